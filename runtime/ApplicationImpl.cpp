@@ -1,0 +1,238 @@
+#include "runtime/ApplicationImpl.h"
+
+#include "runtime/DebugLog.h"
+#include "runtime/Monitor.h"
+#include "runtime/Object.h"
+
+namespace {
+thread_local int t_slot = -1;
+thread_local ThreadState t_privateState;
+}  // namespace
+
+ThreadState& ThreadState::current() {
+  int slot = t_slot;
+  if (slot >= 0) return ApplicationImpl::instance()->m_threads[slot].m_threadState;
+  return t_privateState;
+}
+
+int g_CurrentThreadSlot() { return t_slot; }
+
+ApplicationImpl* ApplicationImpl::instance() {
+  static ApplicationImpl context;
+  return &context;
+}
+
+ApplicationImpl::ApplicationImpl() {
+  InitializeCriticalSection(&m_threadTableLock);
+  InitializeCriticalSection(&m_monitorTableLock);
+}
+
+ApplicationImpl::~ApplicationImpl() {
+  for (auto& entry : m_monitors) delete entry.second;
+  m_monitors.clear();
+  DeleteCriticalSection(&m_monitorTableLock);
+  DeleteCriticalSection(&m_threadTableLock);
+}
+
+int ApplicationImpl::addThread(java_lang_Thread* thread) {
+  EnterCriticalSection(&m_threadTableLock);
+  int found = -1;
+  for (int i = 0; i < THREAD_SLOTS; ++i) {
+    if (m_threads[i].m_thread == nullptr) {
+      ThreadSlot& s = m_threads[i];
+      s.m_thread = thread;
+      s.m_handle = nullptr;
+      s.m_threadId = 0;
+      s.m_stackStart = nullptr;
+      s.m_savedStackPosition = nullptr;
+      s.m_parked.store(0);
+      // Not running runtime code yet: counts as stopped until the thread enters.
+      s.m_state.store(ThreadSlot::SAFE);
+      s.m_threadState = ThreadState{};
+      found = i;
+      break;
+    }
+  }
+  LeaveCriticalSection(&m_threadTableLock);
+  return found;
+}
+
+int ApplicationImpl::findThreadSlot(java_lang_Thread* thread) {
+  if (!thread) return -1;
+  EnterCriticalSection(&m_threadTableLock);
+  int found = -1;
+  for (int i = 0; i < THREAD_SLOTS; ++i)
+    if (m_threads[i].m_thread == thread) found = i;
+  LeaveCriticalSection(&m_threadTableLock);
+  return found;
+}
+
+int ApplicationImpl::findThreadSlotById(DWORD threadId) {
+  EnterCriticalSection(&m_threadTableLock);
+  int found = -1;
+  for (int i = 0; i < THREAD_SLOTS; ++i)
+    if (m_threads[i].m_thread && m_threads[i].m_threadId == threadId) found = i;
+  LeaveCriticalSection(&m_threadTableLock);
+  return found;
+}
+
+void ApplicationImpl::freeThreadSlot(int slot) {
+  if (slot < 0 || slot >= THREAD_SLOTS) return;
+  EnterCriticalSection(&m_threadTableLock);
+  ThreadSlot& s = m_threads[slot];
+  s.m_thread = nullptr;
+  s.m_handle = nullptr;
+  s.m_threadId = 0;
+  s.m_stackStart = nullptr;
+  s.m_savedStackPosition = nullptr;
+  s.m_state.store(ThreadSlot::SAFE);
+  s.m_threadState = ThreadState{};
+  LeaveCriticalSection(&m_threadTableLock);
+  if (t_slot == slot) t_slot = -1;
+}
+
+int ApplicationImpl::currentSlot() { return t_slot; }
+
+bool ApplicationImpl::attachMainThread(java_lang_Thread* mainThread) {
+  EnterCriticalSection(&m_threadTableLock);
+  bool free = m_threads[0].m_thread == nullptr;
+  if (free) {
+    ThreadSlot& s = m_threads[0];
+    s.m_thread = mainThread;
+    s.m_threadId = GetCurrentThreadId();
+    s.m_handle = nullptr;
+    char* low = nullptr;
+    platform::currentThreadStackBounds(&low, &s.m_stackStart);
+    s.m_savedStackPosition = nullptr;
+    s.m_threadState = ThreadState{};
+    s.m_state.store(ThreadSlot::RUNNING);
+  }
+  LeaveCriticalSection(&m_threadTableLock);
+  if (free) t_slot = 0;
+  return free;
+}
+
+void ApplicationImpl::detachMainThread() {
+  if (t_slot == 0) freeThreadSlot(0);
+}
+
+void ApplicationImpl::enterStartedThread(int slot) {
+  ThreadSlot& s = m_threads[slot];
+  char* low = nullptr;
+  char* high = nullptr;
+  platform::currentThreadStackBounds(&low, &high);
+  EnterCriticalSection(&m_threadTableLock);
+  s.m_stackStart = high;
+  s.m_threadId = GetCurrentThreadId();
+  LeaveCriticalSection(&m_threadTableLock);
+  t_slot = slot;
+  leaveSafeRegion(s);
+}
+
+void ApplicationImpl::suspendAllThreads() {
+  {
+    std::lock_guard<std::mutex> lock(m_worldMutex);
+    m_stopFlag.store(1, std::memory_order_seq_cst);
+  }
+  int self = t_slot;
+  for (;;) {
+    bool allStopped = true;
+    EnterCriticalSection(&m_threadTableLock);
+    for (int i = 0; i < THREAD_SLOTS; ++i) {
+      if (i == self || m_threads[i].m_thread == nullptr) continue;
+      if (m_threads[i].m_state.load(std::memory_order_seq_cst) != ThreadSlot::SAFE) allStopped = false;
+    }
+    LeaveCriticalSection(&m_threadTableLock);
+    if (allStopped) return;
+    Sleep(0);
+  }
+}
+
+void ApplicationImpl::resumeAllThreads() {
+  {
+    std::lock_guard<std::mutex> lock(m_worldMutex);
+    m_stopFlag.store(0, std::memory_order_seq_cst);
+  }
+  m_worldResumed.notify_all();
+}
+
+void ApplicationImpl::leaveSafeRegion(ThreadSlot& slot) {
+  for (;;) {
+    slot.m_state.store(ThreadSlot::RUNNING, std::memory_order_seq_cst);
+    if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;
+    slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+    std::unique_lock<std::mutex> lock(m_worldMutex);
+    m_worldResumed.wait(lock, [this] { return m_stopFlag.load(std::memory_order_seq_cst) == 0; });
+  }
+}
+
+// Kept out of line: its frame must stay below every caller frame while the work blocks, and
+// __builtin_unwind_init makes the prologue save every callee-saved register into that frame, so the
+// collector's scan from the marker upward sees values the callers keep in registers.
+__attribute__((noinline)) void ApplicationImpl::runInSafeRegion(void (*work)(void*), void* context) {
+  int index = t_slot;
+  if (index < 0) {
+    work(context);
+    return;
+  }
+  ThreadSlot& slot = m_threads[index];
+  if (slot.m_state.load(std::memory_order_relaxed) == ThreadSlot::SAFE) {
+    work(context);  // nested region
+    return;
+  }
+  __builtin_unwind_init();
+  jmp_buf registers;
+  setjmp(registers);
+  volatile char marker = 0;
+  char* low = reinterpret_cast<char*>(&registers);
+  if (reinterpret_cast<char*>(const_cast<char*>(&marker)) < low) low = const_cast<char*>(&marker);
+  slot.m_savedStackPosition = low;
+  slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+  work(context);
+  leaveSafeRegion(slot);
+  // Keep the spilled registers alive until the region is left.
+  asm volatile("" : : "r"(&registers) : "memory");
+}
+
+void ApplicationImpl::safepoint() {
+  if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;
+  int index = t_slot;
+  if (index < 0) return;
+  ThreadSlot& slot = m_threads[index];
+  slot.m_parked.store(1);
+  runInSafeRegion([](void*) {}, nullptr);
+  slot.m_parked.store(0);
+}
+
+Monitor* ApplicationImpl::findMonitor(Object* object, bool create) {
+  EnterCriticalSection(&m_monitorTableLock);
+  Monitor* monitor = nullptr;
+  auto it = m_monitors.find(object);
+  if (it != m_monitors.end()) {
+    monitor = it->second;
+  } else if (create) {
+    monitor = new Monitor();
+    m_monitors.emplace(object, monitor);
+    object->m_mark |= HAS_MONITOR_BIT;
+  }
+  LeaveCriticalSection(&m_monitorTableLock);
+  return monitor;
+}
+
+void ApplicationImpl::releaseMonitor(Object* object) {
+  EnterCriticalSection(&m_monitorTableLock);
+  auto it = m_monitors.find(object);
+  if (it != m_monitors.end()) {
+    delete it->second;
+    m_monitors.erase(it);
+  }
+  object->m_mark &= static_cast<uint8_t>(~HAS_MONITOR_BIT);
+  LeaveCriticalSection(&m_monitorTableLock);
+}
+
+int ApplicationImpl::monitorCount() {
+  EnterCriticalSection(&m_monitorTableLock);
+  int n = static_cast<int>(m_monitors.size());
+  LeaveCriticalSection(&m_monitorTableLock);
+  return n;
+}

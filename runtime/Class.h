@@ -1,0 +1,19 @@
+// Class: class queries and the class factory. Classes are ClassRecords of the static record.
+#pragma once
+
+#include <cstdint>
+
+class Object;
+class String;
+struct ClassRecord;
+
+class Class {
+ public:
+  // A new instance made by the generated default constructor of an instantiable class; null for other
+  // ids and when no object could be allocated.
+  static Object* newInstanceOf(int classId);
+  // The record whose name equals name with every "." turned into "_"; null when none.
+  static ClassRecord* forName(String* name);
+  static String* getName(ClassRecord* record);
+  static bool isInstance(ClassRecord* record, Object* object);
+};

@@ -1,0 +1,127 @@
+// MemoryManager: one heap carved from the system allocator, managed as blocks.
+//
+// Invariants kept at every return of a public operation:
+// - Blocks tile [base, base + size) without gaps. Every block starts with header words of 8 bytes:
+//   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
+//   allocated block of minus that many bytes). A free block's words 1 and 2 are the previous and next
+//   free blocks; the free list is doubly linked and kept in address order (head lowest, tail highest).
+//   In a movable heap an allocated block's word 1 is its owner slot: the address of the one pointer
+//   variable that holds the payload's address, or null.
+// - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block holds
+//   a free block's three words (24 bytes).
+// - Two free blocks are never adjacent (freeing coalesces).
+// - Only a movable heap moves blocks, and only blocks that have an owner slot; a move re-points the
+//   owner to the new payload. Moves happen only while the collector has stopped every other runtime
+//   thread (defragmentation asks the collector to run it stopped).
+// - The heap lock is never held across a call that may block or collect.
+#pragma once
+
+#include "platform/Threads.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// What a heap needs of the collector. Both calls are made without the heap lock held.
+class HeapCollector {
+ public:
+  virtual ~HeapCollector() = default;
+  // A collection that keeps the newest registered object (the allocation-failure collection).
+  virtual void forcedCollection() = 0;
+  // Runs work with every other runtime thread stopped.
+  virtual void runStopped(const std::function<void()>& work) = 0;
+};
+
+class MemoryManager {
+ public:
+  static constexpr size_t WORD = 8;
+  static constexpr size_t MIN_BLOCK = 3 * WORD;
+  static constexpr int DEFRAGMENT_PASSES = 20;
+  // A block is taken whole when splitting would leave at most header size + SPLIT_SLACK bytes.
+  static constexpr size_t SPLIT_SLACK = 32;
+
+  MemoryManager(size_t size, bool movable, HeapCollector* collector = nullptr);
+  ~MemoryManager();
+  MemoryManager(const MemoryManager&) = delete;
+  MemoryManager& operator=(const MemoryManager&) = delete;
+
+  // Payload address of a new block of at least n bytes, or null (logged). The payload is not cleared.
+  void* alloc(size_t n);
+  // 0 when the address is not inside this heap. 1 otherwise: the block is freed, or, when the address
+  // is not the payload of an allocated block, the fault is logged and nothing changes.
+  int free(void* payload);
+  bool contains(const void* address) const;
+  // Total block size minus header size; 0 for an address that is not an allocated payload of this heap.
+  size_t blockSize(const void* payload) const;
+  // Records the owner slot of an allocated payload in a movable heap (ignored otherwise).
+  void setOwner(void* payload, void** ownerSlot);
+
+  // Walks all blocks and the free list under the lock; true when every invariant holds (faults logged).
+  bool check();
+  void walkFreeList(const std::function<void(void* block, size_t size)>& visit);
+  void rebuildFreeList();
+  // Step 1, then step 2 when step 1 found nothing; the free block now holding need bytes, or null.
+  // Called with the lock held and the world stopped.
+  uint8_t* defragment(size_t need);
+  // Moves every movable block with an owner as low as a free block lets it go; vacated payloads are
+  // poisoned. Used by the stress build; the caller has stopped the world.
+  void compact();
+
+  void setCollector(HeapCollector* collector) { m_collector = collector; }
+
+  size_t heapSize() const { return m_size; }
+  size_t used() const { return m_used; }
+  size_t peak() const { return m_peak; }
+  size_t blockCount() const { return m_blockCount; }
+  size_t freeCount() const { return m_freeCount; }
+  size_t headerSize() const { return m_headerSize; }
+  bool isMovable() const { return m_movable != 0; }
+  uint8_t* base() const { return m_base; }
+
+  // Serialises the free list as {payload address, size word} pairs under the lock (memory dump).
+  std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
+
+ private:
+  uint8_t* end() const { return m_base + m_size; }
+  // Total block size for a request of n bytes; SIZE_MAX when it cannot be formed.
+  size_t requestSize(size_t n) const;
+  uint8_t* findBestFit(size_t need) const;
+  // Best fit that is neither a nor b.
+  uint8_t* findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const;
+  // Takes need bytes from a free block (whole or split); returns the payload.
+  void* takeBlock(uint8_t* block, size_t need);
+  void unlinkFree(uint8_t* block);
+  // Frees an allocated block with coalescing; the caller holds the lock.
+  void freeBlock(uint8_t* block);
+  // The block whose payload this is, when it is an allocated block of this heap; else null.
+  uint8_t* allocatedBlockOf(const void* payload) const;
+  bool canMove(uint8_t* block) const;
+  bool runCanMove(uint8_t* start, uint8_t* stop) const;
+  // Moves the allocated blocks of [start, stop) into the free block target and frees their old place.
+  void moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool poisonOld);
+  void moveBlock(uint8_t* block, uint8_t* freeBlock);
+  uint8_t* defragmentPairs(size_t need);
+  uint8_t* defragmentTail(size_t need);
+  void logExhausted(size_t need) const;
+  size_t bitIndex(const uint8_t* block) const { return static_cast<size_t>(block - m_base) / WORD; }
+  bool isAllocatedStart(const uint8_t* block) const;
+  void markAllocated(const uint8_t* block);
+  void clearAllocated(const uint8_t* block);
+
+  uint8_t* m_base = nullptr;
+  uint8_t* m_freeHead = nullptr;
+  uint8_t* m_freeTail = nullptr;
+  size_t m_size = 0;
+  size_t m_blockCount = 0;
+  size_t m_freeCount = 0;
+  size_t m_used = 0;
+  size_t m_peak = 0;
+  int m_movable = 0;
+  size_t m_headerSize = 0;
+  CRITICAL_SECTION m_lock;
+  HeapCollector* m_collector = nullptr;
+  // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize
+  // tell a payload from a stale or interior pointer without walking the heap.
+  uint64_t* m_allocatedStarts = nullptr;
+};

@@ -1,0 +1,33 @@
+// Monitor: the re-entrant lock and wait set of one object, made at its first synchronized entry and
+// released with the object.
+//
+// notify wakes exactly the first listed waiter, notifyAll every listed waiter; each woken waiter
+// acknowledges before it re-enters the monitor, and the notifier returns once all it woke have. A
+// waiter whose time-out passes takes itself off the list, so a notify never picks a thread that left.
+// The internal mutex is never held across a safe-region exit.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <mutex>
+
+class Monitor {
+ public:
+  struct AckGroup {
+    int remaining = 0;
+  };
+  struct Waiter {
+    DWORD m_threadId = 0;
+    bool m_notified = false;
+    AckGroup* m_group = nullptr;
+  };
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  DWORD m_owner = 0;
+  int32_t m_entryCount = 0;
+  std::list<Waiter*> m_waiters;
+};

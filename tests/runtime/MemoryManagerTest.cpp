@@ -1,0 +1,460 @@
+#include "runtime/MemoryManager.h"
+
+#include "runtime/DebugLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(SKARNFELL_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+constexpr size_t HEAP = 64 * 1024;
+
+struct Stats {
+  size_t used, blocks, frees;
+  bool operator==(const Stats&) const = default;
+};
+
+Stats statsOf(const MemoryManager& heap) { return {heap.used(), heap.blockCount(), heap.freeCount()}; }
+
+size_t totalSize(const MemoryManager& heap, const void* payload) {
+  return heap.blockSize(payload) + heap.headerSize();
+}
+
+class CountingCollector : public HeapCollector {
+ public:
+  void forcedCollection() override {
+    ++collections;
+    if (onCollect) onCollect();
+  }
+  void runStopped(const std::function<void()>& work) override {
+    ++stoppedRuns;
+    work();
+  }
+  int collections = 0;
+  int stoppedRuns = 0;
+  std::function<void()> onCollect;
+};
+
+class MemoryManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_SetDebugLogSink([this](const char* text) { m_log.emplace_back(text); });
+  }
+  void TearDown() override { g_SetDebugLogSink({}); }
+
+  bool logged(const std::string& text) const {
+    return std::any_of(m_log.begin(), m_log.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+
+  std::vector<std::string> m_log;
+};
+
+// A heap tiled with 512-byte blocks, one per mark: 'O' has an owner slot, 'N' none, 'S' an owner slot
+// that no longer holds the payload, 'F' is freed again. Space past the marks stays one free block.
+class Layout {
+ public:
+  static constexpr size_t BLOCK = 512;
+
+  void build(MemoryManager& heap, const std::string& marks) {
+    m_marks = marks;
+    m_slots.assign(marks.size(), nullptr);  // never resized again: the heap holds their addresses
+    m_original.assign(marks.size(), nullptr);
+    const size_t payload = BLOCK - heap.headerSize();
+    for (size_t i = 0; i < marks.size(); ++i) {
+      void* p = heap.alloc(payload);
+      ASSERT_NE(p, nullptr) << i;
+      memset(p, fillOf(i), payload);
+      m_original[i] = m_slots[i] = p;
+      if (marks[i] != 'N') heap.setOwner(p, &m_slots[i]);
+      if (marks[i] == 'S') m_slots[i] = nullptr;
+    }
+    for (size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] == 'F') {
+        ASSERT_EQ(heap.free(m_original[i]), 1);
+        m_slots[i] = m_original[i] = nullptr;
+      }
+    }
+  }
+
+  // Every kept block still holds its bytes, reached through its owner; blocks that may not move did not.
+  void expectIntact(const MemoryManager& heap) const {
+    const size_t payload = BLOCK - heap.headerSize();
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+      if (m_marks[i] == 'F') continue;
+      const void* p = m_marks[i] == 'O' ? m_slots[i] : m_original[i];
+      if (m_marks[i] != 'O') {
+        EXPECT_EQ(p, m_original[i]) << "block " << i << " moved";
+        if (m_marks[i] == 'S') {
+          EXPECT_EQ(m_slots[i], nullptr) << "stale owner " << i << " was written";
+        }
+      }
+      ASSERT_EQ(heap.blockSize(p), payload) << i;
+      const auto* bytes = static_cast<const uint8_t*>(p);
+      EXPECT_TRUE(std::all_of(bytes, bytes + payload, [&](uint8_t b) { return b == fillOf(i); }))
+          << "block " << i << " lost its contents";
+    }
+  }
+
+  size_t movedCount() const {
+    size_t moved = 0;
+    for (size_t i = 0; i < m_marks.size(); ++i) moved += m_marks[i] == 'O' && m_slots[i] != m_original[i];
+    return moved;
+  }
+
+  void* slot(size_t i) const { return m_slots[i]; }
+
+ private:
+  static uint8_t fillOf(size_t i) { return static_cast<uint8_t>(i * 13 + 1); }
+
+  std::string m_marks;
+  std::vector<void*> m_slots;
+  std::vector<void*> m_original;
+};
+
+TEST_F(MemoryManagerTest, RequestSizesRoundToWordsPlusHeaderWithMinimum) {
+  struct Case {
+    size_t n, objectBlock, dataBlock;
+  };
+  const Case cases[] = {{0, 24, 24}, {1, 24, 24}, {8, 24, 24}, {9, 24, 32}, {16, 24, 32}, {17, 32, 40}, {100, 112, 120}};
+  for (bool movable : {false, true}) {
+    for (const Case& c : cases) {
+      MemoryManager heap(HEAP, movable);
+      const size_t expected = movable ? c.dataBlock : c.objectBlock;
+      void* p = heap.alloc(c.n);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p, heap.base() + heap.headerSize());
+      EXPECT_EQ(heap.used(), expected) << "n=" << c.n << " movable=" << movable;
+      EXPECT_EQ(heap.blockSize(p), expected - heap.headerSize());
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, SpareUpToHeaderPlus32IsTakenWholeMoreIsSplit) {
+  constexpr size_t HOLE = 1000;
+  for (bool movable : {false, true}) {
+    for (size_t extra : {size_t{0}, size_t{8}}) {
+      MemoryManager heap(HEAP, movable);
+      const size_t spare = heap.headerSize() + MemoryManager::SPLIT_SLACK + extra;
+      void* hole = heap.alloc(HOLE - heap.headerSize());
+      void* fence = heap.alloc(8);
+      heap.free(hole);
+      const Stats before = statsOf(heap);
+
+      void* p = heap.alloc(HOLE - spare - heap.headerSize());
+      ASSERT_EQ(p, hole) << "best fit must pick the hole";
+      const bool whole = extra == 0;
+      EXPECT_EQ(totalSize(heap, p), whole ? HOLE : HOLE - spare);
+      EXPECT_EQ(heap.used(), totalSize(heap, fence) + totalSize(heap, p));
+      EXPECT_EQ(heap.blockCount(), before.blocks + (whole ? 0 : 1));
+      EXPECT_EQ(heap.freeCount(), before.frees - (whole ? 1 : 0));
+      if (!whole) {
+        const auto rest = heap.freeBlocks().front();
+        EXPECT_EQ(rest.first, reinterpret_cast<uintptr_t>(p) + HOLE - spare);
+        EXPECT_EQ(rest.second, static_cast<int64_t>(spare));
+      }
+      EXPECT_TRUE(heap.check());
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, BestFitTakesExactFitElseFirstSmallestThatHolds) {
+  const size_t holes[] = {304, 200, 200, 120};  // total block sizes, fenced apart, then the free tail
+  struct Case {
+    size_t need;
+    int hole;
+  };
+  const Case cases[] = {{150, 1}, {120, 3}, {96, 3}, {250, 0}, {200, 1}, {400, -1}};
+  for (const Case& c : cases) {
+    MemoryManager heap(HEAP, false);
+    std::vector<void*> payloads;
+    for (size_t size : holes) {
+      payloads.push_back(heap.alloc(size - heap.headerSize()));
+      heap.alloc(8);
+    }
+    for (void* p : payloads) heap.free(p);
+    void* p = heap.alloc(c.need - heap.headerSize());
+    if (c.hole >= 0) {
+      EXPECT_EQ(p, payloads[c.hole]) << "need " << c.need;
+    } else {
+      EXPECT_GT(p, payloads.back()) << "need " << c.need << " fits only the tail";
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, FreeingThreeNeighboursInAnyOrderLeavesOneFreeBlock) {
+  for (bool movable : {false, true}) {
+    std::array<int, 3> order = {0, 1, 2};
+    do {
+      MemoryManager heap(HEAP, movable);
+      void* p[3];
+      for (void*& q : p) q = heap.alloc(40);
+      heap.alloc(40);  // fence: keeps the three apart from the heap's free tail
+      const size_t blocks = heap.blockCount();
+      const size_t size = totalSize(heap, p[0]);
+      for (int i : order) {
+        ASSERT_EQ(heap.free(p[i]), 1);
+        ASSERT_TRUE(heap.check());
+      }
+      EXPECT_EQ(heap.blockCount(), blocks - 2);
+      EXPECT_EQ(heap.freeCount(), 2u);
+      const auto first = heap.freeBlocks().front();
+      EXPECT_EQ(first.first, reinterpret_cast<uintptr_t>(p[0]));
+      EXPECT_EQ(first.second, static_cast<int64_t>(3 * size));
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST_F(MemoryManagerTest, FreeOfAddressOutsideTheHeapReturnsZero) {
+  MemoryManager heap(HEAP, true);
+  heap.alloc(100);
+  const Stats before = statsOf(heap);
+  int local = 0;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(heap.base());
+  for (void* p : {static_cast<void*>(nullptr), static_cast<void*>(&local), reinterpret_cast<void*>(base - 8),
+                  reinterpret_cast<void*>(base + HEAP)}) {
+    EXPECT_EQ(heap.free(p), 0) << p;
+    EXPECT_EQ(heap.blockSize(p), 0u);
+  }
+  EXPECT_EQ(statsOf(heap), before);
+  EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(MemoryManagerTest, FreeOfNonPayloadInsideTheHeapIsLoggedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    uint8_t* (*address)(MemoryManager& heap, uint8_t* freed, uint8_t* live);
+  };
+  const Case cases[] = {
+      {"double free", [](MemoryManager&, uint8_t* freed, uint8_t*) { return freed; }},
+      {"interior pointer", [](MemoryManager&, uint8_t*, uint8_t* live) { return live + 8; }},
+      {"block header", [](MemoryManager& h, uint8_t*, uint8_t* live) { return live - h.headerSize(); }},
+      {"free tail payload",
+       [](MemoryManager& h, uint8_t*, uint8_t*) { return reinterpret_cast<uint8_t*>(h.freeBlocks().back().first); }},
+      {"last byte", [](MemoryManager& h, uint8_t*, uint8_t*) { return h.base() + h.heapSize() - 1; }},
+  };
+  for (bool movable : {false, true}) {
+    for (const Case& c : cases) {
+      MemoryManager heap(HEAP, movable);
+      auto* freed = static_cast<uint8_t*>(heap.alloc(100));
+      auto* live = static_cast<uint8_t*>(heap.alloc(100));
+      heap.free(freed);
+      const Stats before = statsOf(heap);
+      m_log.clear();
+
+      uint8_t* p = c.address(heap, freed, live);
+      EXPECT_EQ(heap.blockSize(p), 0u) << c.name;
+      EXPECT_EQ(heap.free(p), 1) << c.name;
+      ASSERT_EQ(m_log.size(), 1u) << c.name;
+      EXPECT_NE(m_log[0].find("is not an allocated block"), std::string::npos) << m_log[0];
+      EXPECT_EQ(statsOf(heap), before) << c.name;
+      EXPECT_EQ(heap.blockSize(live), 104u) << c.name;
+      EXPECT_TRUE(heap.check()) << c.name;
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, ImpossibleRequestsFailWithoutCollecting) {
+  for (bool movable : {false, true}) {
+    CountingCollector collector;
+    MemoryManager heap(HEAP, movable, &collector);
+    const size_t header = heap.headerSize();
+    for (size_t n : {SIZE_MAX, SIZE_MAX - 6, HEAP, HEAP - header + 1}) {
+      m_log.clear();
+      EXPECT_EQ(heap.alloc(n), nullptr) << n;
+      EXPECT_TRUE(logged("totalFragmentSizeNeeded=")) << n;
+    }
+    EXPECT_EQ(collector.collections, 0);
+    EXPECT_EQ(collector.stoppedRuns, 0);
+    EXPECT_EQ(heap.used(), 0u);
+
+    void* all = heap.alloc(HEAP - header);  // the largest request that fits
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(heap.used(), HEAP);
+    EXPECT_EQ(heap.freeCount(), 0u);
+    EXPECT_TRUE(heap.check());
+    heap.free(all);
+    EXPECT_EQ(statsOf(heap), (Stats{0, 1, 1}));
+  }
+}
+
+TEST_F(MemoryManagerTest, FailedSearchCollectsOnceThenRetries) {
+  CountingCollector collector;
+  MemoryManager heap(HEAP, false, &collector);
+  void* a = heap.alloc(HEAP / 2 - heap.headerSize());
+  ASSERT_NE(heap.alloc(HEAP / 2 - heap.headerSize()), nullptr);
+  collector.onCollect = [&] { heap.free(a); };
+
+  EXPECT_EQ(heap.alloc(100), a);
+  EXPECT_EQ(collector.collections, 1);
+
+  collector.onCollect = nullptr;
+  m_log.clear();
+  EXPECT_EQ(heap.alloc(HEAP / 2), nullptr);
+  EXPECT_EQ(collector.collections, 2);
+  EXPECT_EQ(collector.stoppedRuns, 0) << "a heap that does not move never defragments";
+  EXPECT_TRUE(logged("totalFragmentSizeNeeded=32776 m_heapUsed="));
+  EXPECT_TRUE(heap.check());
+}
+
+TEST_F(MemoryManagerTest, RandomAllocFreeKeepsEveryInvariant) {
+  struct Slot {
+    void* p = nullptr;
+    void* first = nullptr;
+    size_t n = 0;
+    uint8_t fill = 0;
+  };
+  for (bool movable : {false, true}) {
+    MemoryManager heap(HEAP, movable);
+    std::vector<Slot> slots(256);  // never resized: the heap holds owner addresses into it
+    std::mt19937 rng(20240611);
+    size_t live = 0, failures = 0, moved = 0;
+    auto intact = [](const Slot& s) {
+      const auto* bytes = static_cast<const uint8_t*>(s.p);
+      return std::all_of(bytes, bytes + s.n, [&](uint8_t b) { return b == s.fill; });
+    };
+    for (int step = 0; step < 4000; ++step) {
+      Slot& s = slots[rng() % slots.size()];
+      if (s.p == nullptr) {
+        const unsigned kind = rng() % 20;
+        s.n = kind < 14 ? rng() % 65 : kind < 19 ? 65 + rng() % 536 : 601 + rng() % 5400;
+        s.p = heap.alloc(s.n);
+        if (s.p == nullptr) {
+          ++failures;
+          continue;
+        }
+        ASSERT_GE(heap.blockSize(s.p), s.n);
+        s.first = s.p;
+        s.fill = static_cast<uint8_t>(step);
+        memset(s.p, s.fill, s.n);
+        heap.setOwner(s.p, &s.p);
+        ++live;
+      } else {
+        ASSERT_TRUE(intact(s)) << "step " << step;
+        moved += s.p != s.first;
+        ASSERT_EQ(heap.free(s.p), 1);
+        s.p = nullptr;
+        --live;
+      }
+      ASSERT_TRUE(heap.check()) << "step " << step;
+      size_t used = 0;
+      for (const Slot& t : slots) used += t.p != nullptr ? totalSize(heap, t.p) : 0;
+      ASSERT_EQ(heap.used(), used) << "step " << step;
+    }
+    for (const Slot& s : slots) {
+      if (s.p != nullptr) {
+        EXPECT_TRUE(intact(s));
+      }
+    }
+    EXPECT_GT(failures, 0u) << "the run should fill the heap";
+    if (movable) {
+      EXPECT_GT(moved, 0u) << "the run should defragment";
+    }
+    EXPECT_GE(heap.peak(), heap.used());
+  }
+}
+
+TEST_F(MemoryManagerTest, DefragmentationMakesRoomAndRepointsOwners) {
+  // "OFOF...": step 1 closes gaps between free pairs. "OOF OOF ...": every gap is larger than any free
+  // block, so only step 2 can help. Block 2 (resp. 0) has no owner and must stay.
+  std::string pairs(HEAP / Layout::BLOCK, 'O');
+  std::string tail(HEAP / Layout::BLOCK, 'O');
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i % 2 == 1) pairs[i] = 'F';
+    if (i % 3 == 2) tail[i] = 'F';
+  }
+  pairs[2] = 'N';
+  pairs[4] = 'S';
+  tail[0] = 'N';
+  for (const std::string& marks : {pairs, tail}) {
+    for (bool withCollector : {false, true}) {
+      CountingCollector collector;
+      MemoryManager heap(HEAP, true, withCollector ? &collector : nullptr);
+      Layout layout;
+      ASSERT_NO_FATAL_FAILURE(layout.build(heap, marks));
+      int64_t largestFree = 0;
+      for (const auto& [payload, size] : heap.freeBlocks()) largestFree = std::max(largestFree, size);
+
+      void* p = heap.alloc(2000);
+      ASSERT_NE(p, nullptr) << marks << " collector=" << withCollector;
+      EXPECT_GT(heap.blockSize(p), static_cast<size_t>(largestFree));
+      memset(p, 0xEE, 2000);
+      layout.expectIntact(heap);
+      EXPECT_GT(layout.movedCount(), 0u);
+      EXPECT_TRUE(heap.check());
+      if (withCollector) {
+        EXPECT_EQ(collector.collections, 1);
+        EXPECT_EQ(collector.stoppedRuns, 1);
+      }
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, NoDefragmentationWhenUsedPlusNeedReachesSize) {
+  std::string marks(HEAP / Layout::BLOCK, 'O');
+  for (size_t i = 1; i < marks.size(); i += 2) marks[i] = 'F';
+  for (size_t over : {size_t{0}, size_t{8}}) {
+    CountingCollector collector;
+    MemoryManager heap(HEAP, true, &collector);
+    Layout layout;
+    ASSERT_NO_FATAL_FAILURE(layout.build(heap, marks));
+    const auto freeBefore = heap.freeBlocks();
+    const size_t need = HEAP - heap.used() + over;
+
+    EXPECT_EQ(heap.alloc(need - heap.headerSize()), nullptr);
+    EXPECT_EQ(collector.stoppedRuns, 0);
+    EXPECT_EQ(layout.movedCount(), 0u);
+    EXPECT_EQ(heap.freeBlocks(), freeBefore);
+    layout.expectIntact(heap);
+    EXPECT_TRUE(logged("totalFragmentSizeNeeded=" + std::to_string(need) + " m_heapUsed=32768 m_heapSize=65536"));
+  }
+}
+
+TEST_F(MemoryManagerTest, CompactMovesOwnedBlocksIntoTheLowestHoles) {
+  MemoryManager heap(HEAP, true);
+  Layout layout;
+  ASSERT_NO_FATAL_FAILURE(layout.build(heap, "FOFFONSO"));
+  uint8_t* const base = heap.base();
+
+  heap.compact();
+
+  // Blocks 1, 4 and 7 slide into slots 0, 1 and 2; 5 and 6 may not move.
+  EXPECT_EQ(layout.slot(1), base + heap.headerSize());
+  EXPECT_EQ(layout.slot(4), base + Layout::BLOCK + heap.headerSize());
+  EXPECT_EQ(layout.slot(7), base + 2 * Layout::BLOCK + heap.headerSize());
+  layout.expectIntact(heap);
+  EXPECT_TRUE(heap.check());
+  EXPECT_EQ(heap.used(), 5 * Layout::BLOCK);
+
+  // The vacated place of block 7, past the free block's own words, is poisoned.
+  const uint8_t* vacated = base + 7 * Layout::BLOCK + MemoryManager::MIN_BLOCK;
+  const size_t length = Layout::BLOCK - MemoryManager::MIN_BLOCK;
+#if defined(SKARNFELL_ASAN)
+  EXPECT_EQ(__asan_region_is_poisoned(const_cast<uint8_t*>(vacated), length), static_cast<const void*>(vacated));
+#else
+  EXPECT_TRUE(std::all_of(vacated, vacated + length, [](uint8_t b) { return b == 0xDB; }));
+#endif
+}
+
+TEST_F(MemoryManagerTest, HeapTooSmallForOneBlockIsEmpty) {
+  MemoryManager heap(16, true);
+  int local = 0;
+  EXPECT_EQ(heap.alloc(1), nullptr);
+  EXPECT_EQ(heap.free(&local), 0);
+  EXPECT_EQ(heap.blockCount(), 0u);
+  EXPECT_TRUE(heap.check());
+  heap.compact();
+}
+
+}  // namespace

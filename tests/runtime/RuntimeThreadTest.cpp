@@ -1,0 +1,236 @@
+#include "classlib/lang/java_lang_Thread.h"
+#include "runtime/CompiledCode.h"
+#include "runtime/JavaArray.h"
+#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/runtime/support/TestClasses.h"
+
+#include <atomic>
+#include <chrono>
+
+class RuntimeThreadTest : public RuntimeTest {
+ protected:
+  void TearDown() override {
+    joinAll();
+    RuntimeTest::TearDown();
+  }
+  // Every test joins its threads before its locals go: bodies capture them by reference. Ended
+  // Thread objects may already be collected, so joining waits on the thread table, not on them.
+  java_lang_Thread* start(std::function<void()>* body) { return g_StartThread(body); }
+  void joinAll() {
+    while (java_lang_Thread::activeCount() > 1) java_lang_Thread::sleep(1);
+  }
+  // Waits (as a runtime thread) until the condition holds.
+  static void waitFor(const std::function<bool()>& condition) {
+    while (!condition()) java_lang_Thread::sleep(1);
+  }
+};
+
+TEST_F(RuntimeThreadTest, SevenThreadsBesideMainAndTheEighthIsRefused) {
+  std::atomic<bool> release{false};
+  std::atomic<int> running{0};
+  std::function<void()> body = [&] {
+    ++running;
+    while (!release) java_lang_Thread::sleep(1);
+  };
+  for (int i = 0; i < 7; ++i) ASSERT_NE(start(&body), nullptr) << i;
+  waitFor([&] { return running == 7; });
+  EXPECT_EQ(java_lang_Thread::activeCount(), 8);
+  java_lang_Thread* eighth = newDefault<java_lang_Thread>(ID_java_lang_Thread);
+  eighth->initWithTarget(FunctionRunnable::create(&body));
+  EXPECT_EQ(eighth->start(), -1);
+  EXPECT_FALSE(java_lang_Thread::isAlive(eighth));
+  release = true;
+  joinAll();
+  EXPECT_EQ(running.load(), 7);
+  EXPECT_EQ(java_lang_Thread::activeCount(), 1);
+}
+
+TEST_F(RuntimeThreadTest, StartTwiceRunsOnceAndEndedThreadFreesItsSlot) {
+  std::atomic<int> runs{0};
+  std::function<void()> body = [&] { ++runs; };
+  java_lang_Thread* t = newDefault<java_lang_Thread>(ID_java_lang_Thread);
+  t->initWithTarget(FunctionRunnable::create(&body));
+  int slot = t->start();
+  ASSERT_GE(slot, 1);
+  int again = t->start();
+  EXPECT_TRUE(again == slot || again == -1 || again >= 1);
+  t->join();
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_FALSE(java_lang_Thread::isAlive(t));
+  EXPECT_EQ(t->m_collectable, 1);
+  ASSERT_NE(start(&body), nullptr);  // the slot is reused
+  joinAll();
+}
+
+TEST_F(RuntimeThreadTest, PrioritiesMapAndAreChecked) {
+  struct Case {
+    int32_t java;
+    int system;
+  } cases[] = {{0, 6}, {1, 5}, {2, 5}, {3, 4}, {5, 3}, {6, 3}, {7, 2}, {10, 1}, {11, 11}};
+  for (const Case& c : cases) EXPECT_EQ(java_lang_Thread::mapPriority(c.java), c.system) << c.java;
+  java_lang_Thread* t = newDefault<java_lang_Thread>(ID_java_lang_Thread);
+  ApplicationImpl::instance()->m_threads[0].m_thread->priority = 7;
+  t->init();
+  EXPECT_EQ(t->getPriority(), 7);
+  for (int bad : {0, 11}) {
+    t->setPriorityChecked(bad);
+    ASSERT_NE(Application::getPendingException(), nullptr);
+    EXPECT_EQ(Application::getPendingException()->m_classId, ID_java_lang_IllegalArgumentException);
+    Application::clearPendingException();
+    EXPECT_EQ(t->getPriority(), 7);
+  }
+  t->setPriorityChecked(10);
+  EXPECT_EQ(t->getPriority(), 10);
+  t->join();  // never started: returns at once
+}
+
+TEST_F(RuntimeThreadTest, NotifyWakesOneAndNotifyAllTheRest) {
+  Object* lock = newDefault<Object>(ID_Object);
+  std::atomic<int> waiting{0};
+  std::atomic<int> woken{0};
+  // The test's own frame keeps the lock alive; the threads read it through a native pointer.
+  static Object* s_lock;
+  s_lock = lock;
+  std::function<void()> body = [&] {
+    Object::monitorEnter(s_lock);
+    ++waiting;
+    Object::wait(s_lock, 0);
+    ++woken;
+    Object::monitorExit(s_lock);
+  };
+  for (int i = 0; i < 3; ++i) start(&body);
+  waitFor([&] { return waiting == 3; });
+  Object::monitorEnter(lock);  // all three are inside wait once we hold the lock
+  Object::notify(lock, 0);      // zero: nothing
+  Object::notify(lock);
+  Object::monitorExit(lock);
+  waitFor([&] { return woken == 1; });
+  java_lang_Thread::sleep(20);
+  EXPECT_EQ(woken.load(), 1);
+  Object::monitorEnter(lock);
+  Object::notifyAll(lock);
+  Object::monitorExit(lock);
+  waitFor([&] { return woken == 3; });
+  Object::notifyAll(lock);  // no waiters: returns at once
+  joinAll();
+}
+
+TEST_F(RuntimeThreadTest, TimedWaitReturnsHoldingTheMonitor) {
+  Object* lock = newDefault<Object>(ID_Object);
+  Object::monitorEnter(lock);
+  auto before = std::chrono::steady_clock::now();
+  Object::wait(lock, 100);
+  auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
+  static std::atomic<bool> entered;
+  static Object* s_lock;
+  entered = false;
+  s_lock = lock;
+  std::function<void()> body = [&] {
+    Object::monitorEnter(s_lock);
+    entered = true;
+    Object::monitorExit(s_lock);
+  };
+  start(&body);
+  java_lang_Thread::sleep(30);
+  EXPECT_FALSE(entered.load()) << "the waiter holds the monitor again";
+  Object::monitorExit(lock);
+  waitFor([&] { return entered.load(); });
+  joinAll();
+}
+
+TEST_F(RuntimeThreadTest, ExceptionInsideSynchronizedLeavesMonitorFree) {
+  Object* lock = newDefault<Object>(ID_Object);
+  static Object* s_lock;
+  s_lock = lock;
+  {
+    SynchronizedGuard sync(lock);
+    g_Throw(ID_java_lang_IllegalStateException);
+  }
+  EXPECT_NE(Application::getPendingException(), nullptr);
+  Application::clearPendingException();
+  std::atomic<bool> entered{false};
+  std::function<void()> body = [&] {
+    SynchronizedGuard sync(s_lock);
+    entered = true;
+  };
+  start(&body);
+  waitFor([&] { return entered.load(); });
+  joinAll();
+}
+
+TEST_F(RuntimeThreadTest, CollectionRunsWhileThreadsBlockAndKeepsTheirLocals) {
+  Object* lock = newDefault<Object>(ID_Object);
+  Object* held = newDefault<Object>(ID_Object);
+  static Object* s_lock;
+  static Object* s_held;
+  s_lock = lock;
+  s_held = held;
+  std::atomic<int> phase{0};
+  std::atomic<bool> localsIntact{false};
+  // Waits without time-out, holding a local that nothing else references.
+  std::function<void()> waiter = [&] {
+    Probe* local = Probe::create(77);
+    Object::monitorEnter(s_lock);
+    ++phase;
+    Object::wait(s_lock, 0);
+    Object::monitorExit(s_lock);
+    localsIntact = local->m_classId != FREED_CLASS_ID && local->m_value == 77;
+  };
+  // Blocks entering a monitor the main thread holds.
+  std::function<void()> blocked = [&] {
+    ++phase;
+    Object::monitorEnter(s_held);
+    Object::monitorExit(s_held);
+  };
+  Object::monitorEnter(held);
+  start(&waiter);
+  start(&blocked);
+  waitFor([&] { return phase == 2; });
+  java_lang_Thread::sleep(20);
+  uint64_t runs = om()->collections();
+  collect();
+  EXPECT_EQ(om()->collections(), runs + 1);
+  Object::monitorExit(held);
+  Object::monitorEnter(lock);
+  Object::notifyAll(lock);
+  Object::monitorExit(lock);
+  joinAll();
+  EXPECT_TRUE(localsIntact.load());
+}
+
+TEST_F(RuntimeThreadTest, RunningThreadObjectSurvivesUnreferenced) {
+  std::atomic<bool> release{false};
+  std::function<void()> body = [&] {
+    while (!release) java_lang_Thread::sleep(1);
+  };
+  java_lang_Thread* t = start(&body);
+  uintptr_t hidden = ~reinterpret_cast<uintptr_t>(t);
+  t = nullptr;
+  collect();
+  java_lang_Thread* back = reinterpret_cast<java_lang_Thread*>(~hidden);
+  EXPECT_EQ(back->m_classId, ID_java_lang_Thread);
+  release = true;
+  joinAll();
+}
+
+TEST_F(RuntimeThreadTest, AllocatingThreadsAndCollectionsInterleave) {
+  std::atomic<int> done{0};
+  std::function<void()> body = [&] {
+    Node* head = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+      head = Node::create(i, head);
+      if (i % 100 == 0) java_lang_Thread::yield();
+    }
+    int n = 0;
+    for (Node* p = head; p; p = static_cast<Node*>(p->m_next)) ++n;
+    if (n == 2000) ++done;
+  };
+  for (int i = 0; i < 3; ++i) start(&body);
+  for (int i = 0; i < 20; ++i) {
+    collect();
+    java_lang_Thread::sleep(1);
+  }
+  joinAll();
+  EXPECT_EQ(done.load(), 3);
+}

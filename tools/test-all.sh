@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test on a fresh Debian 12 machine (as root: installs its packages first).
+# Trees: asan (everything, ASan+UBSan), gcstress (runtime, class-library and host tests with a
+# collection and data-heap compaction every N allocations), tsan (threaded tests only).
+set -u
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends \
+    build-essential g++ cmake ninja-build ccache pkg-config \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev \
+    xvfb xauth >/dev/null
+fi
+
+JOBS=$(nproc)
+STRESS_N=${SKARNFELL_GC_STRESS_N:-7}
+status=0
+
+run_tree() {
+  local preset=$1
+  shift
+  echo "=== $preset ==="
+  cmake --preset "$preset" "$@" >/dev/null || return 1
+  cmake --build "build/$preset" -j"$JOBS" || return 1
+  ctest --test-dir "build/$preset" -j"$JOBS" --output-on-failure --timeout 900
+}
+
+run_tree asan || status=1
+run_tree tsan || status=1
+run_tree gcstress -DSKARNFELL_GC_STRESS_N="$STRESS_N" || status=1
+exit $status
