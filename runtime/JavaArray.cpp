@@ -122,6 +122,11 @@ ObjectArray* ObjectArray::initElements(ObjectArray* array, std::initializer_list
 
 void ObjectArray::fillDimensions(ObjectArray* array, const char* descriptor, int remaining, const int32_t* lengths) {
   if (!array || array->m_length < 1 || remaining < 1) return;
+  if (descriptor[0] != '[') {
+    // Fewer dimensions in the descriptor than lengths given: nothing to build from.
+    g_DebugLog("multianewarray: descriptor has no dimension left");
+    return;
+  }
   int32_t count = array->m_length;
   for (int32_t i = 0; i < count; ++i) {
     Object* element = nullptr;
