@@ -12,7 +12,13 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     build-essential g++ cmake ninja-build ccache pkg-config \
     libgtest-dev libgmock-dev libbenchmark-dev \
     zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev \
-    xvfb xauth >/dev/null
+    xvfb xauth locales >/dev/null
+  # Number texts are tested under a German locale (decimal comma).
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+    sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
 fi
 
 JOBS=$(nproc)

@@ -1,6 +1,6 @@
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
-#include "tests/runtime/support/TestClasses.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClasses.h"
 
 class ApplicationTest : public RuntimeTest {
  protected:

@@ -1,7 +1,7 @@
 #include "classlib/lang/java_lang_System.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <cstring>
 

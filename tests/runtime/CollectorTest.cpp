@@ -1,7 +1,7 @@
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
-#include "tests/runtime/support/TestClasses.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClasses.h"
 
 #include <cstring>
 

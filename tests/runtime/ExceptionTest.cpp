@@ -1,7 +1,7 @@
 #include "classlib/lang/java_lang_Throwable.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <climits>
 

@@ -2,8 +2,8 @@
 #include "classlib/lang/java_lang_Throwable.h"
 #include "runtime/Class.h"
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
-#include "tests/runtime/support/TestClasses.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClasses.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "runtime/JavaArray.h"
 #include "runtime/OperandStack.h"
 #include "runtime/String.h"
-#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <bit>
 #include <cinttypes>

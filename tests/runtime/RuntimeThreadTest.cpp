@@ -1,8 +1,8 @@
 #include "classlib/lang/java_lang_Thread.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
-#include "tests/runtime/support/RuntimeFixture.h"
-#include "tests/runtime/support/TestClasses.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClasses.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
-#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <clocale>
 #include <cmath>

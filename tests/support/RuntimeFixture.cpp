@@ -1,4 +1,4 @@
-#include "tests/runtime/support/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include "classlib/lang/java_lang_Thread.h"
 #include "runtime/DebugLog.h"

@@ -1,4 +1,4 @@
-#include "tests/runtime/support/TestClasses.h"
+#include "tests/support/TestClasses.h"
 
 std::atomic<int> Probe::s_destroyed{0};
 
