@@ -1,0 +1,50 @@
+// The device's file system: device paths ("\Program Files\Corvanet\Skarnfell\data.bar",
+// "\temp\sound1.ogg") live in a folder of the host, the device root.
+//
+// Guarantees:
+// - Backslashes (and slashes) separate components; every component is lower-cased (the device's file
+//   system ignores case; only ASCII letters and Latin-1 letters are folded).
+// - Empty components are skipped; ".", ".." and any NUL or other control character are refused, so no
+//   path leaves the root. A path must be absolute (start with a separator).
+// - Every component is opened without following symbolic links (a link anywhere in the path is refused).
+// - "\temp" is a private folder (mode 0700), created on first use.
+// The root is SKARNFELL_ROOT, else $XDG_DATA_HOME/skarnfell/device, else ~/.local/share/skarnfell/device.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+constexpr int CSIDL_PROGRAM_FILES = 38;
+constexpr DWORD MAX_PATH = 260;
+
+// The special folders the host asks for: CSIDL_PROGRAM_FILES answers "\Program Files".
+BOOL SHGetSpecialFolderPath(HWND owner, WCHAR* path, int csidl, BOOL create);
+// "\Program Files\Corvanet\Skarnfell\Skarnfell.exe" for the running program.
+DWORD GetModuleFileNameW(HMODULE module, WCHAR* fileName, DWORD size);
+
+namespace platform {
+
+std::string deviceRoot();
+// Tests point the device at a folder of their own (an empty string restores the default).
+void setDeviceRoot(const std::string& hostFolder);
+
+// The host path of a device path (UTF-16 or 8-bit), or false when the path is refused.
+bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath);
+bool mapDevicePath(std::string_view devicePath, std::string* hostPath);
+
+// open(2) on a device path: flags as for open, never following links; -1 (errno set) when refused.
+int deviceOpen(std::string_view devicePath, int flags, int mode = 0600);
+// fopen on a device path with the C modes "rb", "wb", "w", "wb+", "rb+", "ab"; null when refused.
+FILE* deviceFopen(std::string_view devicePath, const char* mode);
+bool deviceRemove(std::string_view devicePath);
+// rename within the device; both paths must map. Flushes the target's folder afterwards.
+bool deviceRename(std::string_view from, std::string_view to);
+// Creates the folder (and its parents) of a device path; true when it exists afterwards.
+bool deviceMakeFolders(std::string_view deviceFolder);
+// fsync of the folder that holds a device path.
+bool deviceSyncFolderOf(std::string_view devicePath);
+
+}  // namespace platform
