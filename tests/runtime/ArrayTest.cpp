@@ -136,4 +136,9 @@ TEST_F(ArrayTest, MultiDimensionalFill) {
     ASSERT_EQ(inner->m_classId, ID_IntArray);
     EXPECT_EQ(static_cast<IntArray*>(inner)->m_length, 4);
   }
+  // More lengths than the descriptor has dimensions: nothing is read past it, nothing built.
+  const int32_t three[] = {2, 2, 2};
+  ObjectArray* shallow = ObjectArray::create(ID_Object, 2);
+  ObjectArray::fillDimensions(shallow, "I", 2, three + 1);
+  EXPECT_EQ(ObjectArray::get(shallow, 0), nullptr);
 }
