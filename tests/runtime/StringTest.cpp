@@ -21,6 +21,12 @@ class StringTest : public RuntimeTest {
     app()->m_dataHeap->compact();
   }
 
+  // Keeps a 2 KB block of the data heap alive in keep[0] until the caller drops it. Out of line, so
+  // that no stack slot of the caller keeps it alive after that.
+  __attribute__((noinline)) static void pad(ObjectArray* keep) {
+    ObjectArray::set(keep, 0, StringBuffer::create(1024));
+  }
+
   static ByteArray* bytesOf(std::initializer_list<int32_t> values) {
     return ByteArray::initElements(ByteArray::create(static_cast<int32_t>(values.size())), values);
   }
@@ -518,21 +524,36 @@ TEST_F(StringTest, OutOfRangeOffsetsAreRefusedOrClampedAndLogged) {
   EXPECT_EQ(String::valueOfChars(chars, 1, 5)->length(), 0);
 }
 
-// Every step allocates, so under the stress build each one collects and compacts: a character pointer
-// kept across an allocation, or storage without its owner slot, shows up here as wrong text.
+// Under the stress build every allocation collects and compacts. Each step below drops a padding
+// block that lies under characters allocated after it and then allocates, so those characters move
+// while a native is working on them: a character pointer kept across the allocation reads poison.
 TEST_F(StringTest, LongTextsSurviveManyAllocations) {
+  ObjectArray* keep = ObjectArray::create(ID_Object, 1);
   String* text = String::fromCString("");
-  StringBuffer* sb = StringBuffer::create(0);
+  String* comma = String::fromCString(",");
+  StringBuffer* all = StringBuffer::create(0);
   std::u16string expected;
+  int wrongCopies = 0;
   for (int i = 0; i < 200; ++i) {
+    pad(keep);
     String* number = String::valueOfInt(i);
-    text = text->concat(number)->concat(String::valueOfChar(u','));
-    sb->appendString(number)->appendChar(u';');
+    String* grown = text->concat(number);
+    ObjectArray::set(keep, 0, nullptr);
+    text = grown->concat(comma);
+    all->appendString(number)->appendChar(u';');
     for (char c : std::to_string(i)) expected.push_back(static_cast<char16_t>(c));
     expected.push_back(u',');
+
+    pad(keep);
+    String* word = String::fromCString("more than fifteen characters");
+    StringBuffer* sb = StringBuffer::create(0);
+    ObjectArray::set(keep, 0, nullptr);
+    sb->appendString(word);
+    if (!sb->toString()->equals(word)) ++wrongCopies;
     if (i % 50 == 0) collectAndCompact();
   }
-  String* fromBuffer = sb->toString();
+  EXPECT_EQ(wrongCopies, 0);
+  String* fromBuffer = all->toString();
   String* copied = newDefault<String>(ID_String);
   copied->copyFrom(text);
   String* upper = text->toUpperCase()->replace(u',', u';');
