@@ -1,0 +1,49 @@
+#include "tools/datakit/ArchiveWriter.h"
+#include "tools/datakit/ConstantsWriter.h"
+#include "tools/datakit/DeviceFolder.h"
+#include "tools/datakit/RecordStoreWriter.h"
+#include "tools/datakit/SampleDevice.h"
+
+#include "tests/datakit/support/DatakitTestSupport.h"
+
+using datakit::SampleDevice;
+
+TEST(SampleDeviceTest, ConstantsGiveTheTextsThePartsNeed) {
+  std::vector<std::u16string> constants = SampleDevice::constants();
+  ASSERT_GE(constants.size(), 292u);
+  EXPECT_EQ(constants[21], u"");
+  // Record-store paths: a separator, and record files beside the index in the install folder.
+  datakit::RecordStoreNames names = datakit::RecordStoreNames::fromConstants(constants);
+  EXPECT_EQ(names.separator, u"\\");
+  EXPECT_FALSE(names.prefix.empty());
+  EXPECT_FALSE(names.suffix.empty());
+  EXPECT_FALSE(names.recordSeparator.empty());
+  datakit::DeviceFolder device("/d");
+  std::u16string index = datakit::RecordStoreWriter::indexPath(names, u"Save");
+  EXPECT_EQ(device.hostPath(index).parent_path(), std::filesystem::path("/d/program files/corvanet/skarnfell"));
+  EXPECT_EQ(device.hostPath(datakit::RecordStoreWriter::recordPath(names, index, 1)).parent_path(),
+            device.hostPath(index).parent_path());
+  EXPECT_NE(datakit::RecordStoreWriter::recordPath(names, index, 1), index);
+  for (int n : {116, 120, 127, 238, 288, 289}) EXPECT_FALSE(constants[n].empty()) << n;
+  EXPECT_EQ(constants[290], u"microedition.platform");
+  EXPECT_EQ(constants[291], u"windows mobile");
+}
+
+class SampleDeviceFilesTest : public TempFolderTest {};
+
+TEST_F(SampleDeviceFilesTest, ArchiveInTheInstallFolderHoldsConstantsAndDescriptor) {
+  SampleDevice::write(m_folder);
+  std::vector<uint8_t> archive = readBytes(m_folder / "program files/corvanet/skarnfell/data.bar");
+  EXPECT_EQ(archive, SampleDevice::archive());
+
+  datakit::ConstantsWriter constants;
+  for (const std::u16string& text : SampleDevice::constants()) constants.add(text);
+  datakit::ArchiveWriter expected;
+  expected.add(u"constants.bin", constants.bytes());
+  expected.add(u"app.jad", SampleDevice::appDescriptor());
+  EXPECT_EQ(archive, expected.bytes());
+  // Two entries, the first named "constants.bin".
+  ASSERT_GE(archive.size(), 17u);
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17), bytesOf(std::string("\x00\x02\x00\x0D" "constants.bin", 17)));
+  EXPECT_EQ(SampleDevice::appDescriptor(), bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n"));
+}

@@ -1,0 +1,54 @@
+#include "tools/datakit/SampleDevice.h"
+
+#include "tools/datakit/ArchiveWriter.h"
+#include "tools/datakit/ConstantsWriter.h"
+#include "tools/datakit/DeviceFolder.h"
+#include "tools/datakit/JadWriter.h"
+
+#include <string_view>
+
+namespace datakit {
+
+// tools/datakit/sample/constants.txt, embedded by the build.
+extern const unsigned char SAMPLE_CONSTANTS_TEXT[];
+extern const size_t SAMPLE_CONSTANTS_TEXT_SIZE;
+
+namespace {
+
+struct Property {
+  std::u16string_view key;
+  std::u16string_view value;
+};
+
+const Property SAMPLE_PROPERTIES[] = {
+    {u"MIDlet-Name", u"Skarnfell"},
+    {u"MIDlet-Vendor", u"Corvanet"},
+    {u"MIDlet-Version", u"1.0"},
+};
+
+}  // namespace
+
+std::vector<std::u16string> SampleDevice::constants() {
+  return ConstantsWriter::parseTexts(
+      std::string_view(reinterpret_cast<const char*>(SAMPLE_CONSTANTS_TEXT), SAMPLE_CONSTANTS_TEXT_SIZE));
+}
+
+std::vector<uint8_t> SampleDevice::appDescriptor() {
+  JadWriter jad;
+  for (const Property& property : SAMPLE_PROPERTIES) jad.add(property.key, property.value);
+  return jad.bytes();
+}
+
+std::vector<uint8_t> SampleDevice::archive() {
+  ConstantsWriter constantsFile;
+  for (const std::u16string& text : constants()) constantsFile.add(text);
+  ArchiveWriter archive;
+  // The runtime asks for "/constants.bin"; the lookup drops the leading '/'.
+  archive.add(u"constants.bin", constantsFile.bytes());
+  archive.add(u"app.jad", appDescriptor());
+  return archive.bytes();
+}
+
+void SampleDevice::write(const std::filesystem::path& root) { DeviceFolder(root).write(ARCHIVE_PATH, archive()); }
+
+}  // namespace datakit

@@ -1,0 +1,26 @@
+// The sample data set that the build writes into <build>/device (the run command points
+// SKARNFELL_ROOT there) and that tests write into a device folder of their own: the data archive
+// "\Program Files\Corvanet\Skarnfell\data.bar" holding "constants.bin" (the texts of
+// tools/datakit/sample/constants.txt) and "app.jad".
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace datakit {
+
+class SampleDevice {
+ public:
+  static constexpr std::u16string_view ARCHIVE_PATH = u"\\Program Files\\Corvanet\\Skarnfell\\data.bar";
+
+  static std::vector<std::u16string> constants();
+  static std::vector<uint8_t> appDescriptor();
+  static std::vector<uint8_t> archive();
+  // Writes the sample files under root; other files there are left alone.
+  static void write(const std::filesystem::path& root);
+};
+
+}  // namespace datakit
