@@ -1,7 +1,21 @@
 #include "runtime/Class.h"
 
+#include "classlib/io/java_io_ByteArrayInputStream.h"
+#include "classlib/io/java_io_ByteArrayOutputStream.h"
+#include "classlib/io/java_io_ConsoleOutputStream.h"
+#include "classlib/io/java_io_DataInputStream.h"
+#include "classlib/io/java_io_DataOutputStream.h"
+#include "classlib/io/java_io_PrintStream.h"
+#include "classlib/lang/java_lang_Boolean.h"
+#include "classlib/lang/java_lang_Integer.h"
+#include "classlib/lang/java_lang_Runtime.h"
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lang/java_lang_Throwable.h"
+#include "classlib/util/java_util_Random.h"
+#include "classlib/util/java_util_Hashtable.h"
+#include "classlib/util/java_util_HashtableEntry.h"
+#include "classlib/util/java_util_Hashtable_HashtableEnumerator.h"
+#include "classlib/util/java_util_Vector.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
@@ -15,6 +29,22 @@ Object* Class::newInstanceOf(int classId) {
     case ID_String: return newDefault<String>(classId);
     case ID_StringBuffer: return newDefault<StringBuffer>(classId);
     case ID_java_lang_Thread: return newDefault<java_lang_Thread>(classId);
+    // The stream classes.
+    case ID_java_io_ByteArrayInputStream: return newDefault<java_io_ByteArrayInputStream>(classId);
+    case ID_java_io_ByteArrayOutputStream: return newDefault<java_io_ByteArrayOutputStream>(classId);
+    case ID_java_io_ConsoleOutputStream: return newDefault<java_io_ConsoleOutputStream>(classId);
+    case ID_java_io_DataInputStream: return newDefault<java_io_DataInputStream>(classId);
+    case ID_java_io_DataOutputStream: return newDefault<java_io_DataOutputStream>(classId);
+    case ID_java_io_PrintStream: return newDefault<java_io_PrintStream>(classId);
+    case ID_java_lang_Boolean: return newDefault<java_lang_Boolean>(classId);
+    case ID_java_lang_Integer: return newDefault<java_lang_Integer>(classId);
+    case ID_java_lang_Runtime: return newDefault<java_lang_Runtime>(classId);
+    case ID_java_util_Random: return newDefault<java_util_Random>(classId);
+    case ID_java_util_Hashtable_HashtableEnumerator:
+      return newDefault<java_util_Hashtable_HashtableEnumerator>(classId);
+    case ID_java_util_Hashtable: return newDefault<java_util_Hashtable>(classId);
+    case ID_java_util_HashtableEntry: return newDefault<java_util_HashtableEntry>(classId);
+    case ID_java_util_Vector: return newDefault<java_util_Vector>(classId);
     // The instantiable exception classes.
     case ID_java_io_EOFException: return newDefault<java_io_EOFException>(classId);
     case ID_java_io_UTFDataFormatException: return newDefault<java_io_UTFDataFormatException>(classId);

@@ -1,5 +1,8 @@
 #include "runtime/StaticInitialisers.h"
 
+#include "classlib/lang/java_lang_Boolean.h"
+#include "classlib/lang/java_lang_Runtime.h"
+#include "classlib/lang/java_lang_System.h"
 #include "runtime/Application.h"
 #include "runtime/StaticClass.h"
 
@@ -14,9 +17,9 @@ struct Step {
 };
 
 const Step STEPS[] = {
-    {"java_lang_System", nullptr},
+    {"java_lang_System", [](StaticClass*) { java_lang_System::staticInit(); }},
     {"IKeys", nullptr},
-    {"java_lang_Boolean", nullptr},
+    {"java_lang_Boolean", [](StaticClass*) { java_lang_Boolean::staticInit(); }},
     {"ASpriteEx", nullptr},
     {"ASprite", nullptr},
     {"BitmapFont", nullptr},
@@ -26,7 +29,7 @@ const Step STEPS[] = {
     {"IMenus", nullptr},
     {"Plinq", nullptr},
     {"Util", nullptr},
-    {"java_lang_Runtime", nullptr},
+    {"java_lang_Runtime", [](StaticClass*) { java_lang_Runtime::staticInit(); }},
     {"IDefines", nullptr},
 };
 

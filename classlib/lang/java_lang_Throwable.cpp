@@ -1,5 +1,6 @@
 #include "classlib/lang/java_lang_Throwable.h"
 
+#include "classlib/io/java_io_PrintStream.h"
 #include "runtime/Application.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
@@ -24,6 +25,21 @@ void java_lang_Throwable::initWithMessage(String* text) {
 }
 
 String* java_lang_Throwable::getMessage() { return message; }
+
+void java_lang_Throwable::printStackTrace() {
+  java_lang_Throwable* self = this;
+  java_io_PrintStream* err = g_GetStaticClass()->java_lang_System_err;
+  // Before System's start-up there is no stream to print on: the null check reports it.
+  if (!Application::nullCheck(err)) return;
+  err->print(self->trace);
+  if (Application::getPendingException()) return;
+  // The line feed goes to the stream under err, not through err itself.
+  java_io_OutputStream* sink = err->out;
+  if (!Application::nullCheck(sink)) return;
+  sink->write(10);
+  Object* e = Application::getPendingException();
+  if (e && Object::isInstanceOf(e, ID_java_io_IOException)) Application::clearPendingException();
+}
 
 // Every level runs the field initialiser of its own class; all levels share Throwable's two fields.
 #define DEFINE_EXCEPTION_CLASS(Name)                                           \

@@ -21,6 +21,8 @@ class java_lang_Throwable : public Object {
   void init();
   void initWithMessage(String* text);
   String* getMessage();
+  // Prints the trace text and a line feed on System.err; an IOException of the line feed is dropped.
+  void printStackTrace();
 
   // A new, constructed (no-argument) exception of any of the library's exception classes, or null for
   // another id. The runtime's natives raise through it.

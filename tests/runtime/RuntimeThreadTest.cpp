@@ -47,18 +47,23 @@ TEST_F(RuntimeThreadTest, SevenThreadsBesideMainAndTheEighthIsRefused) {
 
 TEST_F(RuntimeThreadTest, StartTwiceRunsOnceAndEndedThreadFreesItsSlot) {
   std::atomic<int> runs{0};
-  std::function<void()> body = [&] { ++runs; };
+  std::atomic<bool> release{false};
+  std::function<void()> body = [&] {
+    ++runs;
+    while (!release) java_lang_Thread::sleep(1);
+  };
   java_lang_Thread* t = newDefault<java_lang_Thread>(ID_java_lang_Thread);
   t->initWithTarget(FunctionRunnable::create(&body));
   int slot = t->start();
   ASSERT_GE(slot, 1);
-  int again = t->start();
-  EXPECT_TRUE(again == slot || again == -1 || again >= 1);
+  EXPECT_EQ(t->start(), slot);  // still running: the same slot, no second thread
+  release = true;
   t->join();
   EXPECT_EQ(runs.load(), 1);
   EXPECT_FALSE(java_lang_Thread::isAlive(t));
   EXPECT_EQ(t->m_collectable, 1);
-  ASSERT_NE(start(&body), nullptr);  // the slot is reused
+  std::function<void()> quick = [&] { ++runs; };
+  ASSERT_NE(start(&quick), nullptr);  // the slot is reused
   joinAll();
 }
 
