@@ -18,7 +18,6 @@
 #include <string_view>
 
 constexpr int CSIDL_PROGRAM_FILES = 38;
-constexpr DWORD MAX_PATH = 260;
 
 // The special folders the host asks for: CSIDL_PROGRAM_FILES answers "\Program Files".
 BOOL SHGetSpecialFolderPath(HWND owner, WCHAR* path, int csidl, BOOL create);

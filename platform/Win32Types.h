@@ -68,9 +68,12 @@ inline DWORD GetLastError() { return platform::detail::lastError; }
 inline void SetLastError(DWORD error) { platform::detail::lastError = error; }
 
 constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 
@@ -88,3 +91,5 @@ typedef HICON HCURSOR;
 
 // Result of interface methods: 0 or more is success, negative is a failure code.
 typedef LONG HRESULT;
+
+constexpr DWORD MAX_PATH = 260;

@@ -1,0 +1,294 @@
+#include "platform/Shell.h"
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+struct ShellPart {
+  const char16_t* className;
+  bool shownAtStart;
+};
+constexpr ShellPart SHELL_PARTS[] = {
+    {u"HHTaskBar", true},     // ShellWindow::TaskBar
+    {u"SipWndClass", false},  // ShellWindow::InputPanel
+    {u"MS_SIPBUTTON", true},  // ShellWindow::InputPanelButton
+};
+constexpr size_t kShellParts = sizeof(SHELL_PARTS) / sizeof(SHELL_PARTS[0]);
+
+// No lock is held while a window call runs: a focus change it sets off may send to a window whose
+// handler calls back into the shell.
+struct Shell {
+  std::mutex mutex;
+  std::condition_variable madeWindows;
+  bool ready = false;
+  HWND windows[kShellParts] = {};  // fixed once ready
+  bool startIcon = true;
+  bool allKeys = false;
+  std::vector<platform::KeyEvent> keys;
+  platform::BrowserLauncher launcher;
+};
+
+// Never destroyed: the shell's thread runs until the process ends.
+Shell& shell() {
+  static Shell* s = new Shell;
+  return *s;
+}
+
+LRESULT shellWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) return 0;  // the shell's windows stay
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void shellThread(Shell* s) {
+  HWND made[kShellParts] = {};
+  for (size_t i = 0; i < kShellParts; ++i) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = shellWindowProc;
+    wc.lpszClassName = SHELL_PARTS[i].className;
+    RegisterClassW(&wc);
+    made[i] = CreateWindowExW(WS_EX_NOACTIVATE, SHELL_PARTS[i].className, u"",
+                              SHELL_PARTS[i].shownAtStart ? WS_VISIBLE : 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                              nullptr);
+  }
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    std::copy(std::begin(made), std::end(made), s->windows);
+    s->ready = true;
+  }
+  s->madeWindows.notify_all();
+  MSG msg;
+  for (;;) {
+    if (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+// The window of that part; makes the shell's windows first when needed.
+HWND partWindow(platform::ShellWindow which) {
+  platform::startShell();
+  return shell().windows[static_cast<size_t>(which)];
+}
+
+// --- browser ---
+
+bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool schemeIsHttp(std::u16string_view url) {
+  const size_t colon = url.find(u':');
+  if (colon == std::u16string_view::npos) return false;
+  std::u16string_view scheme = url.substr(0, colon);
+  auto sameLetters = [scheme](std::u16string_view lowerCase) {
+    if (scheme.size() != lowerCase.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+      char16_t c = scheme[i];
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+      if (c != lowerCase[i]) return false;
+    }
+    return true;
+  };
+  return sameLetters(u"http") || sameLetters(u"https");
+}
+
+// The URL in UTF-8 when the browser may have it; false otherwise.
+bool acceptedUrl(const WCHAR* commandLine, std::string* utf8) {
+  if (!commandLine) return false;
+  const std::u16string_view url(commandLine);
+  if (!schemeIsHttp(url)) return false;
+  utf8->clear();
+  for (size_t i = 0; i < url.size(); ++i) {
+    char32_t c = url[i];
+    if (isControl(url[i])) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= url.size() || url[i + 1] < 0xDC00 || url[i + 1] > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (url[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      utf8->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      utf8->push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      utf8->push_back(static_cast<char>(0xE0 | (c >> 12)));
+      utf8->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      utf8->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      utf8->push_back(static_cast<char>(0xF0 | (c >> 18)));
+      utf8->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      utf8->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      utf8->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return true;
+}
+
+bool isBrowser(const WCHAR* applicationName) {
+  if (!applicationName) return false;
+  const std::u16string_view name(applicationName);
+  constexpr std::u16string_view browser = u"iexplore";
+  if (name.size() != browser.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != browser[i]) return false;
+  }
+  return true;
+}
+
+// The URL is one element of the argument vector and no shell is involved, so no character of it can
+// become an option or a command. The child keeps only the standard descriptors.
+bool launchWithXdgOpen(const std::string& url) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  char program[] = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program, argument.data(), nullptr};
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  // xdg-open may run as long as the browser does; reap it whenever it ends.
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+namespace platform {
+
+void startShell() {
+  Shell& s = shell();
+  static std::once_flag started;
+  std::call_once(started, [&s] { std::thread(shellThread, &s).detach(); });
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.madeWindows.wait(lock, [&s] { return s.ready; });
+}
+
+HWND shellWindow(ShellWindow which) { return partWindow(which); }
+
+// Window.h has no query of visibility; ShowWindow answers the visibility before, so a hidden window
+// is hidden again at once.
+bool shellWindowVisible(ShellWindow which) {
+  const HWND hwnd = partWindow(which);
+  if (!hwnd) return false;
+  const bool visible = ShowWindow(hwnd, SW_SHOWNA) != FALSE;
+  if (!visible) ShowWindow(hwnd, SW_HIDE);
+  return visible;
+}
+
+bool startIconVisible() {
+  startShell();
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.startIcon;
+}
+
+bool allKeysGrabbed() {
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.allKeys;
+}
+
+std::vector<KeyEvent> takeKeyEvents() {
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return std::exchange(s.keys, {});
+}
+
+void setBrowserLauncher(BrowserLauncher launcher) {
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.launcher = std::move(launcher);
+}
+
+}  // namespace platform
+
+using platform::ShellWindow;
+
+BOOL SHFullScreen(HWND requester, DWORD state) {
+  constexpr DWORD known = SHFS_SHOWTASKBAR | SHFS_HIDETASKBAR | SHFS_SHOWSIPBUTTON | SHFS_HIDESIPBUTTON |
+                          SHFS_SHOWSTARTICON | SHFS_HIDESTARTICON;
+  auto both = [state](DWORD show, DWORD hide) { return (state & show) && (state & hide); };
+  if ((state & ~known) || both(SHFS_SHOWTASKBAR, SHFS_HIDETASKBAR) || both(SHFS_SHOWSIPBUTTON, SHFS_HIDESIPBUTTON) ||
+      both(SHFS_SHOWSTARTICON, SHFS_HIDESTARTICON)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsWindow(requester)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  auto apply = [state](ShellWindow part, DWORD show, DWORD hide) {
+    const HWND hwnd = partWindow(part);
+    if (hwnd && (state & show)) ShowWindow(hwnd, SW_SHOWNA);
+    if (hwnd && (state & hide)) ShowWindow(hwnd, SW_HIDE);
+  };
+  apply(ShellWindow::TaskBar, SHFS_SHOWTASKBAR, SHFS_HIDETASKBAR);
+  apply(ShellWindow::InputPanelButton, SHFS_SHOWSIPBUTTON, SHFS_HIDESIPBUTTON);
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (state & SHFS_SHOWSTARTICON) s.startIcon = true;
+  if (state & SHFS_HIDESTARTICON) s.startIcon = false;
+  return TRUE;
+}
+
+BOOL AllKeys(BOOL allKeys) {
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.allKeys = allKeys != FALSE;
+  return TRUE;
+}
+
+void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo) {
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.keys.push_back(platform::KeyEvent{virtualKey, scanCode, flags, extraInfo});
+}
+
+BOOL CreateProcessW(const WCHAR* applicationName, WCHAR* commandLine, void*, void*, BOOL, DWORD, LPVOID,
+                    const WCHAR*, STARTUPINFOW*, PROCESS_INFORMATION* processInformation) {
+  if (processInformation) *processInformation = PROCESS_INFORMATION{};
+  if (!isBrowser(applicationName)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  std::string url;
+  if (!acceptedUrl(commandLine, &url)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  platform::BrowserLauncher launcher;
+  {
+    Shell& s = shell();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    launcher = s.launcher;
+  }
+  const bool started = launcher ? launcher(url) : launchWithXdgOpen(url);
+  if (!started) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  return TRUE;
+}
