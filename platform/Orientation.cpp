@@ -13,8 +13,12 @@ bool isOrientation(DWORD value) {
   return value == DMDO_0 || value == DMDO_90 || value == DMDO_180 || value == DMDO_270;
 }
 
-void postToFront() {
-  if (HWND front = GetForegroundWindow()) PostMessageW(front, WM_SETTINGCHANGE, 0, 0);
+// Every top-level window hears of the change, as on the device.
+void postToTopLevelWindows() {
+  EnumWindows([](HWND hwnd, LPARAM) -> BOOL {
+    PostMessageW(hwnd, WM_SETTINGCHANGE, 0, 0);
+    return TRUE;
+  }, 0);
 }
 
 }  // namespace
@@ -29,7 +33,7 @@ LONG ChangeDisplaySettingsExW(const WCHAR* deviceName, DEVMODEW* mode, HWND wind
   }
   if (flags != CDS_RESET && flags != 0) return DISP_CHANGE_BADFLAGS;
   if (!isOrientation(mode->dmDisplayOrientation)) return DISP_CHANGE_BADMODE;
-  if (g_orientation.exchange(mode->dmDisplayOrientation) != mode->dmDisplayOrientation) postToFront();
+  if (g_orientation.exchange(mode->dmDisplayOrientation) != mode->dmDisplayOrientation) postToTopLevelWindows();
   return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -40,7 +44,7 @@ DWORD displayOrientation() { return g_orientation.load(); }
 bool injectRotation(DWORD orientation, bool postSettingChange) {
   if (!isOrientation(orientation)) return false;
   g_orientation.store(orientation);
-  if (postSettingChange) postToFront();
+  if (postSettingChange) postToTopLevelWindows();
   return true;
 }
 

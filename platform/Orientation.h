@@ -7,9 +7,7 @@
 // - A change made through ChangeDisplaySettingsExW posts WM_SETTINGCHANGE (wParam 0, lParam 0) when
 //   the orientation actually changed, as the device does after a rotation; setting the current one
 //   again posts nothing. An injected rotation posts it only when asked to.
-// - WM_SETTINGCHANGE goes to the window in front (GetForegroundWindow), when there is one: only an
-//   active window acts on it, and here the window in front is the active one. Other windows do not
-//   get it.
+// - WM_SETTINGCHANGE goes to every top-level window of the process.
 // - All calls are safe from any thread.
 #pragma once
 #include "platform/Win32Types.h"

@@ -192,10 +192,7 @@ HWND shellWindow(ShellWindow which) { return partWindow(which); }
 // is hidden again at once.
 bool shellWindowVisible(ShellWindow which) {
   const HWND hwnd = partWindow(which);
-  if (!hwnd) return false;
-  const bool visible = ShowWindow(hwnd, SW_SHOWNA) != FALSE;
-  if (!visible) ShowWindow(hwnd, SW_HIDE);
-  return visible;
+  return hwnd && IsWindowVisible(hwnd);
 }
 
 bool startIconVisible() {

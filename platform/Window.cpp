@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -408,6 +409,28 @@ BOOL IsWindow(HWND hwnd) {
   WindowTarget target = resolveWindow(hwnd);
   if (target.kind == WindowTarget::Kind::Remote) return publishedWindowAlive(target.socketPath);
   return target.kind == WindowTarget::Kind::Local;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  Window* w = localWindow(t, hwnd);
+  return w && (w->style & WS_VISIBLE) != 0;
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc) return FALSE;
+  // The list is taken first: the callback may create or destroy windows.
+  std::vector<HWND> windows;
+  {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (const auto& [id, entry] : t.entries)
+      if (entry.local && !entry.local->parent && !entry.local->destroying) windows.push_back(handleOf(id));
+  }
+  for (HWND hwnd : windows)
+    if (IsWindow(hwnd) && !proc(hwnd, lParam)) break;
+  return TRUE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {

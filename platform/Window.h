@@ -112,6 +112,11 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 BOOL IsWindow(HWND hwnd);
+// TRUE when a window of this process has WS_VISIBLE (shown and not hidden).
+BOOL IsWindowVisible(HWND hwnd);
+typedef BOOL (*WNDENUMPROC)(HWND hwnd, LPARAM lParam);
+// Calls proc for every top-level window of this process, oldest first, until it answers FALSE.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 
 // Position and size are only recorded; with repaint set the window is invalidated.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);

@@ -135,3 +135,14 @@ TEST_F(OrientationTest, ChangeBySettingPostsOnlyWhenTheOrientationChanged) {
     EXPECT_EQ(settingChanges(game), c.posted);
   }
 }
+
+TEST_F(OrientationTest, EveryTopLevelWindowHearsOfARotation) {
+  HWND game = frontWindow();
+  HWND other = makeWindow(u"OrientationTestOther", u"Other", 0);
+  EXPECT_TRUE(IsWindowVisible(game));
+  EXPECT_FALSE(IsWindowVisible(other));
+  ASSERT_TRUE(platform::injectRotation(DMDO_0, true));
+  pump();
+  EXPECT_EQ(settingChanges(game), 1);
+  EXPECT_EQ(settingChanges(other), 1);
+}
