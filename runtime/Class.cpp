@@ -11,6 +11,9 @@
 #include "classlib/lang/java_lang_Runtime.h"
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lang/java_lang_Throwable.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Font.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "classlib/util/java_util_Random.h"
 #include "classlib/util/java_util_Hashtable.h"
 #include "classlib/util/java_util_HashtableEntry.h"
@@ -45,6 +48,10 @@ Object* Class::newInstanceOf(int classId) {
     case ID_java_util_Hashtable: return newDefault<java_util_Hashtable>(classId);
     case ID_java_util_HashtableEntry: return newDefault<java_util_HashtableEntry>(classId);
     case ID_java_util_Vector: return newDefault<java_util_Vector>(classId);
+    // The lcdui drawing classes.
+    case ID_javax_microedition_lcdui_Font: return newDefault<javax_microedition_lcdui_Font>(classId);
+    case ID_javax_microedition_lcdui_Graphics: return newDefault<javax_microedition_lcdui_Graphics>(classId);
+    case ID_javax_microedition_lcdui_Image: return newDefault<javax_microedition_lcdui_Image>(classId);
     // The instantiable exception classes.
     case ID_java_io_EOFException: return newDefault<java_io_EOFException>(classId);
     case ID_java_io_UTFDataFormatException: return newDefault<java_io_UTFDataFormatException>(classId);

@@ -1,0 +1,81 @@
+// PngDecoder: PNG data to 16-bit Image pixels through libpng 1.6.
+//
+// The decoder reads only the bytes it was given (a read past their end is a libpng error) and never
+// writes outside the rows it is handed: the image's size is libpng's own reading of the header, and
+// decode() converts exactly that many rows of that many pixels. A libpng error comes back through the
+// decoder's jump point; the row buffers live in the decoder and are freed on every path.
+//
+// It holds no collected object and allocates only from the system allocator, so the caller may keep
+// payload pointers across it. It does not depend on the rest of the runtime (the fuzz target builds it
+// alone).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct png_struct_def;
+struct png_info_def;
+
+// The header as the chunks state it (readPngHeader).
+struct PngHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitDepth = 0;
+  int32_t colourType = 0;
+  int32_t paletteEntries = 0;
+  bool hasTransparency = false;
+};
+
+class PngDecoder {
+ public:
+  PngDecoder(const uint8_t* data, size_t length);
+  ~PngDecoder();
+  PngDecoder(const PngDecoder&) = delete;
+  PngDecoder& operator=(const PngDecoder&) = delete;
+
+  // libpng reads the signature and every chunk up to the image data. False when it refuses them (a
+  // bad or out-of-place chunk, a side above maxDimension, more than maxPixels pixels, too little data).
+  bool readInfo(uint32_t maxDimension, uint64_t maxPixels);
+  uint32_t width() const { return m_width; }
+  uint32_t height() const { return m_height; }
+  // Colour type 4 (grey and alpha) or 6 (RGBA).
+  bool hasAlphaChannel() const { return m_hasAlphaChannel; }
+
+  // After readInfo: decodes every row (palettes, low bit depths, grey and 16-bit channels brought to
+  // 8-bit RGB or RGBA; interlaced data handled) and converts it into destination, row y starting at
+  // destination + y x stridePixels. With a tRNS chunk, alpha 0 becomes the key colour 0xF81F and other
+  // pixels RGB565; otherwise ARGB4444 when argb4444 is set, else RGB565. False on a libpng error, in
+  // which case nothing has been converted. Decodes once.
+  bool decode(uint16_t* destination, size_t stridePixels, bool argb4444);
+
+  // Walks the chunks of the data: IHDR gives the size, bit depth and colour type, PLTE the palette
+  // entry count, tRNS the flag; stops after IEND or at the end of the data. CRCs are not checked.
+  // Always 1.
+  static int32_t readPngHeader(const uint8_t* data, size_t length, PngHeader* header);
+
+ private:
+  struct Cursor {
+    const uint8_t* m_data = nullptr;
+    size_t m_length = 0;
+    size_t m_position = 0;
+  };
+  enum class Stage { Fresh, InfoRead, Finished };
+
+  static void pngReadCallback(png_struct_def* png, uint8_t* out, size_t count);
+  static void* pngMalloc(png_struct_def* png, size_t size);
+  static void pngFree(png_struct_def* png, void* block);
+  bool readRows();
+  void convertRows(uint16_t* destination, size_t stridePixels, bool argb4444) const;
+  void freeRows();
+
+  Cursor m_cursor;
+  png_struct_def* m_png = nullptr;
+  png_info_def* m_info = nullptr;
+  uint8_t** m_rows = nullptr;
+  uint32_t m_rowCount = 0;
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  int m_channels = 0;
+  bool m_hasAlphaChannel = false;
+  Stage m_stage = Stage::Fresh;
+};
