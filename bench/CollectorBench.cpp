@@ -18,6 +18,7 @@ class Runtime {
     g_SetDebugLogSink([](const char*) {});
     m_main = java_lang_Thread::createMainThread();
     ApplicationImpl::instance()->attachMainThread(m_main);
+    StaticClass::setTestConstants({});
     m_app = new Application();
     ApplicationImpl::instance()->m_application = m_app;
     m_app->init();
@@ -28,6 +29,7 @@ class Runtime {
     ApplicationImpl::instance()->m_application = nullptr;
     ApplicationImpl::instance()->detachMainThread();
     java_lang_Thread::destroyMainThread(m_main);
+    StaticClass::clearTestConstants();
     g_SetDebugLogSink({});
   }
 

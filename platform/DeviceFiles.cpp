@@ -183,6 +183,13 @@ int deviceOpen(std::string_view devicePath, int flags, int mode) {
   int fd = openat(parent, last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
   int saved = errno;
   close(parent);
+  // Files only: a folder opened for reading would pass as an empty, unreadable file.
+  struct stat info;
+  if (fd >= 0 && !(flags & O_DIRECTORY) && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd);
+    fd = -1;
+    saved = EISDIR;
+  }
   errno = saved;
   return fd;
 }

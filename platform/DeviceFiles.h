@@ -34,7 +34,8 @@ void setDeviceRoot(const std::string& hostFolder);
 bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath);
 bool mapDevicePath(std::string_view devicePath, std::string* hostPath);
 
-// open(2) on a device path: flags as for open, never following links; -1 (errno set) when refused.
+// open(2) on a device path: flags as for open, never following links, regular files only; -1 (errno
+// set) when refused.
 int deviceOpen(std::string_view devicePath, int flags, int mode = 0600);
 // fopen on a device path with the C modes "rb", "wb", "w", "wb+", "rb+", "ab"; null when refused.
 FILE* deviceFopen(std::string_view devicePath, const char* mode);

@@ -6,6 +6,8 @@
 #include "classlib/io/java_io_DataInputStream.h"
 #include "classlib/io/java_io_DataOutputStream.h"
 #include "classlib/io/java_io_PrintStream.h"
+#include "classlib/io/javax_microedition_io_File.h"
+#include "classlib/io/javax_microedition_io_ResourceInputStream.h"
 #include "classlib/lang/java_lang_Boolean.h"
 #include "classlib/lang/java_lang_Integer.h"
 #include "classlib/lang/java_lang_Runtime.h"
@@ -14,6 +16,8 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Font.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "classlib/rms/javax_microedition_rms_RecordEnumerationImpl.h"
+#include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "classlib/util/java_util_Random.h"
 #include "classlib/util/java_util_Hashtable.h"
 #include "classlib/util/java_util_HashtableEntry.h"
@@ -39,6 +43,9 @@ Object* Class::newInstanceOf(int classId) {
     case ID_java_io_DataInputStream: return newDefault<java_io_DataInputStream>(classId);
     case ID_java_io_DataOutputStream: return newDefault<java_io_DataOutputStream>(classId);
     case ID_java_io_PrintStream: return newDefault<java_io_PrintStream>(classId);
+    case ID_javax_microedition_io_File: return newDefault<javax_microedition_io_File>(classId);
+    case ID_javax_microedition_io_ResourceInputStream:
+      return newDefault<javax_microedition_io_ResourceInputStream>(classId);
     case ID_java_lang_Boolean: return newDefault<java_lang_Boolean>(classId);
     case ID_java_lang_Integer: return newDefault<java_lang_Integer>(classId);
     case ID_java_lang_Runtime: return newDefault<java_lang_Runtime>(classId);
@@ -52,6 +59,10 @@ Object* Class::newInstanceOf(int classId) {
     case ID_javax_microedition_lcdui_Font: return newDefault<javax_microedition_lcdui_Font>(classId);
     case ID_javax_microedition_lcdui_Graphics: return newDefault<javax_microedition_lcdui_Graphics>(classId);
     case ID_javax_microedition_lcdui_Image: return newDefault<javax_microedition_lcdui_Image>(classId);
+    // The record stores.
+    case ID_javax_microedition_rms_RecordEnumerationImpl:
+      return newDefault<javax_microedition_rms_RecordEnumerationImpl>(classId);
+    case ID_javax_microedition_rms_RecordStore: return newDefault<javax_microedition_rms_RecordStore>(classId);
     // The instantiable exception classes.
     case ID_java_io_EOFException: return newDefault<java_io_EOFException>(classId);
     case ID_java_io_UTFDataFormatException: return newDefault<java_io_UTFDataFormatException>(classId);

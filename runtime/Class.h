@@ -5,6 +5,7 @@
 
 class Object;
 class String;
+class java_io_InputStream;
 struct ClassRecord;
 
 class Class {
@@ -16,4 +17,8 @@ class Class {
   static ClassRecord* forName(String* name);
   static String* getName(ClassRecord* record);
   static bool isInstance(ClassRecord* record, Object* object);
+  // The one resource opener (defined with the file natives): a name ending in ".bar" (case-sensitive)
+  // is a plain file when it can be opened, every other name an entry of the data archive. Null when
+  // neither exists.
+  static java_io_InputStream* getResourceAsStream(String* name);
 };

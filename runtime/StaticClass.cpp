@@ -6,6 +6,7 @@
 #include "runtime/Object.h"
 #include "runtime/StaticInitialisers.h"
 #include "runtime/String.h"
+#include "runtime/host/ConstantsFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,10 +60,14 @@ void StaticClass::fillRootTable(StaticClass* record) {
 
 bool StaticClass::loadConstants(StaticClass* record) {
   std::vector<std::string> texts;
+  bool haveTestConstants = false;
   {
     std::lock_guard<std::mutex> lock(g_testConstantsMutex);
+    haveTestConstants = g_haveTestConstants;
     if (g_haveTestConstants) texts = g_testConstants;
   }
+  // Installed test constants win; otherwise the game's own file.
+  if (!haveTestConstants) return g_ReadConstantsFile(record);
   ObjectArray* constants = ObjectArray::create(ID_String, static_cast<int32_t>(texts.size()));
   if (!constants) {
     g_DebugLog("StaticClass::loadConstants: no memory for %zu constants", texts.size());

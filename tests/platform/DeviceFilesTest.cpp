@@ -73,6 +73,7 @@ TEST_F(DeviceFilesTest, FilesOpenWriteRenameAndRemove) {
   EXPECT_TRUE(platform::deviceRemove("\\Program Files\\Corvanet\\Skarnfell\\REC"));
   EXPECT_FALSE(fs::exists(m_root + "/program files/corvanet/skarnfell/rec"));
   EXPECT_EQ(platform::deviceFopen("\\x", "q"), nullptr);
+  EXPECT_EQ(platform::deviceFopen("\\Program Files", "rb"), nullptr);  // a folder is no file
 }
 
 TEST_F(DeviceFilesTest, TempIsPrivateAndLinksAreNotFollowed) {

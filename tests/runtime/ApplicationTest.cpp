@@ -14,6 +14,7 @@ TEST(ApplicationStartTest, InitLogsItsStepsInOrder) {
   ApplicationImpl* impl = ApplicationImpl::instance();
   java_lang_Thread* mainThread = java_lang_Thread::createMainThread();
   ASSERT_TRUE(impl->attachMainThread(mainThread));
+  StaticClass::setTestConstants({});
   Application* app = new Application();
   impl->m_application = app;
   ASSERT_TRUE(app->init());
@@ -34,6 +35,7 @@ TEST(ApplicationStartTest, InitLogsItsStepsInOrder) {
   EXPECT_EQ(app->m_objectHeap, nullptr);
   delete app;
   impl->m_application = nullptr;
+  StaticClass::clearTestConstants();
   impl->detachMainThread();
   java_lang_Thread::destroyMainThread(mainThread);
 }

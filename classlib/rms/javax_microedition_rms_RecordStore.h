@@ -1,0 +1,127 @@
+// javax_microedition_rms_RecordStore (class id 114): a record store kept as plain files in the install
+// folder (or a vendor and suite folder under Program Files).
+//
+// On disk (big-endian, DataOutputStream's forms):
+//   index file   folder + C117 + C118 + store name + C119, each of / : * ? < > | turned into '_':
+//                lastId (int32), count (int32), count ids (int32 each) in the order they were added.
+//                A zero-byte index is a deleted store: it opens as a store without records.
+//   record file  index path + C121 + id in decimal + C119: exactly the record's bytes.
+// Paths go through javax_microedition_io_File, which lower-cases them.
+//
+// What the store guarantees about saved data:
+// - Every file is replaced whole: the new bytes go to a temporary file beside the target, which is
+//   flushed, closed, renamed over the target and its folder flushed. A reader (or a later start after
+//   a crash) sees the old file or the new one, never a torn one.
+// - A record file is in place before the index that lists it; a deleted record leaves the index before
+//   its file is emptied. So the index never lists a record whose bytes are not on disk.
+// - Every write is checked: a failure raises RecordStoreException and is never reported as success.
+//   lastId stays advanced after a failed add, so an id is never handed out twice by one object.
+// - Only a missing index means a new store. An index that exists but cannot be read, or holds fewer
+//   ids than it announces, raises RecordStoreException instead of opening empty (the next write would
+//   save the empty store over the real one). A record file that reads short raises too.
+// - Store, vendor and suite names that could leave their folder or that the device cannot name (a
+//   '\', "..", a control character, a character above 0xFF) are refused.
+//
+// Each open makes a new object from what is on disk; objects on one store do not see each other's
+// changes. There is no closed state and no listener. Not synchronized: one thread uses a store.
+#pragma once
+
+#include "runtime/Object.h"
+
+#include <cstdint>
+
+class ByteArray;
+class ObjectArray;
+class String;
+class java_util_Vector;
+class javax_microedition_io_File;
+class javax_microedition_rms_RecordEnumerationImpl;
+
+class javax_microedition_rms_RecordStore : public Object {
+ public:
+  String* name = nullptr;               // the index path (characters replaced, case kept)
+  java_util_Vector* ids = nullptr;      // java_lang_Integer ids in the order they were added
+  int32_t lastId = 0;                   // the highest id handed out
+  int32_t version = 0;                  // 1 from construction on
+
+  // Own vtable, in slot order.
+  virtual String* getName();
+  // Sum of the record files' lengths; a record whose size cannot be had adds nothing.
+  virtual int32_t getSize();
+
+  void initFields();
+  // Reads the index when exists is true; RecordStoreException when it cannot be read whole.
+  void init(String* path, bool exists);
+
+  static javax_microedition_rms_RecordStore* openRecordStore(String* recordStoreName, bool createIfNecessary);
+  static javax_microedition_rms_RecordStore* openRecordStore(String* recordStoreName, bool createIfNecessary,
+                                                             int32_t authmode, bool writable);
+  static javax_microedition_rms_RecordStore* openRecordStore(String* recordStoreName, String* vendorName,
+                                                             String* suiteName);
+  static javax_microedition_rms_RecordStore* open(String* recordStoreName, String* vendor, String* suite,
+                                                  bool create);
+  static void deleteRecordStore(String* recordStoreName);
+  static ObjectArray* listRecordStores();
+
+  void closeRecordStore();
+  int32_t getNumRecords();
+  int32_t getNextRecordID();
+  int32_t getVersion();
+  // data null: an empty record. Otherwise [offset, offset + numBytes) must lie inside data
+  // (ArrayIndexOutOfBoundsException before anything changes).
+  int32_t addRecord(ByteArray* data, int32_t offset, int32_t numBytes);
+  void setRecord(int32_t recordId, ByteArray* newData, int32_t offset, int32_t numBytes);
+  void deleteRecord(int32_t recordId);
+  // Null when the record file is missing.
+  ByteArray* getRecord(int32_t recordId);
+  // The record's length; a record that does not fit buffer from offset raises
+  // ArrayIndexOutOfBoundsException before a byte is copied. 0 when the record file is missing.
+  int32_t getRecord(int32_t recordId, ByteArray* buffer, int32_t offset);
+  int32_t getRecordSize(int32_t recordId);
+  // filter and comparator are ignored, and so is keepUpdated.
+  javax_microedition_rms_RecordEnumerationImpl* enumerateRecords(Object* filter, Object* comparator,
+                                                                 bool keepUpdated);
+
+  // Deletes every record, last first, then empties the index.
+  void destroy();
+
+  // ---- natives (runtime/host/RecordStoreNatives.cpp) ----
+  enum FileState : int32_t { FILE_MISSING = 0, FILE_PRESENT = 1, FILE_UNREADABLE = 2 };
+  // Whether the file is there: missing only when the device says it does not exist; a file that is
+  // there but cannot be opened, or is not a plain file, is unreadable.
+  static int32_t fileState(javax_microedition_io_File* file);
+  // Replaces the file with data[offset .. offset + count) (nothing for null data) through a temporary
+  // file in the same folder, flushed and renamed over it. False when any step failed; the target is
+  // then unchanged. The range must lie inside data.
+  static bool replaceFile(javax_microedition_io_File* file, ByteArray* data, int32_t offset, int32_t count);
+
+  // Test hook: called before each step of replaceFile with its number (REPLACE_STEP_...). Null outside
+  // tests.
+  static void (*s_replaceStepHook)(int32_t step);
+  static constexpr int32_t REPLACE_STEP_CREATE = 1;     // before the temporary file is made
+  static constexpr int32_t REPLACE_STEP_WRITE = 2;      // temporary file made, nothing written
+  static constexpr int32_t REPLACE_STEP_WRITE_REST = 3; // the first half written
+  static constexpr int32_t REPLACE_STEP_SYNC = 4;       // everything written, not yet flushed
+  static constexpr int32_t REPLACE_STEP_RENAME = 5;     // flushed and closed, not yet renamed
+  static constexpr int32_t REPLACE_STEP_DONE = 6;       // renamed, folder flushed
+  static constexpr int32_t REPLACE_STEPS = 6;
+
+ private:
+  javax_microedition_io_File* indexFile();
+  javax_microedition_io_File* recordFile(int32_t recordId);
+  // Position of recordId in ids, searched from the end; -1 when absent.
+  int32_t findId(int32_t recordId);
+  void readIndex();
+  // RecordStoreException (C120) when the index cannot be written.
+  void writeIndex();
+};
+
+// String constants of the record stores.
+constexpr int RECORD_STORE_FULL_TEXT = 116;
+constexpr int RECORD_STORE_SEPARATOR = 117;
+constexpr int RECORD_STORE_PREFIX = 118;
+constexpr int RECORD_STORE_SUFFIX = 119;
+constexpr int RECORD_STORE_NOT_WRITTEN_TEXT = 120;
+constexpr int RECORD_STORE_ID_SEPARATOR = 121;
+constexpr int32_t RECORD_STORE_VERSION = 1;
+constexpr int32_t RECORD_STORE_IDS_CAPACITY = 10;
