@@ -70,6 +70,7 @@ void* threadMain(void* arg) {
 }
 
 std::atomic<platform::TickSource> g_tickSource{nullptr};
+std::atomic<platform::SleepHook> g_sleepHook{nullptr};
 
 }  // namespace
 
@@ -184,6 +185,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 void Sleep(DWORD milliseconds) {
+  if (platform::SleepHook hook = g_sleepHook.load(std::memory_order_acquire)) hook();
   if (milliseconds == 0) {
     sched_yield();
     return;
@@ -206,6 +208,8 @@ uint64_t tickCount64() {
 }
 
 void setTickSource(TickSource source) { g_tickSource.store(source, std::memory_order_release); }
+
+void setSleepHook(SleepHook hook) { g_sleepHook.store(hook, std::memory_order_release); }
 
 void currentThreadStackBounds(char** low, char** high) {
   pthread_attr_t attr;

@@ -50,6 +50,10 @@ uint64_t tickCount64();
 using TickSource = uint64_t (*)();
 void setTickSource(TickSource source);
 
+// Called at the start of every Sleep (the display backend takes its frame on the main thread there).
+using SleepHook = void (*)();
+void setSleepHook(SleepHook hook);
+
 // Lowest and highest address of the calling thread's stack.
 void currentThreadStackBounds(char** low, char** high);
 

@@ -1,7 +1,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawLoader.h"
 
-#include "tests/platform/support/FakeDirectDraw.h"
+#include "tests/support/platform/FakeDirectDraw.h"
 
 #include <gtest/gtest.h>
 

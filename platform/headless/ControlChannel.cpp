@@ -1,0 +1,392 @@
+#include "platform/headless/ControlChannel.h"
+
+#include "platform/Session.h"
+#include "platform/Threads.h"
+#include "platform/headless/Headless.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <poll.h>
+#include <sstream>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace platform::headless {
+namespace {
+
+constexpr size_t MAX_LINE = 4096;
+constexpr size_t MAX_NAME = 64;
+constexpr int SEND_TIMEOUT_MS = 5000;
+
+using Clock = std::chrono::steady_clock;
+
+bool socketAddress(const std::string& name, sockaddr_un* address, std::string* path) {
+  const std::string folder = sessionDir();
+  if (folder.empty()) return false;
+  *path = folder + "/control-" + name + ".sock";
+  std::memset(address, 0, sizeof *address);
+  address->sun_family = AF_UNIX;
+  if (path->size() >= sizeof address->sun_path) return false;
+  std::memcpy(address->sun_path, path->c_str(), path->size() + 1);
+  return true;
+}
+
+bool peerAllowed(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peerCredentialAllowed(peer);
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// --- command parsing ---
+
+template <class T>
+bool parseNumber(const std::string& text, T* out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  bool negative = begin != end && *begin == '-';
+  if (negative) ++begin;
+  int base = 10;
+  if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    begin += 2;
+    base = 16;
+  }
+  if (begin == end || *begin == '-' || *begin == '+') return false;
+  uint64_t magnitude = 0;
+  auto [stop, error] = std::from_chars(begin, end, magnitude, base);
+  if (error != std::errc() || stop != end) return false;
+  if constexpr (std::is_signed_v<T>) {
+    if (magnitude > static_cast<uint64_t>(std::numeric_limits<T>::max()) + (negative ? 1u : 0u)) return false;
+    *out = negative ? static_cast<T>(-static_cast<int64_t>(magnitude)) : static_cast<T>(magnitude);
+  } else {
+    if (negative || magnitude > std::numeric_limits<T>::max()) return false;
+    *out = static_cast<T>(magnitude);
+  }
+  return true;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string flattened(const std::u16string& text) {
+  std::string out = detail::utf8Of(text);
+  for (char& c : out)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+std::string answerOf(bool done) { return done ? "ok" : "error refused"; }
+
+std::string runPointer(const std::vector<std::string>& w) {
+  static const std::pair<const char*, PointerAction> ACTIONS[] = {
+      {"down", PointerAction::Down}, {"move", PointerAction::Move}, {"up", PointerAction::Up}};
+  int x = 0, y = 0;
+  if (w.size() != 4 || !parseNumber(w[2], &x) || !parseNumber(w[3], &y)) return "error usage: pointer down|move|up x y";
+  for (const auto& [name, action] : ACTIONS)
+    if (w[1] == name) return answerOf(pointer(action, x, y));
+  return "error usage: pointer down|move|up x y";
+}
+
+std::string runBox(const std::vector<std::string>& w) {
+  size_t index = 0;
+  if (w.size() != 2 || !parseNumber(w[1], &index)) return "error usage: box index";
+  std::vector<MessageBoxRecord> boxes = messageBoxes();
+  if (index >= boxes.size()) return "error no such box";
+  const MessageBoxRecord& box = boxes[index];
+  return "ok " + std::to_string(box.type) + " " + std::to_string(box.answer) + " " + flattened(box.caption) + "\t" +
+         flattened(box.text);
+}
+
+std::string runClock(const std::vector<std::string>& w) {
+  uint64_t ms = 0;
+  if (w.size() == 2 && w[1] == "real") {
+    useRealClock();
+    return "ok";
+  }
+  if (w.size() != 3 || !parseNumber(w[2], &ms)) return "error usage: clock virtual|advance ms, clock real";
+  if (w[1] == "virtual") {
+    useVirtualClock(ms);
+    return "ok";
+  }
+  if (w[1] == "advance") {
+    if (!virtualClockInUse()) return "error the clock is real";
+    advanceClock(ms);
+    return "ok";
+  }
+  return "error usage: clock virtual|advance ms, clock real";
+}
+
+std::string run(const std::string& line) {
+  const std::vector<std::string> w = wordsOf(line);
+  if (w.empty()) return "error empty command";
+  const std::string& verb = w[0];
+  if (verb == "ping" && w.size() == 1) return "ok";
+  if (verb == "key") {
+    UINT vk = 0;
+    if (w.size() != 3 || (w[1] != "down" && w[1] != "up") || !parseNumber(w[2], &vk)) return "error usage: key down|up vk";
+    return answerOf(key(vk, w[1] == "down"));
+  }
+  if (verb == "pointer") return runPointer(w);
+  if (verb == "close" && w.size() == 1) return answerOf(close());
+  if (verb == "focus" && w.size() == 2 && w[1] == "game") return answerOf(gameWindow() && focus(gameWindow()));
+  if (verb == "focus" && w.size() == 2 && w[1] == "away") return answerOf(focusAway());
+  if (verb == "power") {
+    DWORD flags = 0;
+    if (w.size() != 2 || !parseNumber(w[1], &flags)) return "error usage: power flags";
+    return "ok " + std::to_string(power(flags));
+  }
+  if (verb == "orientation") {
+    DWORD value = 0;
+    if (w.size() != 2 || !parseNumber(w[1], &value)) return "error usage: orientation dmdo";
+    return answerOf(orientation(value));
+  }
+  if (verb == "answer") {
+    int id = 0;
+    if (w.size() != 2 || !parseNumber(w[1], &id)) return "error usage: answer id";
+    scriptMessageBoxAnswer(id);
+    return "ok";
+  }
+  if (verb == "boxes" && w.size() == 1) return "ok " + std::to_string(messageBoxes().size());
+  if (verb == "box") return runBox(w);
+  if (verb == "frames" && w.size() == 1) return "ok " + std::to_string(frameCount());
+  if (verb == "wait-frames") {
+    uint64_t count = 0;
+    DWORD timeout = 0;
+    if (w.size() != 3 || !parseNumber(w[1], &count) || !parseNumber(w[2], &timeout)) return "error usage: wait-frames count ms";
+    return waitForFrameCount(count, timeout) ? "ok" : "error timed out";
+  }
+  if (verb == "png") {
+    size_t start = line.find("png") + 3;
+    start = line.find_first_not_of(' ', start);
+    if (start == std::string::npos) return "error usage: png path";
+    return savePng(line.substr(start)) ? "ok" : "error cannot write the frame";
+  }
+  if (verb == "clock") return runClock(w);
+  return "error unknown command";
+}
+
+// --- server ---
+
+struct Server {
+  std::mutex mutex;  // serialises start and stop
+  std::thread thread;
+  int listenFd = -1;
+  int wakeFd = -1;
+  std::string path;
+};
+
+Server& server() {
+  static Server* s = new Server;
+  return *s;
+}
+
+// Waits until `fd` is readable or the server stops; false when it stops.
+bool waitReadable(int fd, int wakeFd) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  for (;;) {
+    int n = poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (fds[1].revents & POLLIN)) return false;
+    if (fds[0].revents) return true;
+  }
+}
+
+void serve(int fd, int wakeFd) {
+  timeval timeout{SEND_TIMEOUT_MS / 1000, 0};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  std::string buffer;
+  char chunk[1024];
+  while (waitReadable(fd, wakeFd)) {
+    ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    buffer.append(chunk, static_cast<size_t>(n));
+    for (size_t end; (end = buffer.find('\n')) != std::string::npos;) {
+      std::string line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!sendAll(fd, run(line) + "\n")) return;
+    }
+    if (buffer.size() > MAX_LINE) {
+      sendAll(fd, "error line too long\n");
+      return;
+    }
+  }
+}
+
+void listenLoop(int listenFd, int wakeFd) {
+  while (waitReadable(listenFd, wakeFd)) {
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    if (peerAllowed(fd)) serve(fd, wakeFd);
+    ::close(fd);
+  }
+}
+
+// Whether a process listens on the socket at `address`.
+bool someoneListens(const sockaddr_un& address) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool live = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return live;
+}
+
+}  // namespace
+
+bool validControlName(const std::string& name) {
+  if (name.empty() || name.size() > MAX_NAME) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool startControlServer(const std::string& name) {
+  Server& s = server();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.thread.joinable() || !validControlName(name)) return false;
+  sockaddr_un address;
+  std::string path;
+  if (!socketAddress(name, &address, &path)) return false;
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0) {
+    if (!S_ISSOCK(info.st_mode) || someoneListens(address)) return false;
+    unlink(path.c_str());
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (chmod(path.c_str(), 0600) != 0 || listen(fd, 4) != 0) {
+    ::close(fd);
+    unlink(path.c_str());
+    return false;
+  }
+  int wake = eventfd(0, EFD_CLOEXEC);
+  if (wake < 0) {
+    ::close(fd);
+    unlink(path.c_str());
+    return false;
+  }
+  s.listenFd = fd;
+  s.wakeFd = wake;
+  s.path = path;
+  s.thread = std::thread(listenLoop, fd, wake);
+  return true;
+}
+
+void stopControlServer() {
+  Server& s = server();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.thread.joinable()) return;
+  uint64_t one = 1;
+  (void)!write(s.wakeFd, &one, sizeof one);
+  s.thread.join();
+  unlink(s.path.c_str());
+  ::close(s.listenFd);
+  ::close(s.wakeFd);
+  s.listenFd = s.wakeFd = -1;
+  s.path.clear();
+}
+
+// --- client ---
+
+ControlClient::~ControlClient() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ControlClient::ControlClient(ControlClient&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), pending_(std::move(other.pending_)) {}
+
+ControlClient& ControlClient::operator=(ControlClient&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    pending_ = std::move(other.pending_);
+  }
+  return *this;
+}
+
+std::optional<ControlClient> ControlClient::connect(const std::string& name, DWORD timeoutMs) {
+  sockaddr_un address;
+  std::string path;
+  if (!validControlName(name) || !socketAddress(name, &address, &path)) return std::nullopt;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peerAllowed(fd))
+      return ControlClient(fd);
+    ::close(fd);
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void ControlClient::drop() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+}
+
+std::optional<std::string> ControlClient::request(const std::string& command, DWORD timeoutMs) {
+  if (fd_ < 0 || command.find('\n') != std::string::npos) return std::nullopt;
+  if (!sendAll(fd_, command + "\n")) {
+    drop();
+    return std::nullopt;
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    size_t end = pending_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return line;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd fds{fd_, POLLIN, 0};
+    int n = left <= 0 ? 0 : poll(&fds, 1, static_cast<int>(left));
+    if (n < 0 && errno == EINTR) continue;
+    char chunk[1024];
+    ssize_t got = n > 0 ? recv(fd_, chunk, sizeof chunk, 0) : 0;
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // A reply that comes later would be taken for the next command's.
+      drop();
+      return std::nullopt;
+    }
+    pending_.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,318 @@
+// The SDL backend. The main thread does all SDL work; other threads hand it frames and message
+// boxes and a wake-up thread asks it, through a message sent to a hidden window of the main
+// thread, to do that work the next time it pumps messages. Sent messages are the one thing the
+// message queue runs inside PeekMessageW, GetMessageW and SendMessageW's wait, so no drawing
+// thread ever waits for the main thread.
+#include "platform/sdl/SdlBackend.h"
+
+#include "platform/Gdi.h"
+#include "platform/Threads.h"
+#include "platform/Window.h"
+#include "platform/WindowInternal.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+
+// How often the main thread is asked to run SDL events when nothing else wakes it.
+constexpr auto EVENT_INTERVAL = std::chrono::milliseconds(10);
+constexpr UINT WM_SERVICE = WM_USER + 0x100;
+constexpr const char16_t* PUMP_CLASS = u"SkarnfellSdlPump";
+
+struct BoxRequest {
+  HWND owner = nullptr;
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+  int answer = 0;
+  bool done = false;
+};
+
+class SdlBackend;
+std::atomic<SdlBackend*> g_open{nullptr};
+
+LRESULT pumpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+const char* buttonText(int id) {
+  switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    default: return "No";
+  }
+}
+
+Uint32 boxFlags(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+class SdlBackend final : public detail::Backend {
+ public:
+  BackendKind kind() const override { return BackendKind::Sdl; }
+
+  bool open() override {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A frame is small: the software renderer on the window's own surface shows it pixel for pixel
+    // and needs no GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    const SIZE size = screenSize();
+    window_ = SDL_CreateWindow("Skarnfell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx, size.cy, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ || !fitTexture(size.cx, size.cy)) {
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      releaseSdl();
+      return false;
+    }
+    mainThread_ = GetCurrentThreadId();
+    mainQueue_ = detail::currentQueue();
+    WNDCLASSW pumpClass{};
+    pumpClass.lpfnWndProc = pumpWindowProc;
+    pumpClass.lpszClassName = PUMP_CLASS;
+    RegisterClassW(&pumpClass);  // already there after an earlier open
+    pumpWindow_ = CreateWindowExW(0, PUMP_CLASS, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (!pumpWindow_) {
+      releaseSdl();
+      return false;
+    }
+    g_open.store(this);
+    present();
+    setScreenHook([this](const ScreenPixels& screen, const RECT&) { takeFrame(screen); });
+    waker_ = std::thread([this] { wakeLoop(); });
+    return true;
+  }
+
+  void close() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      for (BoxRequest* box : boxes_) box->done = true;  // answers 0
+      boxes_.clear();
+    }
+    work_.notify_all();
+    boxDone_.notify_all();
+    waker_.join();
+    setScreenHook({});
+    g_open.store(nullptr);
+    DestroyWindow(pumpWindow_);
+    releaseSdl();
+  }
+
+  void service() override {
+    wakeQueued_.store(false);
+    bool redraw = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
+      input_.translate(event);
+    }
+    bool fresh = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (readyFresh_) {
+        std::swap(ready_, front_);
+        frontWidth_ = readyWidth_;
+        frontHeight_ = readyHeight_;
+        readyFresh_ = false;
+        fresh = true;
+      }
+    }
+    if (fresh && fitTexture(frontWidth_, frontHeight_)) {
+      SDL_UpdateTexture(texture_, nullptr, front_.data(), frontWidth_ * static_cast<int>(sizeof(uint32_t)));
+      redraw = true;
+    }
+    if (redraw) present();
+    showWaitingBoxes();
+  }
+
+  int messageBox(HWND owner, const char16_t* text, const char16_t* caption, UINT type) override {
+    BoxRequest box{owner, detail::utf8Of(text), detail::utf8Of(caption), type, 0, false};
+    if (GetCurrentThreadId() == mainThread_) return showBox(box);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_) return 0;
+    boxes_.push_back(&box);
+    poked_ = true;
+    work_.notify_all();
+    boxDone_.wait(lock, [&] { return box.done; });
+    return box.answer;
+  }
+
+  bool readBack(std::vector<uint32_t>* pixels, int* width, int* height) {
+    if (GetCurrentThreadId() != mainThread_ || SDL_GetRendererOutputSize(renderer_, width, height) != 0) return false;
+    pixels->assign(static_cast<size_t>(*width) * *height, 0);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),
+                                *width * static_cast<int>(sizeof(uint32_t))) == 0;
+  }
+
+ private:
+  // Drawing thread, GDI lock held: `back_` is touched only here.
+  void takeFrame(const ScreenPixels& screen) {
+    back_.resize(static_cast<size_t>(screen.width) * screen.height);
+    for (int y = 0; y < screen.height; ++y)
+      std::copy_n(screen.pixels + static_cast<size_t>(y) * screen.stride, screen.width,
+                  back_.data() + static_cast<size_t>(y) * screen.width);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::swap(back_, ready_);
+      readyWidth_ = screen.width;
+      readyHeight_ = screen.height;
+      readyFresh_ = true;
+      poked_ = true;
+    }
+    work_.notify_all();
+  }
+
+  // Asks the main thread to service the backend: at once when work arrives, else every interval for
+  // SDL events. One request at a time is outstanding.
+  void wakeLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+      work_.wait_for(lock, EVENT_INTERVAL, [this] { return stopping_ || poked_; });
+      if (stopping_) break;
+      poked_ = false;
+      if (wakeQueued_.exchange(true)) continue;
+      lock.unlock();
+      auto request = std::make_shared<detail::SentMessage>();
+      request->hwnd = pumpWindow_;
+      request->message = WM_SERVICE;
+      if (!detail::queueSentMessage(mainQueue_, std::move(request))) wakeQueued_.store(false);
+      lock.lock();
+    }
+  }
+
+  void showWaitingBoxes() {
+    for (;;) {
+      BoxRequest* box;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (boxes_.empty()) return;
+        box = boxes_.front();
+        boxes_.pop_front();
+      }
+      int answer = showBox(*box);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        box->answer = answer;
+        box->done = true;
+      }
+      boxDone_.notify_all();
+    }
+  }
+
+  // Main thread. A box closed without a button answers as its escape button.
+  int showBox(const BoxRequest& box) {
+    detail::ButtonSet set;
+    detail::buttonsOf(box.type, &set);
+    SDL_MessageBoxButtonData buttons[2]{};
+    for (int i = 0; i < set.count; ++i) {
+      buttons[i].buttonid = set.ids[i];
+      buttons[i].text = buttonText(set.ids[i]);
+    }
+    buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    buttons[set.count - 1].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    SDL_MessageBoxData data{};
+    data.flags = boxFlags(box.type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = window_;
+    data.title = box.caption.c_str();
+    data.message = box.text.c_str();
+    data.numbuttons = set.count;
+    data.buttons = buttons;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
+    return chosen < 0 ? set.ids[set.count - 1] : chosen;
+  }
+
+  bool fitTexture(int width, int height) {
+    if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) return false;
+    textureWidth_ = width;
+    textureHeight_ = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(window_, &shownWidth, &shownHeight);
+    if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(window_, width, height);
+    std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0);
+    SDL_UpdateTexture(texture_, nullptr, black.data(), width * static_cast<int>(sizeof(uint32_t)));
+    return true;
+  }
+
+  void present() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void releaseSdl() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  DWORD mainThread_ = 0;
+  detail::QueueRef mainQueue_;
+  HWND pumpWindow_ = nullptr;
+  EventTranslator input_;
+  std::thread waker_;
+  std::atomic<bool> wakeQueued_{false};
+
+  // Guarded by mutex_ (back_ by the GDI lock, front_ by being the main thread's).
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable boxDone_;
+  bool stopping_ = false;
+  bool poked_ = false;
+  std::vector<uint32_t> back_, ready_, front_;
+  int readyWidth_ = 0, readyHeight_ = 0, frontWidth_ = 0, frontHeight_ = 0;
+  bool readyFresh_ = false;
+  std::deque<BoxRequest*> boxes_;
+};
+
+LRESULT pumpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_SERVICE) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (SdlBackend* backend = g_open.load()) backend->service();
+  return 0;
+}
+
+}  // namespace
+
+bool readPresented(std::vector<uint32_t>* pixels, int* width, int* height) {
+  SdlBackend* backend = g_open.load();
+  return backend && backend->readBack(pixels, width, height);
+}
+
+}  // namespace platform::sdl
+
+namespace platform::detail {
+
+Backend* makeSdlBackend() { return new sdl::SdlBackend(); }
+
+}  // namespace platform::detail

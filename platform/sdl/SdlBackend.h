@@ -1,0 +1,47 @@
+// The SDL backend: the screen surface in an SDL2 window, SDL input as window messages, SDL
+// message boxes.
+//
+// Guarantees:
+// - Only the main thread (the one that opened the backend) calls SDL. A drawing thread's screen
+//   change is copied into a spare buffer under the GDI lock and handed over by swapping buffers;
+//   the main thread uploads the newest one when it next services the backend (Backend.h) and older
+//   ones are skipped.
+// - Keyboard map (the virtual keys the game's window procedure understands):
+//     arrow keys                      VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT
+//     Enter, keypad Enter             VK_RETURN (fire)
+//     0-9                             '0'-'9'
+//     keypad 0-9                      VK_NUMPAD0-VK_NUMPAD9
+//     F1, F2                          VK_F1, VK_F2 (left and right soft keys)
+//     '*' (Shift+8, keypad *, a '*' key)   VK_F8 (the game's '*')
+//     '#' (Shift+3, a '#' key)             VK_F9 (the game's '#')
+//   A key keeps the virtual key it was pressed as until released, whatever the modifiers do
+//   meanwhile. Auto-repeat gives repeated key-down events. Other keys are not passed on.
+// - The left mouse button is the stylus; the window close button (or the desktop's quit) is a
+//   close event.
+#pragma once
+#include "platform/Backend.h"
+
+#include <SDL.h>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::sdl {
+
+// The virtual key of an SDL key with these modifiers, or 0.
+UINT virtualKeyFor(SDL_Keycode key, Uint16 modifiers);
+
+// Turns SDL events into input through the common path (Backend.h).
+class EventTranslator {
+ public:
+  // Answers whether the event was input or close (whether or not a window took it).
+  bool translate(const SDL_Event& event);
+
+ private:
+  std::unordered_map<int, UINT> held_;  // scancode -> virtual key sent at its press
+};
+
+// For tests, on the main thread of an open sdl backend: the pixels (0x00RRGGBB) of what the window
+// shows, read back from the renderer. False without one.
+bool readPresented(std::vector<uint32_t>* pixels, int* width, int* height);
+
+}  // namespace platform::sdl
