@@ -11,7 +11,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   apt-get install -y -qq --no-install-recommends \
     build-essential g++ cmake ninja-build ccache pkg-config \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev \
+    zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev \
     xvfb xauth locales >/dev/null
   # Number texts are tested under a German locale (decimal comma).
   if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then

@@ -2,12 +2,16 @@
 // used for drawing) and the metrics of the system font every Font measures with.
 //
 // The constructor, accessors, the default font and the font cache are compiled code
-// (javax_microedition_lcdui_Font.cpp); the metrics are native (runtime/host/FontNatives.cpp).
+// (javax_microedition_lcdui_Font.cpp); the metrics, widths and text rendering are native
+// (runtime/host/FontNatives.cpp).
 #pragma once
 
 #include "runtime/Object.h"
 
 #include <cstdint>
+
+class CharArray;
+class String;
 
 class javax_microedition_lcdui_Font : public Object {
  public:
@@ -63,4 +67,22 @@ class javax_microedition_lcdui_Font : public Object {
   // Stores face, style and size and the system font's ascent (baseline) and height; nothing is stored
   // when no device context can be made.
   static void initNative(javax_microedition_lcdui_Font* font, int32_t face, int32_t style, int32_t size);
+  // Width in pixels of the characters first .. last (inclusive) with the system font; 0 when first is
+  // greater than last and (logged) for a range outside the string.
+  static int32_t substringWidth(javax_microedition_lcdui_Font* font, String* string, int32_t first, int32_t last);
+  static int32_t stringWidth(javax_microedition_lcdui_Font* font, String* string);
+  static int32_t charWidth(javax_microedition_lcdui_Font* font, char16_t character);
+  // 0 (logged) for a range outside the array, a negative offset or length included.
+  static int32_t charsWidth(javax_microedition_lcdui_Font* font, CharArray* chars, int32_t offset, int32_t length);
+
+  // The background every text is drawn on, a COLORREF; in the 32-bit text bitmap it reads as the pixel
+  // 0x0000F81F (TEXT_KEY_PIXEL, runtime/host/Blitters.h), which the copy into an image skips.
+  static constexpr uint32_t TEXT_BACKGROUND = 0x1FF800;
+  // Pixel bitmaps larger than this are not rendered.
+  static constexpr int64_t MAX_TEXT_PIXELS = int64_t{1} << 24;
+  // Renders the string in the colour's red, green and blue on the text background into a 0x00RRGGBB
+  // bitmap of its extent (the system font's height): at most bufferPixels pixels are written, rows
+  // *outStride bytes apart. Nothing for a null or empty string or when GDI cannot make the bitmap
+  // (*outStride is then left as it was).
+  static void renderText(String* string, uint32_t* buffer, int64_t bufferPixels, int32_t colour, int32_t* outStride);
 };

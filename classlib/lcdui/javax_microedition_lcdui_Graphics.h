@@ -7,11 +7,15 @@
 //
 // Drawing guarantee: every native cuts what it draws to the clip and to the target's pixels before a
 // pixel loop runs, with coordinates, sizes and products in 64 bits, so no caller value can make a write
-// land outside the target (the loops themselves check nothing). Drawing needs a 16-bit target (types
-// 0-2); opaque colours store RGB565, others blend into it. Nothing here raises an exception.
+// land outside the target (the loops themselves check nothing). Text is the one exception to the clip:
+// it is placed in target pixels, ignoring clip and translation, and cut to the target's bounds only.
+// Drawing needs a 16-bit target (types 0-2); opaque colours store RGB565, others blend into it.
+// Nothing here raises an exception.
 //
 // The constructor is compiled code (javax_microedition_lcdui_Graphics.cpp); state and primitives are
-// natives (runtime/host/GraphicsNatives.cpp). Natives take the Graphics as their first argument.
+// natives (runtime/host/GraphicsNatives.cpp), images and ARGB arrays too (runtime/host/ImageDrawing.cpp,
+// pixel work in runtime/host/Blitters.h), text as well (runtime/host/TextDrawing.cpp). Natives take the
+// Graphics as their first argument.
 #pragma once
 
 #include "runtime/Object.h"
@@ -20,9 +24,30 @@
 #include <cstdint>
 
 class javax_microedition_lcdui_Image;
+class CharArray;
+class IntArray;
+class String;
 
 class javax_microedition_lcdui_Graphics : public Object {
  public:
+  // Anchor bits.
+  static constexpr int32_t HCENTER = 1;
+  static constexpr int32_t VCENTER = 2;
+  static constexpr int32_t LEFT = 4;
+  static constexpr int32_t RIGHT = 8;
+  static constexpr int32_t TOP = 16;
+  static constexpr int32_t BOTTOM = 32;
+  static constexpr int32_t BASELINE = 64;
+  // Transforms of drawRegion.
+  static constexpr int32_t TRANS_NONE = 0;
+  static constexpr int32_t TRANS_MIRROR_ROT180 = 1;
+  static constexpr int32_t TRANS_MIRROR = 2;
+  static constexpr int32_t TRANS_ROT180 = 3;
+  static constexpr int32_t TRANS_MIRROR_ROT270 = 4;
+  static constexpr int32_t TRANS_ROT90 = 5;
+  static constexpr int32_t TRANS_ROT270 = 6;
+  static constexpr int32_t TRANS_MIRROR_ROT90 = 7;
+
   javax_microedition_lcdui_Image* m_target = nullptr;
   int32_t m_colour = 0;
   int32_t m_clipX1 = 0;
@@ -121,4 +146,47 @@ class javax_microedition_lcdui_Graphics : public Object {
                              int64_t height);
   // A line in target pixels cut to the area's clip, both ends included.
   static void drawLineInArea(const DrawArea& area, uint32_t colour, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+
+  // ---- images and ARGB arrays ----
+  // drawRegion of the whole image, untransformed. A null image logs "drawRegion pSrc".
+  static void drawImage(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
+                        int32_t y, int32_t anchor);
+  // The region (xSrc, ySrc, width, height) of the image, transformed, anchored at (xDst, yDst) and cut
+  // to the clip; every cut removes the source pixels that would have landed there. The checks of
+  // blitRegion apply to the region that is left after clipping.
+  static void drawRegion(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t xSrc,
+                         int32_t ySrc, int32_t width, int32_t height, int32_t transform, int32_t xDst, int32_t yDst,
+                         int32_t anchor);
+  // ARGB pixels from rgb[offset + row x scanLength + column] (scanLength may be negative); processAlpha
+  // blends, otherwise alpha is ignored; an ARGB4444 target stores ARGB4444. Nothing is drawn for a null
+  // array (logged) or when the part left after clipping reaches outside the array.
+  static void drawRGB(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t offset, int32_t scanLength,
+                      int32_t x, int32_t y, int32_t width, int32_t height, bool processAlpha);
+  // Moves of drawRegion's anchor for the drawn size: HCENTER half the width (>> 1), else RIGHT the
+  // whole width; VCENTER half the height, else BOTTOM the whole height; other bits none.
+  static int64_t anchorOffsetX(int64_t width, int32_t anchor);
+  static int64_t anchorOffsetY(int64_t height, int32_t anchor);
+  // Cuts a rectangle in target pixels to the area's clip; false when nothing is left.
+  static bool clipToClipRect(const DrawArea& area, int64_t& x, int64_t& y, int64_t& width, int64_t& height);
+  // Copies the source region (already cut) with the transform to the destination corner (x, y) through
+  // the blitter of the source's pixel type. A null image, a region outside the image, an unknown
+  // transform and a source type without a blitter are logged and draw nothing; so does a destination
+  // that would reach outside the area's clip.
+  static void blitRegion(const DrawArea& area, javax_microedition_lcdui_Image* image, int64_t xSrc, int64_t ySrc,
+                         int64_t width, int64_t height, int32_t transform, int64_t x, int64_t y);
+
+  // ---- text (always the system font, always opaque; clip and translation not applied) ----
+  // The characters offset .. offset + length - 1 of the string; nothing for a null or empty string or a
+  // range outside it (negative offset or length included).
+  static void drawSubstring(javax_microedition_lcdui_Graphics* g, String* string, int32_t offset, int32_t length,
+                            int32_t x, int32_t y, int32_t anchor);
+  static void drawString(javax_microedition_lcdui_Graphics* g, String* string, int32_t x, int32_t y, int32_t anchor);
+  static void drawChar(javax_microedition_lcdui_Graphics* g, char16_t character, int32_t x, int32_t y, int32_t anchor);
+  static void drawChars(javax_microedition_lcdui_Graphics* g, CharArray* chars, int32_t offset, int32_t length,
+                        int32_t x, int32_t y, int32_t anchor);
+  // The top-left corner of a text box of the size for the anchor, starting from (0, 0): anchor 0 is
+  // TOP | LEFT; LEFT, TOP, RIGHT, BOTTOM, HCENTER, BASELINE are applied in this order (a later bit
+  // overrides an earlier one); an axis without a bit stays at 0; VCENTER is not recognised.
+  static void textAnchor(int32_t width, int32_t height, int32_t baseline, int32_t anchor, int32_t x, int32_t y,
+                         int64_t* outX, int64_t* outY);
 };

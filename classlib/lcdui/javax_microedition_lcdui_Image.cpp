@@ -2,6 +2,7 @@
 
 #include "classlib/io/java_io_ByteArrayOutputStream.h"
 #include "classlib/io/java_io_InputStream.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
@@ -37,6 +38,21 @@ javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createMutableIma
   if (!image) return nullptr;
   image->initWithSurface(width, height, MUTABLE_FLAG | PIXEL_RGB565, 0);
   return image;
+}
+
+javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImageRegion(
+    javax_microedition_lcdui_Image* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t transform) {
+  CallTraceGuard trace("javax_microedition_lcdui_Image::createImage");
+  using Graphics = javax_microedition_lcdui_Graphics;
+  const bool turned = transform >= Graphics::TRANS_MIRROR_ROT270 && transform <= Graphics::TRANS_MIRROR_ROT90;
+  javax_microedition_lcdui_Image* region =
+      newDefault<javax_microedition_lcdui_Image>(ID_javax_microedition_lcdui_Image);
+  if (!region) return nullptr;
+  region->initWithSurface(turned ? height : width, turned ? width : height, MUTABLE_FLAG | PIXEL_RGB565, 0);
+  Graphics* g = region->getGraphics();
+  if (!g) return region;
+  Graphics::drawRegion(g, image, x, y, width, height, transform, 0, 0, Graphics::TOP | Graphics::LEFT);
+  return region;
 }
 
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImageFromStream(java_io_InputStream* stream) {

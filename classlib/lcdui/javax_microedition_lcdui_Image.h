@@ -56,6 +56,11 @@ class javax_microedition_lcdui_Image : public Object {
   // a time), decoded as PNG. An exception from the stream leaves null with the exception pending; the
   // stream is not closed.
   static javax_microedition_lcdui_Image* createImageFromStream(java_io_InputStream* stream);
+  // createImage(image, x, y, width, height, transform): a new mutable RGB565 image of width x height
+  // (height x width for transforms 4-7) holding the region drawn with the transform at its top-left.
+  static javax_microedition_lcdui_Image* createImageRegion(javax_microedition_lcdui_Image* image, int32_t x,
+                                                           int32_t y, int32_t width, int32_t height,
+                                                           int32_t transform);
 
   // ---- natives ----
   // False for a size above the caps (a negative side counts by its magnitude).

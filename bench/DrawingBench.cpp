@@ -1,0 +1,261 @@
+// Drawing figures over a full 800 x 480 RGB565 frame, each against a yardstick measured in the same run:
+// - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.5x memcpy's speed);
+// - ARGB4444 drawImage, ARGB drawRGB with processAlpha and a translucent fillRect against pixman's OVER
+//   on the equivalent formats (a4r4g4b4, a8r8g8b8, a solid colour onto r5g6b5; target: at least 0.5x);
+// - the key-colour drawImage against our own opaque one.
+// The ratios (yardstick time / our time: above 1 means we are faster) are printed after the table.
+#include "classlib/lang/java_lang_Thread.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
+#include "runtime/DebugLog.h"
+#include "runtime/JavaArray.h"
+#include "runtime/host/PixelFormat.h"
+#include "runtime/host/PixelSurface.h"
+#include "runtime/host/ScreenImage.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using Graphics = javax_microedition_lcdui_Graphics;
+using Image = javax_microedition_lcdui_Image;
+
+namespace {
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 480;
+constexpr int PIXELS = WIDTH * HEIGHT;
+
+class Runtime {
+ public:
+  Runtime() {
+    g_SetDebugLogSink([](const char*) {});
+    m_main = java_lang_Thread::createMainThread();
+    ApplicationImpl::instance()->attachMainThread(m_main);
+    m_app = new Application();
+    ApplicationImpl::instance()->m_application = m_app;
+    m_app->init();
+  }
+  ~Runtime() {
+    m_app->close();
+    delete m_app;
+    ApplicationImpl::instance()->m_application = nullptr;
+    ApplicationImpl::instance()->detachMainThread();
+    java_lang_Thread::destroyMainThread(m_main);
+    g_SetDebugLogSink({});
+  }
+
+ private:
+  java_lang_Thread* m_main;
+  Application* m_app;
+};
+
+// Sprite-like content: runs of transparent, opaque and translucent pixels.
+uint32_t alphaAt(int i, std::mt19937& rng) {
+  switch ((i / 24 + (i / WIDTH) / 8) % 3) {
+    case 0: return 0;
+    case 1: return 0xFF;
+    default: return 1 + rng() % 254;
+  }
+}
+
+std::vector<uint32_t> argbFrame() {
+  std::mt19937 rng(7);
+  std::vector<uint32_t> pixels(PIXELS);
+  for (int i = 0; i < PIXELS; ++i) pixels[i] = alphaAt(i, rng) << 24 | (rng() & 0xFFFFFF);
+  return pixels;
+}
+
+// The screen: a frame buffer of 800 x 480 RGB565 pixels under a screen image and its Graphics.
+struct Screen {
+  std::vector<uint16_t> frame = std::vector<uint16_t>(PIXELS, 0x39E7);
+  ScreenImage* image = ScreenImage::create(WIDTH, HEIGHT, frame.data());
+  Graphics* g = image->getGraphics();
+};
+
+Image* frameImage(int32_t type) {
+  Image* image = newDefault<Image>(ID_javax_microedition_lcdui_Image);
+  image->initWithSurface(WIDTH, HEIGHT, type, 0);
+  const PixelSurface surface = PixelSurface::of(image);
+  std::vector<uint32_t> argb = argbFrame();
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      const uint32_t p = argb[y * WIDTH + x];
+      uint16_t value = type == PIXEL_ARGB4444 ? g_ARGB8888To4444(p) : g_RGB888To565(p);
+      if (type == PIXEL_RGB565_KEYED && (p >> 24) == 0) value = KEY_COLOUR_565;
+      *surface.pixel16(x, y) = value;
+    }
+  return image;
+}
+
+void frameBytes(benchmark::State& state, int64_t bytesPerPixel) {
+  state.SetBytesProcessed(state.iterations() * PIXELS * bytesPerPixel);
+}
+
+// ---- opaque ----
+
+void BM_Memcpy565Frame(benchmark::State& state) {
+  std::vector<uint16_t> source(PIXELS, 0x1234);
+  std::vector<uint16_t> target(PIXELS);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), PIXELS * 2);
+    benchmark::ClobberMemory();
+  }
+  frameBytes(state, 2);
+}
+BENCHMARK(BM_Memcpy565Frame)->Unit(benchmark::kMicrosecond);
+
+void drawImageFrame(benchmark::State& state, int32_t type) {
+  Runtime runtime;
+  Screen screen;
+  Image* source = frameImage(type);
+  for (auto _ : state) {
+    Graphics::drawImage(screen.g, source, 0, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  frameBytes(state, 2);
+}
+
+void BM_DrawImage565Frame(benchmark::State& state) { drawImageFrame(state, PIXEL_RGB565); }
+BENCHMARK(BM_DrawImage565Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawImageKeyedFrame(benchmark::State& state) { drawImageFrame(state, PIXEL_RGB565_KEYED); }
+BENCHMARK(BM_DrawImageKeyedFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- alpha: ours ----
+
+void BM_DrawImage4444Frame(benchmark::State& state) { drawImageFrame(state, PIXEL_ARGB4444); }
+BENCHMARK(BM_DrawImage4444Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawRGBAlphaFrame(benchmark::State& state) {
+  Runtime runtime;
+  Screen screen;
+  std::vector<uint32_t> argb = argbFrame();
+  IntArray* array = IntArray::create(PIXELS);
+  std::memcpy(array->data(), argb.data(), PIXELS * 4);
+  for (auto _ : state) {
+    Graphics::drawRGB(screen.g, array, 0, WIDTH, 0, 0, WIDTH, HEIGHT, true);
+    benchmark::ClobberMemory();
+  }
+  frameBytes(state, 4);
+}
+BENCHMARK(BM_DrawRGBAlphaFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FillRectAlphaFrame(benchmark::State& state) {
+  Runtime runtime;
+  Screen screen;
+  screen.g->m_colour = static_cast<int32_t>(0x80336699u);
+  for (auto _ : state) {
+    Graphics::fillRect(screen.g, 0, 0, WIDTH, HEIGHT);
+    benchmark::ClobberMemory();
+  }
+  frameBytes(state, 2);
+}
+BENCHMARK(BM_FillRectAlphaFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- alpha: pixman's OVER onto r5g6b5 ----
+
+void pixmanOver(benchmark::State& state, pixman_image_t* source, int64_t bytesPerPixel) {
+  std::vector<uint16_t> frame(PIXELS, 0x39E7);
+  pixman_image_t* target = pixman_image_create_bits(PIXMAN_r5g6b5, WIDTH, HEIGHT,
+                                                    reinterpret_cast<uint32_t*>(frame.data()), WIDTH * 2);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(target);
+  frameBytes(state, bytesPerPixel);
+}
+
+void BM_Pixman4444OverFrame(benchmark::State& state) {
+  std::vector<uint32_t> argb = argbFrame();
+  std::vector<uint16_t> pixels(PIXELS);
+  for (int i = 0; i < PIXELS; ++i) pixels[i] = g_ARGB8888To4444(argb[i]);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a4r4g4b4, WIDTH, HEIGHT,
+                                                    reinterpret_cast<uint32_t*>(pixels.data()), WIDTH * 2);
+  pixmanOver(state, source, 2);
+  pixman_image_unref(source);
+}
+BENCHMARK(BM_Pixman4444OverFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Pixman8888OverFrame(benchmark::State& state) {
+  std::vector<uint32_t> argb = argbFrame();
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, WIDTH, HEIGHT, argb.data(), WIDTH * 4);
+  pixmanOver(state, source, 4);
+  pixman_image_unref(source);
+}
+BENCHMARK(BM_Pixman8888OverFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PixmanSolidOverFrame(benchmark::State& state) {
+  // 0x80336699 premultiplied, in 16-bit components.
+  const pixman_color_t colour = {0x1999, 0x3333, 0x4CCC, 0x8080};
+  pixman_image_t* source = pixman_image_create_solid_fill(&colour);
+  pixmanOver(state, source, 2);
+  pixman_image_unref(source);
+}
+BENCHMARK(BM_PixmanSolidOverFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- ratios ----
+
+// The console table as usual, plus each benchmark's real time per iteration (the median when
+// repetitions are asked for).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void printRatios() const {
+    const struct {
+      const char* what;
+      const char* ours;
+      const char* yardstick;
+      double target;
+    } ratios[] = {
+        {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.5},
+        {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
+        {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
+        {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
+        {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.0},
+    };
+    std::printf("\nRatios (yardstick time / our time; above 1: ours is faster)\n");
+    for (const auto& r : ratios) {
+      auto ours = m_times.find(r.ours);
+      auto yardstick = m_times.find(r.yardstick);
+      if (ours == m_times.end() || yardstick == m_times.end() || ours->second <= 0) continue;
+      const double ratio = yardstick->second / ours->second;
+      if (r.target > 0)
+        std::printf("  %-46s %6.2fx  (target >= %.1fx: %s)\n", r.what, ratio, r.target,
+                    ratio >= r.target ? "met" : "MISSED");
+      else
+        std::printf("  %-46s %6.2fx\n", r.what, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+  return 0;
+}
