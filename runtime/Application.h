@@ -51,6 +51,36 @@ class Application {
   bool init();
   void close();
 
+  // ---- life cycle, frame and events (runtime/host/ApplicationLifeCycle.cpp) ----
+  // Every call into the MIDlet or the current displayable deals with an exception the game left
+  // pending: it is logged with its trace and cleared; the game goes on, except after a failed paint or
+  // a failed construction of the application object, which end the program as notifyDestroyed does.
+  // Makes the application object (class 132) through the class factory, records it as m_midlet and
+  // as the current MIDlet, constructs it and calls its startApp on this thread.
+  void startApp();
+  // pauseApp then hideNotify, once: only when not paused and both the MIDlet and a current
+  // displayable exist.
+  void pauseMIDlet();
+  // startApp then showNotify, once: only when paused and both exist.
+  void resumeMIDlet();
+  // destroyApp(true).
+  void destoryMIDlet();
+  // Focus gained and lost: startApp then showNotify, or pauseApp then hideNotify, when the MIDlet and
+  // a current displayable exist; m_paused is not touched.
+  void showMIDlet();
+  void hideMIDlet();
+  // Stores the screen Image and makes m_screenGraphics on it.
+  void setScreenImage(javax_microedition_lcdui_Image* image);
+  // The frame: with a current displayable, its paint on the screen Graphics reset to no translation,
+  // the whole screen as clip and opaque white, then the periodic collection.
+  void paintCurrent();
+  // Events for the current displayable (MIDP key codes, frame coordinates); nothing without one.
+  void keyPressed(int32_t code);
+  void keyReleased(int32_t code);
+  void pointerPressed(int32_t x, int32_t y);
+  void pointerReleased(int32_t x, int32_t y);
+  void pointerDragged(int32_t x, int32_t y);
+
   // Pending exceptions and call traces (calling thread).
   static void throwException(Object* exception);
   static int checkPending(int site);

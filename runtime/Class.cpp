@@ -13,9 +13,13 @@
 #include "classlib/lang/java_lang_Runtime.h"
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lang/java_lang_Throwable.h"
+#include "classlib/lcdui/CanvasChild.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Command.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Display.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Font.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "classlib/lcdui/javax_microedition_lcdui_game_GameCanvas.h"
 #include "classlib/rms/javax_microedition_rms_RecordEnumerationImpl.h"
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "classlib/util/java_util_Random.h"
@@ -29,6 +33,20 @@
 
 #include <cstring>
 #include <string>
+
+namespace {
+Object* (*s_applicationNewDefault)() = nullptr;
+void (*s_applicationInit)(Object* midlet) = nullptr;
+}  // namespace
+
+void Class::setApplicationFactory(Object* (*newDefault)(), void (*init)(Object* midlet)) {
+  s_applicationNewDefault = newDefault;
+  s_applicationInit = init;
+}
+
+void Class::initApplication(Object* midlet) {
+  if (s_applicationInit) s_applicationInit(midlet);
+}
 
 Object* Class::newInstanceOf(int classId) {
   switch (classId) {
@@ -59,6 +77,13 @@ Object* Class::newInstanceOf(int classId) {
     case ID_javax_microedition_lcdui_Font: return newDefault<javax_microedition_lcdui_Font>(classId);
     case ID_javax_microedition_lcdui_Graphics: return newDefault<javax_microedition_lcdui_Graphics>(classId);
     case ID_javax_microedition_lcdui_Image: return newDefault<javax_microedition_lcdui_Image>(classId);
+    // The lcdui screen classes and the application class.
+    case ID_javax_microedition_lcdui_Command: return newDefault<javax_microedition_lcdui_Command>(classId);
+    case ID_javax_microedition_lcdui_Display: return newDefault<javax_microedition_lcdui_Display>(classId);
+    case ID_javax_microedition_lcdui_game_GameCanvas:
+      return newDefault<javax_microedition_lcdui_game_GameCanvas>(classId);
+    case ID_CanvasChild: return newDefault<CanvasChild>(classId);
+    case ID_PelkVortl: return s_applicationNewDefault ? s_applicationNewDefault() : nullptr;
     // The record stores.
     case ID_javax_microedition_rms_RecordEnumerationImpl:
       return newDefault<javax_microedition_rms_RecordEnumerationImpl>(classId);

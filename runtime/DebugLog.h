@@ -1,10 +1,23 @@
 // The runtime's one diagnostic log: printf-style, one line per call, "<thread id> text".
-// It may be called from any thread, never fails and never throws.
+//
+// Guarantees:
+// - g_DebugLog may be called from any thread, never fails and never throws; a text longer than 1023
+//   characters is cut there. Each call writes its whole line at once.
+// - Lines go to the program's standard output, or, once g_RedirectLog succeeded, to that file until
+//   g_CloseLogFile (or the next redirect) closes it. Only device paths are opened (DeviceFiles.h),
+//   so the log never lands outside the device root.
 #pragma once
 #include <functional>
 
 void g_DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Closes an earlier log file, then sends the log to a new file at the device path (created or
+// emptied, mode "w+"). 1 when the log now goes there; 0 for a null path, a path the device refuses
+// (characters above 0xFF among them) or a failed open, with the log back on standard output.
+int g_RedirectLog(const char16_t* path);
+// Flushes and closes the log file; the log goes to standard output again. Nothing without one.
+void g_CloseLogFile();
+
 // Tests read the log through a sink; while one is set, lines go to it (without the thread-id prefix)
-// instead of standard output. Passing an empty function restores standard output.
+// instead of standard output or the log file. Passing an empty function restores them.
 void g_SetDebugLogSink(std::function<void(const char* text)> sink);
