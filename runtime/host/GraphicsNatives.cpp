@@ -11,6 +11,7 @@
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
 #include "runtime/host/PixelFormat.h"
+#include "runtime/host/PixelSurface.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,21 +43,6 @@ void storeClip(Graphics* g, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   g->m_clipY1 = saturate(std::max<int64_t>(y1, 0));
   g->m_clipX2 = saturate(std::min(x2, width));
   g->m_clipY2 = saturate(std::min(y2, height));
-}
-
-// Cuts one axis of a rectangle to [low, high): a start before low moves to low (nothing is left when
-// the end lies before low too), an end beyond high comes back to high. True when something remains.
-bool clipSpan(int64_t& position, int64_t& size, int64_t low, int64_t high) {
-  if (position < low) {
-    if (position + size < low) {
-      size = -1;
-    } else {
-      size -= low - position;
-      position = low;
-    }
-  }
-  if (position + size > high) size = high - position;
-  return size > 0;
 }
 
 int outCode(int64_t x, int64_t y, int64_t width, int64_t height) {
@@ -307,7 +293,7 @@ void Graphics::drawLineBlend(uint16_t* pixel, int32_t dx, int32_t dy, int64_t st
 
 void Graphics::fillRectInArea(const DrawArea& area, uint32_t colour, int64_t x, int64_t y, int64_t width,
                               int64_t height) {
-  if (!clipSpan(x, width, area.x1, area.x2) || !clipSpan(y, height, area.y1, area.y2)) return;
+  if (!g_ClipSpan(x, width, area.x1, area.x2) || !g_ClipSpan(y, height, area.y1, area.y2)) return;
   uint16_t* first = area.surface.pixel16(x, y);
   const int32_t w = static_cast<int32_t>(width);
   const int32_t h = static_cast<int32_t>(height);

@@ -57,21 +57,6 @@ constexpr Steps STEPS[8] = {
     {0, -1, -1, 0, true, true},   // TRANS_MIRROR_ROT90
 };
 
-// Cuts one axis: a start before low moves to low (nothing is left when the end lies before low too),
-// an end beyond high comes back to high. True when something remains.
-bool clipAxis(int64_t& position, int64_t& size, int64_t low, int64_t high) {
-  if (position < low) {
-    if (position + size < low) {
-      size = -1;
-    } else {
-      size -= low - position;
-      position = low;
-    }
-  }
-  if (position + size > high) size = high - position;
-  return size > 0;
-}
-
 }  // namespace
 
 int64_t Graphics::anchorOffsetX(int64_t width, int32_t anchor) {
@@ -87,7 +72,7 @@ int64_t Graphics::anchorOffsetY(int64_t height, int32_t anchor) {
 }
 
 bool Graphics::clipToClipRect(const DrawArea& area, int64_t& x, int64_t& y, int64_t& width, int64_t& height) {
-  return clipAxis(x, width, area.x1, area.x2) && clipAxis(y, height, area.y1, area.y2);
+  return g_ClipSpan(x, width, area.x1, area.x2) && g_ClipSpan(y, height, area.y1, area.y2);
 }
 
 void Graphics::drawImage(Graphics* g, Image* image, int32_t x, int32_t y, int32_t anchor) {

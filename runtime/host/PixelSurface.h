@@ -13,6 +13,21 @@
 
 class javax_microedition_lcdui_Image;
 
+// Cuts one axis of a rectangle to [low, high): a start before low moves to low (nothing is left when
+// the end lies before low too), an end beyond high comes back to high. True when something remains.
+inline bool g_ClipSpan(int64_t& position, int64_t& size, int64_t low, int64_t high) {
+  if (position < low) {
+    if (position + size < low) {
+      size = -1;
+    } else {
+      size -= low - position;
+      position = low;
+    }
+  }
+  if (position + size > high) size = high - position;
+  return size > 0;
+}
+
 struct PixelSurface {
   uint8_t* m_pixels = nullptr;  // first byte of row 0; null for an empty or unusable image
   int32_t m_width = 0;
