@@ -47,12 +47,16 @@ bool Application::init() {
   m_scratchBuffer = nullptr;
   m_paused = 0;
   ThreadState::current() = ThreadState{};
+  ApplicationImpl::instance()->init();
   g_DebugLog("Application::init");
   return StaticClass::setUp(m_staticClass);
 }
 
 void Application::close() {
   g_DebugLog("Application::close");
+  // Threads stopped for shutdown stay stopped: no collection from here on stops, resumes or waits
+  // for them (destroyApp may allocate and so collect).
+  if (m_objectManager) m_objectManager->setWorldStoppedForShutdown(ApplicationImpl::instance()->isShutdown());
   g_DebugLog("Application::destoryMIDlet");
   if (m_midlet) {
     if (s_destroyMidlet) s_destroyMidlet(m_midlet);
@@ -65,9 +69,7 @@ void Application::close() {
   m_scratchBuffer = nullptr;
   if (m_staticClass) m_staticClass->m_constants = nullptr;
   if (m_objectManager) {
-    // Every object goes, permanent ones included, each destructor once. Threads stopped for shutdown
-    // stay stopped.
-    m_objectManager->setWorldStoppedForShutdown(ApplicationImpl::instance()->isShutdown());
+    // Every object goes, permanent ones included, each destructor once.
     m_objectManager->gc(ObjectManager::GC_FREE_ALL);
   }
   // The static record and the locks are released only after the final collection, which needs them.

@@ -4,6 +4,8 @@
 #include "runtime/Monitor.h"
 #include "runtime/Object.h"
 
+#include <chrono>
+
 namespace {
 thread_local int t_slot = -1;
 thread_local ThreadState t_privateState;
@@ -18,8 +20,8 @@ ThreadState& ThreadState::current() {
 int g_CurrentThreadSlot() { return t_slot; }
 
 ApplicationImpl* ApplicationImpl::instance() {
-  static ApplicationImpl context;
-  return &context;
+  static ApplicationImpl* context = new ApplicationImpl;
+  return context;
 }
 
 ApplicationImpl::ApplicationImpl() {
@@ -129,34 +131,81 @@ void ApplicationImpl::enterStartedThread(int slot) {
   leaveSafeRegion(s);
 }
 
+bool ApplicationImpl::othersSafe(int self) {
+  bool allStopped = true;
+  EnterCriticalSection(&m_threadTableLock);
+  for (int i = 0; i < THREAD_SLOTS; ++i) {
+    if (i == self || m_threads[i].m_thread == nullptr) continue;
+    if (m_threads[i].m_state.load(std::memory_order_seq_cst) != ThreadSlot::SAFE) allStopped = false;
+  }
+  LeaveCriticalSection(&m_threadTableLock);
+  return allStopped;
+}
+
 void ApplicationImpl::suspendAllThreads() {
   {
     std::lock_guard<std::mutex> lock(m_worldMutex);
     m_stopFlag.store(1, std::memory_order_seq_cst);
   }
   int self = t_slot;
+  while (!othersSafe(self)) Sleep(0);
+  m_stopOwner.store(self);
+}
+
+// Kept out of line for the same reason as runInSafeRegion: while the caller counts as stopped, a
+// collection on another thread scans its stack from here upward, registers included.
+__attribute__((noinline)) bool ApplicationImpl::suspendAllThreads(uint64_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int self = t_slot;
+  ThreadSlot* own = self >= 0 ? &m_threads[self] : nullptr;
+  if (own && own->m_state.load(std::memory_order_relaxed) == ThreadSlot::SAFE) own = nullptr;
+  __builtin_unwind_init();
+  jmp_buf registers;
+  setjmp(registers);
+  volatile char marker = 0;
+  if (own) {
+    char* low = reinterpret_cast<char*>(&registers);
+    if (reinterpret_cast<char*>(const_cast<char*>(&marker)) < low) low = const_cast<char*>(&marker);
+    own->m_savedStackPosition = low;
+    own->m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+  }
+  bool stopped = false;
   for (;;) {
-    bool allStopped = true;
-    EnterCriticalSection(&m_threadTableLock);
-    for (int i = 0; i < THREAD_SLOTS; ++i) {
-      if (i == self || m_threads[i].m_thread == nullptr) continue;
-      if (m_threads[i].m_state.load(std::memory_order_seq_cst) != ThreadSlot::SAFE) allStopped = false;
+    // A collection that was under way clears the flag when it ends: set it again each time round.
+    {
+      std::lock_guard<std::mutex> lock(m_worldMutex);
+      m_stopFlag.store(1, std::memory_order_seq_cst);
     }
-    LeaveCriticalSection(&m_threadTableLock);
-    if (allStopped) return;
+    if (othersSafe(self)) {
+      stopped = true;
+      m_stopOwner.store(self);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
     Sleep(0);
   }
+  // With everything else stopped no collection is under way, and the flag keeps any thread that
+  // leaves its safe region from starting one.
+  if (own) own->m_state.store(ThreadSlot::RUNNING, std::memory_order_seq_cst);
+  asm volatile("" : : "r"(&registers) : "memory");
+  return stopped;
 }
 
 void ApplicationImpl::resumeAllThreads() {
+  if (m_shutdown) return;
   {
     std::lock_guard<std::mutex> lock(m_worldMutex);
+    m_stopOwner.store(-1);
     m_stopFlag.store(0, std::memory_order_seq_cst);
   }
   m_worldResumed.notify_all();
 }
 
 void ApplicationImpl::leaveSafeRegion(ThreadSlot& slot) {
+  if (m_stopOwner.load() == static_cast<int>(&slot - m_threads)) {
+    slot.m_state.store(ThreadSlot::RUNNING, std::memory_order_seq_cst);
+    return;
+  }
   for (;;) {
     slot.m_state.store(ThreadSlot::RUNNING, std::memory_order_seq_cst);
     if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;

@@ -12,6 +12,9 @@
 // - Internal locks (heaps, registry, monitor table, thread table, a monitor's own mutex) are held only
 //   for short stretches that never park, so a thread blocked on one of them is never waiting on a
 //   stopped thread.
+// - The thread that stopped the others never parks on its own stop: it passes its safe regions and
+//   safe points until it resumes them.
+// - Shutdown stops the others for good: once it is set, resumeAllThreads does nothing.
 #pragma once
 
 #include "platform/Threads.h"
@@ -27,6 +30,7 @@ class Object;
 class java_lang_Thread;
 class Application;
 class Monitor;
+class DisplayDevice;
 
 // Per-thread run-time state: what the description once kept in the Application object.
 struct ThreadState {
@@ -58,10 +62,18 @@ struct ThreadSlot {
 class ApplicationImpl {
  public:
   static constexpr int THREAD_SLOTS = 8;
+  // How long shutdown waits for the other runtime threads to stop.
+  static constexpr uint64_t SHUTDOWN_STOP_TIMEOUT_MS = 3000;
 
+  // Never destroyed: threads parked for good at shutdown still wait on its locks while the process
+  // ends.
   static ApplicationImpl* instance();
 
   Application* m_application = nullptr;
+  // The display back-end (open once openDisplay answered 1) and its frame buffer, taken by startVM.
+  DisplayDevice* m_display = nullptr;
+  void* m_frameBuffer = nullptr;
+  uint8_t m_isPocketPC = 0;
 
   // Thread table.
   ThreadSlot m_threads[THREAD_SLOTS];
@@ -86,8 +98,12 @@ class ApplicationImpl {
   // Called by a started thread on its own entry: binds it to its slot and leaves the initial SAFE state.
   void enterStartedThread(int slot);
 
-  // Stop protocol. stopOtherThreads returns once every other occupied slot is SAFE.
+  // Stop protocol. suspendAllThreads returns once every other occupied slot is SAFE.
   void suspendAllThreads();
+  // The same, giving up after timeoutMs: false when a thread did not stop in time (the stop flag then
+  // stays set, so it parks at its next safe point; resumeAllThreads lifts it). The caller counts as
+  // stopped while it waits, so a collection another thread has under way can finish first.
+  bool suspendAllThreads(uint64_t timeoutMs);
   void resumeAllThreads();
   // A safe point: parks while a collection runs.
   void safepoint();
@@ -103,18 +119,40 @@ class ApplicationImpl {
   int monitorCount();
 
   // Shutdown: other threads stay parked for good.
-  bool isShutdown() const { return m_shutdown; }
-  void setShutdown(bool shutdown) { m_shutdown = shutdown; }
+  bool isShutdown() const { return m_shutdown.load(); }
+  void setShutdown(bool shutdown) { m_shutdown.store(shutdown); }
+
+  // ---- start-up, main loop and shutdown (runtime/host/Startup.cpp), all on the main thread ----
+  // Creates and opens the display back-end of this type ("DDRAW", "GDI" or "AUTO", compared
+  // exactly) on the main window; 1 when one is open (g_Display then points at it), else 0.
+  int32_t openDisplay(const char16_t* type);
+  // Makes the calling thread the main runtime thread, starts the Application over the display's
+  // frame buffer, clears the frame and starts the MIDlet. 1, or 0 when start-up cannot go on.
+  int32_t startVM();
+  // Runs until the running flag is cleared, then shuts down. The program's exit code: 0, or the
+  // quit message's code.
+  int mainLoop();
+  // Stops the other runtime threads (waiting at most stopTimeoutMs), closes and deletes the
+  // Application and the display. When a thread did not stop, the Application and the display stay
+  // as they are (nothing is freed under a running thread); a later call tries again. Safe to call
+  // more than once.
+  void shutdown(uint64_t stopTimeoutMs = SHUTDOWN_STOP_TIMEOUT_MS);
+  // Hook at the end of the Application's start-up; nothing to do here.
+  void init() {}
 
  private:
   ApplicationImpl();
   ~ApplicationImpl();
   void leaveSafeRegion(ThreadSlot& slot);
+  bool othersSafe(int self);
+
+  // The slot of the thread that stopped the others (-1: none, or not a runtime thread).
+  std::atomic<int> m_stopOwner{-1};
 
   std::mutex m_worldMutex;
   std::condition_variable m_worldResumed;
   std::unordered_map<Object*, Monitor*> m_monitors;
-  bool m_shutdown = false;
+  std::atomic<bool> m_shutdown{false};
 };
 
 // The calling thread's slot index for fast access (-1 when it has none).

@@ -302,10 +302,10 @@ void ObjectManager::gc(int mode) {
   // Waiting for another thread's collection counts as stopped.
   int slot = impl->currentSlot();
   if (slot >= 0) impl->m_threads[slot].m_parked.store(1);
-  impl->safeRegion([this] { m_collectionLock.lock(); });
+  bool locked = lockCollection();
   if (slot >= 0) impl->m_threads[slot].m_parked.store(0);
   collectFromHere(mode, false);
-  m_collectionLock.unlock();
+  if (locked) m_collectionLock.unlock();
   Application::leaveMethod();
 }
 
@@ -325,24 +325,31 @@ __attribute__((noinline)) bool ObjectManager::collectFromHere(int mode, bool com
   return ran;
 }
 
+// Shutdown's final collection runs alone with every other thread stopped for good; one of them may
+// have parked holding the collection lock, so that collection does not wait for it.
+bool ObjectManager::lockCollection() {
+  if (m_stoppedForShutdown) return false;
+  ApplicationImpl::instance()->safeRegion([this] { m_collectionLock.lock(); });
+  return true;
+}
+
 void ObjectManager::forcedCollection() { gc(GC_ALLOC_FAILED); }
 
 void ObjectManager::runStopped(const std::function<void()>& work) {
   ApplicationImpl* impl = ApplicationImpl::instance();
-  impl->safeRegion([this] { m_collectionLock.lock(); });
+  bool locked = lockCollection();
   bool stopOthers = !m_stoppedForShutdown;
   if (stopOthers) impl->suspendAllThreads();
   work();
   if (stopOthers) impl->resumeAllThreads();
-  m_collectionLock.unlock();
+  if (locked) m_collectionLock.unlock();
 }
 
 void ObjectManager::stressCollect() {
   uint64_t n = m_allocations.fetch_add(1) + 1;
   if (n % SKARNFELL_GC_STRESS_N != 0) return;
   if (!m_application->m_staticClass) return;
-  ApplicationImpl* impl = ApplicationImpl::instance();
-  impl->safeRegion([this] { m_collectionLock.lock(); });
+  bool locked = lockCollection();
   collectFromHere(GC_REQUESTED, true);
-  m_collectionLock.unlock();
+  if (locked) m_collectionLock.unlock();
 }

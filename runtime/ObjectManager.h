@@ -81,6 +81,7 @@ class ObjectManager : public HeapCollector {
   void setObjectStart(const void* object, bool on);
   bool collectLocked(int mode, bool compactData);
   bool collectFromHere(int mode, bool compactData);
+  bool lockCollection();
   void stressCollect();
 
   Object** m_registry = nullptr;

@@ -5,14 +5,8 @@
 set -u
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends \
-    build-essential g++ cmake ninja-build ccache pkg-config \
-    libgtest-dev libgmock-dev libbenchmark-dev \
-    zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev \
-    xvfb xauth locales >/dev/null
+. tools/packages.sh
+if install_packages; then
   # Number texts are tested under a German locale (decimal comma).
   if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
     sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen

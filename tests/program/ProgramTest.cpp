@@ -1,0 +1,293 @@
+// The test build of the program as a process: each test starts it in a device folder and a session
+// folder of its own, drives it through the control channel of its backend and reads its log from its
+// standard output. Under AddressSanitizer a child that leaks ends with a non-zero code, so every exit
+// code 0 below also says that shutdown released everything.
+#include "platform/headless/ControlChannel.h"
+#include "tests/platform/support/BackendTestSupport.h"
+#include "tools/datakit/SampleDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace headless = platform::headless;
+using Settings = std::map<std::string, std::optional<std::string>>;  // nothing: removed
+using std::chrono::seconds;
+
+constexpr DWORD REPLY_MS = 30000;
+const seconds EXIT_LIMIT{30};
+
+// The program as a child process with its standard output in a pipe; killed at the end of the test
+// unless it ended by itself.
+class Child {
+ public:
+  explicit Child(const Settings& settings) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      if (!settings.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    for (const auto& [name, value] : settings)
+      if (value) env.push_back(name + "=" + *value);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    char program[] = SKARNFELL_TEST_PROGRAM_PATH;
+    char* argv[] = {program, nullptr};
+    if (posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    m_fd = out[0];
+  }
+  ~Child() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_fd >= 0) close(m_fd);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return m_pid > 0; }
+  const std::string& output() const { return m_output; }
+
+  // Waits until the output holds `text` at least `count` times.
+  bool waitFor(const std::string& text, int count = 1, seconds limit = seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (occurrences(text) < count) {
+      if (m_eof || std::chrono::steady_clock::now() >= deadline) return false;
+      readSome(50);
+    }
+    return true;
+  }
+
+  // Its exit code (-1 comes as 255), 128 + signal, or -1 when it did not end within the limit. Its
+  // whole output has been read then.
+  int waitForExit(seconds limit = EXIT_LIMIT) {
+    for (auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;) {
+      readSome(20);
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        while (readSome(1000)) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+    }
+    return -1;
+  }
+
+  // Whether the lines appear in the output in this order.
+  bool logged(const std::vector<std::string>& lines) const {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      at = m_output.find(line, at);
+      if (at == std::string::npos) return false;
+      at += line.size();
+    }
+    return true;
+  }
+
+ private:
+  int occurrences(const std::string& text) const {
+    int n = 0;
+    for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++n;
+    return n;
+  }
+
+  // Reads what arrives within timeoutMs; false when nothing came (or the pipe was closed).
+  bool readSome(int timeoutMs) {
+    if (m_fd < 0 || m_eof) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(m_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) {
+      m_eof = true;
+      return false;
+    }
+    m_output.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t m_pid = -1;
+  int m_fd = -1;
+  bool m_eof = false;
+  std::string m_output;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { datakit::SampleDevice::write(m_root); }
+
+  // A fresh channel name for each child of this test process.
+  static std::string channelName() {
+    static int next = 0;
+    return "program-" + std::to_string(getpid()) + "-" + std::to_string(++next);
+  }
+
+  // The program on the headless backend with a control channel (none when `channel` is empty).
+  Settings settings(const std::string& channel, const char* displayType = nullptr, const char* backend = "headless") {
+    Settings s{{"SKARNFELL_BACKEND", backend},
+               {"SKARNFELL_SESSION_DIR", m_session.path},
+               {"SKARNFELL_ROOT", m_root},
+               {"SKARNFELL_SCREEN", "800x480"},
+               {"SKARNFELL_CONTROL", std::nullopt},
+               {"SKARNFELL_TEST_DISPLAY_TYPE", std::nullopt}};
+    if (!channel.empty()) s["SKARNFELL_CONTROL"] = channel;
+    if (displayType) s["SKARNFELL_TEST_DISPLAY_TYPE"] = displayType;
+    return s;
+  }
+
+  // The channel of a started child; the test stops at a failure to connect.
+  static headless::ControlClient connect(const std::string& channel) {
+    std::optional<headless::ControlClient> client = headless::ControlClient::connect(channel, REPLY_MS);
+    EXPECT_TRUE(client) << "no control channel " << channel;
+    return client ? std::move(*client) : headless::ControlClient();
+  }
+
+  static std::string reply(headless::ControlClient& client, const std::string& command) {
+    return client.request(command, REPLY_MS).value_or("(no answer)");
+  }
+
+  wintest::SessionFolder m_session;
+  backendtest::TempFolder m_files;
+  std::string m_root = m_files.file("device");
+};
+
+TEST_F(ProgramTest, BootsPaintsABlackFirstFrameAndEndsWithZeroWhenTheWindowCloses) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  ASSERT_EQ(reply(control, "png " + m_files.file("first.png")), "ok");
+  std::optional<backendtest::Picture> frame = backendtest::readPng(m_files.file("first.png"));
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->width, 800);
+  ASSERT_EQ(frame->height, 480);
+  // Black everywhere but the 2 x 2 white square the stand-in canvas paints at the origin.
+  std::vector<uint32_t> expected(frame->pixels.size(), 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) expected[static_cast<size_t>(y) * 800 + x] = 0xFFFFFF;
+  EXPECT_TRUE(frame->pixels == expected);
+
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(program.logged({"TestCanvas.paint", "Application::close", "TestMIDlet.destroyApp"})) << program.output();
+}
+
+TEST_F(ProgramTest, ASecondInstanceBringsTheFirstToTheFrontAndEndsWithZero) {
+  const std::string channel = channelName();
+  Child first(settings(channel));
+  ASSERT_TRUE(first.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  ASSERT_EQ(reply(control, "focus away"), "ok");
+  ASSERT_TRUE(first.waitFor("TestCanvas.hideNotify")) << first.output();
+
+  Child second(settings(""));
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.waitForExit(), 0);
+  EXPECT_EQ(second.output().find("new MemoryManagers"), std::string::npos) << "it ends before starting anything";
+
+  // The first is activated again and paints again.
+  EXPECT_TRUE(first.waitFor("TestCanvas.showNotify")) << first.output();
+  EXPECT_TRUE(first.waitFor("TestCanvas.paint", 2)) << first.output();
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(first.waitForExit(), 0);
+}
+
+TEST_F(ProgramTest, TheDisplayTypeChoosesTheBackEndOrEndsTheProgramWithMinusOne) {
+  const struct {
+    const char* displayType;
+    bool sampleData;
+    int exitCode;  // -1 is 255
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"NOPE", true, 255, {"\nApplicationImpl::openDisplay(): Display type invalid.\n"}},
+      {"DDRAW", true, 255, {"openDisplay(DDRAW): Could not create a DDRAW display type."}},
+      {"AUTO",
+       true,
+       0,
+       {"\nApplicationImpl::openDisplay(AUTO): Could not create a DDRAW display type.\n",
+        "\nApplicationImpl::openDisplay(AUTO): Using GDI display type.\n", "TestCanvas.paint"}},
+      {"GDI", false, 255, {"StaticClass::loadConstants"}},  // no constants file: start-up fails cleanly
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.displayType) + (c.sampleData ? "" : " without data"));
+    const std::string channel = channelName();
+    if (!c.sampleData) std::filesystem::remove_all(m_root);
+    Child program(settings(channel, c.displayType));
+    ASSERT_TRUE(program.started());
+    if (c.exitCode == 0) {
+      headless::ControlClient control = connect(channel);
+      EXPECT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+      EXPECT_EQ(reply(control, "close"), "ok");
+    }
+    EXPECT_EQ(program.waitForExit(), c.exitCode);
+    EXPECT_TRUE(program.logged(c.lines)) << program.output();
+  }
+}
+
+TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  EXPECT_EQ(reply(control, "key down 0x78"), "ok");  // '#': the stand-in's quit
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(program.logged({"TestCanvas.keyPressed 35", "Application::close", "TestMIDlet.destroyApp"}))
+      << program.output();
+}
+
+// Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
+// build opens the control channel on the sdl backend too; what the program does shows in its log.
+TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string channel = channelName();
+  Child program(settings(channel, nullptr, "sdl"));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_TRUE(program.waitFor("TestCanvas.paint")) << program.output();
+  EXPECT_EQ(reply(control, "key down 0x26"), "ok");
+  EXPECT_EQ(reply(control, "key up 0x26"), "ok");
+  EXPECT_TRUE(program.waitFor("TestCanvas.keyPressed -1")) << program.output();
+  EXPECT_EQ(reply(control, "focus away"), "ok");
+  EXPECT_TRUE(program.waitFor("TestCanvas.hideNotify")) << program.output();
+  EXPECT_EQ(reply(control, "focus game"), "ok");
+  EXPECT_TRUE(program.waitFor("TestCanvas.showNotify")) << program.output();
+  EXPECT_TRUE(program.waitFor("TestCanvas.paint", 2)) << program.output();
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(program.logged({"TestMIDlet.pauseApp", "TestCanvas.hideNotify", "TestMIDlet.startApp",
+                              "TestCanvas.showNotify", "Application::close", "TestMIDlet.destroyApp"}))
+      << program.output();
+}
+
+}  // namespace
