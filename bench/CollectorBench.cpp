@@ -8,39 +8,16 @@
 #include "runtime/ObjectManager.h"
 #include "runtime/StaticClass.h"
 
+#include "bench/BenchRuntime.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class Runtime {
- public:
-  Runtime() {
-    g_SetDebugLogSink([](const char*) {});
-    m_main = java_lang_Thread::createMainThread();
-    ApplicationImpl::instance()->attachMainThread(m_main);
-    StaticClass::setTestConstants({});
-    m_app = new Application();
-    ApplicationImpl::instance()->m_application = m_app;
-    m_app->init();
-  }
-  ~Runtime() {
-    m_app->close();
-    delete m_app;
-    ApplicationImpl::instance()->m_application = nullptr;
-    ApplicationImpl::instance()->detachMainThread();
-    java_lang_Thread::destroyMainThread(m_main);
-    StaticClass::clearTestConstants();
-    g_SetDebugLogSink({});
-  }
-
- private:
-  java_lang_Thread* m_main;
-  Application* m_app;
-};
 
 // N live objects: an object array of N small int arrays.
 void BM_FullCollectionLiveObjects(benchmark::State& state) {
-  Runtime runtime;
+  BenchRuntime runtime;
   int32_t n = static_cast<int32_t>(state.range(0));
   ObjectArray* live = ObjectArray::create(ID_Object, n);
   for (int32_t i = 0; i < n; ++i) ObjectArray::set(live, i, IntArray::create(2));
@@ -52,7 +29,7 @@ BENCHMARK(BM_FullCollectionLiveObjects)->Arg(10000)->Arg(50000)->Arg(100000)->Un
 
 // Short-lived small objects with a window of live ones; collections run when the heap fills.
 void BM_AllocationThroughputWithCollections(benchmark::State& state) {
-  Runtime runtime;
+  BenchRuntime runtime;
   ObjectArray* window = ObjectArray::create(ID_Object, 1024);
   int32_t i = 0;
   uint64_t before = g_GetObjectManager()->collections();

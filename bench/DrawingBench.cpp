@@ -15,6 +15,8 @@
 #include "runtime/host/PixelSurface.h"
 #include "runtime/host/ScreenImage.h"
 
+#include "bench/BenchRuntime.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -34,29 +36,6 @@ constexpr int WIDTH = 800;
 constexpr int HEIGHT = 480;
 constexpr int PIXELS = WIDTH * HEIGHT;
 
-class Runtime {
- public:
-  Runtime() {
-    g_SetDebugLogSink([](const char*) {});
-    m_main = java_lang_Thread::createMainThread();
-    ApplicationImpl::instance()->attachMainThread(m_main);
-    m_app = new Application();
-    ApplicationImpl::instance()->m_application = m_app;
-    m_app->init();
-  }
-  ~Runtime() {
-    m_app->close();
-    delete m_app;
-    ApplicationImpl::instance()->m_application = nullptr;
-    ApplicationImpl::instance()->detachMainThread();
-    java_lang_Thread::destroyMainThread(m_main);
-    g_SetDebugLogSink({});
-  }
-
- private:
-  java_lang_Thread* m_main;
-  Application* m_app;
-};
 
 // Sprite-like content: runs of transparent, opaque and translucent pixels.
 uint32_t alphaAt(int i, std::mt19937& rng) {
@@ -114,7 +93,7 @@ void BM_Memcpy565Frame(benchmark::State& state) {
 BENCHMARK(BM_Memcpy565Frame)->Unit(benchmark::kMicrosecond);
 
 void drawImageFrame(benchmark::State& state, int32_t type) {
-  Runtime runtime;
+  BenchRuntime runtime;
   Screen screen;
   Image* source = frameImage(type);
   for (auto _ : state) {
@@ -136,7 +115,7 @@ void BM_DrawImage4444Frame(benchmark::State& state) { drawImageFrame(state, PIXE
 BENCHMARK(BM_DrawImage4444Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawRGBAlphaFrame(benchmark::State& state) {
-  Runtime runtime;
+  BenchRuntime runtime;
   Screen screen;
   std::vector<uint32_t> argb = argbFrame();
   IntArray* array = IntArray::create(PIXELS);
@@ -150,7 +129,7 @@ void BM_DrawRGBAlphaFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawRGBAlphaFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FillRectAlphaFrame(benchmark::State& state) {
-  Runtime runtime;
+  BenchRuntime runtime;
   Screen screen;
   screen.g->m_colour = static_cast<int32_t>(0x80336699u);
   for (auto _ : state) {
