@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classlib/lang/java_lang_Thread.h"
+#include "classlib/ClassLibrary.h"
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/DebugLog.h"
@@ -18,6 +19,7 @@ class BenchRuntime {
     m_main = java_lang_Thread::createMainThread();
     ApplicationImpl::instance()->attachMainThread(m_main);
     StaticClass::setTestConstants({});
+    registerClassLibrary();
     m_app = new Application();
     ApplicationImpl::instance()->m_application = m_app;
     if (!m_app->init()) {

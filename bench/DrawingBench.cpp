@@ -11,9 +11,9 @@
 #include "runtime/ApplicationImpl.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
-#include "runtime/host/PixelFormat.h"
-#include "runtime/host/PixelSurface.h"
-#include "runtime/host/ScreenImage.h"
+#include "runtime/host/draw/PixelFormat.h"
+#include "runtime/host/draw/PixelSurface.h"
+#include "runtime/host/display/ScreenImage.h"
 
 #include "bench/BenchRuntime.h"
 

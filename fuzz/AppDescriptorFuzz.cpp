@@ -4,7 +4,7 @@
 #include "fuzz/FuzzRuntime.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
-#include "runtime/host/AppDescriptor.h"
+#include "runtime/host/files/AppDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

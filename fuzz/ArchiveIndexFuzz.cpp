@@ -6,7 +6,7 @@
 #include "fuzz/FuzzRuntime.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
-#include "runtime/host/FileNatives.h"
+#include "runtime/host/files/FileNatives.h"
 
 #include <cstddef>
 #include <cstdint>

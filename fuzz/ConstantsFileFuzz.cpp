@@ -4,7 +4,7 @@
 #include "fuzz/FuzzRuntime.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
-#include "runtime/host/ConstantsFile.h"
+#include "runtime/host/files/ConstantsFile.h"
 
 #include <cstddef>
 #include <cstdint>

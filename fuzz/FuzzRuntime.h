@@ -5,6 +5,7 @@
 
 #include "classlib/lang/java_lang_Thread.h"
 #include "platform/DeviceFiles.h"
+#include "classlib/ClassLibrary.h"
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/DebugLog.h"
@@ -58,6 +59,7 @@ class Runtime {
     ApplicationImpl* impl = ApplicationImpl::instance();
     m_mainThread = java_lang_Thread::createMainThread();
     if (!impl->attachMainThread(m_mainThread)) std::abort();
+    registerClassLibrary();
     m_application = new Application();
     impl->m_application = m_application;
     m_started = m_application->init();

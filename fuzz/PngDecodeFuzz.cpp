@@ -3,7 +3,7 @@
 // even pixel count, as Images keep them), so a row or a pixel too many is caught by AddressSanitizer.
 // How to build and run it: fuzz/CMakeLists.txt.
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
-#include "runtime/host/PngDecoder.h"
+#include "runtime/host/draw/PngDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

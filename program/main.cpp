@@ -8,9 +8,10 @@
 //   SKARNFELL_CONTROL             with the sdl backend too, the control channel
 //                                 (platform/headless/ControlChannel.h)
 // and its log is line-buffered, so that a test reading it sees each line as it is written.
+#include "classlib/ClassLibrary.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
-#include "runtime/host/Startup.h"
+#include "runtime/host/app/Startup.h"
 
 #include <cstdio>
 
@@ -44,6 +45,7 @@ bool prepareTestProgram() {
 #endif
 
 int main() {
+  registerClassLibrary();
   if (!platform::openBackend()) {
     std::fputs("skarnfell: the display could not be opened\n", stderr);
     return -1;

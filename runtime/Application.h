@@ -51,7 +51,7 @@ class Application {
   bool init();
   void close();
 
-  // ---- life cycle, frame and events (runtime/host/ApplicationLifeCycle.cpp) ----
+  // ---- life cycle, frame and events (runtime/host/app/ApplicationLifeCycle.cpp) ----
   // Every call into the MIDlet or the current displayable deals with an exception the game left
   // pending: it is logged with its trace and cleared; the game goes on, except after a failed paint or
   // a failed construction of the application object, which end the program as notifyDestroyed does.

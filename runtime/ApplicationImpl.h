@@ -122,7 +122,7 @@ class ApplicationImpl {
   bool isShutdown() const { return m_shutdown.load(); }
   void setShutdown(bool shutdown) { m_shutdown.store(shutdown); }
 
-  // ---- start-up, main loop and shutdown (runtime/host/Startup.cpp), all on the main thread ----
+  // ---- start-up, main loop and shutdown (runtime/host/app/Startup.cpp), all on the main thread ----
   // Creates and opens the display back-end of this type ("DDRAW", "GDI" or "AUTO", compared
   // exactly) on the main window; 1 when one is open (g_Display then points at it), else 0.
   int32_t openDisplay(const char16_t* type);

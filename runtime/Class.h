@@ -10,6 +10,12 @@ struct ClassRecord;
 
 class Class {
  public:
+  // Makes a new object of one class: header and tables set, registered with the collector.
+  using Factory = Object* (*)();
+  // The class factory is filled from above: each layer registers the classes it defines
+  // (registerClassLibrary() in classlib/ClassLibrary.h, the game's from game/). Ids outside the
+  // table are ignored; a later registration replaces an earlier one.
+  static void registerFactory(int classId, Factory make);
   // A new instance made by the generated default constructor of an instantiable class; null for other
   // ids and when no object could be allocated.
   static Object* newInstanceOf(int classId);

@@ -6,7 +6,7 @@
 #include "runtime/Object.h"
 #include "runtime/StaticInitialisers.h"
 #include "runtime/String.h"
-#include "runtime/host/ConstantsFile.h"
+#include "runtime/host/files/ConstantsFile.h"
 
 #include <algorithm>
 #include <cstdlib>

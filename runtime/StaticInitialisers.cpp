@@ -1,25 +1,21 @@
 #include "runtime/StaticInitialisers.h"
 
-#include "classlib/lang/java_lang_Boolean.h"
-#include "classlib/lang/java_lang_Runtime.h"
-#include "classlib/lang/java_lang_System.h"
-#include "runtime/Application.h"
-#include "runtime/StaticClass.h"
+#include "runtime/DebugLog.h"
+
+#include <cstring>
 
 namespace {
 
-using Initialiser = void (*)(StaticClass* record);
-
-// One entry per step; a class whose initialiser is not part of this program has none.
+// One entry per step, filled by the layer that defines the class; a step nobody filled does nothing.
 struct Step {
   const char* className;
   Initialiser run;
 };
 
-const Step STEPS[] = {
-    {"java_lang_System", [](StaticClass*) { java_lang_System::staticInit(); }},
+Step s_steps[] = {
+    {"java_lang_System", nullptr},
     {"IKeys", nullptr},
-    {"java_lang_Boolean", [](StaticClass*) { java_lang_Boolean::staticInit(); }},
+    {"java_lang_Boolean", nullptr},
     {"ASpriteEx", nullptr},
     {"ASprite", nullptr},
     {"BitmapFont", nullptr},
@@ -29,14 +25,24 @@ const Step STEPS[] = {
     {"IMenus", nullptr},
     {"Plinq", nullptr},
     {"Util", nullptr},
-    {"java_lang_Runtime", [](StaticClass*) { java_lang_Runtime::staticInit(); }},
+    {"java_lang_Runtime", nullptr},
     {"IDefines", nullptr},
 };
 
 }  // namespace
 
+bool setStaticInitialiser(const char* className, Initialiser run) {
+  for (Step& step : s_steps)
+    if (std::strcmp(step.className, className) == 0) {
+      step.run = run;
+      return true;
+    }
+  g_DebugLog("setStaticInitialiser: no step for %s", className);
+  return false;
+}
+
 void runStaticInitialisers(StaticClass* record) {
   // Initialisers run without a handler: what they leave pending stays pending.
-  for (const Step& step : STEPS)
+  for (const Step& step : s_steps)
     if (step.run) step.run(record);
 }

@@ -4,4 +4,10 @@
 
 class StaticClass;
 
+using Initialiser = void (*)(StaticClass* record);
+
+// Sets the routine of the step named after its class (the class library's and the game's layers set
+// their own). Answers false, logged, for a name that is no step.
+bool setStaticInitialiser(const char* className, Initialiser run);
+
 void runStaticInitialisers(StaticClass* record);

@@ -1,4 +1,4 @@
-// The compiled part of javax_microedition_io_File; its natives are in runtime/host/FileNatives.cpp.
+// The compiled part of javax_microedition_io_File; its natives are in runtime/host/files/FileNatives.cpp.
 #include "classlib/io/javax_microedition_io_File.h"
 
 #include "classlib/util/java_util_Vector.h"

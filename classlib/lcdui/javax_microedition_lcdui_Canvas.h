@@ -6,7 +6,7 @@
 // nothing by default; paint has no default.
 //
 // getWidth and getHeight are the screen Image's size; repaint and serviceRepaints are natives
-// (runtime/host/DisplayNatives.cpp): repaint paints and presents the frame at once on the calling
+// (runtime/host/display/DisplayNatives.cpp): repaint paints and presents the frame at once on the calling
 // thread, so serviceRepaints has nothing left to do.
 #pragma once
 

@@ -1,6 +1,6 @@
 // javax_microedition_lcdui_Display (class id 90): a stateless handle on the one screen. Every
 // getDisplay makes a new one and all of them behave the same: setCurrent (a native,
-// runtime/host/DisplayNatives.cpp) only records the displayable that receives events and paints.
+// runtime/host/display/DisplayNatives.cpp) only records the displayable that receives events and paints.
 #pragma once
 
 #include "runtime/Object.h"

@@ -3,7 +3,7 @@
 //
 // The constructor, accessors, the default font and the font cache are compiled code
 // (javax_microedition_lcdui_Font.cpp); the metrics, widths and text rendering are native
-// (runtime/host/FontNatives.cpp).
+// (runtime/host/draw/FontNatives.cpp).
 #pragma once
 
 #include "runtime/Object.h"
@@ -76,7 +76,7 @@ class javax_microedition_lcdui_Font : public Object {
   static int32_t charsWidth(javax_microedition_lcdui_Font* font, CharArray* chars, int32_t offset, int32_t length);
 
   // The background every text is drawn on, a COLORREF; in the 32-bit text bitmap it reads as the pixel
-  // 0x0000F81F (TEXT_KEY_PIXEL, runtime/host/Blitters.h), which the copy into an image skips.
+  // 0x0000F81F (TEXT_KEY_PIXEL, runtime/host/draw/Blitters.h), which the copy into an image skips.
   static constexpr uint32_t TEXT_BACKGROUND = 0x1FF800;
   // Pixel bitmaps larger than this are not rendered.
   static constexpr int64_t MAX_TEXT_PIXELS = int64_t{1} << 24;

@@ -13,13 +13,13 @@
 // Nothing here raises an exception.
 //
 // The constructor is compiled code (javax_microedition_lcdui_Graphics.cpp); state and primitives are
-// natives (runtime/host/GraphicsNatives.cpp), images and ARGB arrays too (runtime/host/ImageDrawing.cpp,
-// pixel work in runtime/host/Blitters.h), text as well (runtime/host/TextDrawing.cpp). Natives take the
+// natives (runtime/host/draw/GraphicsNatives.cpp), images and ARGB arrays too (runtime/host/draw/ImageDrawing.cpp,
+// pixel work in runtime/host/draw/Blitters.h), text as well (runtime/host/draw/TextDrawing.cpp). Natives take the
 // Graphics as their first argument.
 #pragma once
 
 #include "runtime/Object.h"
-#include "runtime/host/PixelSurface.h"
+#include "runtime/host/draw/PixelSurface.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
-#include "runtime/host/PixelFormat.h"
+#include "runtime/host/draw/PixelFormat.h"
 
 void javax_microedition_lcdui_Image::initFields() {
   m_pixels = nullptr;

@@ -1,13 +1,13 @@
 // javax_microedition_lcdui_Image (class id 94): a picture whose pixels are an array in the data heap,
-// a short array for pixel types 0-2 and a byte array for types 3 and 4 (runtime/host/PixelFormat.h).
+// a short array for pixel types 0-2 and a byte array for types 3 and 4 (runtime/host/draw/PixelFormat.h).
 //
 // Rows are m_stride bytes apart: 2 x width rounded up to an even pixel count for types 0-2, width for
 // type 3, (width + 1) / 2 for type 4. Sizes are capped (MAX_DIMENSION per side, MAX_PIXELS in all) so
 // that no size, stride or product can wrap; a refused size leaves an empty 0 x 0 image.
 //
 // The constructors, accessors and factories are compiled code (javax_microedition_lcdui_Image.cpp); the
-// pixel work is native (runtime/host/ImageNatives.cpp, PNG decoding in runtime/host/PngDecoder.cpp). The
-// screen Image (runtime/host/ScreenImage.h) is an Image over the display's frame buffer.
+// pixel work is native (runtime/host/draw/ImageNatives.cpp, PNG decoding in runtime/host/draw/PngDecoder.cpp). The
+// screen Image (runtime/host/display/ScreenImage.h) is an Image over the display's frame buffer.
 #pragma once
 
 #include "runtime/Object.h"

@@ -4,7 +4,7 @@
 #include "runtime/CompiledCode.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
-#include "runtime/host/AppDescriptor.h"
+#include "runtime/host/files/AppDescriptor.h"
 
 void javax_microedition_midlet_MIDlet::initFields() {
   properties = nullptr;

@@ -1,10 +1,10 @@
 // javax_microedition_midlet_MIDlet (class id 107): the base of the application class.
 //
 // The constructor reads the application descriptor "app.jad" once and keeps its properties in a
-// table (runtime/host/AppDescriptor.h); getAppProperty answers from it. startApp, pauseApp and
+// table (runtime/host/files/AppDescriptor.h); getAppProperty answers from it. startApp, pauseApp and
 // destroyApp belong to the application class; the runtime calls them through this table
-// (runtime/host/ApplicationLifeCycle.cpp). getAppProperty, readJad, notifyDestroyed and
-// platformRequest are natives (runtime/host/MIDletNatives.cpp).
+// (runtime/host/app/ApplicationLifeCycle.cpp). getAppProperty, readJad, notifyDestroyed and
+// platformRequest are natives (runtime/host/app/MIDletNatives.cpp).
 #pragma once
 
 #include "runtime/Object.h"

@@ -85,7 +85,7 @@ class javax_microedition_rms_RecordStore : public Object {
   // Deletes every record, last first, then empties the index.
   void destroy();
 
-  // ---- natives (runtime/host/RecordStoreNatives.cpp) ----
+  // ---- natives (runtime/host/files/RecordStoreNatives.cpp) ----
   enum FileState : int32_t { FILE_MISSING = 0, FILE_PRESENT = 1, FILE_UNREADABLE = 2 };
   // Whether the file is there: missing only when the device says it does not exist; a file that is
   // there but cannot be opened, or is not a plain file, is unreadable.

@@ -12,16 +12,13 @@ using namespace streamtest;
 
 namespace {
 
-constexpr std::string_view sourceDir() {
-  std::string_view file = __FILE__;
-  return file.substr(0, file.rfind('/') + 1);
-}
+std::string sourceDir() { return std::string(SKARNFELL_SOURCE_DIR) + "/tests/classlib/"; }
 
 using Line = std::vector<std::string>;
 
 // The fixture lines of one kind, split at spaces.
 std::vector<Line> fixtureLines(const std::string& kind) {
-  std::ifstream in(std::string(sourceDir()) + "fixtures/data_streams.txt");
+  std::ifstream in(sourceDir() + "fixtures/data_streams.txt");
   EXPECT_TRUE(in.good()) << "fixture missing";
   std::vector<Line> lines;
   std::string text;

@@ -5,7 +5,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/JavaArray.h"
-#include "runtime/host/PixelSurface.h"
+#include "runtime/host/draw/PixelSurface.h"
 #include "tests/support/RuntimeFixture.h"
 
 #include <filesystem>
@@ -44,7 +44,7 @@ class DrawingTest : public RuntimeTest {
   }
 
   static std::vector<uint8_t> fixture(const std::string& name) {
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name;
+    std::filesystem::path path = std::filesystem::path(SKARNFELL_SOURCE_DIR) / "tests/host/draw/fixtures" / name;
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
-#include "runtime/host/ApplicationLifeCycle.h"
-#include "runtime/host/DisplayDevice.h"
-#include "runtime/host/ScreenImage.h"
-#include "runtime/host/WindowState.h"
+#include "runtime/host/app/ApplicationLifeCycle.h"
+#include "runtime/host/display/DisplayDevice.h"
+#include "runtime/host/display/ScreenImage.h"
+#include "runtime/host/app/WindowState.h"
 #include "tests/host/support/DeviceTestSupport.h"
 #include "tests/host/support/TestMIDlet.h"
 
