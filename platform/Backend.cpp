@@ -97,6 +97,7 @@ void closeBackend() {
   }
   setSleepHook(nullptr);
   closing->close();
+  stopShell();  // nothing of the process is left in the session folder
 }
 
 bool backendOpen() { return current() != nullptr; }

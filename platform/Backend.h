@@ -6,7 +6,7 @@
 //   frames for tests (headless/Headless.h). The choice comes from SKARNFELL_BACKEND=sdl|headless;
 //   without it, `sdl` when a display is there (DISPLAY or WAYLAND_DISPLAY set), else `headless`.
 //   Opening sets the screen surface to the device's screen size (GetSystemMetrics, SystemInfo.h)
-//   and makes the shell's windows (Shell.h: startShell).
+//   and makes the shell's windows (Shell.h: startShell); closing destroys them (stopShell).
 // - Input of both backends takes one path (deliverKey, deliverPointer, deliverClose): each event
 //   becomes one posted message, in the order the events came, to the window in front
 //   (GetForegroundWindow) or, with none in front, to the game window (setGameWindow). Pointer

@@ -2,6 +2,7 @@
 
 #include "platform/WindowInternal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -50,6 +51,7 @@ struct Config {
   std::mutex mutex;
   std::string overrideDir;
   std::set<std::string> reported;
+  std::set<std::string> swept;  // folders already cleared of entries whose owner is gone
 };
 
 Config& config() {
@@ -59,11 +61,15 @@ Config& config() {
 
 std::atomic<DWORD> g_timeoutMs{kDefaultRemoteSendTimeoutMs};
 
+// How many of a window's requests have been handed to its thread and not yet dropped there.
+using DeliveryCount = std::shared_ptr<std::atomic<size_t>>;
+
 struct Published {
   HWND hwnd;
   int fd;
   std::string socketPath;
   std::string metaPath;
+  DeliveryCount delivering;
 };
 
 // The listener thread runs while at least one window is published. Published listening sockets
@@ -76,6 +82,10 @@ struct State {
   bool stopping = false;
   int wakeFd = -1;
   std::thread listener;
+  // Written by the listener only.
+  std::atomic<size_t> heldConnections{0};
+  std::atomic<size_t> heldBytes{0};
+  std::atomic<size_t> peakBytes{0};
 };
 
 State& state() {
@@ -273,14 +283,39 @@ LRESULT exchange(const std::string& path, const WireRequest& request, const void
 
 // --- receiving side ---
 
+// What the listener reads a request's bytes through: the request's own buffer grows only by what
+// has arrived, so a header claiming a large block costs nothing until the block comes.
+constexpr size_t kReadChunk = 64 * 1024;
+
 struct Connection {
   int fd = -1;
   HWND hwnd = nullptr;
+  DeliveryCount delivering;
   Clock::time_point deadline;
+  Clock::time_point lastActivity;
   WireRequest head{};
   size_t got = 0;
   std::vector<unsigned char> data;
+  size_t counted = 0;  // the part of data's capacity in State::heldBytes
 };
+
+void countHeld(Connection& c, size_t capacity) {
+  State& s = state();
+  if (capacity >= c.counted) {
+    size_t now = s.heldBytes.fetch_add(capacity - c.counted, std::memory_order_relaxed) + (capacity - c.counted);
+    if (now > s.peakBytes.load(std::memory_order_relaxed)) s.peakBytes.store(now, std::memory_order_relaxed);
+  } else {
+    s.heldBytes.fetch_sub(c.counted - capacity, std::memory_order_relaxed);
+  }
+  c.counted = capacity;
+}
+
+void dropConnection(Connection& c) {
+  if (c.fd >= 0) close(c.fd);
+  c.fd = -1;
+  std::vector<unsigned char>().swap(c.data);
+  countHeld(c, 0);
+}
 
 bool validRequest(const WireRequest& r) {
   if (r.magic != kRequestMagic) return false;
@@ -290,12 +325,25 @@ bool validRequest(const WireRequest& r) {
   return r.message >= WM_USER && r.message <= kLastUserMessage && r.cbData == 0;
 }
 
+// Adds arrived bytes; the buffer at most doubles at a time and never exceeds the size announced.
+void append(Connection& c, const unsigned char* bytes, size_t size) {
+  const size_t needed = c.data.size() + size;
+  if (needed > c.data.capacity())
+    c.data.reserve(std::min<size_t>(c.head.cbData, std::max(needed, 2 * c.data.capacity())));
+  c.data.insert(c.data.end(), bytes, bytes + size);
+  countHeld(c, c.data.capacity());
+}
+
 // Queues the complete request on the window's thread, which writes the reply and closes.
 void handOver(Connection& c) {
   auto sent = std::make_shared<detail::SentMessage>();
   sent->hwnd = c.hwnd;
   sent->replyFd = c.fd;
   c.fd = -1;
+  countHeld(c, 0);
+  DeliveryCount delivering = c.delivering;
+  delivering->fetch_add(1);
+  sent->servedBy = std::shared_ptr<void>(nullptr, [delivering](void*) { delivering->fetch_sub(1); });
   if (c.head.kind == kForegroundRequest) {
     sent->kind = detail::SentMessage::Kind::Foreground;
   } else {
@@ -317,48 +365,64 @@ void handOver(Connection& c) {
 }
 
 // Reads what has arrived. False once the connection is finished with (closed or handed over).
-bool readRequest(Connection& c) {
+bool readRequest(Connection& c, std::vector<unsigned char>& chunk) {
   for (;;) {
     ssize_t n;
     if (c.got < sizeof c.head) {
       n = recv(c.fd, reinterpret_cast<char*>(&c.head) + c.got, sizeof c.head - c.got, 0);
     } else {
-      size_t offset = c.got - sizeof c.head;
-      n = recv(c.fd, c.data.data() + offset, c.data.size() - offset, 0);
+      n = recv(c.fd, chunk.data(), std::min(chunk.size(), c.head.cbData - c.data.size()), 0);
+      if (n > 0) append(c, chunk.data(), static_cast<size_t>(n));
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return true;
     if (n <= 0) break;
     c.got += static_cast<size_t>(n);
-    if (c.got == sizeof c.head) {
-      if (!validRequest(c.head)) break;
-      c.data.resize(c.head.cbData);
-    }
-    if (c.got >= sizeof c.head && c.got == sizeof c.head + c.head.cbData) {
+    c.lastActivity = Clock::now();
+    if (c.got == sizeof c.head && !validRequest(c.head)) break;
+    if (c.got >= sizeof c.head && c.data.size() == c.head.cbData) {
       handOver(c);
       return false;
     }
   }
-  close(c.fd);
-  c.fd = -1;
+  dropConnection(c);
   return false;
 }
 
-void acceptAll(int listenFd, HWND hwnd, std::vector<Connection>& connections) {
+// Makes room for one more connection to the window: at most kMaxConnectionsPerWindow are served at
+// once, counting requests its thread has not finished with. The one idle the longest gives way;
+// false when every one is with the window's thread.
+bool makeRoom(HWND hwnd, const DeliveryCount& delivering, std::vector<Connection>& connections) {
+  size_t serving = delivering->load();
+  Connection* idlest = nullptr;
+  for (Connection& c : connections) {
+    if (c.fd < 0 || c.hwnd != hwnd) continue;
+    ++serving;
+    if (!idlest || c.lastActivity < idlest->lastActivity) idlest = &c;
+  }
+  if (serving < kMaxConnectionsPerWindow) return true;
+  if (!idlest) return false;
+  dropConnection(*idlest);
+  return true;
+}
+
+void acceptAll(const Published& window, std::vector<Connection>& connections) {
   for (;;) {
-    int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int fd = accept4(window.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (!peerAllowed(fd)) {
+    if (!peerAllowed(fd) || !makeRoom(window.hwnd, window.delivering, connections)) {
       close(fd);
       continue;
     }
     Connection c;
     c.fd = fd;
-    c.hwnd = hwnd;
+    c.hwnd = window.hwnd;
+    c.delivering = window.delivering;
     c.deadline = deadlineFromNow();
+    c.lastActivity = Clock::now();
     connections.push_back(std::move(c));
   }
 }
@@ -367,7 +431,9 @@ void listenerMain() {
   State& s = state();
   std::vector<Connection> connections;
   std::vector<pollfd> fds;
-  std::vector<HWND> windows;
+  std::vector<Published> windows;  // copies of the listening ends, with no paths
+  std::vector<unsigned char> chunk(kReadChunk);
+  auto closed = [](const Connection& c) { return c.fd < 0; };
   for (;;) {
     fds.assign(1, pollfd{s.wakeFd, POLLIN, 0});
     windows.clear();
@@ -378,7 +444,7 @@ void listenerMain() {
       if (s.stopping) break;
       for (auto& [id, p] : s.published) {
         fds.push_back(pollfd{p.fd, POLLIN, 0});
-        windows.push_back(p.hwnd);
+        windows.push_back(Published{p.hwnd, p.fd, {}, {}, p.delivering});
       }
     }
     size_t firstConnection = fds.size();
@@ -396,17 +462,17 @@ void listenerMain() {
     for (size_t i = 0; i < connections.size(); ++i) {
       Connection& c = connections[i];
       bool keep = true;
-      if (fds[firstConnection + i].revents) keep = readRequest(c);
-      if (keep && remainingMs(c.deadline) == 0) {
-        close(c.fd);
-        c.fd = -1;
-      }
+      if (fds[firstConnection + i].revents) keep = readRequest(c, chunk);
+      if (keep && remainingMs(c.deadline) == 0) dropConnection(c);  // partial for too long
     }
-    std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+    std::erase_if(connections, closed);
     for (size_t i = 1; i < firstConnection; ++i)
-      if (fds[i].revents & POLLIN) acceptAll(fds[i].fd, windows[i - 1], connections);
+      if (fds[i].revents & POLLIN) acceptAll(windows[i - 1], connections);
+    std::erase_if(connections, closed);
+    s.heldConnections.store(connections.size(), std::memory_order_relaxed);
   }
-  for (Connection& c : connections) close(c.fd);
+  for (Connection& c : connections) dropConnection(c);
+  s.heldConnections.store(0, std::memory_order_relaxed);
 }
 
 void wakeListener(State& s) {
@@ -447,6 +513,40 @@ bool nameMatches(const std::u16string& name, const char16_t* wanted) {
   return wanted == nullptr || detail::sameName(name, std::u16string(wanted));
 }
 
+// Whether nothing listens on the socket any more. A listener with a full backlog is still there.
+bool listenerGone(const std::string& path) {
+  sockaddr_un address;
+  if (!fillAddress(path, &address)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int rc;
+  do {
+    rc = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (rc != 0 && errno == EINTR);
+  const int error = rc == 0 ? 0 : errno;
+  close(fd);
+  return error == ECONNREFUSED;
+}
+
+// Removes the entries of windows whose owner is gone: their socket has no listener, or, for an
+// entry without a socket (half published or half removed), their process has ended.
+void removeOrphans(const std::string& dir) {
+  std::map<std::string, std::vector<EntryName>> stems;
+  if (DIR* folder = opendir(dir.c_str())) {
+    while (dirent* d = readdir(folder)) {
+      EntryName entry;
+      if (parseEntryName(d->d_name, &entry)) stems[entry.stem].push_back(entry);
+    }
+    closedir(folder);
+  }
+  for (const auto& [stem, entries] : stems) {
+    const bool hasSocket = std::any_of(entries.begin(), entries.end(), [](const EntryName& e) { return e.suffix == "sock"; });
+    const bool gone = hasSocket ? listenerGone(dir + "/" + stem + ".sock") : pidGone(entries.front().pid);
+    if (!gone) continue;
+    for (const EntryName& e : entries) unlink((dir + "/" + e.stem + "." + e.suffix).c_str());
+  }
+}
+
 }  // namespace
 
 void setSessionDir(const std::string& path) {
@@ -467,12 +567,25 @@ std::string sessionDir() {
     report("session folder refused (not a private folder of this user): " + dir);
     return {};
   }
+  bool first;
+  {
+    Config& c = config();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    first = c.swept.insert(dir).second;
+  }
+  if (first) removeOrphans(dir);
   return dir;
 }
 
 bool peerCredentialAllowed(const ucred& peer) { return peer.uid == geteuid(); }
 
 void setRemoteSendTimeout(DWORD milliseconds) { g_timeoutMs.store(milliseconds, std::memory_order_relaxed); }
+
+ReceiveBuffers receiveBuffers() {
+  State& s = state();
+  return ReceiveBuffers{s.heldConnections.load(std::memory_order_relaxed), s.heldBytes.load(std::memory_order_relaxed),
+                        s.peakBytes.load(std::memory_order_relaxed)};
+}
 
 }  // namespace platform
 
@@ -482,7 +595,7 @@ void publishWindow(HWND hwnd, uint64_t windowId, const std::u16string& className
   std::string dir = sessionDir();
   if (dir.empty()) return;
   std::string stem = dir + "/w-" + std::to_string(getpid()) + "-" + std::to_string(windowId);
-  Published entry{hwnd, -1, stem + ".sock", stem + ".meta"};
+  Published entry{hwnd, -1, stem + ".sock", stem + ".meta", nullptr};
   std::string temporary = entry.socketPath + ".new";
   sockaddr_un address;
   if (!fillAddress(temporary, &address)) {
@@ -501,6 +614,7 @@ void publishWindow(HWND hwnd, uint64_t windowId, const std::u16string& className
     unlink(entry.metaPath.c_str());
     return;
   }
+  entry.delivering = std::make_shared<std::atomic<size_t>>(0);
   State& s = state();
   std::lock_guard<std::mutex> life(s.lifeMutex);
   ensureListener(s);

@@ -32,23 +32,35 @@ constexpr size_t kShellParts = sizeof(SHELL_PARTS) / sizeof(SHELL_PARTS[0]);
 // handler calls back into the shell.
 struct Shell {
   std::mutex mutex;
-  std::condition_variable madeWindows;
+  std::condition_variable changed;  // ready or stopping changed
+  std::thread thread;               // runs from startShell to stopShell
   bool ready = false;
-  HWND windows[kShellParts] = {};  // fixed once ready
+  bool stopping = false;           // stopShell is ending the thread
+  HWND windows[kShellParts] = {};  // fixed while ready
   bool startIcon = true;
   bool allKeys = false;
   std::vector<platform::KeyEvent> keys;
   platform::BrowserLauncher launcher;
 };
 
-// Never destroyed: the shell's thread runs until the process ends.
+// Never destroyed: threads still running at exit may call into the shell.
 Shell& shell() {
   static Shell* s = new Shell;
   return *s;
 }
 
 LRESULT shellWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) return 0;  // the shell's windows stay
+  if (message == WM_CLOSE) {
+    // The shell's windows stay, unless the shell itself is being stopped.
+    Shell& s = shell();
+    bool stopping;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      stopping = s.stopping;
+    }
+    if (stopping) PostQuitMessage(0);
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -68,20 +80,23 @@ void shellThread(Shell* s) {
     std::copy(std::begin(made), std::end(made), s->windows);
     s->ready = true;
   }
-  s->madeWindows.notify_all();
+  s->changed.notify_all();
   MSG msg;
-  for (;;) {
-    if (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
+  // Destroyed, not left to the thread's end: their entries leave the session folder now.
+  for (HWND hwnd : made)
+    if (hwnd) DestroyWindow(hwnd);
 }
 
 // The window of that part; makes the shell's windows first when needed.
 HWND partWindow(platform::ShellWindow which) {
   platform::startShell();
-  return shell().windows[static_cast<size_t>(which)];
+  Shell& s = shell();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.windows[static_cast<size_t>(which)];
 }
 
 // --- browser ---
@@ -180,10 +195,35 @@ namespace platform {
 
 void startShell() {
   Shell& s = shell();
-  static std::once_flag started;
-  std::call_once(started, [&s] { std::thread(shellThread, &s).detach(); });
   std::unique_lock<std::mutex> lock(s.mutex);
-  s.madeWindows.wait(lock, [&s] { return s.ready; });
+  s.changed.wait(lock, [&s] { return !s.stopping; });
+  if (!s.thread.joinable()) {
+    s.startIcon = true;
+    s.thread = std::thread(shellThread, &s);
+  }
+  s.changed.wait(lock, [&s] { return s.ready; });
+}
+
+void stopShell() {
+  Shell& s = shell();
+  HWND taskBar;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.stopping || !s.thread.joinable()) return;
+    s.changed.wait(lock, [&s] { return s.ready; });
+    s.stopping = true;  // from here only this call touches the thread
+    taskBar = s.windows[static_cast<size_t>(ShellWindow::TaskBar)];
+  }
+  // No lock while the shell's thread ends: a message it still delivers may take it.
+  SendMessageW(taskBar, WM_CLOSE, 0, 0);
+  s.thread.join();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.ready = false;
+    s.stopping = false;
+    std::fill(std::begin(s.windows), std::end(s.windows), nullptr);
+  }
+  s.changed.notify_all();
 }
 
 HWND shellWindow(ShellWindow which) { return partWindow(which); }

@@ -4,11 +4,11 @@
 // Guarantees:
 // - The shell's windows are real top-level windows of this process, so FindWindowW and ShowWindow
 //   reach them as the host code expects: the task bar (class "HHTaskBar"), the input panel
-//   ("SipWndClass") and its button ("MS_SIPBUTTON"), all with an empty title. They are made once, on
-//   a thread of their own that pumps their messages, by the first shell call (or startShell), and
-//   live as long as the process: WM_CLOSE does not destroy them. They start with the task bar and the
-//   input-panel button shown, the input panel hidden and the start icon shown. They never come to
-//   front by themselves.
+//   ("SipWndClass") and its button ("MS_SIPBUTTON"), all with an empty title. They are made on a
+//   thread of their own that pumps their messages, by the first shell call (or startShell), and live
+//   until stopShell (the backend's close): WM_CLOSE does not destroy them. A shell call after
+//   stopShell makes them anew. They start with the task bar and the input-panel button shown, the
+//   input panel hidden and the start icon shown. They never come to front by themselves.
 // - SHFullScreen shows or hides the task bar, the input-panel button and the start icon (a flag of the
 //   task bar) as its SHFS_ flags say; flags that both show and hide the same part are refused.
 // - keybd_event only records the key: nothing reaches any window. AllKeys only records the grab, for
@@ -72,6 +72,9 @@ enum class ShellWindow { TaskBar, InputPanel, InputPanelButton };
 // Makes the shell's windows when they are not there yet; every shell call does it first. Backends
 // call it at start-up so that the windows exist before the game looks for them.
 void startShell();
+// Destroys the shell's windows (their entries leave the session folder) and ends their thread.
+// Handles taken before are stale afterwards.
+void stopShell();
 
 HWND shellWindow(ShellWindow which);
 

@@ -34,6 +34,8 @@ struct SentMessage {
   COPYDATASTRUCT copy{};
   std::vector<unsigned char> bytes;
   int replyFd = -1;
+  // Holds the receiving window's connection slot (Session.cpp) until the message is dropped.
+  std::shared_ptr<void> servedBy;
   // From another thread of this process: its queue; `done` and `result` are guarded by its mutex.
   QueueRef waiter;
   bool done = false;

@@ -2,10 +2,14 @@
 // class "SkarnPeer" and answers through its own message loop.
 #include "tests/platform/support/WindowTestSupport.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +24,7 @@ constexpr UINT kEcho = WM_USER + 1;        // answers wParam * 3 + lParam
 constexpr UINT kExitNow = WM_USER + 2;     // the peer ends without answering or cleaning up
 constexpr UINT kNeverAnswer = WM_USER + 3;  // the peer's window thread stops for good
 constexpr UINT kFocusState = WM_USER + 4;  // 1000 when in front, plus the WM_SETFOCUS count
+constexpr UINT kPeakHeld = WM_USER + 5;    // the most bytes the peer ever held for incomplete requests
 
 uint64_t digest(const void* data, size_t size, uint64_t seed) {
   uint64_t h = 1469598103934665603ull ^ seed;
@@ -43,6 +48,8 @@ LRESULT peerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       for (;;) pause();
     case kFocusState:
       return (GetForegroundWindow() == hwnd ? 1000 : 0) + s_setFocusCount;
+    case kPeakHeld:
+      return static_cast<LRESULT>(platform::receiveBuffers().peakBytes);
     case WM_SETFOCUS:
       ++s_setFocusCount;
       return 0;
@@ -208,4 +215,67 @@ TEST_F(SessionThreadTest, ReceiverThatNeverAnswersTimesOut) {
   ASSERT_NE(peer, nullptr);
   EXPECT_EQ(SendMessageW(peer, kNeverAnswer, 0, 0), 0);
   EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+}
+
+// A same-user peer opens many connections, each announcing the largest block and sending a few of
+// its bytes: the receiver holds only what arrived, keeps at most its limit of connections (the
+// idlest give way, so a real sender still gets through) and closes the rest at the time-out.
+TEST_F(SessionThreadTest, AFloodOfCopyDataHeadersIsHeldUnderAMemoryBound) {
+  HWND peer = startPeer();
+  ASSERT_NE(peer, nullptr);
+  std::string socketPath;
+  for (const std::string& name : peerEntries())
+    if (name.ends_with(".sock")) socketPath = folder.path + "/" + name;
+  ASSERT_FALSE(socketPath.empty());
+
+  // A request header as it travels: magic "SKWM", kind 1 (a message), message, cbData, then wParam,
+  // lParam and dwData; a few payload bytes follow.
+  unsigned char request[40 + 16] = {};
+  const uint32_t head[4] = {0x4D574B53u, 1, WM_COPYDATA, platform::kMaxCopyDataBytes};
+  std::memcpy(request, head, sizeof head);
+  constexpr size_t kFlood = 8 * platform::kMaxConnectionsPerWindow;
+  std::vector<int> flood;
+  for (size_t i = 0; i < kFlood; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+    ASSERT_EQ(send(fd, request, sizeof request, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof request)) << i;
+    flood.push_back(fd);
+  }
+  // How many connections the peer has closed, after waiting until at least `wanted` are (bounded
+  // only so that a broken peer fails the test instead of hanging it). The peer never writes to them.
+  std::vector<bool> closed(kFlood, false);
+  auto closedAtLeast = [&](size_t wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      std::vector<pollfd> open;
+      std::vector<size_t> which;
+      for (size_t i = 0; i < kFlood; ++i) {
+        if (closed[i]) continue;
+        open.push_back(pollfd{flood[i], POLLIN, 0});
+        which.push_back(i);
+      }
+      const size_t count = kFlood - open.size();
+      if (count >= wanted || std::chrono::steady_clock::now() >= deadline) return count;
+      poll(open.data(), open.size(), 1000);
+      for (size_t j = 0; j < open.size(); ++j) {
+        if (!open[j].revents) continue;
+        char byte;
+        const ssize_t n = recv(open[j].fd, &byte, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) closed[which[j]] = true;
+      }
+    }
+  };
+  EXPECT_GE(closedAtLeast(kFlood - platform::kMaxConnectionsPerWindow), kFlood - platform::kMaxConnectionsPerWindow);
+
+  EXPECT_EQ(SendMessageW(peer, kEcho, 2, 1), 7);  // an idle one gives way
+  const auto peak = static_cast<size_t>(SendMessageW(peer, kPeakHeld, 0, 0));
+  EXPECT_GT(peak, 0u);
+  EXPECT_LE(peak, platform::kMaxConnectionsPerWindow * sizeof request) << "bytes held for incomplete requests";
+
+  // The partial requests left are closed at the time-out.
+  EXPECT_EQ(closedAtLeast(kFlood), kFlood);
+  for (int fd : flood) close(fd);
 }
