@@ -72,6 +72,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return m_pid > 0; }
+  bool signal(int number) const { return m_pid > 0 && kill(m_pid, number) == 0; }
   const std::string& output() const { return m_output; }
 
   // Waits until the output holds `text` at least `count` times.
@@ -199,6 +200,8 @@ TEST_F(ProgramTest, BootsPaintsABlackFirstFrameAndEndsWithZeroWhenTheWindowClose
   EXPECT_EQ(reply(control, "close"), "ok");
   EXPECT_EQ(program.waitForExit(), 0);
   EXPECT_TRUE(program.logged({"TestCanvas.paint", "Application::close", "TestMIDlet.destroyApp"})) << program.output();
+  // Its windows, the shell's among them, and its control channel are gone from the session folder.
+  EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
 TEST_F(ProgramTest, ASecondInstanceBringsTheFirstToTheFrontAndEndsWithZero) {
@@ -214,10 +217,33 @@ TEST_F(ProgramTest, ASecondInstanceBringsTheFirstToTheFrontAndEndsWithZero) {
   ASSERT_TRUE(second.started());
   EXPECT_EQ(second.waitForExit(), 0);
   EXPECT_EQ(second.output().find("new MemoryManagers"), std::string::npos) << "it ends before starting anything";
+  EXPECT_TRUE(second.logged({"found a running instance; brought it to the front"})) << second.output();
 
   // The first is activated again and paints again.
   EXPECT_TRUE(first.waitFor("TestCanvas.showNotify")) << first.output();
   EXPECT_TRUE(first.waitFor("TestCanvas.paint", 2)) << first.output();
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(first.waitForExit(), 0);
+}
+
+// A first instance that does not answer (stopped here) still keeps a second one from starting; the
+// second says what it found and did.
+TEST_F(ProgramTest, ASecondInstanceFacingAFrozenFirstLogsWhatItDidAndEndsWithZero) {
+  const std::string channel = channelName();
+  Child first(settings(channel));
+  ASSERT_TRUE(first.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  ASSERT_TRUE(first.signal(SIGSTOP));
+
+  Child second(settings(""));
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.waitForExit(), 0);
+  EXPECT_TRUE(second.logged({"found a running instance; it did not come to the front (no answer in time"}))
+      << second.output();
+  EXPECT_EQ(second.output().find("new MemoryManagers"), std::string::npos) << "it ends before starting anything";
+
+  ASSERT_TRUE(first.signal(SIGCONT));
   EXPECT_EQ(reply(control, "close"), "ok");
   EXPECT_EQ(first.waitForExit(), 0);
 }

@@ -78,6 +78,19 @@ void dispatchQueued(HWND window) {
   }
 }
 
+// A second start: the running instance comes to the front and this one ends. Either way the log
+// says so, also when the other one is frozen and never answers.
+void bringToFront(HWND running) {
+  SetLastError(0);
+  if (SetForegroundWindow(running)) {
+    g_DebugLog("WinMain: found a running instance; brought it to the front, this one ends.\n");
+    return;
+  }
+  const DWORD error = GetLastError();
+  g_DebugLog("WinMain: found a running instance; it did not come to the front (%s, error %lu), this one ends.\n",
+             error == ERROR_TIMEOUT ? "no answer in time" : "not reachable", static_cast<unsigned long>(error));
+}
+
 void redrawTaskBar() {
   HWND taskBar = FindWindowW(u"HHTaskBar", nullptr);
   if (!taskBar) return;
@@ -232,7 +245,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t*, int showCommand) {
     g_RedirectLog((std::u16string(folder) + hostsettings::LOG_FILE_NAME).c_str());
   }
   if (HWND running = FindWindowW(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE)) {
-    SetForegroundWindow(running);
+    bringToFront(running);
     g_CloseLogFile();
     return 0;
   }
