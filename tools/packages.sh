@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian 12 packages the build, the tests and the game need. Sourced by tools/run.sh and
 # tools/test-all.sh.
 SKARNFELL_PACKAGES=(
@@ -7,12 +8,41 @@ SKARNFELL_PACKAGES=(
   xvfb xauth locales
 )
 
-# Installs them when run as root where apt-get is there; answers whether it did.
-install_packages() {
-  if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
-    return 1
+# The packages dpkg does not report as installed, on one line.
+missing_packages() {
+  local package missing=()
+  for package in "${SKARNFELL_PACKAGES[@]}"; do
+    dpkg -s "$package" 2>/dev/null | grep -qx 'Status: install ok installed' || missing+=("$package")
+  done
+  echo "${missing[*]}"
+}
+
+# Installs the packages that are missing, and only those (as root, with apt-get). When some are
+# missing and cannot be installed, stops the calling script with a message that names them.
+ensure_packages() {
+  if ! command -v dpkg >/dev/null; then
+    echo "skarnfell: no dpkg here, so the packages are not checked; the build needs: ${SKARNFELL_PACKAGES[*]}" >&2
+    return 0
   fi
+  local missing
+  missing=$(missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
+    echo "skarnfell: missing Debian packages: $missing" >&2
+    echo "skarnfell: run this command as root to install them, or install them yourself:" >&2
+    echo "    sudo apt-get install --no-install-recommends $missing" >&2
+    exit 1
+  fi
+  echo "skarnfell: installing $missing"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${SKARNFELL_PACKAGES[@]}" >/dev/null
+  # shellcheck disable=SC2086  # one word per package
+  if ! apt-get update -qq || ! apt-get install -y -qq --no-install-recommends $missing; then
+    echo "skarnfell: installing the packages failed (see apt-get's messages above): $missing" >&2
+    exit 1
+  fi
+  missing=$(missing_packages)
+  if [ -n "$missing" ]; then
+    echo "skarnfell: still missing after apt-get install: $missing" >&2
+    exit 1
+  fi
 }

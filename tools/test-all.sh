@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every test on a fresh Debian 12 machine (as root: installs its packages first).
+# Builds and runs every test on a fresh Debian 12 machine (as root: installs the packages that are
+# missing first; without root, stops naming them).
 # Trees: asan (everything, ASan+UBSan), gcstress (runtime, class-library and host tests with a
 # collection and data-heap compaction every N allocations), tsan (threaded tests only).
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 . tools/packages.sh
-if install_packages; then
-  # Number texts are tested under a German locale (decimal comma).
-  if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+ensure_packages
+# Number texts are also tested under a German locale (decimal comma); those tests are skipped
+# without it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+  if [ "$(id -u)" = 0 ] && [ -w /etc/locale.gen ]; then
     sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
-    locale-gen >/dev/null
+    locale-gen >/dev/null || echo "skarnfell: locale-gen failed: the German number tests will be skipped" >&2
+  else
+    echo "skarnfell: no de_DE.UTF-8 locale (run as root to make it): the German number tests will be skipped" >&2
   fi
 fi
 
