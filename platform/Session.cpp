@@ -83,7 +83,6 @@ struct State {
   int wakeFd = -1;
   std::thread listener;
   // Written by the listener only.
-  std::atomic<size_t> heldConnections{0};
   std::atomic<size_t> heldBytes{0};
   std::atomic<size_t> peakBytes{0};
 };
@@ -469,10 +468,8 @@ void listenerMain() {
     for (size_t i = 1; i < firstConnection; ++i)
       if (fds[i].revents & POLLIN) acceptAll(windows[i - 1], connections);
     std::erase_if(connections, closed);
-    s.heldConnections.store(connections.size(), std::memory_order_relaxed);
   }
   for (Connection& c : connections) dropConnection(c);
-  s.heldConnections.store(0, std::memory_order_relaxed);
 }
 
 void wakeListener(State& s) {
@@ -583,8 +580,7 @@ void setRemoteSendTimeout(DWORD milliseconds) { g_timeoutMs.store(milliseconds, 
 
 ReceiveBuffers receiveBuffers() {
   State& s = state();
-  return ReceiveBuffers{s.heldConnections.load(std::memory_order_relaxed), s.heldBytes.load(std::memory_order_relaxed),
-                        s.peakBytes.load(std::memory_order_relaxed)};
+  return ReceiveBuffers{s.heldBytes.load(std::memory_order_relaxed), s.peakBytes.load(std::memory_order_relaxed)};
 }
 
 }  // namespace platform

@@ -56,7 +56,6 @@ void setRemoteSendTimeout(DWORD milliseconds);
 // What the receiving side of this process holds for requests still arriving (bytes: their
 // buffers' sizes; peakBytes: the most ever held at once).
 struct ReceiveBuffers {
-  size_t connections;
   size_t bytes;
   size_t peakBytes;
 };

@@ -81,6 +81,7 @@ void shellThread(Shell* s) {
     s->ready = true;
   }
   s->changed.notify_all();
+  if (std::none_of(std::begin(made), std::end(made), [](HWND hwnd) { return hwnd != nullptr; })) return;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
@@ -206,16 +207,18 @@ void startShell() {
 
 void stopShell() {
   Shell& s = shell();
-  HWND taskBar;
+  HWND window;
   {
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.stopping || !s.thread.joinable()) return;
     s.changed.wait(lock, [&s] { return s.ready; });
     s.stopping = true;  // from here only this call touches the thread
-    taskBar = s.windows[static_cast<size_t>(ShellWindow::TaskBar)];
+    const HWND* made = std::find_if(std::begin(s.windows), std::end(s.windows), [](HWND hwnd) { return hwnd; });
+    window = made == std::end(s.windows) ? nullptr : *made;
   }
-  // No lock while the shell's thread ends: a message it still delivers may take it.
-  SendMessageW(taskBar, WM_CLOSE, 0, 0);
+  // No lock while the shell's thread ends: a message it still delivers may take it. Without any
+  // window it has ended by itself.
+  if (window) SendMessageW(window, WM_CLOSE, 0, 0);
   s.thread.join();
   {
     std::lock_guard<std::mutex> lock(s.mutex);

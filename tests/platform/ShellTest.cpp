@@ -120,6 +120,25 @@ TEST_F(ShellTest, HostFindsAndShowsTheShellWindows) {
   EXPECT_NE(GetForegroundWindow(), taskBar);
 }
 
+// Stopping the shell (the backend's close) leaves nothing of it in the session folder; a later shell
+// call makes its windows anew, as they are at start.
+TEST_F(ShellTest, StoppedShellLeavesNoEntriesAndComesBackOnTheNextCall) {
+  HWND taskBar = platform::shellWindow(ShellWindow::TaskBar);
+  ASSERT_TRUE(SHFullScreen(game, SHFS_HIDETASKBAR | SHFS_HIDESTARTICON));
+  EXPECT_EQ(folder.entries().size(), 8u);  // the game's window and the shell's three
+
+  platform::stopShell();
+  EXPECT_FALSE(IsWindow(taskBar));
+  EXPECT_EQ(FindWindowW(u"HHTaskBar", nullptr), nullptr);
+  EXPECT_EQ(folder.entries().size(), 2u);
+  platform::stopShell();  // twice: nothing more
+
+  EXPECT_EQ(visibility(), (Visibility{true, true, true}));
+  HWND again = FindWindowW(u"HHTaskBar", nullptr);
+  EXPECT_TRUE(again && again != taskBar && IsWindow(again));
+  EXPECT_EQ(folder.entries().size(), 8u);
+}
+
 TEST_F(ShellTest, KeysSentToTheSystemAreRecordedInOrder) {
   platform::takeKeyEvents();
   // The talk key replayed after the game minimised itself, then the escape key's release.
