@@ -277,6 +277,7 @@ TEST_F(ProgramTest, TheDisplayTypeChoosesTheBackEndOrEndsTheProgramWithMinusOne)
     }
     EXPECT_EQ(program.waitForExit(), c.exitCode);
     EXPECT_TRUE(program.logged(c.lines)) << program.output();
+    EXPECT_EQ(m_session.entries(), std::vector<std::string>{});  // also after a failed start
   }
 }
 
@@ -290,6 +291,7 @@ TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   EXPECT_EQ(program.waitForExit(), 0);
   EXPECT_TRUE(program.logged({"TestCanvas.keyPressed 35", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
+  EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
 // Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
@@ -314,6 +316,7 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_TRUE(program.logged({"TestMIDlet.pauseApp", "TestCanvas.hideNotify", "TestMIDlet.startApp",
                               "TestCanvas.showNotify", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
+  EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
 }  // namespace
