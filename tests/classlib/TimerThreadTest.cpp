@@ -335,6 +335,24 @@ TEST_F(TimerThreadTest, FarFutureTaskSleepsAndEarlierTasksStillRun) {
   stop(timer);
 }
 
+// The next due time of a repeating task saturates instead of wrapping into the past (which would run
+// the task over and over).
+TEST_F(TimerThreadTest, HugePeriodsPutTheNextRunAtTheEndOfTime) {
+  java_util_Timer* timer = newTimer();
+  RecordingTask* rate = RecordingTask::create();
+  RecordingTask* delay = RecordingTask::create();
+  timer->scheduleAtFixedRateDelay(rate, 0, INT64_MAX);
+  timer->scheduleDelayPeriod(delay, 0, INT64_MAX);
+  waitRuns(rate, 1);
+  waitRuns(delay, 1);
+  waitIdle(timer);
+  EXPECT_EQ(rate->m_runs.load(), 1);
+  EXPECT_EQ(delay->m_runs.load(), 1);
+  EXPECT_EQ(rate->nextTime, INT64_MAX);
+  EXPECT_EQ(delay->nextTime, INT64_MAX);
+  stop(timer);
+}
+
 TEST_F(TimerThreadTest, ExceptionLeftByARunIsLoggedAndTheLoopGoesOn) {
   java_util_Timer* timer = newTimer();
   std::function<void(int)> raise = [](int) { g_Throw(ID_java_lang_IllegalStateException); };
