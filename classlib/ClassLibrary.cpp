@@ -22,10 +22,17 @@
 #include "classlib/lcdui/javax_microedition_lcdui_game_GameCanvas.h"
 #include "classlib/rms/javax_microedition_rms_RecordEnumerationImpl.h"
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
+#include "classlib/util/java_util_Calendar.h"
+#include "classlib/util/java_util_CalendarImpl.h"
+#include "classlib/util/java_util_Date.h"
 #include "classlib/util/java_util_Hashtable.h"
 #include "classlib/util/java_util_HashtableEntry.h"
 #include "classlib/util/java_util_Hashtable_HashtableEnumerator.h"
 #include "classlib/util/java_util_Random.h"
+#include "classlib/util/java_util_TaskQueue.h"
+#include "classlib/util/java_util_TimeZoneImpl.h"
+#include "classlib/util/java_util_Timer.h"
+#include "classlib/util/java_util_TimerThread.h"
 #include "classlib/util/java_util_Vector.h"
 #include "runtime/Class.h"
 #include "runtime/StaticInitialisers.h"
@@ -58,6 +65,13 @@ void registerClassLibrary() {
   reg(java_util_Hashtable, ID_java_util_Hashtable);
   reg(java_util_HashtableEntry, ID_java_util_HashtableEntry);
   reg(java_util_Vector, ID_java_util_Vector);
+  reg(java_util_Calendar, ID_java_util_Calendar);
+  reg(java_util_CalendarImpl, ID_java_util_CalendarImpl);
+  reg(java_util_Date, ID_java_util_Date);
+  reg(java_util_TaskQueue, ID_java_util_TaskQueue);
+  reg(java_util_Timer, ID_java_util_Timer);
+  reg(java_util_TimerThread, ID_java_util_TimerThread);
+  reg(java_util_TimeZoneImpl, ID_java_util_TimeZoneImpl);
   reg(javax_microedition_lcdui_Font, ID_javax_microedition_lcdui_Font);
   reg(javax_microedition_lcdui_Graphics, ID_javax_microedition_lcdui_Graphics);
   reg(javax_microedition_lcdui_Image, ID_javax_microedition_lcdui_Image);

@@ -71,6 +71,7 @@ void* threadMain(void* arg) {
 
 std::atomic<platform::TickSource> g_tickSource{nullptr};
 std::atomic<platform::SleepHook> g_sleepHook{nullptr};
+std::atomic<platform::ClockAdvanceHook> g_clockAdvanceHook{nullptr};
 
 }  // namespace
 
@@ -207,7 +208,19 @@ uint64_t tickCount64() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-void setTickSource(TickSource source) { g_tickSource.store(source, std::memory_order_release); }
+void setTickSource(TickSource source) {
+  g_tickSource.store(source, std::memory_order_release);
+  clockAdvanced();
+}
+
+bool tickSourceReplaced() { return g_tickSource.load(std::memory_order_acquire) != nullptr; }
+
+void setClockAdvanceHook(ClockAdvanceHook hook) { g_clockAdvanceHook.store(hook, std::memory_order_release); }
+
+void clockAdvanced() {
+  ClockAdvanceHook hook = g_clockAdvanceHook.load(std::memory_order_acquire);
+  if (hook) hook();
+}
 
 void setSleepHook(SleepHook hook) { g_sleepHook.store(hook, std::memory_order_release); }
 

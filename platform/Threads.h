@@ -49,6 +49,15 @@ uint64_t tickCount64();
 // Replaces the clock behind GetTickCount/tickCount64 (nullptr restores the real one).
 using TickSource = uint64_t (*)();
 void setTickSource(TickSource source);
+// True while a replaced clock is in use.
+bool tickSourceReplaced();
+
+// Timed waits measured on a replaced clock cannot sleep for its time: they wait until told that the
+// clock moved. Whoever moves a replaced clock calls clockAdvanced afterwards (the headless backend's
+// advanceClock does); it runs the hook that the waiting side installed. Changing the source runs it too.
+using ClockAdvanceHook = void (*)();
+void setClockAdvanceHook(ClockAdvanceHook hook);
+void clockAdvanced();
 
 // Called at the start of every Sleep (the display backend takes its frame on the main thread there).
 using SleepHook = void (*)();

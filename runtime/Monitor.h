@@ -5,6 +5,10 @@
 // acknowledges before it re-enters the monitor, and the notifier returns once all it woke have. A
 // waiter whose time-out passes takes itself off the list, so a notify never picks a thread that left.
 // The internal mutex is never held across a safe-region exit.
+//
+// Time-outs are measured on the tick clock (platform/Threads.h). While that clock is replaced, a timed
+// waiter sleeps until notified or told that the clock moved, then re-checks its deadline; a huge
+// time-out is a very late deadline, never an overflow into an immediate return.
 #pragma once
 
 #include "platform/Win32Types.h"
@@ -23,6 +27,8 @@ class Monitor {
     DWORD m_threadId = 0;
     bool m_notified = false;
     AckGroup* m_group = nullptr;
+    uint64_t m_deadline = UINT64_MAX;  // tick count at which a timed wait ends; UINT64_MAX: none
+    bool m_asleep = false;             // blocked on the condition (not re-checking)
   };
 
   std::mutex m_mutex;

@@ -6,6 +6,7 @@
 #include "runtime/Monitor.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+#include "platform/Threads.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -48,6 +49,71 @@ bool Object::isInstanceOf(Object* object, int classId) {
 }
 
 // ---- monitors ----
+
+namespace {
+
+// Monitors with a timed waiter, woken when a replaced clock moves (one entry per waiter).
+std::mutex g_clockWatchMutex;
+std::vector<Monitor*> g_clockWatch;
+
+void wakeClockWatchers() {
+  std::lock_guard<std::mutex> watch(g_clockWatchMutex);
+  for (Monitor* monitor : g_clockWatch) {
+    std::lock_guard<std::mutex> lock(monitor->m_mutex);
+    monitor->m_changed.notify_all();
+  }
+}
+
+void enterClockWatch(Monitor* monitor) {
+  platform::setClockAdvanceHook(&wakeClockWatchers);
+  std::lock_guard<std::mutex> watch(g_clockWatchMutex);
+  g_clockWatch.push_back(monitor);
+}
+
+void leaveClockWatch(Monitor* monitor) {
+  std::lock_guard<std::mutex> watch(g_clockWatchMutex);
+  for (auto it = g_clockWatch.begin(); it != g_clockWatch.end(); ++it) {
+    if (*it == monitor) {
+      g_clockWatch.erase(it);
+      return;
+    }
+  }
+}
+
+uint64_t deadlineAfter(int64_t milliseconds) {
+  uint64_t now = platform::tickCount64();
+  uint64_t span = static_cast<uint64_t>(milliseconds);
+  return span >= UINT64_MAX - now ? UINT64_MAX - 1 : now + span;
+}
+
+// Longest single sleep on the real clock: far below anything that overflows the condition's clock.
+constexpr uint64_t MAX_REAL_SLEEP_MS = 1ull << 30;
+
+// Under the monitor's mutex: returns once the waiter is notified or its deadline has passed.
+void waitUntilNotifiedOrDue(Monitor* monitor, Monitor::Waiter& waiter, std::unique_lock<std::mutex>& lock) {
+  while (!waiter.m_notified) {
+    waiter.m_asleep = true;
+    if (waiter.m_deadline == UINT64_MAX) {
+      monitor->m_changed.wait(lock);
+    } else {
+      uint64_t now = platform::tickCount64();
+      if (now >= waiter.m_deadline) {
+        waiter.m_asleep = false;
+        return;
+      }
+      if (platform::tickSourceReplaced()) {
+        monitor->m_changed.wait(lock);
+      } else {
+        uint64_t left = waiter.m_deadline - now;
+        if (left > MAX_REAL_SLEEP_MS) left = MAX_REAL_SLEEP_MS;
+        monitor->m_changed.wait_for(lock, std::chrono::milliseconds(left));
+      }
+    }
+    waiter.m_asleep = false;
+  }
+}
+
+}  // namespace
 
 void Object::monitorEnter(Object* object) {
   if (!Application::nullCheck(object)) return;
@@ -103,13 +169,23 @@ void Object::wait(Object* object, int64_t milliseconds) {
     g_DebugLog("wait: negative time-out %lld", static_cast<long long>(milliseconds));
     return;
   }
+  // Watched before the waiter is listed, so a clock move cannot fall between its check and its sleep.
+  bool timed = milliseconds != 0;
+  if (timed) enterClockWatch(monitor);
+  bool owner = false;
   {
     std::lock_guard<std::mutex> lock(monitor->m_mutex);
-    if (monitor->m_owner != self) {
-      g_DebugLog("wait: thread 0x%X does not own the monitor", self);
-      return;
-    }
+    owner = monitor->m_owner == self;
+  }
+  if (!owner) {
+    g_DebugLog("wait: thread 0x%X does not own the monitor", self);
+    if (timed) leaveClockWatch(monitor);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(monitor->m_mutex);
     monitor->m_waiters.push_back(&waiter);
+    if (timed) waiter.m_deadline = deadlineAfter(milliseconds);
     // Leave the monitor one level: a thread that entered it more than once keeps it while waiting.
     keptEntries = --monitor->m_entryCount;
     if (keptEntries == 0) {
@@ -119,12 +195,7 @@ void Object::wait(Object* object, int64_t milliseconds) {
   }
   impl->safeRegion([&] {
     std::unique_lock<std::mutex> lock(monitor->m_mutex);
-    auto notified = [&] { return waiter.m_notified; };
-    if (milliseconds == 0) {
-      monitor->m_changed.wait(lock, notified);
-    } else {
-      monitor->m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), notified);
-    }
+    waitUntilNotifiedOrDue(monitor, waiter, lock);
     if (waiter.m_notified) {
       if (waiter.m_group) --waiter.m_group->remaining;
       monitor->m_changed.notify_all();
@@ -132,6 +203,7 @@ void Object::wait(Object* object, int64_t milliseconds) {
       monitor->m_waiters.remove(&waiter);
     }
   });
+  if (timed) leaveClockWatch(monitor);
   if (keptEntries == 0) {
     monitorEnter(object);
   } else {
@@ -167,3 +239,14 @@ void Object::notify(Object* object, int count) {
 }
 
 void Object::notifyAll(Object* object) { notify(object, -1); }
+
+bool Object::hasBlockedWaiter(Object* object) {
+  if (!object) return false;
+  Monitor* monitor = ApplicationImpl::instance()->findMonitor(object, false);
+  if (!monitor) return false;
+  std::lock_guard<std::mutex> lock(monitor->m_mutex);
+  uint64_t now = platform::tickCount64();
+  for (const Monitor::Waiter* w : monitor->m_waiters)
+    if (w->m_asleep && !w->m_notified && w->m_deadline > now) return true;
+  return false;
+}

@@ -48,6 +48,9 @@ class Object {
   static void wait(Object* object, int64_t milliseconds);
   static void notify(Object* object, int count = 1);
   static void notifyAll(Object* object);
+  // True when a thread is blocked in wait on the object, not yet notified and with its time-out (on
+  // the tick clock) not yet reached: it stays blocked until someone notifies or the clock moves.
+  static bool hasBlockedWaiter(Object* object);
 };
 
 // Allocates zeroed object storage and registers the constructed object with the collector.

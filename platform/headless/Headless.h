@@ -11,7 +11,8 @@
 // - Opening the backend forgets earlier frames, boxes and scripted answers; closing it puts the real
 //   clock back and keeps the frames and the record for reading.
 // - The virtual clock, once used, is what GetTickCount answers until the real one is put back; it
-//   moves only when told. Sleep still sleeps in real time.
+//   moves only when told. Sleep still sleeps in real time; timed monitor waits measure on it, and
+//   advancing it wakes them to re-check (platform::clockAdvanced).
 // - With SKARNFELL_CONTROL=<name> set when the backend opens, the process takes commands from
 //   other processes of the same user through the socket `control-<name>.sock` in the session
 //   folder (Session.h); ControlChannel.h describes the commands. The name is 1 to 64 of the

@@ -196,7 +196,10 @@ void useVirtualClock(uint64_t startMs) {
   setTickSource(virtualNow);
 }
 
-void advanceClock(uint64_t milliseconds) { g_virtualNow.fetch_add(milliseconds, std::memory_order_acq_rel); }
+void advanceClock(uint64_t milliseconds) {
+  g_virtualNow.fetch_add(milliseconds, std::memory_order_acq_rel);
+  clockAdvanced();
+}
 
 void useRealClock() {
   if (!g_virtualClock.exchange(false)) return;

@@ -1,4 +1,5 @@
 #include "classlib/lang/java_lang_Thread.h"
+#include "platform/Threads.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 #include "tests/support/RuntimeFixture.h"
@@ -142,6 +143,74 @@ TEST_F(RuntimeThreadTest, TimedWaitReturnsHoldingTheMonitor) {
   Object::monitorExit(lock);
   waitFor([&] { return entered.load(); });
   joinAll();
+}
+
+namespace {
+
+std::atomic<uint64_t> g_testClock{0};
+uint64_t testClock() { return g_testClock.load(); }
+
+}  // namespace
+
+// A replaced clock: the waiter's time-out is measured on it, and only moving it (and saying so) ends
+// the wait, however long that takes in real time.
+TEST_F(RuntimeThreadTest, TimedWaitFollowsAReplacedClock) {
+  g_testClock = 1000;
+  platform::setTickSource(testClock);
+  static Object* s_lock;
+  s_lock = newDefault<Object>(ID_Object);
+  std::atomic<bool> returned{false};
+  std::function<void()> body = [&] {
+    Object::monitorEnter(s_lock);
+    Object::wait(s_lock, 500);
+    returned = true;
+    Object::monitorExit(s_lock);
+  };
+  start(&body);
+  waitFor([&] { return Object::hasBlockedWaiter(s_lock); });
+  g_testClock = 1499;
+  platform::clockAdvanced();
+  waitFor([&] { return Object::hasBlockedWaiter(s_lock) || returned; });
+  EXPECT_FALSE(returned.load()) << "1 ms short of its time-out";
+  g_testClock = 1500;
+  platform::clockAdvanced();
+  waitFor([&] { return returned.load(); });
+  EXPECT_FALSE(Object::hasBlockedWaiter(s_lock));
+  joinAll();
+  platform::setTickSource(nullptr);
+}
+
+// Time-outs so long that now + time-out leaves every clock's range still wait (on the real clock and
+// on a replaced one) until notified.
+TEST_F(RuntimeThreadTest, HugeTimeOutsWaitUntilNotified) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced clock" : "real clock");
+    g_testClock = UINT64_MAX / 2;
+    platform::setTickSource(replaced ? testClock : nullptr);
+    static Object* s_lock;
+    s_lock = newDefault<Object>(ID_Object);
+    std::atomic<bool> notified{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> sawNotify{false};
+    std::function<void()> body = [&] {
+      Object::monitorEnter(s_lock);
+      Object::wait(s_lock, INT64_MAX);
+      sawNotify = notified.load();
+      returned = true;
+      Object::monitorExit(s_lock);
+    };
+    start(&body);
+    waitFor([&] { return Object::hasBlockedWaiter(s_lock) || returned; });
+    EXPECT_FALSE(returned.load());
+    Object::monitorEnter(s_lock);
+    notified = true;
+    Object::notify(s_lock);
+    Object::monitorExit(s_lock);
+    waitFor([&] { return returned.load(); });
+    EXPECT_TRUE(sawNotify.load());
+    joinAll();
+  }
+  platform::setTickSource(nullptr);
 }
 
 TEST_F(RuntimeThreadTest, ExceptionInsideSynchronizedLeavesMonitorFree) {
