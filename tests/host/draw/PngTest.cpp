@@ -167,6 +167,25 @@ TEST_F(PngTest, ACutFileKeepsTheRowsDecodedBeforeTheCut) {
       const int32_t black = static_cast<int32_t>(0xFF000000u);
       EXPECT_EQ(IntArray::get(got, y * 9 + x), y < 4 ? IntArray::get(expected, y * 9 + x) : black) << x << "," << y;
     }
+
+  // Interlaced, cut in the sixth pass: the rows its passes reached keep their pixels (those of the
+  // passes still to come are black), the rows no pass reached are left as they were.
+  std::vector<uint8_t> plainBytes = fixture("pattern.png");
+  std::vector<uint8_t> cutBytes = fixture("truncated_interlaced.png");
+  PngDecoder plain(plainBytes.data(), plainBytes.size());
+  PngDecoder interlaced(cutBytes.data(), cutBytes.size());
+  ASSERT_TRUE(plain.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS));
+  ASSERT_TRUE(interlaced.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS));
+  constexpr uint16_t UNTOUCHED = 0x1111;
+  std::vector<uint16_t> reference(10 * 9, UNTOUCHED);
+  std::vector<uint16_t> pixels(10 * 9, UNTOUCHED);
+  ASSERT_TRUE(plain.decode(reference.data(), 10, false));
+  EXPECT_FALSE(interlaced.decode(pixels.data(), 10, false));
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const uint16_t want = y % 2 ? UNTOUCHED : y <= 4 || x % 2 == 0 ? reference[y * 10 + x] : 0;
+      EXPECT_EQ(pixels[y * 10 + x], want) << x << "," << y;
+    }
 }
 
 TEST_F(PngTest, AChunkClaimingGigabytesCostsLibpngNoMoreThanItsUsualBlocks) {
