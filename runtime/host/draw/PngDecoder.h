@@ -55,7 +55,8 @@ class PngDecoder {
   // pixels RGB565; otherwise ARGB4444 when argb4444 is set, else RGB565. False on a libpng error (data
   // cut short or corrupt): the rows libpng delivered before it are converted all the same and the
   // other rows of destination are left as they were. In an interlaced file a row counts as delivered
-  // once any pass has filled part of it; its pixels of later passes read as zero bytes. Decodes once.
+  // once any pass has filled part of it; its pixels of the passes not reached convert from zero bytes
+  // (black, or the key colour in a tRNS image). Decodes once.
   bool decode(uint16_t* destination, size_t stridePixels, bool argb4444);
 
   // The most that libpng held allocated at one time so far, in bytes.
