@@ -86,11 +86,11 @@ class javax_microedition_lcdui_Image : public Object {
   // The header as the PNG chunks state it, read up to IEND or the end of the range. Always 1.
   static int32_t readPngHeader(ByteArray* data, int32_t offset, int32_t length, PngHeader* header);
   // Decodes PNG data into the image's pixels; nothing when the image has no pixels or libpng's size of
-  // the data differs from the image's.
+  // the data differs from the image's. Data cut short or corrupt keeps the rows decoded before the error.
   static void decodePng(javax_microedition_lcdui_Image* image, const uint8_t* data, size_t length);
   // An immutable image sized and typed by libpng's reading of the header: type 2 for data with an
   // alpha channel, else 0 or (key colour found) 1. Data libpng refuses before the image data gives an
-  // empty 0 x 0 image; an error inside the image data leaves the image black. Null (logged) for a null
-  // array or a range outside it.
+  // empty 0 x 0 image; an error inside the image data keeps the rows decoded before it, the rest black
+  // (transparent black for type 2). Null (logged) for a null array or a range outside it.
   static javax_microedition_lcdui_Image* createPngImage(ByteArray* data, int32_t offset, int32_t length);
 };

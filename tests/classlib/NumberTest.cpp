@@ -1,6 +1,7 @@
 // The number natives: parsing (atoi/atof of the byte copy, base 10 only), formatting, and Math.
 #include "classlib/lang/java_lang_Double.h"
 #include "classlib/lang/java_lang_Integer.h"
+#include "classlib/lang/java_lang_Long.h"
 #include "classlib/lang/java_lang_Math.h"
 #include "runtime/String.h"
 #include "tests/support/RuntimeFixture.h"
@@ -17,6 +18,16 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 String* text(const char16_t* s) { return String::fromUtf16(s); }
+
+enum LongOp { TO_STRING, PARSE };
+struct LongText {
+  LongOp op;
+  int64_t value;
+  const char* text;
+};
+const LongText JDK_LONG_TEXTS[] = {
+#include "tests/classlib/fixtures/LongTexts.inc"
+};
 
 // Equal including the sign of a zero; any NaN matches any NaN.
 bool same(double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b); }
@@ -57,6 +68,17 @@ class NumberTest : public RuntimeTest {
         {u"12\u0000" u"34", 12},                               // and ends at a zero character
     };
     for (const IntCase& c : ints) EXPECT_EQ(java_lang_Integer::parseInt(text(c.text)), c.value) << text(c.text)->toStdUtf8();
+    // Texts the JDK refuses are read as atoi reads them, into 64 bits.
+    struct LongCase {
+      const char16_t* text;
+      int64_t value;
+    } longs[] = {
+        {u"42abc", 42}, {u"abc", 0}, {u"", 0}, {u"  \t\n-17", -17}, {u"- 5", 0}, {u"1.9", 1}, {u"0x1F", 0},
+        {u"4294967296xyz", int64_t{1} << 32}, {u"9223372036854775808", INT64_MAX},
+        {u"99999999999999999999", INT64_MAX}, {u"-9223372036854775809", INT64_MIN},
+        {u"-99999999999999999999999", INT64_MIN}, {u"\u0131\u0132", 12}, {u"12\u0000" u"34", 12},
+    };
+    for (const LongCase& c : longs) EXPECT_EQ(java_lang_Long::parseLong(text(c.text)), c.value) << text(c.text)->toStdUtf8();
     struct DoubleCase {
       const char16_t* text;
       double value;
@@ -115,6 +137,21 @@ TEST_F(NumberTest, ParsingAndFormattingIgnoreAGermanLocale) {
 
 TEST_F(NumberTest, FormattingUsesPrintfConversions) { expectFormatting(); }
 
+TEST_F(NumberTest, LongTextsMatchTheJdk) {
+  for (const LongText& c : JDK_LONG_TEXTS) {
+    if (c.op == TO_STRING) {
+      EXPECT_EQ(java_lang_Long::toString(c.value)->toStdUtf8(), c.text);
+      java_lang_Long* boxed = newDefault<java_lang_Long>(ID_java_lang_Long);
+      boxed->init(c.value);
+      EXPECT_EQ(boxed->toString()->toStdUtf8(), c.text);
+    } else {
+      EXPECT_EQ(java_lang_Long::parseLong(String::fromCString(c.text)), c.value) << c.text;
+      EXPECT_EQ(java_lang_Long::parseLong(String::fromCString(c.text), 10), c.value) << c.text;
+    }
+  }
+  EXPECT_FALSE(m_log.contains("base == 10"));
+}
+
 TEST_F(NumberTest, ARadixOtherThanTenIsReportedAndIgnored) {
   struct Case {
     int32_t radix;
@@ -123,6 +160,9 @@ TEST_F(NumberTest, ARadixOtherThanTenIsReportedAndIgnored) {
   for (const Case& c : cases) {
     m_log.clear();
     EXPECT_EQ(java_lang_Integer::parseInt(text(u"10"), c.radix), 10) << c.radix;
+    EXPECT_EQ(m_log.contains("base == 10"), c.reported) << c.radix;
+    m_log.clear();
+    EXPECT_EQ(java_lang_Long::parseLong(text(u"10"), c.radix), 10) << c.radix;
     EXPECT_EQ(m_log.contains("base == 10"), c.reported) << c.radix;
   }
   EXPECT_EQ(Application::getPendingException(), nullptr);
@@ -135,6 +175,9 @@ TEST_F(NumberTest, NullTextsParseAsZero) {
   EXPECT_TRUE(m_log.contains("java_lang_Double::valueOf(): param0 is NULL, returning 0.0 Double."));
   EXPECT_EQ(java_lang_Integer::parseInt(nullptr), 0);
   EXPECT_EQ(java_lang_Double::parseDouble(nullptr), 0.0);
+  EXPECT_TRUE(m_log.contains("NullPointer"));
+  m_log.clear();
+  EXPECT_EQ(java_lang_Long::parseLong(nullptr), 0);
   EXPECT_TRUE(m_log.contains("NullPointer"));
   EXPECT_EQ(Application::getPendingException(), nullptr);
 }

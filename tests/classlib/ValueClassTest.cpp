@@ -1,7 +1,8 @@
-// The value classes Boolean, Integer and Double as compiled objects.
+// The value classes Boolean, Integer, Long and Double as compiled objects.
 #include "classlib/lang/java_lang_Boolean.h"
 #include "classlib/lang/java_lang_Double.h"
 #include "classlib/lang/java_lang_Integer.h"
+#include "classlib/lang/java_lang_Long.h"
 #include "runtime/Class.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
@@ -29,6 +30,12 @@ java_lang_Integer* newInteger(int32_t v) {
   java_lang_Integer* i = newDefault<java_lang_Integer>(ID_java_lang_Integer);
   i->init(v);
   return i;
+}
+
+java_lang_Long* newLong(int64_t v) {
+  java_lang_Long* l = newDefault<java_lang_Long>(ID_java_lang_Long);
+  l->init(v);
+  return l;
 }
 
 java_lang_Double* newDouble(double v) {
@@ -98,6 +105,26 @@ TEST_F(ValueClassTest, IntegerConversionsAndEquality) {
   EXPECT_EQ(java_lang_Integer::valueOf(String::fromCString("42abc"))->intValue(), 42);
 }
 
+TEST_F(ValueClassTest, LongComparesAllSixtyFourBitsAndHashesTheLowHalf) {
+  struct Case {
+    int64_t value;
+    int32_t hash;
+  } cases[] = {{0, 0}, {-1, -1}, {int64_t{1} << 32, 0}, {(int64_t{5} << 32) | 7, 7}, {INT64_MIN, 0},
+               {INT64_MAX, -1}, {0x80000000LL, INT32_MIN}};
+  for (const Case& c : cases) {
+    java_lang_Long* l = newLong(c.value);
+    EXPECT_EQ(l->longValue(), c.value);
+    EXPECT_EQ(l->hashCode(), c.hash) << c.value;
+    EXPECT_EQ(l->toString()->toStdUtf8(), std::to_string(c.value));
+    EXPECT_TRUE(l->equals(newLong(c.value))) << c.value;
+  }
+  // Equal low halves are not enough; neither is an Integer of the same value.
+  EXPECT_FALSE(newLong(int64_t{1} << 32)->equals(newLong(0)));
+  EXPECT_FALSE(newLong(7)->equals(newInteger(7)));
+  EXPECT_FALSE(newLong(7)->equals(nullptr));
+  EXPECT_FALSE(newInteger(7)->equals(newLong(7)));
+}
+
 TEST_F(ValueClassTest, DoubleConversionsTruncateTowardZero) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -133,7 +160,7 @@ TEST_F(ValueClassTest, DoubleConversionsTruncateTowardZero) {
   EXPECT_TRUE(d->equals(d));
 }
 
-TEST_F(ValueClassTest, TheFactoryMakesBooleanIntegerAndRuntimeButNotDouble) {
+TEST_F(ValueClassTest, TheFactoryMakesBooleanIntegerAndRuntimeButNotDoubleOrLong) {
   for (int id : {ID_java_lang_Boolean, ID_java_lang_Integer, ID_java_lang_Runtime, ID_java_util_Random}) {
     Object* o = Class::newInstanceOf(id);
     ASSERT_NE(o, nullptr) << id;
@@ -142,4 +169,5 @@ TEST_F(ValueClassTest, TheFactoryMakesBooleanIntegerAndRuntimeButNotDouble) {
   }
   EXPECT_EQ(static_cast<java_lang_Integer*>(Class::newInstanceOf(ID_java_lang_Integer))->intValue(), 0);
   EXPECT_EQ(Class::newInstanceOf(ID_java_lang_Double), nullptr);
+  EXPECT_EQ(Class::newInstanceOf(ID_java_lang_Long), nullptr);
 }

@@ -5,6 +5,11 @@
 // decode() converts exactly that many rows of that many pixels. A libpng error comes back through the
 // decoder's jump point; the row buffers live in the decoder and are freed on every path.
 //
+// What libpng may allocate is bounded: a chunk it would buffer may hold at most CHUNK_MALLOC_MAX bytes,
+// the ancillary chunks the decoder has no use for (text, ICC profiles, suggested palettes, ...) are
+// skipped unread, and all of libpng's blocks together never exceed LIBPNG_MEMORY_MAX. So any data
+// costs at most a few MB beyond the pixel rows of the size readInfo accepted.
+//
 // It holds no collected object and allocates only from the system allocator, so the caller may keep
 // payload pointers across it. It does not depend on the rest of the runtime (the fuzz target builds it
 // alone).
@@ -28,6 +33,9 @@ struct PngHeader {
 
 class PngDecoder {
  public:
+  static constexpr size_t CHUNK_MALLOC_MAX = size_t{1} << 20;
+  static constexpr size_t LIBPNG_MEMORY_MAX = size_t{4} << 20;
+
   PngDecoder(const uint8_t* data, size_t length);
   ~PngDecoder();
   PngDecoder(const PngDecoder&) = delete;
@@ -44,9 +52,15 @@ class PngDecoder {
   // After readInfo: decodes every row (palettes, low bit depths, grey and 16-bit channels brought to
   // 8-bit RGB or RGBA; interlaced data handled) and converts it into destination, row y starting at
   // destination + y x stridePixels. With a tRNS chunk, alpha 0 becomes the key colour 0xF81F and other
-  // pixels RGB565; otherwise ARGB4444 when argb4444 is set, else RGB565. False on a libpng error, in
-  // which case nothing has been converted. Decodes once.
+  // pixels RGB565; otherwise ARGB4444 when argb4444 is set, else RGB565. False on a libpng error (data
+  // cut short or corrupt): the rows libpng delivered before it are converted all the same and the
+  // other rows of destination are left as they were. In an interlaced file a row counts as delivered
+  // once any pass has filled part of it; its pixels of the passes not reached convert from zero bytes
+  // (black, or the key colour in a tRNS image). Decodes once.
   bool decode(uint16_t* destination, size_t stridePixels, bool argb4444);
+
+  // The most that libpng held allocated at one time so far, in bytes.
+  size_t libpngPeakBytes() const { return m_libpngPeak; }
 
   // Walks the chunks of the data: IHDR gives the size, bit depth and colour type, PLTE the palette
   // entry count, tRNS the flag; stops after IEND or at the end of the data. CRCs are not checked.
@@ -64,7 +78,10 @@ class PngDecoder {
   static void pngReadCallback(png_struct_def* png, uint8_t* out, size_t count);
   static void* pngMalloc(png_struct_def* png, size_t size);
   static void pngFree(png_struct_def* png, void* block);
+  bool prepareRows();
+  bool allocateRows();
   bool readRows();
+  void readPasses();
   void convertRows(uint16_t* destination, size_t stridePixels, bool argb4444) const;
   void freeRows();
 
@@ -72,10 +89,14 @@ class PngDecoder {
   png_struct_def* m_png = nullptr;
   png_info_def* m_info = nullptr;
   uint8_t** m_rows = nullptr;
+  uint8_t* m_rowDelivered = nullptr;  // per row: libpng wrote into it
   uint32_t m_rowCount = 0;
+  size_t m_libpngBytes = 0;
+  size_t m_libpngPeak = 0;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   int m_channels = 0;
+  int m_passes = 1;
   bool m_hasAlphaChannel = false;
   Stage m_stage = Stage::Fresh;
 };

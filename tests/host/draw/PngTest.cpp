@@ -13,6 +13,27 @@ class PngTest : public DrawingTest {
 
 namespace {
 
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// The PNG with a chunk of the type and length inserted after IHDR (its CRC right).
+std::vector<uint8_t> withChunkAfterHeader(std::vector<uint8_t> png, const char* type, size_t length) {
+  std::vector<uint8_t> chunk = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                                static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.resize(chunk.size() + length, 'x');
+  const uint32_t crc = crc32Of(chunk.data() + 4, chunk.size() - 4);
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+  png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());
+  return png;
+}
+
 struct Probe {
   int x, y;
   uint32_t argb;
@@ -127,5 +148,74 @@ TEST_F(PngTest, ChunkWalkReportsTheHeaderAsWritten) {
     EXPECT_EQ(header.colourType, c.expected.colourType) << c.file;
     EXPECT_EQ(header.paletteEntries, c.expected.paletteEntries) << c.file;
     EXPECT_EQ(header.hasTransparency, c.expected.hasTransparency) << c.file;
+  }
+}
+
+TEST_F(PngTest, ACutFileKeepsTheRowsDecodedBeforeTheCut) {
+  Image* whole = decode("pattern.png");
+  Image* cut = decode("truncated_rows.png");
+  ASSERT_EQ(cut->getWidth(), 9);
+  ASSERT_EQ(cut->getHeight(), 9);
+  EXPECT_EQ(cut->m_pixelType, PIXEL_RGB565);
+  EXPECT_TRUE(m_log.contains("decodePng: libpng error"));
+  IntArray* expected = IntArray::create(81);
+  IntArray* got = IntArray::create(81);
+  Image::getRGB(whole, expected, 0, 9, 0, 0, 9, 9);
+  Image::getRGB(cut, got, 0, 9, 0, 0, 9, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const int32_t black = static_cast<int32_t>(0xFF000000u);
+      EXPECT_EQ(IntArray::get(got, y * 9 + x), y < 4 ? IntArray::get(expected, y * 9 + x) : black) << x << "," << y;
+    }
+
+  // Interlaced, cut in the sixth pass: the rows its passes reached keep their pixels (those of the
+  // passes still to come are black), the rows no pass reached are left as they were.
+  std::vector<uint8_t> plainBytes = fixture("pattern.png");
+  std::vector<uint8_t> cutBytes = fixture("truncated_interlaced.png");
+  PngDecoder plain(plainBytes.data(), plainBytes.size());
+  PngDecoder interlaced(cutBytes.data(), cutBytes.size());
+  ASSERT_TRUE(plain.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS));
+  ASSERT_TRUE(interlaced.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS));
+  constexpr uint16_t UNTOUCHED = 0x1111;
+  std::vector<uint16_t> reference(10 * 9, UNTOUCHED);
+  std::vector<uint16_t> pixels(10 * 9, UNTOUCHED);
+  ASSERT_TRUE(plain.decode(reference.data(), 10, false));
+  EXPECT_FALSE(interlaced.decode(pixels.data(), 10, false));
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const uint16_t want = y % 2 ? UNTOUCHED : y <= 4 || x % 2 == 0 ? reference[y * 10 + x] : 0;
+      EXPECT_EQ(pixels[y * 10 + x], want) << x << "," << y;
+    }
+}
+
+TEST_F(PngTest, AChunkClaimingGigabytesCostsLibpngNoMoreThanItsUsualBlocks) {
+  // 44 bytes whose ancillary chunk claims 2^31 - 1 bytes: libpng would allocate and zero that much
+  // before reading a byte of it. Each type libpng buffers whole is tried, and one it has never heard of.
+  std::vector<uint8_t> bytes = fixture("huge_text.png");
+  ASSERT_EQ(bytes.size(), 44u);
+  std::vector<uint8_t> plain = fixture("rgb.png");
+  PngDecoder reference(plain.data(), plain.size());
+  ASSERT_TRUE(reference.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS));
+  const size_t usual = reference.libpngPeakBytes();
+  EXPECT_GT(usual, 0u);
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP", "eXIf", "vpAg"}) {
+    std::copy(type, type + 4, bytes.begin() + 37);
+    PngDecoder decoder(bytes.data(), bytes.size());
+    EXPECT_FALSE(decoder.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS)) << type;
+    EXPECT_LE(decoder.libpngPeakBytes(), usual + 64 * 1024) << type;
+    Image* image = Image::createImage(byteArrayOf(bytes), 0, static_cast<int32_t>(bytes.size()));
+    ASSERT_NE(image, nullptr) << type;
+    EXPECT_EQ(image->getWidth(), 0) << type;
+  }
+
+  // Real chunks of 3 MB are skipped unread: the picture decodes as without them.
+  for (const char* type : {"tEXt", "zTXt", "iCCP", "vpAg"}) {
+    std::vector<uint8_t> big = withChunkAfterHeader(plain, type, size_t{3} << 20);
+    PngDecoder decoder(big.data(), big.size());
+    ASSERT_TRUE(decoder.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS)) << type;
+    std::vector<uint16_t> pixels(4 * 2);
+    EXPECT_TRUE(decoder.decode(pixels.data(), 4, false)) << type;
+    EXPECT_EQ(pixels[1], 0xF800) << type;  // red
+    EXPECT_LE(decoder.libpngPeakBytes(), usual + 64 * 1024) << type;
   }
 }
