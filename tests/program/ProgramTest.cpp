@@ -100,6 +100,13 @@ class Child {
     return -1;
   }
 
+  // How often `text` appears in the output.
+  int occurrences(const std::string& text) const {
+    int n = 0;
+    for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++n;
+    return n;
+  }
+
   // Whether the lines appear in the output in this order.
   bool logged(const std::vector<std::string>& lines) const {
     size_t at = 0;
@@ -112,12 +119,6 @@ class Child {
   }
 
  private:
-  int occurrences(const std::string& text) const {
-    int n = 0;
-    for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++n;
-    return n;
-  }
-
   // Reads what arrives within timeoutMs; false when nothing came (or the pipe was closed).
   bool readSome(int timeoutMs) {
     if (m_fd < 0 || m_eof) return false;
@@ -288,6 +289,8 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_TRUE(program.logged({"TestMIDlet.pauseApp", "TestCanvas.hideNotify", "TestMIDlet.startApp",
                               "TestCanvas.showNotify", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
+  // One switch away, one pause: the game never pauses and resumes by itself.
+  EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
 }
 
 }  // namespace
