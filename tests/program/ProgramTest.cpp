@@ -38,7 +38,8 @@ const seconds EXIT_LIMIT{30};
 // unless it ended by itself.
 class Child {
  public:
-  explicit Child(const Settings& settings) {
+  // With `withErrors` its standard error goes to the same pipe.
+  explicit Child(const Settings& settings, bool withErrors = false) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -54,6 +55,7 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     char program[] = SKARNFELL_TEST_PROGRAM_PATH;
     char* argv[] = {program, nullptr};
     if (posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
@@ -265,6 +267,37 @@ TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   EXPECT_EQ(program.waitForExit(), 0);
   EXPECT_TRUE(program.logged({"TestCanvas.keyPressed 35", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
+}
+
+// A first run with settings that cannot work ends at once and says what to change.
+TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
+  const std::string sdlLeaks = "suppressions=" SKARNFELL_SOURCE_DIR "/tests/platform/sdl-lsan.supp";
+  const struct {
+    const char* backend;
+    const char* screen;
+    const char* display;  // DISPLAY; WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset
+    std::string message;
+  } cases[] = {
+      {"headless", "800x", nullptr,
+       "SKARNFELL_SCREEN: \"800x\" is not a screen size (WxH in decimal, each side 1 to 16384, e.g. 800x480)\n"},
+      {"headless", "0x480", nullptr, "SKARNFELL_SCREEN: \"0x480\" is not a screen size (WxH"},
+      {"sdl", "800x480", nullptr, "SDL: no display found"},
+      {"sdl", "800x480", ":9731", "SDL: no display found"},  // a display nobody serves
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.backend) + " " + c.screen + " " + (c.display ? c.display : "(no display)"));
+    Settings s = settings("", nullptr, c.backend);
+    s["SKARNFELL_SCREEN"] = c.screen;
+    s["DISPLAY"] = c.display ? std::optional<std::string>(c.display) : std::nullopt;
+    s["WAYLAND_DISPLAY"] = std::nullopt;
+    s["SDL_VIDEODRIVER"] = std::nullopt;
+    s["LSAN_OPTIONS"] = sdlLeaks;  // what SDL's desktop libraries keep to the end
+    Child program(s, true);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitForExit(), 255);
+    EXPECT_TRUE(program.logged({c.message, "skarnfell: the display could not be opened\n"})) << program.output();
+    EXPECT_EQ(program.output().find("new MemoryManagers"), std::string::npos) << "nothing starts";
+  }
 }
 
 // Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
