@@ -251,10 +251,11 @@ bool waitReadable(int fd, int wakeFd) {
   }
 }
 
-// Whether the client has hung up (asked while a command waits).
+// Whether the client has closed its end (asked while a command waits). One that only stopped
+// sending still reads its answers.
 bool peerGone(int fd) {
-  pollfd p{fd, POLLRDHUP, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
 }
 
 void setBusy(Server& s, Connection& c, bool busy) {
