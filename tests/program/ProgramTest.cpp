@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -267,6 +268,23 @@ TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   EXPECT_EQ(program.waitForExit(), 0);
   EXPECT_TRUE(program.logged({"TestCanvas.keyPressed 35", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
+}
+
+// A client in the middle of a long wait neither keeps another client out nor holds up the end.
+TEST_F(ProgramTest, ClosingDuringALongFrameWaitEndsTheProgram) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient waiter = connect(channel);
+  ASSERT_EQ(reply(waiter, "wait-frames 1 30000"), "ok");
+  std::string waited;
+  std::thread waiting([&] { waited = reply(waiter, "wait-frames 1000000000 600000"); });
+  headless::ControlClient closer = connect(channel);
+  EXPECT_EQ(reply(closer, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  waiting.join();
+  // Either the wait had begun and was ended, or the channel closed before it was read.
+  EXPECT_TRUE(waited == "error the channel is closing" || waited == "(no answer)") << waited;
 }
 
 // A first run with settings that cannot work ends at once and says what to change.
