@@ -74,6 +74,10 @@ bool openBackend(BackendKind kind) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.backend) return s.backend->kind() == kind;
+  if (const char* screen = std::getenv("SKARNFELL_SCREEN"); !screenSettingValid(screen)) {
+    std::fprintf(stderr, "SKARNFELL_SCREEN: \"%s\" is not a screen size (%s)\n", screen, kScreenSettingForm);
+    return false;
+  }
   setScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   std::shared_ptr<detail::Backend> made(kind == BackendKind::Sdl ? detail::makeSdlBackend()
                                                                  : detail::makeHeadlessBackend());

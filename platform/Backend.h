@@ -69,8 +69,9 @@ enum class BackendKind { Sdl, Headless };
 BackendKind backendKindFromEnvironment();
 
 // Opens the backend the environment asks for (or the one given) on the calling thread, after
-// setting the screen size. False when it cannot open (SDL has no display); another backend already
-// open answers false too, the same one true.
+// setting the screen size. False, with a message on standard error, when it cannot open: an
+// invalid SKARNFELL_SCREEN (SystemInfo.h), or for `sdl` no display (SDL would otherwise settle on a
+// driver that shows nothing). Another backend already open answers false too, the same one true.
 bool openBackend();
 bool openBackend(BackendKind kind);
 // On the thread that opened it. Message boxes still waiting answer 0.

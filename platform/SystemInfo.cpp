@@ -93,14 +93,30 @@ LANGID languageFromSettings(const char* language, const char* lang) {
   return kEnglish;
 }
 
-SIZE screenSizeFromSetting(const char* screen) {
-  if (!screen) return kDefaultScreen;
-  SIZE size;
+}  // namespace platform
+
+namespace {
+
+bool parseScreen(const char* screen, SIZE* size) {
   const char* p = screen;
-  if (!parseSide(p, &size.cx) || (*p != 'x' && *p != 'X')) return kDefaultScreen;
+  if (!parseSide(p, &size->cx) || (*p != 'x' && *p != 'X')) return false;
   ++p;
-  if (!parseSide(p, &size.cy) || *p != '\0') return kDefaultScreen;
+  return parseSide(p, &size->cy) && *p == '\0';
+}
+
+}  // namespace
+
+namespace platform {
+
+SIZE screenSizeFromSetting(const char* screen) {
+  SIZE size;
+  if (!screen || !parseScreen(screen, &size)) return kDefaultScreen;
   return size;
+}
+
+bool screenSettingValid(const char* screen) {
+  SIZE size;
+  return !screen || !*screen || parseScreen(screen, &size);
 }
 
 }  // namespace platform

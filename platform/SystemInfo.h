@@ -8,7 +8,9 @@
 //                       table knows it (cs, de, en, es, fr, pt), to English otherwise. Unset, empty or
 //                       not understood (a number outside 1..0xFFFF, text that is neither): the tag of
 //                       LANG decides, and without a usable LANG the language is English (0x0409).
-//   SKARNFELL_SCREEN    "WxH" in decimal, each 1..16384; anything else means 800x480.
+//   SKARNFELL_SCREEN    "WxH" in decimal, each 1..16384 (800x480 when unset or empty). Opening a
+//                       backend refuses any other value with a message naming that form
+//                       (Backend.h); GetSystemMetrics answers 800x480 for it.
 //   The screen size is the one the game sees in the orientation it starts in; the screen surface
 //   here does not turn with an injected rotation (Orientation.h), so neither does the size.
 // - The platform type is never "PocketPC": that value makes the runtime stop its threads by
@@ -46,5 +48,8 @@ LANGID languageFromSettings(const char* language, const char* lang);
 
 // What GetSystemMetrics answers for this value of SKARNFELL_SCREEN (null: unset).
 SIZE screenSizeFromSetting(const char* screen);
+// Whether that value is unset, empty or of the accepted form.
+bool screenSettingValid(const char* screen);
+constexpr const char* kScreenSettingForm = "WxH in decimal, each side 1 to 16384, e.g. 800x480";
 
 }  // namespace platform

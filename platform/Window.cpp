@@ -118,24 +118,34 @@ void sendFocusMessages(uint64_t leaving, uint64_t coming) {
   }
 }
 
+// Whether the change would do nothing with `front` in front.
+bool moot(const FocusChange& change, uint64_t front) {
+  return change.kind == FocusChange::Kind::Front ? front == change.id : front != change.id;
+}
+
 // Queues the change; the first caller while nothing is being delivered delivers it and every change
 // queued meanwhile.
 void requestFocusChange(FocusChange change) {
   Focus& f = focus();
   std::unique_lock<std::mutex> lock(f.mutex);
+  // Judged when asked, as well as when applied. A focus handler that repeats the change it is being
+  // told about (the game asks for the front when it gains focus and minimises when it loses it) is
+  // asking for what already holds; queued, it would be judged only after a change asked for
+  // meanwhile, undo that one, and the two handlers would then undo each other for ever.
+  if (moot(change, f.front)) return;
   f.pending.push_back(change);
   if (f.delivering) return;
   f.delivering = true;
   while (!f.pending.empty()) {
     FocusChange next = f.pending.front();
     f.pending.pop_front();
+    if (moot(next, f.front)) continue;
     uint64_t leaving = 0, coming = 0;
     if (next.kind == FocusChange::Kind::Front) {
-      if (f.front == next.id || !windowExists(next.id)) continue;
+      if (!windowExists(next.id)) continue;
       leaving = f.front;
       coming = next.id;
     } else {
-      if (f.front != next.id) continue;
       leaving = next.id;
     }
     f.front = coming;

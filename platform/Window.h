@@ -25,7 +25,9 @@
 // Changes never nest: a change asked for while another is being delivered (from a focus handler,
 // or from another thread) is queued and applied after it, in order, against the state of that
 // moment, so one that has become moot (already in front, or no longer in front) sends nothing.
-// The call that queued it returns at once.
+// The call that queued it returns at once. A change that is moot when asked is dropped then and
+// there, so a handler that asks for what its message reports (the front while gaining focus, a
+// minimise while losing it) never starts a change of its own.
 #pragma once
 #include "platform/Win32Types.h"
 

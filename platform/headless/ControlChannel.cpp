@@ -2,14 +2,19 @@
 
 #include "platform/Session.h"
 #include "platform/Threads.h"
+#include "platform/WindowInternal.h"
 #include "platform/headless/Headless.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <sstream>
@@ -29,6 +34,7 @@ namespace {
 constexpr size_t MAX_LINE = 4096;
 constexpr size_t MAX_NAME = 64;
 constexpr int SEND_TIMEOUT_MS = 5000;
+constexpr size_t MAX_CONNECTIONS = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -103,13 +109,19 @@ std::string flattened(const std::u16string& text) {
 
 std::string answerOf(bool done) { return done ? "ok" : "error refused"; }
 
+// Input finds no window before the program has made its game window: the client is early, not wrong.
+std::string inputAnswerOf(bool done) {
+  if (done) return "ok";
+  return gameWindow() ? "error refused" : "error no game window yet";
+}
+
 std::string runPointer(const std::vector<std::string>& w) {
   static const std::pair<const char*, PointerAction> ACTIONS[] = {
       {"down", PointerAction::Down}, {"move", PointerAction::Move}, {"up", PointerAction::Up}};
   int x = 0, y = 0;
   if (w.size() != 4 || !parseNumber(w[2], &x) || !parseNumber(w[3], &y)) return "error usage: pointer down|move|up x y";
   for (const auto& [name, action] : ACTIONS)
-    if (w[1] == name) return answerOf(pointer(action, x, y));
+    if (w[1] == name) return inputAnswerOf(pointer(action, x, y));
   return "error usage: pointer down|move|up x y";
 }
 
@@ -142,7 +154,8 @@ std::string runClock(const std::vector<std::string>& w) {
   return "error usage: clock virtual|advance ms, clock real";
 }
 
-std::string run(const std::string& line) {
+// `cancelled` ends a wait early: the server is stopping or the client has gone.
+std::string run(const std::string& line, const std::function<bool()>& cancelled) {
   const std::vector<std::string> w = wordsOf(line);
   if (w.empty()) return "error empty command";
   const std::string& verb = w[0];
@@ -150,12 +163,12 @@ std::string run(const std::string& line) {
   if (verb == "key") {
     UINT vk = 0;
     if (w.size() != 3 || (w[1] != "down" && w[1] != "up") || !parseNumber(w[2], &vk)) return "error usage: key down|up vk";
-    return answerOf(key(vk, w[1] == "down"));
+    return inputAnswerOf(key(vk, w[1] == "down"));
   }
   if (verb == "pointer") return runPointer(w);
-  if (verb == "close" && w.size() == 1) return answerOf(close());
-  if (verb == "focus" && w.size() == 2 && w[1] == "game") return answerOf(gameWindow() && focus(gameWindow()));
-  if (verb == "focus" && w.size() == 2 && w[1] == "away") return answerOf(focusAway());
+  if (verb == "close" && w.size() == 1) return inputAnswerOf(close());
+  if (verb == "focus" && w.size() == 2 && w[1] == "game") return inputAnswerOf(gameWindow() && focus(gameWindow()));
+  if (verb == "focus" && w.size() == 2 && w[1] == "away") return inputAnswerOf(focusAway());
   if (verb == "power") {
     DWORD flags = 0;
     if (w.size() != 2 || !parseNumber(w[1], &flags)) return "error usage: power flags";
@@ -179,7 +192,8 @@ std::string run(const std::string& line) {
     uint64_t count = 0;
     DWORD timeout = 0;
     if (w.size() != 3 || !parseNumber(w[1], &count) || !parseNumber(w[2], &timeout)) return "error usage: wait-frames count ms";
-    return waitForFrameCount(count, timeout) ? "ok" : "error timed out";
+    if (waitForFrameCountUnless(count, timeout, cancelled)) return "ok";
+    return cancelled() ? "error the channel is closing" : "error timed out";
   }
   if (verb == "png") {
     size_t start = line.find("png") + 3;
@@ -193,17 +207,37 @@ std::string run(const std::string& line) {
 
 // --- server ---
 
+// One client. Its thread owns `fd` and closes it; others may only shut it down, under the server's
+// lock while `fd` is still set.
+struct Connection {
+  int fd = -1;
+  std::thread thread;
+  bool busy = false;      // running a command
+  bool dropped = false;   // shut down to make room
+  bool finished = false;  // its thread is done
+  Clock::time_point lastUsed;
+};
+
 struct Server {
-  std::mutex mutex;  // serialises start and stop
+  std::mutex lifecycle;  // serialises start and stop
   std::thread thread;
   int listenFd = -1;
-  int wakeFd = -1;
+  int wakeFd = -1;  // readable from the moment the server stops
+  int doneFd = -1;  // readable whenever a connection has finished
   std::string path;
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;  // guards connections
+  std::list<std::shared_ptr<Connection>> connections;
 };
 
 Server& server() {
   static Server* s = new Server;
   return *s;
+}
+
+void notifyEvent(int eventFd) {
+  uint64_t one = 1;
+  (void)!write(eventFd, &one, sizeof one);
 }
 
 // Waits until `fd` is readable or the server stops; false when it stops.
@@ -217,36 +251,130 @@ bool waitReadable(int fd, int wakeFd) {
   }
 }
 
-void serve(int fd, int wakeFd) {
+// Whether the client has closed its end (asked while a command waits). One that only stopped
+// sending still reads its answers.
+bool peerGone(int fd) {
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
+}
+
+void setBusy(Server& s, Connection& c, bool busy) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  c.busy = busy;
+  c.lastUsed = Clock::now();
+}
+
+void serve(Server& s, const std::shared_ptr<Connection>& c) {
+  const int fd = c->fd;
   timeval timeout{SEND_TIMEOUT_MS / 1000, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  const std::function<bool()> cancelled = [&s, fd] { return s.stopping.load() || peerGone(fd); };
   std::string buffer;
   char chunk[1024];
-  while (waitReadable(fd, wakeFd)) {
+  while (waitReadable(fd, s.wakeFd)) {
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) break;
     buffer.append(chunk, static_cast<size_t>(n));
-    for (size_t end; (end = buffer.find('\n')) != std::string::npos;) {
+    bool open = true;
+    for (size_t end; open && (end = buffer.find('\n')) != std::string::npos;) {
       std::string line = buffer.substr(0, end);
       buffer.erase(0, end + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!sendAll(fd, run(line) + "\n")) return;
+      setBusy(s, *c, true);
+      open = sendAll(fd, run(line, cancelled) + "\n");
+      setBusy(s, *c, false);
     }
+    if (!open) break;
     if (buffer.size() > MAX_LINE) {
       sendAll(fd, "error line too long\n");
-      return;
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ::close(c->fd);
+    c->fd = -1;
+    c->finished = true;
+  }
+  notifyEvent(s.doneFd);
+}
+
+// Caller holds the server's lock. Joins the threads of connections that have ended.
+void reapFinished(Server& s) {
+  for (auto it = s.connections.begin(); it != s.connections.end();) {
+    if ((*it)->finished) {
+      (*it)->thread.join();
+      it = s.connections.erase(it);
+    } else {
+      ++it;
     }
   }
 }
 
-void listenLoop(int listenFd, int wakeFd) {
-  while (waitReadable(listenFd, wakeFd)) {
-    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    if (peerAllowed(fd)) serve(fd, wakeFd);
-    ::close(fd);
+// Takes a new client. At the limit the connection idle the longest makes room; when every one is
+// running a command the newcomer is told so and closed.
+void admit(Server& s, int fd) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  reapFinished(s);
+  size_t live = 0;
+  Connection* idlest = nullptr;
+  for (const auto& c : s.connections) {
+    if (c->dropped) continue;
+    ++live;
+    if (!c->busy && (!idlest || c->lastUsed < idlest->lastUsed)) idlest = c.get();
   }
+  if (live >= MAX_CONNECTIONS) {
+    if (!idlest || s.connections.size() >= 2 * MAX_CONNECTIONS) {
+      sendAll(fd, "error busy\n");
+      ::close(fd);
+      return;
+    }
+    idlest->dropped = true;
+    ::shutdown(idlest->fd, SHUT_RDWR);  // its thread sees the end and closes it
+  }
+  auto c = std::make_shared<Connection>();
+  c->fd = fd;
+  c->lastUsed = Clock::now();
+  c->thread = std::thread(serve, std::ref(s), c);
+  s.connections.push_back(std::move(c));
+}
+
+void listenLoop(Server& s) {
+  while (waitReadable(s.listenFd, s.wakeFd)) {
+    int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    if (peerAllowed(fd))
+      admit(s, fd);
+    else
+      ::close(fd);
+  }
+}
+
+bool allFinished(Server& s) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (const auto& c : s.connections)
+    if (!c->finished) return false;
+  return true;
+}
+
+// Waits for every connection to end. A command may be waiting for a message sent to this thread's
+// windows (focus changes are delivered on the window's thread): those are delivered meanwhile.
+void awaitConnections(Server& s) {
+  const detail::QueueRef self = detail::currentQueue();
+  for (;;) {
+    detail::drainWakeFd(*self);
+    detail::deliverSentMessages(self);
+    if (allFinished(s)) break;
+    pollfd fds[2] = {{s.doneFd, POLLIN, 0}, {detail::queueWakeFd(*self), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      uint64_t count;
+      (void)!read(s.doneFd, &count, sizeof count);
+    }
+  }
+  std::lock_guard<std::mutex> lock(s.mutex);
+  reapFinished(s);
 }
 
 // Whether a process listens on the socket at `address`.
@@ -271,7 +399,7 @@ bool validControlName(const std::string& name) {
 
 bool startControlServer(const std::string& name) {
   Server& s = server();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.lifecycle);
   if (s.thread.joinable() || !validControlName(name)) return false;
   sockaddr_un address;
   std::string path;
@@ -293,29 +421,39 @@ bool startControlServer(const std::string& name) {
     return false;
   }
   int wake = eventfd(0, EFD_CLOEXEC);
-  if (wake < 0) {
+  int done = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0 || done < 0) {
+    if (wake >= 0) ::close(wake);
+    if (done >= 0) ::close(done);
     ::close(fd);
     unlink(path.c_str());
     return false;
   }
   s.listenFd = fd;
   s.wakeFd = wake;
+  s.doneFd = done;
   s.path = path;
-  s.thread = std::thread(listenLoop, fd, wake);
+  s.stopping.store(false);
+  s.thread = std::thread(listenLoop, std::ref(s));
   return true;
 }
 
 void stopControlServer() {
   Server& s = server();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.lifecycle);
   if (!s.thread.joinable()) return;
-  uint64_t one = 1;
-  (void)!write(s.wakeFd, &one, sizeof one);
+  // Everything that waits looks at one of these: input polls the wake descriptor, frame waits ask
+  // whether the server is stopping.
+  s.stopping.store(true);
+  notifyEvent(s.wakeFd);
+  wakeFrameWaiters();
   s.thread.join();
+  awaitConnections(s);
   unlink(s.path.c_str());
   ::close(s.listenFd);
   ::close(s.wakeFd);
-  s.listenFd = s.wakeFd = -1;
+  ::close(s.doneFd);
+  s.listenFd = s.wakeFd = s.doneFd = -1;
   s.path.clear();
 }
 

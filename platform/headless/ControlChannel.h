@@ -5,8 +5,16 @@
 //   folder's 0700) from open to close of the headless backend. It refuses to take over a socket of
 //   that name that another process still listens on. Peers of another user are dropped unread.
 // - One command per line (at most 4096 bytes), one answer line per command: "ok" with the values
-//   asked for, or "error <why>". Commands run in the order received; input commands post their
-//   messages before their answer is written. Connections are served one at a time.
+//   asked for, or "error <why>". Commands of one connection run in the order received; input
+//   commands post their messages before their answer is written. Input refused while the program
+//   has no game window yet (setGameWindow) answers "error no game window yet".
+// - Up to 8 connections are served at once, each on its own thread, so an idle or abandoned client
+//   never holds up the next one. A ninth takes the place of the one idle the longest; when all
+//   eight are running a command it is answered "error busy" and closed. A client that hangs up
+//   during wait-frames ends that wait.
+// - Stopping the server ends every connection and every wait in progress (wait-frames then answers
+//   "error the channel is closing") before it returns; messages sent meanwhile to the stopping
+//   thread's windows by a command in progress are delivered, so a focus command cannot hold it up.
 //
 // Commands (numbers are decimal, or hexadecimal after 0x):
 //   key down|up <vk>               pointer down|move|up <x> <y>        close

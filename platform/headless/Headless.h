@@ -21,6 +21,7 @@
 #include "platform/Backend.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ std::vector<Frame> frames();
 uint64_t frameCount();
 // Waits until at least `count` frames were made; false when `timeoutMs` passed first.
 bool waitForFrameCount(uint64_t count, DWORD timeoutMs);
+// The same, but false as soon as `cancelled` answers true; it is asked at the start, at least every
+// 100 ms, and whenever wakeFrameWaiters() is called, with the frame lock held (so it must not call
+// this backend).
+bool waitForFrameCountUnless(uint64_t count, DWORD timeoutMs, const std::function<bool()>& cancelled);
+void wakeFrameWaiters();
+// How many calls are waiting for frames now (for tests that must act while one waits).
+size_t frameWaiters();
 // At least 1; drops the oldest frames beyond it.
 void setFrameCapacity(size_t capacity);
 size_t frameCapacity();

@@ -8,6 +8,7 @@
 #include "platform/headless/ControlChannel.h"
 #include "platform/headless/Headless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +29,7 @@ struct State {
   std::deque<Frame> frames;
   size_t capacity = DEFAULT_FRAME_CAPACITY;
   uint64_t frameCount = 0;
+  size_t frameWaiters = 0;
   std::deque<int> answers;
   std::vector<MessageBoxRecord> boxes;
 };
@@ -127,9 +129,37 @@ uint64_t frameCount() {
 }
 
 bool waitForFrameCount(uint64_t count, DWORD timeoutMs) {
+  return waitForFrameCountUnless(count, timeoutMs, [] { return false; });
+}
+
+bool waitForFrameCountUnless(uint64_t count, DWORD timeoutMs, const std::function<bool()>& cancelled) {
+  constexpr auto ASK_EVERY = std::chrono::milliseconds(100);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   State& s = state();
   std::unique_lock<std::mutex> lock(s.mutex);
-  return s.frameMade.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.frameCount >= count; });
+  ++s.frameWaiters;
+  bool made = false;
+  for (;;) {
+    made = s.frameCount >= count;
+    if (made || cancelled()) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    s.frameMade.wait_until(lock, std::min(deadline, now + ASK_EVERY));
+  }
+  --s.frameWaiters;
+  return made;
+}
+
+void wakeFrameWaiters() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.frameMade.notify_all();
+}
+
+size_t frameWaiters() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.frameWaiters;
 }
 
 void setFrameCapacity(size_t capacity) {

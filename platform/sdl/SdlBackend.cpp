@@ -14,6 +14,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -38,6 +40,11 @@ struct BoxRequest {
 
 class SdlBackend;
 std::atomic<SdlBackend*> g_open{nullptr};
+
+// SDL's drivers that draw into memory only.
+bool showsOnADisplay(const char* driver) {
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 LRESULT pumpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -69,6 +76,18 @@ class SdlBackend final : public detail::Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display server SDL settles on a driver that shows nothing, and the game would run
+    // where nobody can see it. A driver the user chose through SDL_VIDEODRIVER is theirs to keep.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((!chosen || !*chosen) && (!driver || !showsOnADisplay(driver))) {
+      std::fprintf(stderr,
+                   "SDL: no display found (SDL found only its \"%s\" video driver); set DISPLAY or "
+                   "WAYLAND_DISPLAY, or run with SKARNFELL_BACKEND=headless\n",
+                   driver ? driver : "none");
+      releaseSdl();
       return false;
     }
     const SIZE size = screenSize();

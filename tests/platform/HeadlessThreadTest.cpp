@@ -209,6 +209,120 @@ TEST(HeadlessControlThreadTest, ChannelRefusesBadNamesAndALiveOwner) {
   EXPECT_FALSE(client->request("ping", 2000)) << "the server went away";
 }
 
+namespace {
+
+// A raw connection to the channel `name`: what a client sees before it sends anything.
+std::string firstLineFromChannel(const std::string& session, const std::string& name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = session + "/control-" + name + ".sock";
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::string line;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    char c;
+    while (recv(fd, &c, 1, 0) == 1 && c != '\n') line += c;
+  }
+  close(fd);
+  return line;
+}
+
+// Waits until as many frame waits are in progress as asked.
+void awaitFrameWaiters(size_t count) {
+  while (headless::frameWaiters() != count) std::this_thread::yield();
+}
+
+constexpr const char* LONG_WAIT = "wait-frames 1000000000 120000";
+
+}  // namespace
+
+// The program stops its channel on its main thread as it ends, while clients may be in the middle
+// of a wait or of a focus change that waits for that very thread.
+TEST(HeadlessControlThreadTest, StoppingEndsEveryWaitInProgress) {
+  SessionFolder session;
+  reset();
+  WindowGuard game(makeWindow(u"HttStopGame", u"game"));
+  platform::setGameWindow(game.hwnd);
+  ASSERT_TRUE(headless::startControlServer("stopping"));
+  constexpr size_t WAITERS = 7;
+  std::vector<std::string> answers(WAITERS + 1);
+  std::vector<std::thread> clients;
+  for (size_t i = 0; i <= WAITERS; ++i)
+    clients.emplace_back([i, &answers] {
+      auto client = headless::ControlClient::connect("stopping", 30000);
+      if (client) answers[i] = client->request(i < WAITERS ? LONG_WAIT : "focus game", 300000).value_or("(no answer)");
+    });
+  awaitFrameWaiters(WAITERS);
+  while (GetForegroundWindow() != game.hwnd) std::this_thread::yield();  // its messages wait for this thread
+  EXPECT_EQ(firstLineFromChannel(session.path, "stopping"), "error busy") << "every connection is running a command";
+
+  headless::stopControlServer();
+  for (std::thread& c : clients) c.join();
+  for (size_t i = 0; i < WAITERS; ++i) EXPECT_EQ(answers[i], "error the channel is closing");
+  EXPECT_EQ(answers[WAITERS], "ok");
+  EXPECT_EQ(focusMessages(game.hwnd).size(), 2u) << "delivered here while the channel stopped";
+  EXPECT_EQ(headless::frameWaiters(), 0u);
+  platform::setGameWindow(nullptr);
+  reset();
+}
+
+TEST(HeadlessControlThreadTest, IdleAndAbandonedClientsDoNotHoldUpOthers) {
+  SessionFolder session;
+  ASSERT_TRUE(headless::startControlServer("crowd"));
+  auto idle = headless::ControlClient::connect("crowd", 30000);
+  ASSERT_TRUE(idle);
+  auto next = headless::ControlClient::connect("crowd", 30000);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->request("ping", 30000), "ok") << "served while another client sits idle";
+
+  // A client that gives up during a wait frees the channel of that wait.
+  {
+    auto quitter = headless::ControlClient::connect("crowd", 30000);
+    ASSERT_TRUE(quitter);
+    std::thread gaveUp([&] { EXPECT_FALSE(quitter->request(LONG_WAIT, 1)); });  // gives up at once
+    gaveUp.join();
+  }
+  awaitFrameWaiters(0);
+  headless::stopControlServer();
+
+  // At the limit a newcomer takes the place of the client idle the longest.
+  ASSERT_TRUE(headless::startControlServer("crowd"));
+  std::vector<headless::ControlClient> crowd;
+  for (int i = 0; i < 8; ++i) {
+    auto client = headless::ControlClient::connect("crowd", 30000);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->request("ping", 30000), "ok");  // in order: the first is idle the longest
+    crowd.push_back(std::move(*client));
+  }
+  auto newcomer = headless::ControlClient::connect("crowd", 30000);
+  ASSERT_TRUE(newcomer);
+  EXPECT_EQ(newcomer->request("ping", 30000), "ok");
+  EXPECT_FALSE(crowd[0].request("ping", 30000)) << "dropped to make room";
+  EXPECT_EQ(crowd[1].request("ping", 30000), "ok");
+  headless::stopControlServer();
+}
+
+TEST(HeadlessControlThreadTest, InputBeforeTheGameWindowExistsSaysSo) {
+  SessionFolder session;
+  reset();
+  ASSERT_EQ(GetForegroundWindow(), nullptr);
+  platform::setGameWindow(nullptr);
+  ASSERT_TRUE(headless::startControlServer("early"));
+  auto client = headless::ControlClient::connect("early", 30000);
+  ASSERT_TRUE(client);
+  for (const char* command : {"key down 0x26", "pointer down 1 1", "focus game", "focus away", "close"})
+    EXPECT_EQ(client->request(command, 30000), "error no game window yet") << command;
+
+  WindowGuard game(makeWindow(u"HttEarlyGame", u"game"));
+  platform::setGameWindow(game.hwnd);
+  EXPECT_EQ(client->request("key down 0x26", 30000), "ok");
+  EXPECT_EQ(client->request("pointer up 1 1", 30000), "ok");
+  EXPECT_EQ(client->request("pointer move 1 1", 30000), "error refused") << "moves only while down";
+  headless::stopControlServer();
+  platform::setGameWindow(nullptr);
+  reset();
+}
+
 TEST(HeadlessThreadTest, MessageBoxesFromManyThreadsEachTakeOneAnswer) {
   ASSERT_TRUE(platform::openBackend(platform::BackendKind::Headless));
   constexpr int THREADS = 4, BOXES = 25;

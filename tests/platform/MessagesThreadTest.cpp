@@ -1,5 +1,6 @@
 #include "tests/platform/support/WindowTestSupport.h"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -122,6 +123,44 @@ TEST_F(MessagesThreadTest, FocusAskedFromAnotherThreadIsDeliveredOnTheWindowThre
   for (const Event& e : events()) {
     EXPECT_EQ(e.thread, owner.threadId);
   }
+}
+
+// The game's handlers ask for the front when they gain focus and minimise when they lose it. Here
+// another thread minimises the window while the window's own thread, before it next pumps, asks for
+// the front (as start-up does): the two requests are applied once each, in order, and the handlers'
+// repetitions start nothing of their own.
+TEST_F(MessagesThreadTest, FocusHandlersDoNotFlapWhenTwoThreadsAskAtOnce) {
+  constexpr int kGainLimit = 20;  // beyond it the handler stops asking, so a flapping model still ends
+  std::atomic<int> gains{0};
+  reset([&gains](HWND h, UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (message == WM_SETFOCUS && ++gains < kGainLimit)
+      SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(h) | 1));
+    if (message == WM_KILLFOCUS) ShowWindow(h, SW_MINIMIZE);
+    return false;
+  });
+  std::promise<HWND> made;
+  auto ready = made.get_future();
+  std::thread game([&made] {
+    HWND own = makeWindow(u"MttFlap", u"g", WS_VISIBLE);
+    SetForegroundWindow(own);
+    made.set_value(own);
+    while (GetForegroundWindow() != nullptr) std::this_thread::yield();  // the minimise has begun
+    SetForegroundWindow(own);
+    MSG msg;
+    while (IsWindow(own) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  });
+  HWND hwnd = ready.get();
+  ShowWindow(hwnd, SW_MINIMIZE);
+  auto expected = kComesToFront;
+  expected.insert(expected.end(), kLeavesFront.begin(), kLeavesFront.end());
+  expected.insert(expected.end(), kComesToFront.begin(), kComesToFront.end());
+  EXPECT_EQ(focusMessages(hwnd), expected);
+  EXPECT_EQ(GetForegroundWindow(), hwnd);
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  game.join();
 }
 
 TEST_F(MessagesThreadTest, OnlyTheOwningThreadDestroys) {

@@ -139,6 +139,7 @@ TEST_F(OrientationTest, ChangeBySettingPostsOnlyWhenTheOrientationChanged) {
 TEST_F(OrientationTest, EveryTopLevelWindowHearsOfARotation) {
   HWND game = frontWindow();
   HWND other = makeWindow(u"OrientationTestOther", u"Other", 0);
+  WindowGuard guardGame(game), guardOther(other);
   EXPECT_TRUE(IsWindowVisible(game));
   EXPECT_FALSE(IsWindowVisible(other));
   ASSERT_TRUE(platform::injectRotation(DMDO_0, true));

@@ -78,18 +78,22 @@ TEST(SystemInfoTest, ScreenSettings) {
   struct Case {
     const char* screen;
     LONG width, height;
+    bool valid;  // anything else is refused when a backend opens
   };
   const Case cases[] = {
-      {"800x480", 800, 480},   {"480x800", 480, 800},   {"1024X768", 1024, 768},  {"1x16384", 1, 16384},
-      {nullptr, 800, 480},     {"", 800, 480},          {"800", 800, 480},        {"x480", 800, 480},
-      {"640x", 800, 480},      {"0x480", 800, 480},     {"16385x10", 800, 480},   {"640x480x2", 800, 480},
-      {"-640x480", 800, 480},  {"640 x 480", 800, 480}, {"+640x480", 800, 480},   {"99999999999999999999x1", 800, 480},
+      {"800x480", 800, 480, true},   {"480x800", 480, 800, true},   {"1024X768", 1024, 768, true},
+      {"1x16384", 1, 16384, true},   {nullptr, 800, 480, true},     {"", 800, 480, true},
+      {"800", 800, 480, false},      {"x480", 800, 480, false},     {"640x", 800, 480, false},
+      {"0x480", 800, 480, false},    {"16385x10", 800, 480, false}, {"640x480x2", 800, 480, false},
+      {"-640x480", 800, 480, false}, {"640 x 480", 800, 480, false}, {"+640x480", 800, 480, false},
+      {"99999999999999999999x1", 800, 480, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen ? c.screen : "(unset)");
     const SIZE size = platform::screenSizeFromSetting(c.screen);
     EXPECT_EQ(size.cx, c.width);
     EXPECT_EQ(size.cy, c.height);
+    EXPECT_EQ(platform::screenSettingValid(c.screen), c.valid);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,7 +39,8 @@ const seconds EXIT_LIMIT{30};
 // unless it ended by itself.
 class Child {
  public:
-  explicit Child(const Settings& settings) {
+  // With `withErrors` its standard error goes to the same pipe.
+  explicit Child(const Settings& settings, bool withErrors = false) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -54,6 +56,7 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     char program[] = SKARNFELL_TEST_PROGRAM_PATH;
     char* argv[] = {program, nullptr};
     if (posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
@@ -101,6 +104,13 @@ class Child {
     return -1;
   }
 
+  // How often `text` appears in the output.
+  int occurrences(const std::string& text) const {
+    int n = 0;
+    for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++n;
+    return n;
+  }
+
   // Whether the lines appear in the output in this order.
   bool logged(const std::vector<std::string>& lines) const {
     size_t at = 0;
@@ -113,12 +123,6 @@ class Child {
   }
 
  private:
-  int occurrences(const std::string& text) const {
-    int n = 0;
-    for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++n;
-    return n;
-  }
-
   // Reads what arrives within timeoutMs; false when nothing came (or the pipe was closed).
   bool readSome(int timeoutMs) {
     if (m_fd < 0 || m_eof) return false;
@@ -294,6 +298,54 @@ TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
+// A client in the middle of a long wait neither keeps another client out nor holds up the end.
+TEST_F(ProgramTest, ClosingDuringALongFrameWaitEndsTheProgram) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient waiter = connect(channel);
+  ASSERT_EQ(reply(waiter, "wait-frames 1 30000"), "ok");
+  std::string waited;
+  std::thread waiting([&] { waited = reply(waiter, "wait-frames 1000000000 600000"); });
+  headless::ControlClient closer = connect(channel);
+  EXPECT_EQ(reply(closer, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  waiting.join();
+  // Either the wait had begun and was ended, or the channel closed before it was read.
+  EXPECT_TRUE(waited == "error the channel is closing" || waited == "(no answer)") << waited;
+}
+
+// A first run with settings that cannot work ends at once and says what to change.
+TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
+  const std::string sdlLeaks = "suppressions=" SKARNFELL_SOURCE_DIR "/tests/platform/sdl-lsan.supp";
+  const struct {
+    const char* backend;
+    const char* screen;
+    const char* display;  // DISPLAY; WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset
+    std::string message;
+  } cases[] = {
+      {"headless", "800x", nullptr,
+       "SKARNFELL_SCREEN: \"800x\" is not a screen size (WxH in decimal, each side 1 to 16384, e.g. 800x480)\n"},
+      {"headless", "0x480", nullptr, "SKARNFELL_SCREEN: \"0x480\" is not a screen size (WxH"},
+      {"sdl", "800x480", nullptr, "SDL: no display found"},
+      {"sdl", "800x480", ":9731", "SDL: no display found"},  // a display nobody serves
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.backend) + " " + c.screen + " " + (c.display ? c.display : "(no display)"));
+    Settings s = settings("", nullptr, c.backend);
+    s["SKARNFELL_SCREEN"] = c.screen;
+    s["DISPLAY"] = c.display ? std::optional<std::string>(c.display) : std::nullopt;
+    s["WAYLAND_DISPLAY"] = std::nullopt;
+    s["SDL_VIDEODRIVER"] = std::nullopt;
+    s["LSAN_OPTIONS"] = sdlLeaks;  // what SDL's desktop libraries keep to the end
+    Child program(s, true);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitForExit(), 255);
+    EXPECT_TRUE(program.logged({c.message, "skarnfell: the display could not be opened\n"})) << program.output();
+    EXPECT_EQ(program.output().find("new MemoryManagers"), std::string::npos) << "nothing starts";
+  }
+}
+
 // Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
 // build opens the control channel on the sdl backend too; what the program does shows in its log.
 TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
@@ -317,6 +369,8 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
                               "TestCanvas.showNotify", "Application::close", "TestMIDlet.destroyApp"}))
       << program.output();
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
+  // One switch away, one pause: the game never pauses and resumes by itself.
+  EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
 }
 
 }  // namespace
