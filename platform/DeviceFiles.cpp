@@ -33,12 +33,20 @@ void report(const std::string& text) {
   std::fprintf(stderr, "skarnfell: %s\n", text.c_str());
 }
 
-std::string configuredRoot() {
+// The root as configured, and where that came from (for messages).
+std::string configuredRoot(const char** source) {
   {
     std::lock_guard<std::mutex> lock(g_rootMutex);
-    if (!g_root.empty()) return g_root;
+    if (!g_root.empty()) {
+      *source = "as set in-process";
+      return g_root;
+    }
   }
-  if (const char* root = getenv("SKARNFELL_ROOT"); root && *root) return root;
+  if (const char* root = getenv("SKARNFELL_ROOT"); root && *root) {
+    *source = "SKARNFELL_ROOT";
+    return root;
+  }
+  *source = "the default device folder (SKARNFELL_ROOT is not set)";
   if (const char* data = getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/skarnfell/device";
   const char* home = getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/share/skarnfell/device";
@@ -225,14 +233,15 @@ std::string deviceRoot() {
   }
   // The root is the user's choice and may be reached through links: it is resolved once, and the
   // no-link rule holds below it.
-  std::string configured = configuredRoot();
+  const char* source = "";
+  std::string configured = configuredRoot(&source);
   char resolved[PATH_MAX];
   struct stat info;
   std::string problem;
   if (!realpath(configured.c_str(), resolved) || stat(resolved, &info) != 0) problem = std::strerror(errno);
   else if (!S_ISDIR(info.st_mode)) problem = "not a folder";
   if (!problem.empty()) {
-    report("no device folder at " + configured + " (" + problem + "); " + DATA_HINT);
+    report("no device folder at " + configured + ", " + source + " (" + problem + "); " + DATA_HINT);
     return configured;
   }
   std::lock_guard<std::mutex> lock(g_rootMutex);
