@@ -551,9 +551,11 @@ TEST_F(RecordStoreSigkillTest, KilledWritersLeaveTheStateBeforeOrAfterTheCutOper
   for (int run = 0; run < KILLS && !HasFailure(); ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     uint32_t seed = static_cast<uint32_t>(random());
-    // Half the runs pause inside a file replacement (every step in turn), half die anywhere.
+    // Half the runs pause inside a file replacement (every step of two files in turn), half die
+    // anywhere after a spin of random length.
     int32_t op = static_cast<int32_t>(random() % OPS_PER_RUN);
-    KillPlan plan = run % 2 == 0 ? KillPlan{op, 1 + (run / 2) % 14, 0} : KillPlan{op, 0, static_cast<uint32_t>(random() % 200000)};
+    uint32_t spin = static_cast<uint32_t>(random() % 200000);
+    KillPlan plan = run % 2 == 0 ? KillPlan{op, 1 + (run / 2) % 14, 0} : KillPlan{op, 0, spin};
     std::vector<Model> allowed = killRun(m, seed, plan);
     if (allowed.empty()) break;
     m = observe(allowed);
