@@ -94,9 +94,24 @@ const KillCase CASES[] = {
 
 class RecordStoreKillTest : public RecordStoreTest {
  protected:
+  void SetUp() override {
+    RecordStoreTest::SetUp();
+    // Device roots go to a memory file system where there is one: the cuts test the order of the
+    // writes, and flushes to a disk would only slow the many runs down.
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : m_root;
+    std::string pattern = (base / "skarnfell-kill-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_devices = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_devices, ignored);
+    RecordStoreTest::TearDown();
+  }
+
   // A fresh device root holding the store "Save": records 1 and 2, lastId 2.
   void freshDevice(int k) {
-    fs::path root = m_root / ("cut" + std::to_string(k));
+    fs::path root = m_devices / ("cut" + std::to_string(k));
     fs::create_directories(root / "program files" / "corvanet" / "skarnfell");
     platform::setDeviceRoot(root.string());
     datakit::RecordStoreWriter writer;
@@ -104,6 +119,8 @@ class RecordStoreKillTest : public RecordStoreTest {
     writer.addRecord(vec(OLD_2));
     writer.write(datakit::DeviceFolder(root), names(), u"Save");
   }
+
+  fs::path m_devices;  // the device roots of the runs
 
   // Runs the operation in a child that ends at step k; the child's exit code.
   int runChild(const KillCase& c, int k) {
@@ -169,8 +186,8 @@ TEST_F(RecordStoreKillTest, EveryCutLeavesTheOldOrTheNewRecordsWhole) {
     }
     // The last run went through: every step was cut once before it.
     EXPECT_GT(k, c.minimumSteps);
-    fs::remove_all(m_root);
-    fs::create_directories(m_root);
+    fs::remove_all(m_devices);
+    fs::create_directories(m_devices);
   }
 }
 
@@ -319,20 +336,13 @@ class RecordStoreSigkillTest : public RecordStoreKillTest {
  protected:
   void SetUp() override {
     RecordStoreKillTest::SetUp();
-    // A memory file system where there is one: the kills test the order of the writes, and flushes
-    // to a disk would only slow the few hundred runs down.
-    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : m_root;
-    std::string pattern = (base / "skarnfell-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_device = pattern;
+    m_device = m_devices / "device";
     fs::create_directories(m_device / "program files" / "corvanet" / "skarnfell");
     platform::setDeviceRoot(m_device.string());
     startSpawner();
   }
   void TearDown() override {
     stopSpawner();
-    std::error_code ignored;
-    fs::remove_all(m_device, ignored);
     RecordStoreKillTest::TearDown();
   }
 
