@@ -8,10 +8,11 @@
 #include "runtime/JavaArray.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -84,15 +85,11 @@ bool endsWith(std::string_view text, std::string_view end) {
 
 // An id as record file names spell it: decimal, no padding, no '+'.
 bool parseId(std::string_view digits, int32_t* id) {
-  if (digits.empty() || digits.size() > 11) return false;
-  try {
-    long long value = std::stoll(std::string(digits));
-    if (value < INT32_MIN || value > INT32_MAX || std::to_string(value) != digits) return false;
-    *id = static_cast<int32_t>(value);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || std::to_string(value) != digits) return false;
+  *id = value;
+  return true;
 }
 
 void removeLeftover(const std::string& path) {
