@@ -2,12 +2,15 @@
 
 #include "classlib/io/java_io_DataInputStream.h"
 #include "classlib/io/javax_microedition_io_File.h"
+#include "platform/DeviceFiles.h"
 #include "runtime/Application.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+
+#include <string>
 
 namespace {
 
@@ -72,6 +75,8 @@ void ResourceInputStream::loadIndex() {
   java_io_InputStream* file = archive->openInputStream();
   if (!file) {
     g_DebugLog("ResourceInputStream: no archive");
+    std::string narrow;
+    if (archive->narrowPath(&narrow)) platform::reportMissingDeviceFile(narrow);
     return;
   }
   java_io_DataInputStream* data = newDefault<java_io_DataInputStream>(ID_java_io_DataInputStream);

@@ -49,14 +49,14 @@ void replaceWithStoreException(String* message) {
 }
 
 // A name that stays one file name inside its folder once the path is narrowed to 8 bits: no '\', no
-// "..", no control character, nothing above 0xFF (whose low byte could be '\' or '.'). '/' and the
-// other replaced characters are fine: they become '_'. A null name is appended as "null".
+// "..", no control character (C0, DEL or C1), nothing above 0xFF (whose low byte could be '\' or '.').
+// '/' and the other replaced characters are fine: they become '_'. A null name is appended as "null".
 bool acceptableName(String* text) {
   if (!text) return true;
   std::u16string units = text->toUtf16();
   if (units.find(u"..") != std::u16string::npos) return false;
   for (char16_t c : units) {
-    if (c == u'\\' || c < 0x20 || c == 0x7F || c > 0xFF) return false;
+    if (c == u'\\' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c > 0xFF) return false;
   }
   return true;
 }
@@ -187,7 +187,10 @@ void javax_microedition_rms_RecordStore::init(String* path, bool exists) {
   if (Application::checkPending(1) || !file) return;
   if (file->availableSize() < 0) {
     raiseConstant(ID_javax_microedition_rms_RecordStoreFullException, RECORD_STORE_FULL_TEXT);
+    return;
   }
+  // Record files of a first add that never reached its index.
+  self->removeLeftovers(false);
 }
 
 void javax_microedition_rms_RecordStore::readIndex() {
@@ -205,7 +208,29 @@ void javax_microedition_rms_RecordStore::readIndex() {
   int32_t length = in->available();
   bool complete = !pending() && length >= 0 && (length == 0 || readIds(self, in, length));
   closeKeepingPending(in);
-  if (!complete) replaceWithStoreException(self->name);
+  if (!complete) {
+    replaceWithStoreException(self->name);
+    return;
+  }
+  self->removeLeftovers(length == 0);
+}
+
+void javax_microedition_rms_RecordStore::removeLeftovers(bool deletedStore) {
+  CallTraceGuard trace("javax_microedition_rms_RecordStore::removeLeftovers");
+  javax_microedition_rms_RecordStore* self = this;
+  javax_microedition_io_File* index = self->indexFile();
+  if (Application::checkPending(0) || !index) return;
+  javax_microedition_io_File* recordZero = self->recordFile(0);
+  if (Application::checkPending(1) || !recordZero) return;
+  String* separator = StaticClass::getConstantString(RECORD_STORE_ID_SEPARATOR);
+  int32_t prefixLength = self->name->length() + (separator ? separator->length() : 0);
+  std::vector<int32_t> listed;
+  for (int32_t i = 0; i < self->ids->size(); ++i) {
+    auto* id = static_cast<java_lang_Integer*>(self->ids->elementAt(i));
+    if (Application::checkPending(2)) return;
+    if (id) listed.push_back(id->value);
+  }
+  removeLeftoverFiles(index, recordZero, prefixLength, self->lastId, !deletedStore, listed);
 }
 
 // ---- paths ----
@@ -444,7 +469,9 @@ void javax_microedition_rms_RecordStore::deleteRecord(int32_t recordId) {
   if (Application::checkPending(2)) return;
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(3) || !file) return;
-  if (!file->create()) g_DebugLog("RecordStore: deleted record file not emptied");
+  // Replaced by an empty file and flushed: no byte of the record outlives its deletion. A failure is
+  // mended at the next open, which empties unlisted records.
+  if (!replaceFile(file, nullptr, 0, 0)) g_DebugLog("RecordStore: deleted record file not emptied");
 }
 
 ByteArray* javax_microedition_rms_RecordStore::getRecord(int32_t recordId) {

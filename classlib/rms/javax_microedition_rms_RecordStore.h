@@ -13,7 +13,12 @@
 //   flushed, closed, renamed over the target and its folder flushed. A reader (or a later start after
 //   a crash) sees the old file or the new one, never a torn one.
 // - A record file is in place before the index that lists it; a deleted record leaves the index before
-//   its file is emptied. So the index never lists a record whose bytes are not on disk.
+//   its file is emptied (replaced by an empty file, like any other write). So the index never lists a
+//   record whose bytes are not on disk.
+// - Opening a store clears what an interrupted save left beside it: the store's temporary files go,
+//   record files the index does not list go when their id is above lastId (an add cut short), and
+//   unlisted ones at or below it are deleted records, emptied if they still hold bytes (a delete cut
+//   short). A deleted store (zero-byte index) has no lastId: its unlisted files are only emptied.
 // - Every write is checked: a failure raises RecordStoreException and is never reported as success.
 //   lastId stays advanced after a failed add, so an id is never handed out twice by one object.
 // - Only a missing index means a new store. An index that exists but cannot be read, or holds fewer
@@ -29,6 +34,7 @@
 #include "runtime/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class ByteArray;
 class ObjectArray;
@@ -94,6 +100,12 @@ class javax_microedition_rms_RecordStore : public Object {
   // file in the same folder, flushed and renamed over it. False when any step failed; the target is
   // then unchanged. The range must lie inside data.
   static bool replaceFile(javax_microedition_io_File* file, ByteArray* data, int32_t offset, int32_t count);
+  // The leftovers of interrupted saves in the index's folder (see above). recordZero is the record file
+  // of id 0, whose path is the index path, the id separator (ending at prefixLength), "0" and the
+  // suffix; lastIdKnown is false for a deleted store. Failures are only logged.
+  static void removeLeftoverFiles(javax_microedition_io_File* index, javax_microedition_io_File* recordZero,
+                                  int32_t prefixLength, int32_t lastId, bool lastIdKnown,
+                                  const std::vector<int32_t>& listed);
 
   // Test hook: called before each step of replaceFile with its number (REPLACE_STEP_...). Null outside
   // tests.
@@ -112,6 +124,8 @@ class javax_microedition_rms_RecordStore : public Object {
   // Position of recordId in ids, searched from the end; -1 when absent.
   int32_t findId(int32_t recordId);
   void readIndex();
+  // removeLeftoverFiles for this store's ids; deletedStore: its index has zero bytes.
+  void removeLeftovers(bool deletedStore);
   // RecordStoreException (C120) when the index cannot be written.
   void writeIndex();
 };

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <map>
+#include <sys/stat.h>
 
 using namespace rmstest;
 
@@ -341,7 +342,7 @@ TEST_F(RecordStoreTest, NamesThatShareFiles) {
 
 TEST_F(RecordStoreTest, NamesThatWouldLeaveTheirFolderAreRefused) {
   const std::u16string refused[] = {u"a\\b", u"..", u"a..b", u"x\x01", std::u16string(u"a\0b", 3), u"\u015Cx",
-                                    u"\u012E\u012E", u"tab\t", u"del\x7f"};
+                                    u"\u012E\u012E", u"tab\t", u"del\x7f", u"nel\u0085", u"c1\u009F"};
   for (const std::u16string& name : refused) {
     EXPECT_EQ(open(name, true), nullptr);
     EXPECT_EQ(takePending().classId, ID_javax_microedition_rms_RecordStoreException);
@@ -406,4 +407,82 @@ TEST_F(RecordStoreTest, SurvivesCollectionsBetweenOperations) {
   EXPECT_EQ(reopened->getNumRecords(), 19);
   EXPECT_EQ(textOf(reopened->getRecord(20)), std::string(133, 't'));
   EXPECT_EQ(takePending().classId, -1);
+}
+
+// What interrupted saves leave beside a store is cleared when it opens: temporaries, a record file
+// of an add that never reached the index (an id above lastId), and the bytes of a deleted record
+// whose file was not yet emptied. Files the store does not own stay as they are.
+TEST_F(RecordStoreTest, OpeningClearsTheLeftoversOfInterruptedSaves) {
+  // lastId 3, listing id 2 only: ids 1 and 3 were deleted.
+  writeHostFile(indexFile("save"), std::string("\0\0\0\3\0\0\0\1\0\0\0\2", 12));
+  writeHostFile(recordFile("save", 1), "");
+  writeHostFile(recordFile("save", 2), "kept");
+  writeHostFile(recordFile("save", 3), "a deleted save");
+  writeHostFile(recordFile("save", 4), "an add cut short");
+  writeHostFile(recordFile("save", 12), "another");
+  const fs::path temporaries[] = {install() / "rms_save.dat.new", install() / "rms_save.dat_2.dat.new",
+                                  install() / "rms_save.dat_9.dat.new"};
+  for (const fs::path& t : temporaries) writeHostFile(t, "half");
+  const std::map<fs::path, std::string> untouched = {
+      {install() / "rms_save.dat_04.dat", "not a name the store writes"},
+      {install() / "rms_save.dat_x.dat", "nor this"},
+      {install() / "rms_save2.dat_7.dat", "another store's"},
+      {recordFile("other", 3), "another store's"},
+      {install() / "rms_other.dat.new", "another store's"},
+      {install() / "log.txt", "the log"},
+  };
+  for (const auto& [path, content] : untouched) writeHostFile(path, content);
+
+  Store* store = open(u"Save", false);
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(takePending().classId, -1);
+  EXPECT_EQ(readHostFile(recordFile("save", 1)), "");
+  EXPECT_EQ(readHostFile(recordFile("save", 2)), "kept");
+  EXPECT_TRUE(fs::exists(recordFile("save", 3)));
+  EXPECT_EQ(readHostFile(recordFile("save", 3)), "");
+  EXPECT_FALSE(fs::exists(recordFile("save", 4)));
+  EXPECT_FALSE(fs::exists(recordFile("save", 12)));
+  for (const fs::path& t : temporaries) EXPECT_FALSE(fs::exists(t)) << t;
+  for (const auto& [path, content] : untouched) EXPECT_EQ(readHostFile(path), content) << path;
+  EXPECT_EQ(hexOf(readHostFile(indexFile("save"))), "00000003" "00000001" "00000002");
+  EXPECT_EQ(store->addRecord(bytesOf("next"), 0, 4), 4);
+  EXPECT_EQ(textOf(store->getRecord(4)), "next");
+
+  // A deleted store has no lastId: its unlisted files are deleted records, emptied and kept.
+  writeHostFile(indexFile("gone"), "");
+  writeHostFile(recordFile("gone", 1), "bytes of a deleted record");
+  writeHostFile(recordFile("gone", 2), "");
+  writeHostFile(install() / "rms_gone.dat_2.dat.new", "half");
+  Store* gone = open(u"Gone", false);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->getNumRecords(), 0);
+  EXPECT_EQ(readHostFile(recordFile("gone", 1)), "");
+  EXPECT_TRUE(fs::exists(recordFile("gone", 2)));
+  EXPECT_FALSE(fs::exists(install() / "rms_gone.dat_2.dat.new"));
+
+  // A new store: a record file of a first add whose index never came is not taken over.
+  writeHostFile(recordFile("fresh", 1), "from an add cut short");
+  Store* fresh = open(u"Fresh", true);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fs::exists(recordFile("fresh", 1)));
+  EXPECT_EQ(takePending().classId, -1);
+}
+
+// A FIFO where the store puts its temporary file: the write fails at once and says so, the index stays
+// as it was, and the next open clears the FIFO away.
+TEST_F(RecordStoreTest, FifoAtTheTemporaryFileDoesNotHoldTheStore) {
+  Store* store = open(u"Save", true);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->addRecord(bytesOf("one"), 0, 3), 1);
+  ASSERT_EQ(mkfifo((install() / "rms_save.dat.new").c_str(), 0600), 0);
+  store->closeRecordStore();
+  EXPECT_EQ(takePending().classId, ID_javax_microedition_rms_RecordStoreException);
+  EXPECT_EQ(hexOf(readHostFile(indexFile("save"))), "00000001" "00000001" "00000001");
+
+  Store* again = open(u"Save", false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(fs::exists(install() / "rms_save.dat.new"));
+  again->closeRecordStore();
+  EXPECT_EQ(takePending().classId, -1);
+  EXPECT_EQ(textOf(again->getRecord(1)), "one");
 }

@@ -35,12 +35,11 @@ using std::chrono::seconds;
 constexpr DWORD REPLY_MS = 30000;
 const seconds EXIT_LIMIT{30};
 
-// The program as a child process with its standard output in a pipe; killed at the end of the test
-// unless it ended by itself.
+// The program as a child process with its standard output and error in a pipe; killed at the end of
+// the test unless it ended by itself.
 class Child {
  public:
-  // With `withErrors` its standard error goes to the same pipe.
-  explicit Child(const Settings& settings, bool withErrors = false) {
+  explicit Child(const Settings& settings) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -56,7 +55,7 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     char program[] = SKARNFELL_TEST_PROGRAM_PATH;
     char* argv[] = {program, nullptr};
     if (posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
@@ -285,6 +284,33 @@ TEST_F(ProgramTest, TheDisplayTypeChoosesTheBackEndOrEndsTheProgramWithMinusOne)
   }
 }
 
+// The device root is the user's choice: reached through links it works; missing, the program says
+// where it looked and how the data is made.
+TEST_F(ProgramTest, TheDeviceRootMayBeALinkAndAMissingOneIsNamed) {
+  const std::string linked = m_files.file("linked");
+  ASSERT_EQ(symlink(m_files.path.c_str(), linked.c_str()), 0);
+  {
+    const std::string channel = channelName();
+    Settings s = settings(channel);
+    s["SKARNFELL_ROOT"] = linked + "/device";
+    Child program(s);
+    ASSERT_TRUE(program.started());
+    headless::ControlClient control = connect(channel);
+    EXPECT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+    EXPECT_EQ(reply(control, "close"), "ok");
+    EXPECT_EQ(program.waitForExit(), 0) << program.output();
+  }
+  const std::string missing = m_files.file("no-device");
+  Settings s = settings("");
+  s["SKARNFELL_ROOT"] = missing;
+  Child program(s);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.waitForExit(), 255);
+  EXPECT_TRUE(program.logged({"no device folder at " + missing + ", SKARNFELL_ROOT", "tools/run.sh"}))
+      << program.output();
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   const std::string channel = channelName();
   Child program(settings(channel));
@@ -338,7 +364,7 @@ TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
     s["WAYLAND_DISPLAY"] = std::nullopt;
     s["SDL_VIDEODRIVER"] = std::nullopt;
     s["LSAN_OPTIONS"] = sdlLeaks;  // what SDL's desktop libraries keep to the end
-    Child program(s, true);
+    Child program(s);
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.waitForExit(), 255);
     EXPECT_TRUE(program.logged({c.message, "skarnfell: the display could not be opened\n"})) << program.output();

@@ -8,10 +8,13 @@
 #include "runtime/JavaArray.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,7 +77,82 @@ bool replaceDeviceFile(const std::string& target, const std::vector<uint8_t>& by
   return true;
 }
 
+bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// An id as record file names spell it: decimal, no padding, no '+'.
+bool parseId(std::string_view digits, int32_t* id) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || std::to_string(value) != digits) return false;
+  *id = value;
+  return true;
+}
+
+void removeLeftover(const std::string& path) {
+  if (platform::deviceRemove(path)) g_DebugLog("RecordStore: removed the leftover %s", path.c_str());
+  else g_DebugLog("RecordStore: leftover %s not removed (%s)", path.c_str(), std::strerror(errno));
+}
+
+// A deleted record's file keeps its name but none of its bytes.
+void emptyDeletedRecord(const std::string& path) {
+  int fd = platform::deviceOpen(path, O_WRONLY);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    g_DebugLog("RecordStore: deleted record %s not emptied (%s)", path.c_str(), std::strerror(errno));
+  } else if (info.st_size > 0) {
+    if (ftruncate(fd, 0) == 0 && fsync(fd) == 0) g_DebugLog("RecordStore: emptied the deleted record %s", path.c_str());
+    else g_DebugLog("RecordStore: deleted record %s not emptied (%s)", path.c_str(), std::strerror(errno));
+  }
+  if (fd >= 0) close(fd);
+}
+
 }  // namespace
+
+void javax_microedition_rms_RecordStore::removeLeftoverFiles(javax_microedition_io_File* index,
+                                                             javax_microedition_io_File* recordZero,
+                                                             int32_t prefixLength, int32_t lastId, bool lastIdKnown,
+                                                             const std::vector<int32_t>& listed) {
+  std::string indexPath, probe;
+  if (!index || !recordZero || !index->narrowPath(&indexPath) || !recordZero->narrowPath(&probe)) return;
+  size_t cut = indexPath.find_last_of("\\/");
+  // Record files are named after the index, in its folder: the id "0" of the probe sits at prefixLength.
+  if (cut == std::string::npos || cut == 0 || prefixLength <= static_cast<int32_t>(cut) ||
+      static_cast<size_t>(prefixLength) >= probe.size() || probe[static_cast<size_t>(prefixLength)] != '0' ||
+      probe.compare(0, cut + 1, indexPath, 0, cut + 1) != 0 ||
+      probe.find_first_of("\\/", cut + 1) != std::string::npos) {
+    return;
+  }
+  const std::string folder = indexPath.substr(0, cut);
+  const std::string indexTemporary = indexPath.substr(cut + 1) + TEMPORARY_SUFFIX;
+  const std::string recordPrefix = probe.substr(cut + 1, static_cast<size_t>(prefixLength) - cut - 1);
+  const std::string recordSuffix = probe.substr(static_cast<size_t>(prefixLength) + 1);
+  const std::set<int32_t> kept(listed.begin(), listed.end());
+  ApplicationImpl::instance()->safeRegion([&] {
+    std::vector<std::string> names;
+    if (!platform::deviceListFolder(folder, &names)) return;
+    for (const std::string& name : names) {
+      const std::string path = folder + "\\" + name;
+      if (name == indexTemporary) {
+        removeLeftover(path);
+        continue;
+      }
+      if (!startsWith(name, recordPrefix)) continue;
+      std::string_view rest = std::string_view(name).substr(recordPrefix.size());
+      bool temporary = endsWith(rest, TEMPORARY_SUFFIX);
+      if (temporary) rest.remove_suffix(sizeof TEMPORARY_SUFFIX - 1);
+      int32_t id = 0;
+      if (!endsWith(rest, recordSuffix) || !parseId(rest.substr(0, rest.size() - recordSuffix.size()), &id)) continue;
+      if (temporary) removeLeftover(path);
+      else if (kept.count(id)) continue;
+      else if (lastIdKnown && id > lastId) removeLeftover(path);
+      else emptyDeletedRecord(path);
+    }
+  });
+}
 
 int32_t javax_microedition_rms_RecordStore::fileState(javax_microedition_io_File* file) {
   std::string path;

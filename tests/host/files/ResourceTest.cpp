@@ -7,6 +7,7 @@
 #include "tests/host/support/DeviceTestSupport.h"
 
 #include <initializer_list>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace devicetest;
@@ -111,11 +112,27 @@ TEST_F(ResourceTest, IndexFaults) {
 }
 
 TEST_F(ResourceTest, MissingArchiveStaysMissingForTheRun) {
+  testing::internal::CaptureStderr();
   EXPECT_EQ(open(u"constants.bin"), nullptr);
+  // The user learns where the data was looked for and how it is made.
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find((m_device.root() / "program files/corvanet/skarnfell/data.bar").string()), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("SKARNFELL_ROOT"), std::string::npos) << message;
   m_device.writeArchive(archiveOf({{u"constants.bin", "C"}}));
   EXPECT_EQ(open(u"constants.bin"), nullptr);
   forgetIndex();
   EXPECT_EQ(contentOf(open(u"constants.bin")), "C");
+}
+
+// A FIFO in the archive's place is no archive: start-up goes on instead of waiting for a writer.
+TEST_F(ResourceTest, FifoInTheArchivesPlaceIsRefused) {
+  std::filesystem::path archive = m_device.root() / "program files/corvanet/skarnfell/data.bar";
+  std::filesystem::create_directories(archive.parent_path());
+  ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+  EXPECT_EQ(open(u"constants.bin"), nullptr);
+  EXPECT_EQ(Class::getResourceAsStream(str(ARCHIVE_PATH)), nullptr);
+  EXPECT_EQ(takePending(), -1);
 }
 
 TEST_F(ResourceTest, EntryEnds) {
