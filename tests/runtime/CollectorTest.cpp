@@ -166,3 +166,27 @@ TEST_F(CollectorTest, DataHeapDefragmentsAndKeepsArrayContents) {
   }
   EXPECT_TRUE(app()->m_dataHeap->check());
 }
+
+TEST_F(CollectorTest, AFreedObjectKeepsItsMarkerWhateverIsFreedBesideIt) {
+  // Probes side by side. The first collection frees every other one (each block alone between live
+  // ones), the second the rest (each merging with the free blocks on both sides).
+  constexpr int COUNT = 8;
+  ObjectArray* all = ObjectArray::create(ID_Object, COUNT);
+  uintptr_t hidden[COUNT];
+  for (int i = 0; i < COUNT; ++i) {
+    Probe* p = Probe::create(i);
+    ObjectArray::set(all, i, p);
+    hidden[i] = ~reinterpret_cast<uintptr_t>(p);
+  }
+  auto stale = [&](int i) { return reinterpret_cast<Object*>(~hidden[i]); };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1 - round; i < COUNT; i += 2) ObjectArray::set(all, i, nullptr);
+    collect();
+    for (int i = 1 - round; i < COUNT; i += 2) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(stale(i)->m_classId, FREED_CLASS_ID);
+      EXPECT_FALSE(Application::nullCheck(stale(i)));
+    }
+  }
+  EXPECT_TRUE(app()->m_objectHeap->check());
+}
