@@ -272,8 +272,21 @@ void ApplicationImpl::releaseMonitor(Object* object) {
   EnterCriticalSection(&m_monitorTableLock);
   auto it = m_monitors.find(object);
   if (it != m_monitors.end()) {
-    delete it->second;
+    Monitor* monitor = it->second;
     m_monitors.erase(it);
+    bool inUse = false;
+    {
+      std::lock_guard<std::mutex> lock(monitor->m_mutex);
+      inUse = monitor->inUse();
+    }
+    if (inUse) {
+      // Only shutdown frees an object whose monitor is in use: the thread that uses it stays stopped
+      // for good, touching the monitor no more than its own condition variable, which must outlive it.
+      m_abandonedMonitors.push_back(monitor);
+      g_DebugLog("ApplicationImpl::releaseMonitor: monitor still in use, left alive");
+    } else {
+      delete monitor;
+    }
   }
   object->m_mark &= static_cast<uint8_t>(~HAS_MONITOR_BIT);
   LeaveCriticalSection(&m_monitorTableLock);

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 class Object;
 class java_lang_Thread;
@@ -152,6 +153,8 @@ class ApplicationImpl {
   std::mutex m_worldMutex;
   std::condition_variable m_worldResumed;
   std::unordered_map<Object*, Monitor*> m_monitors;
+  // Monitors of freed objects that parked threads still use; kept until the process ends.
+  std::vector<Monitor*> m_abandonedMonitors;
   std::atomic<bool> m_shutdown{false};
 };
 

@@ -5,6 +5,11 @@
 // acknowledges before it re-enters the monitor, and the notifier returns once all it woke have. A
 // waiter whose time-out passes takes itself off the list, so a notify never picks a thread that left.
 // The internal mutex is never held across a safe-region exit.
+//
+// A thread that blocks on the monitor (entry, wait, a notifier waiting for acknowledgements) counts
+// itself in m_blocked before it enters its safe region and leaves the count with its last touch of
+// the monitor. Shutdown stops such a thread for good inside its region, so a monitor whose object is
+// freed while it has an owner, waiters or blocked threads is left alive, never destroyed under them.
 #pragma once
 
 #include "platform/Win32Types.h"
@@ -30,4 +35,8 @@ class Monitor {
   DWORD m_owner = 0;
   int32_t m_entryCount = 0;
   std::list<Waiter*> m_waiters;
+  int32_t m_blocked = 0;
+
+  // Called with m_mutex held.
+  bool inUse() const { return m_owner != 0 || !m_waiters.empty() || m_blocked > 0; }
 };

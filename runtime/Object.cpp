@@ -61,12 +61,14 @@ void Object::monitorEnter(Object* object) {
       ++monitor->m_entryCount;
       return;
     }
+    ++monitor->m_blocked;
   }
   impl->safeRegion([&] {
     std::unique_lock<std::mutex> lock(monitor->m_mutex);
     monitor->m_changed.wait(lock, [&] { return monitor->m_owner == 0; });
     monitor->m_owner = self;
     monitor->m_entryCount = 1;
+    --monitor->m_blocked;
   });
 }
 
@@ -110,6 +112,7 @@ void Object::wait(Object* object, int64_t milliseconds) {
       return;
     }
     monitor->m_waiters.push_back(&waiter);
+    ++monitor->m_blocked;
     // Leave the monitor one level: a thread that entered it more than once keeps it while waiting.
     keptEntries = --monitor->m_entryCount;
     if (keptEntries == 0) {
@@ -131,6 +134,7 @@ void Object::wait(Object* object, int64_t milliseconds) {
     } else {
       monitor->m_waiters.remove(&waiter);
     }
+    --monitor->m_blocked;
   });
   if (keptEntries == 0) {
     monitorEnter(object);
@@ -159,10 +163,12 @@ void Object::notify(Object* object, int count) {
       w->m_group = &group;
     }
     monitor->m_changed.notify_all();
+    ++monitor->m_blocked;
   }
   impl->safeRegion([&] {
     std::unique_lock<std::mutex> lock(monitor->m_mutex);
     monitor->m_changed.wait(lock, [&] { return group.remaining == 0; });
+    --monitor->m_blocked;
   });
 }
 
