@@ -108,6 +108,18 @@ class ApplicationImpl {
   void resumeAllThreads();
   // A safe point: parks while a collection runs.
   void safepoint();
+  // Runs work as a running thread. The platform calls back into the runtime (a message sent to a
+  // window of this thread, delivered while it waits) from inside the thread's safe regions: such a
+  // callback leaves the region first, waiting while a collection runs, so the frames it pushes are
+  // scanned and its allocations are seen, and the region is entered again, as it was, afterwards.
+  void runAsRunningThread(void (*work)(void*), void* context);
+  template <class F>
+  void asRunningThread(F&& work) {
+    runAsRunningThread([](void* c) { (*static_cast<F*>(c))(); }, &work);
+  }
+  // True when the calling thread is a runtime thread that counts as stopped. Compiled code is never
+  // entered then: its frames would not be scanned and its allocations would race the collection.
+  bool inSafeRegion();
   void runInSafeRegion(void (*work)(void*), void* context);
   template <class F>
   void safeRegion(F&& work) {
