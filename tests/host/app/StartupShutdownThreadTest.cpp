@@ -4,6 +4,7 @@
 #include "classlib/lang/java_lang_Thread.h"
 #include "runtime/Monitor.h"
 #include "runtime/host/display/DisplayDevice.h"
+#include "runtime/host/files/FileInputStreamNative.h"
 #include "tests/host/support/StartupTestSupport.h"
 #include "tests/support/TestClasses.h"
 
@@ -17,6 +18,8 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace startuptest;
 
@@ -125,10 +128,11 @@ TEST_F(StartupShutdownThreadTest, AThreadThatDoesNotStopKeepsItsRuntimeUntilALat
   EXPECT_EQ(TestMIDlet::s_destroyed, 1);
 }
 
-// Shutdown while another runtime thread blocks on a monitor: in a timed wait, in a wait without
-// time-out, or entering a monitor whose owner sleeps inside it. The blocked threads stay stopped for
-// good, so each case runs in a child process of its own, which ends once it has checked.
-enum class Blocking { TIMED_WAIT, UNTIMED_WAIT, CONTENDED_ENTRY };
+// Shutdown while another runtime thread blocks on a monitor (in a timed wait, in a wait without
+// time-out, or entering a monitor whose owner sleeps inside it) or inside a read of a file stream.
+// The blocked threads stay stopped for good, so each case runs in a child process of its own, which
+// ends once it has checked.
+enum class Blocking { TIMED_WAIT, UNTIMED_WAIT, CONTENDED_ENTRY, FILE_READ };
 
 Object* s_lock = nullptr;
 std::function<void()> s_timedWaiter = [] {
@@ -147,6 +151,14 @@ std::function<void()> s_owner = [] {
   for (;;) java_lang_Thread::sleep(1);
 };
 std::function<void()> s_entrant = [] { Object::monitorEnter(s_lock); };
+// Reads a pipe no byte has reached yet.
+int s_pipe[2] = {-1, -1};
+std::atomic<bool> s_reading{false};
+std::function<void()> s_reader = [] {
+  FileInputStreamNative* stream = FileInputStreamNative::create(fdopen(s_pipe[0], "rb"));
+  s_reading.store(true);
+  stream->read();
+};
 
 int blockedOn(Monitor* monitor) {
   std::lock_guard<std::mutex> lock(monitor->m_mutex);
@@ -183,6 +195,28 @@ class HangGuard {
 // The child's work: the problem found, or "" when shutdown ended and released the runtime.
 std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
   ApplicationImpl* impl = ApplicationImpl::instance();
+  if (how == Blocking::FILE_READ) {
+    if (pipe(s_pipe) != 0) return "no pipe";
+    java_lang_Thread* reader = g_StartThread(&s_reader);
+    if (!reader) return "no reading thread";
+    int slot = impl->findThreadSlot(reader);
+    // Once it reads, the next time it counts as stopped is inside the read.
+    while (!s_reading.load() || impl->m_threads[slot].m_state.load() != ThreadSlot::SAFE) java_lang_Thread::sleep(1);
+    {
+      HangGuard guard;
+      impl->shutdown();
+    }
+    if (impl->m_application) return "the runtime was left in place";
+    // The read ends after the stream is gone; the file must still be open under it.
+    if (write(s_pipe[1], "x", 1) != 1) return "no write";
+    for (;;) {
+      int unread = 0;
+      if (ioctl(s_pipe[0], FIONREAD, &unread) != 0) return "the file was closed under the reading thread";
+      if (unread == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return "";
+  }
   Object* lock = newDefault<Object>(ID_Object);
   s_lock = lock;
   if (how == Blocking::CONTENDED_ENTRY) {
@@ -212,7 +246,7 @@ std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
   return "";
 }
 
-TEST_F(StartupShutdownThreadTest, ShutdownEndsWhileThreadsBlockOnMonitorsAndLeavesTheMonitorsAlive) {
+TEST_F(StartupShutdownThreadTest, ShutdownEndsWhileThreadsBlockAndLeavesWhatTheyUseAlive) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
     const char* what;
@@ -221,6 +255,7 @@ TEST_F(StartupShutdownThreadTest, ShutdownEndsWhileThreadsBlockOnMonitorsAndLeav
       {"timed wait", Blocking::TIMED_WAIT},
       {"wait without time-out", Blocking::UNTIMED_WAIT},
       {"contended entry", Blocking::CONTENDED_ENTRY},
+      {"reading a file", Blocking::FILE_READ},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
