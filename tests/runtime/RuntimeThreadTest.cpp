@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 class RuntimeThreadTest : public RuntimeTest {
  protected:
@@ -204,17 +205,54 @@ TEST_F(RuntimeThreadTest, CollectionRunsWhileThreadsBlockAndKeepsTheirLocals) {
   EXPECT_TRUE(localsIntact.load());
 }
 
+namespace {
+
+// A Thread subclass whose run leaves its target alone: while it runs, the target is reached only
+// through the Thread object.
+class IdleThread : public java_lang_Thread {
+ public:
+  std::atomic<bool>* m_release = nullptr;
+  void run() override {
+    while (!m_release->load()) java_lang_Thread::sleep(1);
+  }
+};
+
+}  // namespace
+
+// Starts one with a Probe as its target; both are answered hidden from the stack scan.
+__attribute__((noinline)) bool startIdleThread(std::atomic<bool>* release, uintptr_t* hiddenThread,
+                                               uintptr_t* hiddenTarget) {
+  IdleThread* t = newDefault<IdleThread>(ID_java_lang_Thread);
+  t->init();
+  t->m_release = release;
+  // Collectable from the start, as a subclass's object is: only its running slot keeps it.
+  t->m_collectable = 1;
+  t->target = Probe::create(41);
+  *hiddenThread = ~reinterpret_cast<uintptr_t>(t);
+  *hiddenTarget = ~reinterpret_cast<uintptr_t>(t->target);
+  return t->start() >= 1;
+}
+
+// Clears the dead stack below the caller, so stale copies of pointers do not pin garbage.
+__attribute__((noinline, no_sanitize("address"))) void scrubStack() {
+  char area[16384];
+  std::memset(area, 0, sizeof area);
+  asm volatile("" : : "r"(area) : "memory");
+}
+
 TEST_F(RuntimeThreadTest, RunningThreadObjectSurvivesUnreferenced) {
   std::atomic<bool> release{false};
-  std::function<void()> body = [&] {
-    while (!release) java_lang_Thread::sleep(1);
-  };
-  java_lang_Thread* t = start(&body);
-  uintptr_t hidden = ~reinterpret_cast<uintptr_t>(t);
-  t = nullptr;
+  uintptr_t hiddenThread = 0;
+  uintptr_t hiddenTarget = 0;
+  ASSERT_TRUE(startIdleThread(&release, &hiddenThread, &hiddenTarget));
+  scrubStack();
+  Probe::s_destroyed = 0;
   collect();
-  java_lang_Thread* back = reinterpret_cast<java_lang_Thread*>(~hidden);
-  EXPECT_EQ(back->m_classId, ID_java_lang_Thread);
+  EXPECT_EQ(Probe::s_destroyed.load(), 0) << "the target, held only by the running Thread";
+  Probe* target = reinterpret_cast<Probe*>(~hiddenTarget);
+  EXPECT_NE(target->m_classId, FREED_CLASS_ID);
+  EXPECT_EQ(target->m_value, 41);
+  EXPECT_EQ(reinterpret_cast<java_lang_Thread*>(~hiddenThread)->m_classId, ID_java_lang_Thread);
   release = true;
   joinAll();
 }
