@@ -14,7 +14,11 @@
 //   stopped thread.
 // - The thread that stopped the others never parks on its own stop: it passes its safe regions and
 //   safe points until it resumes them.
-// - Shutdown stops the others for good: once it is set, resumeAllThreads does nothing.
+// - Shutdown stops the others for good: once it is set, resumeAllThreads does nothing. What a thread
+//   stopped inside a safe region still uses (a monitor, a stream's file) is left alive, not freed.
+// - The platform may call back into the runtime while the thread waits inside a safe region (a window
+//   message delivered meanwhile): the callback runs as a running thread (runAsRunningThread), and the
+//   game's code is never entered from a safe region (checked in debug builds at the host's entries).
 #pragma once
 
 #include "platform/Threads.h"
