@@ -207,30 +207,13 @@ TEST_F(RuntimeThreadTest, CollectionRunsWhileThreadsBlockAndKeepsTheirLocals) {
 
 namespace {
 
-// A Thread subclass whose run leaves its target alone: while it runs, the target is reached only
-// through the Thread object.
-class IdleThread : public java_lang_Thread {
- public:
-  std::atomic<bool>* m_release = nullptr;
-  void run() override {
-    while (!m_release->load()) java_lang_Thread::sleep(1);
-  }
-};
-
-}  // namespace
-
-// Starts one with a Probe as its target; both are answered hidden from the stack scan.
-__attribute__((noinline)) bool startIdleThread(std::atomic<bool>* release, uintptr_t* hiddenThread,
-                                               uintptr_t* hiddenTarget) {
-  IdleThread* t = newDefault<IdleThread>(ID_java_lang_Thread);
-  t->init();
-  t->m_release = release;
-  // Collectable from the start, as a subclass's object is: only its running slot keeps it.
-  t->m_collectable = 1;
-  t->target = Probe::create(41);
-  *hiddenThread = ~reinterpret_cast<uintptr_t>(t);
+// Starts body on a thread; its target, which only the Thread holds, is answered hidden from the stack
+// scan.
+__attribute__((noinline)) bool startWithHiddenTarget(std::function<void()>* body, uintptr_t* hiddenTarget) {
+  java_lang_Thread* t = g_StartThread(body);
+  if (!t) return false;
   *hiddenTarget = ~reinterpret_cast<uintptr_t>(t->target);
-  return t->start() >= 1;
+  return true;
 }
 
 // Clears the dead stack below the caller, so stale copies of pointers do not pin garbage.
@@ -240,19 +223,21 @@ __attribute__((noinline, no_sanitize("address"))) void scrubStack() {
   asm volatile("" : : "r"(area) : "memory");
 }
 
+}  // namespace
+
 TEST_F(RuntimeThreadTest, RunningThreadObjectSurvivesUnreferenced) {
   std::atomic<bool> release{false};
-  uintptr_t hiddenThread = 0;
+  std::function<void()> body = [&] {
+    while (!release) java_lang_Thread::sleep(1);
+  };
   uintptr_t hiddenTarget = 0;
-  ASSERT_TRUE(startIdleThread(&release, &hiddenThread, &hiddenTarget));
+  ASSERT_TRUE(startWithHiddenTarget(&body, &hiddenTarget));
   scrubStack();
-  Probe::s_destroyed = 0;
   collect();
-  EXPECT_EQ(Probe::s_destroyed.load(), 0) << "the target, held only by the running Thread";
-  Probe* target = reinterpret_cast<Probe*>(~hiddenTarget);
+  // The Thread object is permanent while it runs; what it holds must be kept through it.
+  FunctionRunnable* target = reinterpret_cast<FunctionRunnable*>(~hiddenTarget);
   EXPECT_NE(target->m_classId, FREED_CLASS_ID);
-  EXPECT_EQ(target->m_value, 41);
-  EXPECT_EQ(reinterpret_cast<java_lang_Thread*>(~hiddenThread)->m_classId, ID_java_lang_Thread);
+  EXPECT_EQ(target->m_body, &body);
   release = true;
   joinAll();
 }

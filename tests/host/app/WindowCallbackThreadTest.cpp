@@ -72,10 +72,8 @@ TEST_F(WindowCallbackThreadTest, PauseAppDuringAPlatformRequestKeepsItsLocalsThr
   std::function<void()> collector = [this, &request] {
     while (!request.asked.load()) java_lang_Thread::sleep(1);
     om()->gc(ObjectManager::GC_REQUESTED);
-    {
-      std::lock_guard<std::mutex> lock(request.mutex);
-      request.done = true;
-    }
+    std::lock_guard<std::mutex> lock(request.mutex);
+    request.done = true;
     request.changed.notify_all();
   };
   ASSERT_NE(g_StartThread(&collector), nullptr);
@@ -89,6 +87,7 @@ TEST_F(WindowCallbackThreadTest, PauseAppDuringAPlatformRequestKeepsItsLocalsThr
   EXPECT_GT(om()->collections(), collections);
   EXPECT_EQ(HoldingMIDlet::s_survivals.load(), 1) << "pauseApp's String was collected under it";
   EXPECT_TRUE(inFront()) << "a No brings the game back";
+  while (java_lang_Thread::activeCount() > 1) java_lang_Thread::sleep(1);  // before the request goes
 }
 
 }  // namespace
