@@ -243,6 +243,27 @@ __attribute__((noinline)) void ApplicationImpl::runInSafeRegion(void (*work)(voi
   asm volatile("" : : "r"(&registers) : "memory");
 }
 
+void ApplicationImpl::runAsRunningThread(void (*work)(void*), void* context) {
+  int index = t_slot;
+  if (index < 0 || m_threads[index].m_state.load(std::memory_order_relaxed) != ThreadSlot::SAFE) {
+    work(context);
+    return;
+  }
+  ThreadSlot& slot = m_threads[index];
+  // The outer region's frame still holds the registers it spilled; the callback's own regions record
+  // their own positions below it.
+  char* outerPosition = slot.m_savedStackPosition;
+  leaveSafeRegion(slot);
+  work(context);
+  slot.m_savedStackPosition = outerPosition;
+  slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+}
+
+bool ApplicationImpl::inSafeRegion() {
+  int index = t_slot;
+  return index >= 0 && m_threads[index].m_state.load(std::memory_order_relaxed) == ThreadSlot::SAFE;
+}
+
 void ApplicationImpl::safepoint() {
   if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;
   int index = t_slot;
@@ -272,8 +293,21 @@ void ApplicationImpl::releaseMonitor(Object* object) {
   EnterCriticalSection(&m_monitorTableLock);
   auto it = m_monitors.find(object);
   if (it != m_monitors.end()) {
-    delete it->second;
+    Monitor* monitor = it->second;
     m_monitors.erase(it);
+    bool inUse = false;
+    {
+      std::lock_guard<std::mutex> lock(monitor->m_mutex);
+      inUse = monitor->inUse();
+    }
+    if (inUse) {
+      // Only shutdown frees an object whose monitor is in use: the thread that uses it stays stopped
+      // for good, touching the monitor no more than its own condition variable, which must outlive it.
+      m_abandonedMonitors.push_back(monitor);
+      g_DebugLog("ApplicationImpl::releaseMonitor: monitor still in use, left alive");
+    } else {
+      delete monitor;
+    }
   }
   object->m_mark &= static_cast<uint8_t>(~HAS_MONITOR_BIT);
   LeaveCriticalSection(&m_monitorTableLock);

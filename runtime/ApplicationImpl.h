@@ -14,7 +14,11 @@
 //   stopped thread.
 // - The thread that stopped the others never parks on its own stop: it passes its safe regions and
 //   safe points until it resumes them.
-// - Shutdown stops the others for good: once it is set, resumeAllThreads does nothing.
+// - Shutdown stops the others for good: once it is set, resumeAllThreads does nothing. What a thread
+//   stopped inside a safe region still uses (a monitor, a stream's file) is left alive, not freed.
+// - The platform may call back into the runtime while the thread waits inside a safe region (a window
+//   message delivered meanwhile): the callback runs as a running thread (runAsRunningThread), and the
+//   game's code is never entered from a safe region (checked in debug builds at the host's entries).
 #pragma once
 
 #include "platform/Threads.h"
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 class Object;
 class java_lang_Thread;
@@ -107,6 +112,18 @@ class ApplicationImpl {
   void resumeAllThreads();
   // A safe point: parks while a collection runs.
   void safepoint();
+  // Runs work as a running thread. The platform calls back into the runtime (a message sent to a
+  // window of this thread, delivered while it waits) from inside the thread's safe regions: such a
+  // callback leaves the region first, waiting while a collection runs, so the frames it pushes are
+  // scanned and its allocations are seen, and the region is entered again, as it was, afterwards.
+  void runAsRunningThread(void (*work)(void*), void* context);
+  template <class F>
+  void asRunningThread(F&& work) {
+    runAsRunningThread([](void* c) { (*static_cast<F*>(c))(); }, &work);
+  }
+  // True when the calling thread is a runtime thread that counts as stopped. Compiled code is never
+  // entered then: its frames would not be scanned and its allocations would race the collection.
+  bool inSafeRegion();
   void runInSafeRegion(void (*work)(void*), void* context);
   template <class F>
   void safeRegion(F&& work) {
@@ -152,6 +169,8 @@ class ApplicationImpl {
   std::mutex m_worldMutex;
   std::condition_variable m_worldResumed;
   std::unordered_map<Object*, Monitor*> m_monitors;
+  // Monitors of freed objects that parked threads still use; kept until the process ends.
+  std::vector<Monitor*> m_abandonedMonitors;
   std::atomic<bool> m_shutdown{false};
 };
 

@@ -14,14 +14,11 @@
 namespace {
 
 constexpr size_t WORD = MemoryManager::WORD;
-constexpr size_t MIN_BLOCK = MemoryManager::MIN_BLOCK;
 constexpr uint8_t POISON_BYTE = 0xDB;
 
-// Header words. Word 1 is the previous free block of a free block, the owner slot of an allocated
-// block in a movable heap; word 2 is the next free block.
+// Header words. Word 0 is the size word; word 1 is the owner slot of an allocated block in a movable
+// heap. The free-list links (MemoryManager::prevFree, nextFree) follow.
 int64_t& sizeWord(uint8_t* block) { return *reinterpret_cast<int64_t*>(block); }
-uint8_t*& prevFree(uint8_t* block) { return *reinterpret_cast<uint8_t**>(block + WORD); }
-uint8_t*& nextFree(uint8_t* block) { return *reinterpret_cast<uint8_t**>(block + 2 * WORD); }
 void**& ownerWord(uint8_t* block) { return *reinterpret_cast<void***>(block + WORD); }
 
 size_t freeSize(uint8_t* block) { return static_cast<size_t>(sizeWord(block)); }
@@ -31,8 +28,9 @@ size_t anySize(uint8_t* block) {
   return static_cast<size_t>(s < 0 ? -s : s);
 }
 
-// Under ASan the bytes of a free block past its three words are poisoned, so a stale payload pointer
-// is caught at its first use; the heap unpoisons memory before it writes headers there again.
+// Under ASan the bytes of a free block other than its size word, its kept words and its links are
+// poisoned, so a stale payload pointer is caught at its first use; the heap unpoisons memory before it
+// writes headers there again.
 void poison(void* p, size_t n) {
 #if defined(SKARNFELL_ASAN)
   ASAN_POISON_MEMORY_REGION(p, n);
@@ -64,10 +62,14 @@ unsigned long long addressOf(const void* p) { return static_cast<unsigned long l
 }  // namespace
 
 MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector)
-    : m_movable(movable ? 1 : 0), m_headerSize(movable ? 2 * WORD : WORD), m_collector(collector) {
+    : m_movable(movable ? 1 : 0),
+      m_headerSize(movable ? 2 * WORD : WORD),
+      m_linkOffset(movable ? WORD : 3 * WORD),
+      m_minBlock(movable ? MIN_BLOCK : FIXED_MIN_BLOCK),
+      m_collector(collector) {
   InitializeCriticalSection(&m_lock);
   size &= ~(WORD - 1);
-  if (size < MIN_BLOCK) return;  // an empty heap: every alloc fails
+  if (size < m_minBlock) return;  // an empty heap: every alloc fails
   auto* memory = static_cast<uint8_t*>(std::malloc(size));
   const size_t bitmapWords = (size / WORD + 63) / 64;
   auto* bitmap = static_cast<uint64_t*>(std::calloc(bitmapWords, sizeof(uint64_t)));
@@ -80,7 +82,7 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   m_base = memory;
   m_allocatedStarts = bitmap;
   m_size = size;
-  poison(m_base + MIN_BLOCK, size - MIN_BLOCK);
+  poison(m_base + m_minBlock, size - m_minBlock);
   sizeWord(m_base) = static_cast<int64_t>(size);
   prevFree(m_base) = nullptr;
   nextFree(m_base) = nullptr;
@@ -94,6 +96,13 @@ MemoryManager::~MemoryManager() {
   std::free(m_base);
   std::free(m_allocatedStarts);
   DeleteCriticalSection(&m_lock);
+}
+
+// A free block's own words once it has merged into the free block before it: its size word and its
+// links; in a fixed heap the object header words between them stay as they were.
+void MemoryManager::retireMergedHeader(uint8_t* block) {
+  retireFreeBytes(block, WORD);
+  retireFreeBytes(block + m_linkOffset, m_minBlock - m_linkOffset);
 }
 
 bool MemoryManager::isAllocatedStart(const uint8_t* block) const {
@@ -114,7 +123,7 @@ void MemoryManager::clearAllocated(const uint8_t* block) {
 size_t MemoryManager::requestSize(size_t n) const {
   if (n > SIZE_MAX - (WORD - 1) - m_headerSize) return SIZE_MAX;
   const size_t need = ((n + WORD - 1) & ~(WORD - 1)) + m_headerSize;
-  return std::max(need, MIN_BLOCK);
+  return std::max(need, m_minBlock);
 }
 
 void MemoryManager::logExhausted(size_t need) const {
@@ -153,7 +162,7 @@ void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   } else {
     // The upper part stays free in the block's place in the list.
     uint8_t* upper = block + need;
-    unpoison(block, need + MIN_BLOCK);
+    unpoison(block, need + m_minBlock);
     uint8_t* prev = prevFree(block);
     uint8_t* next = nextFree(block);
     sizeWord(upper) = static_cast<int64_t>(rest);
@@ -165,7 +174,7 @@ void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
     ++m_blockCount;
   }
   sizeWord(block) = -static_cast<int64_t>(taken);
-  if (m_movable) ownerWord(block) = nullptr;  // word 1 still held a free-list link
+  if (m_movable) ownerWord(block) = nullptr;  // word 1 kept an old header word while free
   markAllocated(block);
   m_used += taken;
   m_peak = std::max(m_peak, m_used);
@@ -176,7 +185,7 @@ void MemoryManager::freeBlock(uint8_t* block) {
   const size_t size = allocatedSize(block);
   clearAllocated(block);
   m_used -= size;
-  retireFreeBytes(block + MIN_BLOCK, size - MIN_BLOCK);
+  retireFreeBytes(block + m_minBlock, size - m_minBlock);
   sizeWord(block) = static_cast<int64_t>(size);
 
   // Insert by address.
@@ -200,7 +209,7 @@ void MemoryManager::freeBlock(uint8_t* block) {
     sizeWord(prev) += sizeWord(block);
     nextFree(prev) = next;
     (next != nullptr ? prevFree(next) : m_freeTail) = prev;
-    retireFreeBytes(block, MIN_BLOCK);
+    retireMergedHeader(block);
     --m_blockCount;
     --m_freeCount;
     block = prev;
@@ -210,7 +219,7 @@ void MemoryManager::freeBlock(uint8_t* block) {
     sizeWord(block) += sizeWord(next);
     nextFree(block) = after;
     (after != nullptr ? prevFree(after) : m_freeTail) = block;
-    retireFreeBytes(next, MIN_BLOCK);
+    retireMergedHeader(next);
     --m_blockCount;
     --m_freeCount;
   }
@@ -450,7 +459,7 @@ bool MemoryManager::check() {
   while (p < end()) {
     const int64_t word = sizeWord(p);
     const size_t size = anySize(p);
-    if (word == 0 || size % WORD != 0 || size < MIN_BLOCK || size > static_cast<size_t>(end() - p)) {
+    if (word == 0 || size % WORD != 0 || size < m_minBlock || size > static_cast<size_t>(end() - p)) {
       fault("bad size word", p);
       break;
     }
@@ -505,7 +514,7 @@ void MemoryManager::rebuildFreeList() {
   m_blockCount = 0;
   for (uint8_t* p = m_base; p < end(); p += anySize(p)) {
     const size_t size = anySize(p);
-    if (size < MIN_BLOCK || size % WORD != 0 || size > static_cast<size_t>(end() - p)) {
+    if (size < m_minBlock || size % WORD != 0 || size > static_cast<size_t>(end() - p)) {
       g_DebugLog("MemoryManager::rebuildFreeList: bad size word at 0x%llx", addressOf(p));
       break;
     }

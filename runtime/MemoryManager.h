@@ -3,12 +3,16 @@
 // Invariants kept at every return of a public operation:
 // - Blocks tile [base, base + size) without gaps. Every block starts with header words of 8 bytes:
 //   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
-//   allocated block of minus that many bytes). A free block's words 1 and 2 are the previous and next
-//   free blocks; the free list is doubly linked and kept in address order (head lowest, tail highest).
-//   In a movable heap an allocated block's word 1 is its owner slot: the address of the one pointer
-//   variable that holds the payload's address, or null.
+//   allocated block of minus that many bytes). A free block's next two words after its link offset
+//   are the previous and next free blocks; the free list is doubly linked and kept in address order
+//   (head lowest, tail highest). In a movable heap an allocated block's word 1 is its owner slot: the
+//   address of the one pointer variable that holds the payload's address, or null.
+// - The links are words 1 and 2 in a movable heap, words 3 and 4 in a fixed one (the object heap):
+//   there words 1 and 2, an object's vtable and class id words, are left as they were when the block
+//   is freed (readable under ASan too, merged blocks included) until the memory is allocated again,
+//   so a freed object keeps the marker the sweep wrote and a stale reference fails the null check.
 // - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block holds
-//   a free block's three words (24 bytes).
+//   a free block's words: 24 bytes in a movable heap, 40 in a fixed one.
 // - Two free blocks are never adjacent (freeing coalesces).
 // - Only a movable heap moves blocks, and only blocks that have an owner slot; a move re-points the
 //   owner to the new payload. Moves happen only while the collector has stopped every other runtime
@@ -36,7 +40,9 @@ class HeapCollector {
 class MemoryManager {
  public:
   static constexpr size_t WORD = 8;
+  // Smallest blocks of a movable heap and of a fixed one.
   static constexpr size_t MIN_BLOCK = 3 * WORD;
+  static constexpr size_t FIXED_MIN_BLOCK = 5 * WORD;
   static constexpr int DEFRAGMENT_PASSES = 20;
   // A block is taken whole when splitting would leave at most header size + SPLIT_SLACK bytes.
   static constexpr size_t SPLIT_SLACK = 32;
@@ -76,6 +82,7 @@ class MemoryManager {
   size_t blockCount() const { return m_blockCount; }
   size_t freeCount() const { return m_freeCount; }
   size_t headerSize() const { return m_headerSize; }
+  size_t minBlock() const { return m_minBlock; }
   bool isMovable() const { return m_movable != 0; }
   uint8_t* base() const { return m_base; }
 
@@ -92,6 +99,9 @@ class MemoryManager {
   // Takes need bytes from a free block (whole or split); returns the payload.
   void* takeBlock(uint8_t* block, size_t need);
   void unlinkFree(uint8_t* block);
+  uint8_t*& prevFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset); }
+  uint8_t*& nextFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset + WORD); }
+  void retireMergedHeader(uint8_t* block);
   // Frees an allocated block with coalescing; the caller holds the lock.
   void freeBlock(uint8_t* block);
   // The block whose payload this is, when it is an allocated block of this heap; else null.
@@ -119,6 +129,8 @@ class MemoryManager {
   size_t m_peak = 0;
   int m_movable = 0;
   size_t m_headerSize = 0;
+  size_t m_linkOffset = 0;
+  size_t m_minBlock = 0;
   CRITICAL_SECTION m_lock;
   HeapCollector* m_collector = nullptr;
   // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize

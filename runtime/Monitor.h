@@ -9,6 +9,11 @@
 // Time-outs are measured on the tick clock (platform/Threads.h). While that clock is replaced, a timed
 // waiter sleeps until notified or told that the clock moved, then re-checks its deadline; a huge
 // time-out is a very late deadline, never an overflow into an immediate return.
+//
+// A thread that blocks on the monitor (entry, wait, a notifier waiting for acknowledgements) counts
+// itself in m_blocked before it enters its safe region and leaves the count with its last touch of
+// the monitor. Shutdown stops such a thread for good inside its region, so a monitor whose object is
+// freed while it has an owner, waiters or blocked threads is left alive, never destroyed under them.
 #pragma once
 
 #include "platform/Win32Types.h"
@@ -36,4 +41,8 @@ class Monitor {
   DWORD m_owner = 0;
   int32_t m_entryCount = 0;
   std::list<Waiter*> m_waiters;
+  int32_t m_blocked = 0;
+
+  // Called with m_mutex held.
+  bool inUse() const { return m_owner != 0 || !m_waiters.empty() || m_blocked > 0; }
 };

@@ -127,12 +127,14 @@ void Object::monitorEnter(Object* object) {
       ++monitor->m_entryCount;
       return;
     }
+    ++monitor->m_blocked;
   }
   impl->safeRegion([&] {
     std::unique_lock<std::mutex> lock(monitor->m_mutex);
     monitor->m_changed.wait(lock, [&] { return monitor->m_owner == 0; });
     monitor->m_owner = self;
     monitor->m_entryCount = 1;
+    --monitor->m_blocked;
   });
 }
 
@@ -186,6 +188,7 @@ void Object::wait(Object* object, int64_t milliseconds) {
     std::lock_guard<std::mutex> lock(monitor->m_mutex);
     monitor->m_waiters.push_back(&waiter);
     if (timed) waiter.m_deadline = deadlineAfter(milliseconds);
+    ++monitor->m_blocked;
     // Leave the monitor one level: a thread that entered it more than once keeps it while waiting.
     keptEntries = --monitor->m_entryCount;
     if (keptEntries == 0) {
@@ -202,8 +205,15 @@ void Object::wait(Object* object, int64_t milliseconds) {
     } else {
       monitor->m_waiters.remove(&waiter);
     }
+    // Off the clock watch while still counted as blocked: shutdown may free the monitor as soon as
+    // the count drops, and the watch must not point at it then.
+    if (timed) {
+      lock.unlock();
+      leaveClockWatch(monitor);
+      lock.lock();
+    }
+    --monitor->m_blocked;
   });
-  if (timed) leaveClockWatch(monitor);
   if (keptEntries == 0) {
     monitorEnter(object);
   } else {
@@ -231,10 +241,12 @@ void Object::notify(Object* object, int count) {
       w->m_group = &group;
     }
     monitor->m_changed.notify_all();
+    ++monitor->m_blocked;
   }
   impl->safeRegion([&] {
     std::unique_lock<std::mutex> lock(monitor->m_mutex);
     monitor->m_changed.wait(lock, [&] { return group.remaining == 0; });
+    --monitor->m_blocked;
   });
 }
 

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "runtime/ObjectManager.h"
 
 #include "runtime/Application.h"
@@ -211,7 +210,7 @@ __attribute__((no_sanitize("address", "thread"))) void ObjectManager::scanRange(
   for (uintptr_t p = a; p + sizeof(void*) <= b + 1; p += sizeof(void*)) {
     void* value = *reinterpret_cast<void* const*>(p);
     Object* object = findObject(value);
-    if (object && !(object->m_mark & MARK_MASK)) { if (getenv("GC_DEBUG")) fprintf(stderr, "root at %p -> %p class %d (range %p..%p)\n", (void*)p, (void*)object, object->m_classId, from, to); mark(object); }
+    if (object && !(object->m_mark & MARK_MASK)) mark(object);
   }
 }
 

@@ -13,7 +13,9 @@
 // - A collection runs with every other runtime thread stopped (parked in a safe region) and holds no
 //   heap or registry lock when it starts.
 // - Marking uses an explicit stack that grows: no recursion, no overflow, whatever the depth.
-// - A sweep runs each freed object's destructor exactly once and writes FREED_CLASS_ID into it.
+// - A sweep runs each freed object's destructor exactly once and writes FREED_CLASS_ID into it; the
+//   object heap keeps that marker until the memory is allocated again, so the null check catches a
+//   stale reference.
 #pragma once
 
 #include "runtime/MemoryManager.h"

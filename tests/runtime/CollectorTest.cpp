@@ -122,10 +122,13 @@ TEST_F(CollectorTest, PendingExceptionAndRootsSurvive) {
 }
 
 TEST_F(CollectorTest, ModesZeroNineAndRegistryGrowth) {
+  // The last collection ended an interval ago: the first ordinary one runs, the second is skipped.
+  ApplicationImpl::instance()->m_lastCollectionTime.store(platform::tickCount64() - ObjectManager::GC_INTERVAL_MS);
   uint64_t runs = om()->collections();
   om()->gc(ObjectManager::GC_ORDINARY);
+  EXPECT_EQ(om()->collections() - runs, 1u);
   om()->gc(ObjectManager::GC_ORDINARY);
-  EXPECT_LE(om()->collections() - runs, 1u);  // the second within 2000 ms is skipped
+  EXPECT_EQ(om()->collections() - runs, 1u);
 
   uintptr_t hidden = unreachableProbe();
   scrubStack();
@@ -139,6 +142,16 @@ TEST_F(CollectorTest, ModesZeroNineAndRegistryGrowth) {
   for (int i = 0; i < 1200; ++i) ObjectArray::set(keep, i, Probe::create(i));
   EXPECT_GT(om()->capacity(), capacity);
   EXPECT_EQ(om()->capacity() % 512, 0);
+
+  // A registry of its own: none at first, 512 entries with the first object, 1024 with the 513th.
+  ObjectManager fresh(app());
+  Probe* probe = Probe::create(1);
+  EXPECT_EQ(fresh.capacity(), 0);
+  for (int i = 1; i <= 513; ++i) {
+    fresh.registerObject(probe);
+    ASSERT_EQ(fresh.capacity(), i <= 512 ? 512 : 1024) << i;
+  }
+  EXPECT_EQ(fresh.count(), 513);
 }
 
 TEST_F(CollectorTest, DataHeapDefragmentsAndKeepsArrayContents) {
@@ -165,4 +178,28 @@ TEST_F(CollectorTest, DataHeapDefragmentsAndKeepsArrayContents) {
     for (int k = 0; k < SIZE; k += 4099) ASSERT_EQ(data[k], static_cast<int8_t>(i)) << i;
   }
   EXPECT_TRUE(app()->m_dataHeap->check());
+}
+
+TEST_F(CollectorTest, AFreedObjectKeepsItsMarkerWhateverIsFreedBesideIt) {
+  // Probes side by side. The first collection frees every other one (each block alone between live
+  // ones), the second the rest (each merging with the free blocks on both sides).
+  constexpr int COUNT = 8;
+  ObjectArray* all = ObjectArray::create(ID_Object, COUNT);
+  uintptr_t hidden[COUNT];
+  for (int i = 0; i < COUNT; ++i) {
+    Probe* p = Probe::create(i);
+    ObjectArray::set(all, i, p);
+    hidden[i] = ~reinterpret_cast<uintptr_t>(p);
+  }
+  auto stale = [&](int i) { return reinterpret_cast<Object*>(~hidden[i]); };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1 - round; i < COUNT; i += 2) ObjectArray::set(all, i, nullptr);
+    collect();
+    for (int i = 1 - round; i < COUNT; i += 2) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(stale(i)->m_classId, FREED_CLASS_ID);
+      EXPECT_FALSE(Application::nullCheck(stale(i)));
+    }
+  }
+  EXPECT_TRUE(app()->m_objectHeap->check());
 }

@@ -127,7 +127,8 @@ TEST_F(MemoryManagerTest, RequestSizesRoundToWordsPlusHeaderWithMinimum) {
   struct Case {
     size_t n, objectBlock, dataBlock;
   };
-  const Case cases[] = {{0, 24, 24}, {1, 24, 24}, {8, 24, 24}, {9, 24, 32}, {16, 24, 32}, {17, 32, 40}, {100, 112, 120}};
+  // The object heap's smallest block also holds a freed object's header beside the free-list links.
+  const Case cases[] = {{0, 40, 24}, {1, 40, 24}, {8, 40, 24}, {9, 40, 32}, {16, 40, 32}, {17, 40, 40}, {32, 40, 48}, {33, 48, 56}, {100, 112, 120}};
   for (bool movable : {false, true}) {
     for (const Case& c : cases) {
       MemoryManager heap(HEAP, movable);

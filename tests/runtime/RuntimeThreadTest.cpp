@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 class RuntimeThreadTest : public RuntimeTest {
  protected:
@@ -273,17 +274,39 @@ TEST_F(RuntimeThreadTest, CollectionRunsWhileThreadsBlockAndKeepsTheirLocals) {
   EXPECT_TRUE(localsIntact.load());
 }
 
+namespace {
+
+// Starts body on a thread; its target, which only the Thread holds, is answered hidden from the stack
+// scan.
+__attribute__((noinline)) bool startWithHiddenTarget(std::function<void()>* body, uintptr_t* hiddenTarget) {
+  java_lang_Thread* t = g_StartThread(body);
+  if (!t) return false;
+  *hiddenTarget = ~reinterpret_cast<uintptr_t>(t->target);
+  return true;
+}
+
+// Clears the dead stack below the caller, so stale copies of pointers do not pin garbage.
+__attribute__((noinline, no_sanitize("address"))) void scrubStack() {
+  char area[16384];
+  std::memset(area, 0, sizeof area);
+  asm volatile("" : : "r"(area) : "memory");
+}
+
+}  // namespace
+
 TEST_F(RuntimeThreadTest, RunningThreadObjectSurvivesUnreferenced) {
   std::atomic<bool> release{false};
   std::function<void()> body = [&] {
     while (!release) java_lang_Thread::sleep(1);
   };
-  java_lang_Thread* t = start(&body);
-  uintptr_t hidden = ~reinterpret_cast<uintptr_t>(t);
-  t = nullptr;
+  uintptr_t hiddenTarget = 0;
+  ASSERT_TRUE(startWithHiddenTarget(&body, &hiddenTarget));
+  scrubStack();
   collect();
-  java_lang_Thread* back = reinterpret_cast<java_lang_Thread*>(~hidden);
-  EXPECT_EQ(back->m_classId, ID_java_lang_Thread);
+  // The Thread object is permanent while it runs; what it holds must be kept through it.
+  FunctionRunnable* target = reinterpret_cast<FunctionRunnable*>(~hiddenTarget);
+  EXPECT_NE(target->m_classId, FREED_CLASS_ID);
+  EXPECT_EQ(target->m_body, &body);
   release = true;
   joinAll();
 }

@@ -6,12 +6,14 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "classlib/midlet/javax_microedition_midlet_MIDlet.h"
 #include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/Class.h"
 #include "runtime/DebugLog.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
+#include <cassert>
 #include <string>
 
 std::atomic<uint8_t> g_Running{1};
@@ -44,7 +46,13 @@ Canvas* currentCanvas(Application* application) {
   return static_cast<Canvas*>(current);
 }
 
+// Every call from the host into the game's code passes here first (checked in debug builds).
+void enterGame() {
+  assert(!ApplicationImpl::instance()->inSafeRegion() && "the game's code entered from a safe region");
+}
+
 void destroyAtClose(MIDlet* midlet) {
+  enterGame();
   midlet->destroyApp(true);
   g_TakeUncaughtException("destroyApp");
 }
@@ -56,6 +64,7 @@ void stopGame() { g_Running.store(0); }
 }  // namespace
 
 void Application::startApp() {
+  enterGame();
   Object* made = Class::newInstanceOf(ID_PelkVortl);
   if (!made || !Object::isInstanceOf(made, ID_javax_microedition_midlet_MIDlet)) {
     g_DebugLog("Application::startApp: no application object");
@@ -77,6 +86,7 @@ void Application::startApp() {
 }
 
 void Application::pauseMIDlet() {
+  enterGame();
   if (m_paused) return;
   MIDlet* midlet = m_midlet;
   Canvas* canvas = currentCanvas(this);
@@ -89,6 +99,7 @@ void Application::pauseMIDlet() {
 }
 
 void Application::resumeMIDlet() {
+  enterGame();
   if (!m_paused) return;
   MIDlet* midlet = m_midlet;
   Canvas* canvas = currentCanvas(this);
@@ -111,6 +122,7 @@ void Application::destoryMIDlet() {
 }
 
 void Application::showMIDlet() {
+  enterGame();
   MIDlet* midlet = m_midlet;
   Canvas* canvas = currentCanvas(this);
   if (!midlet || !canvas) return;
@@ -121,6 +133,7 @@ void Application::showMIDlet() {
 }
 
 void Application::hideMIDlet() {
+  enterGame();
   MIDlet* midlet = m_midlet;
   Canvas* canvas = currentCanvas(this);
   if (!midlet || !canvas) return;
@@ -140,6 +153,7 @@ void Application::setScreenImage(javax_microedition_lcdui_Image* image) {
 }
 
 void Application::paintCurrent() {
+  enterGame();
   Graphics* g = m_screenGraphics;
   javax_microedition_lcdui_Image* screen = m_screenImage;
   if (!g || !screen) return;
@@ -160,6 +174,7 @@ void Application::paintCurrent() {
 }
 
 void Application::keyPressed(int32_t code) {
+  enterGame();
   Canvas* canvas = currentCanvas(this);
   if (!canvas) return;
   canvas->keyPressed(code);
@@ -167,6 +182,7 @@ void Application::keyPressed(int32_t code) {
 }
 
 void Application::keyReleased(int32_t code) {
+  enterGame();
   Canvas* canvas = currentCanvas(this);
   if (!canvas) return;
   canvas->keyReleased(code);
@@ -174,6 +190,7 @@ void Application::keyReleased(int32_t code) {
 }
 
 void Application::pointerPressed(int32_t x, int32_t y) {
+  enterGame();
   Canvas* canvas = currentCanvas(this);
   if (!canvas) return;
   canvas->pointerPressed(x, y);
@@ -181,6 +198,7 @@ void Application::pointerPressed(int32_t x, int32_t y) {
 }
 
 void Application::pointerReleased(int32_t x, int32_t y) {
+  enterGame();
   Canvas* canvas = currentCanvas(this);
   if (!canvas) return;
   canvas->pointerReleased(x, y);
@@ -188,6 +206,7 @@ void Application::pointerReleased(int32_t x, int32_t y) {
 }
 
 void Application::pointerDragged(int32_t x, int32_t y) {
+  enterGame();
   Canvas* canvas = currentCanvas(this);
   if (!canvas) return;
   canvas->pointerDragged(x, y);

@@ -153,7 +153,9 @@ int g_CreateMainWindow(HINSTANCE instance, int showCommand) {
   return 1;
 }
 
-LRESULT g_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowState& state = g_WindowState();
   switch (message) {
     case WM_CREATE:
@@ -172,6 +174,17 @@ LRESULT g_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: onPointer(message, lParam); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT g_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Messages reach this thread also while it waits inside a safe region (sent by the focus changes
+  // of a platform request, or by another thread while this one waits for a reply): the game's
+  // handlers run only as a running thread.
+  LRESULT result = 0;
+  ApplicationImpl::instance()->asRunningThread([&] { result = handleMessage(window, message, wParam, lParam); });
+  return result;
 }
 
 bool g_PumpMessages(int* exitCode) {

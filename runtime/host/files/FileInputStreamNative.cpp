@@ -21,8 +21,9 @@ int32_t clampToInt(long long value) {
 }  // namespace
 
 FileInputStreamNative::~FileInputStreamNative() {
-  // Run by the sweep: no safe region, no other object.
-  if (file) std::fclose(file);
+  // Run by the sweep: no safe region, no other object. A thread stopped for good inside a call on
+  // the file (shutdown) keeps it: it is left to the end of the process.
+  if (file && inUse == 0) std::fclose(file);
   file = nullptr;
 }
 
@@ -42,7 +43,7 @@ int32_t FileInputStreamNative::readRange(ByteArray* b, int32_t off, int32_t len)
   // Read into native memory: the array's elements may move while the thread waits on the disk.
   std::vector<int8_t> buffer(static_cast<size_t>(len));
   size_t got = 0;
-  ApplicationImpl::instance()->safeRegion([&] { got = std::fread(buffer.data(), 1, buffer.size(), f); });
+  filenatives::ioInSafeRegion(self, [&] { got = std::fread(buffer.data(), 1, buffer.size(), f); });
   if (got == 0) return -1;
   std::memcpy(b->data() + off, buffer.data(), got);
   return static_cast<int32_t>(got);
@@ -52,7 +53,7 @@ int32_t FileInputStreamNative::read() {
   FILE* f = file;
   if (!f) return -1;
   int c = EOF;
-  ApplicationImpl::instance()->safeRegion([&] { c = std::fgetc(f); });
+  filenatives::ioInSafeRegion(this, [&] { c = std::fgetc(f); });
   return c == EOF ? -1 : c & 0xFF;
 }
 
@@ -61,7 +62,7 @@ int64_t FileInputStreamNative::skip(int64_t n) {
   FILE* f = file;
   if (!f) return 0;
   // The whole count: a skip never moves backwards. Past the end is allowed, as fseek allows it.
-  ApplicationImpl::instance()->safeRegion([&] { fseeko(f, static_cast<off_t>(n), SEEK_CUR); });
+  filenatives::ioInSafeRegion(this, [&] { fseeko(f, static_cast<off_t>(n), SEEK_CUR); });
   return n;
 }
 
@@ -89,7 +90,7 @@ void FileInputStreamNative::reset() {
   FILE* f = file;
   if (!f) return;
   off_t target = mark;
-  ApplicationImpl::instance()->safeRegion([&] { fseeko(f, target, SEEK_SET); });
+  filenatives::ioInSafeRegion(this, [&] { fseeko(f, target, SEEK_SET); });
 }
 
 bool FileInputStreamNative::markSupported() { return true; }

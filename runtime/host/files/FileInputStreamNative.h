@@ -15,6 +15,8 @@
 class FileInputStreamNative : public java_io_InputStream {
  public:
   FILE* file = nullptr;
+  // Calls on the file under way (filenatives::ioInSafeRegion).
+  int32_t inUse = 0;
   int32_t mark = 0;  // position remembered by setMark()
   int32_t size = 0;  // file length in bytes, measured at construction
 

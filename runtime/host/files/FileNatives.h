@@ -5,6 +5,8 @@
 // a safe region: they may wait on the disk.
 #pragma once
 
+#include "runtime/ApplicationImpl.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -17,6 +19,18 @@ namespace filenatives {
 FILE* openFile(std::string_view narrowPath, const char* mode);
 // fclose; false when the close failed.
 bool closeFile(FILE* file);
+
+// Runs io (a read, write or seek of a stream's file) in a safe region, counted in the stream's
+// inUse meanwhile. Shutdown may stop the thread for good inside the region; the count, never lowered
+// then, tells the stream's destructor to leave the file to the end of the process rather than close it
+// under the stopped call. The count is changed outside the region only: inside it, the stream may
+// already be freed.
+template <class Stream, class F>
+void ioInSafeRegion(Stream* stream, F&& io) {
+  ++stream->inUse;
+  ApplicationImpl::instance()->safeRegion([&io] { io(); });
+  --stream->inUse;
+}
 
 }  // namespace filenatives
 

@@ -20,8 +20,9 @@ void writeFailed(const char* what) {
 }  // namespace
 
 FileOutputStreamNative::~FileOutputStreamNative() {
-  // Run by the sweep: no safe region, no other object, nobody left to tell.
-  if (file) std::fclose(file);
+  // Run by the sweep: no safe region, no other object, nobody left to tell. A thread stopped for good
+  // inside a call on the file (shutdown) keeps it: it is left to the end of the process.
+  if (file && inUse == 0) std::fclose(file);
   file = nullptr;
 }
 
@@ -37,7 +38,7 @@ void FileOutputStreamNative::flush() {
   FILE* f = file;
   if (!f) return;
   int result = 0;
-  ApplicationImpl::instance()->safeRegion([&] { result = std::fflush(f); });
+  filenatives::ioInSafeRegion(this, [&] { result = std::fflush(f); });
   if (result != 0) writeFailed("flush");
 }
 
@@ -48,7 +49,7 @@ void FileOutputStreamNative::write(int32_t b) {
     return;
   }
   int result = 0;
-  ApplicationImpl::instance()->safeRegion([&] { result = std::fputc(b & 0xFF, f); });
+  filenatives::ioInSafeRegion(this, [&] { result = std::fputc(b & 0xFF, f); });
   if (result == EOF) writeFailed("write");
 }
 
@@ -71,7 +72,7 @@ void FileOutputStreamNative::writeRange(ByteArray* b, int32_t off, int32_t len) 
   // A native copy: the array's elements may move while the thread waits on the disk.
   std::vector<int8_t> buffer(b->data() + off, b->data() + off + len);
   size_t written = 0;
-  ApplicationImpl::instance()->safeRegion([&] { written = std::fwrite(buffer.data(), 1, buffer.size(), f); });
+  filenatives::ioInSafeRegion(self, [&] { written = std::fwrite(buffer.data(), 1, buffer.size(), f); });
   if (written != buffer.size()) writeFailed("write");
 }
 

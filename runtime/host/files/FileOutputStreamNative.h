@@ -15,6 +15,8 @@
 class FileOutputStreamNative : public java_io_OutputStream {
  public:
   FILE* file = nullptr;
+  // Calls on the file under way (filenatives::ioInSafeRegion).
+  int32_t inUse = 0;
 
   ~FileOutputStreamNative() override;
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -214,6 +215,8 @@ TEST_F(StartupRestoreTest, TheDeviceIsPutBackOnce) {
   ASSERT_NE(state.powerQueue, nullptr);
   ASSERT_NE(state.windowDC, nullptr);
   ASSERT_EQ(g_RedirectLog(u"\\restore.txt"), 1);
+  g_SetDebugLogSink({});
+  g_DebugLog("before the restore");
 
   g_RestoreDevice();
   EXPECT_EQ(state.powerQueue, nullptr);
@@ -226,9 +229,11 @@ TEST_F(StartupRestoreTest, TheDeviceIsPutBackOnce) {
   while (!repaint && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     repaint = msg.message == WM_PAINT && msg.hwnd == m_window;
   EXPECT_TRUE(repaint) << "the whole desktop repaints";
-  g_SetDebugLogSink({});
   g_DebugLog("after the restore");
-  EXPECT_EQ(devicetest::ScratchDevice::read(m_device.root() / "restore.txt"), "") << "the log file is closed";
+  std::fflush(nullptr);  // a log file still open would take the line now
+  const std::string logged = devicetest::ScratchDevice::read(m_device.root() / "restore.txt");
+  EXPECT_NE(logged.find("before the restore"), std::string::npos) << "written out by the close";
+  EXPECT_EQ(logged.find("after the restore"), std::string::npos) << "the log file is closed";
 
   // A second call does nothing.
   ASSERT_TRUE(SHFullScreen(m_window, SHFS_HIDETASKBAR));

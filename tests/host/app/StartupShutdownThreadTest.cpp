@@ -2,15 +2,24 @@
 // the runtime closes; one that does not stop in time keeps its runtime (nothing is freed under it)
 // until a later shutdown finds it stopped.
 #include "classlib/lang/java_lang_Thread.h"
+#include "runtime/Monitor.h"
 #include "runtime/host/display/DisplayDevice.h"
+#include "runtime/host/files/FileInputStreamNative.h"
 #include "tests/host/support/StartupTestSupport.h"
+#include "tests/support/TestClasses.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <string>
 #include <thread>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace startuptest;
 
@@ -117,6 +126,148 @@ TEST_F(StartupShutdownThreadTest, AThreadThatDoesNotStopKeepsItsRuntimeUntilALat
   EXPECT_EQ(impl()->m_application, nullptr);
   EXPECT_EQ(impl()->m_display, nullptr);
   EXPECT_EQ(TestMIDlet::s_destroyed, 1);
+}
+
+// Shutdown while another runtime thread blocks on a monitor (in a timed wait, in a wait without
+// time-out, or entering a monitor whose owner sleeps inside it) or inside a read of a file stream.
+// The blocked threads stay stopped for good, so each case runs in a child process of its own, which
+// ends once it has checked.
+enum class Blocking { TIMED_WAIT, UNTIMED_WAIT, CONTENDED_ENTRY, FILE_READ };
+
+Object* s_lock = nullptr;
+std::function<void()> s_timedWaiter = [] {
+  Object* lock = s_lock;
+  Object::monitorEnter(lock);
+  for (;;) Object::wait(lock, 20);
+};
+std::function<void()> s_waiter = [] {
+  Object* lock = s_lock;
+  Object::monitorEnter(lock);
+  Object::wait(lock, 0);
+};
+std::function<void()> s_owner = [] {
+  Object* lock = s_lock;
+  Object::monitorEnter(lock);
+  for (;;) java_lang_Thread::sleep(1);
+};
+std::function<void()> s_entrant = [] { Object::monitorEnter(s_lock); };
+// Reads a pipe no byte has reached yet.
+int s_pipe[2] = {-1, -1};
+std::atomic<bool> s_reading{false};
+std::function<void()> s_reader = [] {
+  FileInputStreamNative* stream = FileInputStreamNative::create(fdopen(s_pipe[0], "rb"));
+  s_reading.store(true);
+  stream->read();
+};
+
+int blockedOn(Monitor* monitor) {
+  std::lock_guard<std::mutex> lock(monitor->m_mutex);
+  return monitor->m_blocked;
+}
+
+// A shutdown that never returns shows as its own failure rather than as a hung test run.
+class HangGuard {
+ public:
+  HangGuard()
+      : m_thread([this] {
+          std::unique_lock<std::mutex> lock(m_mutex);
+          if (!m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; })) {
+            std::fputs("shutdown did not end\n", stderr);
+            std::_Exit(2);
+          }
+        }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_done = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_done = false;
+  std::thread m_thread;
+};
+
+// The child's work: the problem found, or "" when shutdown ended and released the runtime.
+std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
+  ApplicationImpl* impl = ApplicationImpl::instance();
+  if (how == Blocking::FILE_READ) {
+    if (pipe(s_pipe) != 0) return "no pipe";
+    java_lang_Thread* reader = g_StartThread(&s_reader);
+    if (!reader) return "no reading thread";
+    int slot = impl->findThreadSlot(reader);
+    // Once it reads, the next time it counts as stopped is inside the read.
+    while (!s_reading.load() || impl->m_threads[slot].m_state.load() != ThreadSlot::SAFE) java_lang_Thread::sleep(1);
+    {
+      HangGuard guard;
+      impl->shutdown();
+    }
+    if (impl->m_application) return "the runtime was left in place";
+    // The read ends after the stream is gone; the file must still be open under it.
+    if (write(s_pipe[1], "x", 1) != 1) return "no write";
+    for (;;) {
+      int unread = 0;
+      if (ioctl(s_pipe[0], FIONREAD, &unread) != 0) return "the file was closed under the reading thread";
+      if (unread == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return "";
+  }
+  Object* lock = newDefault<Object>(ID_Object);
+  s_lock = lock;
+  if (how == Blocking::CONTENDED_ENTRY) {
+    if (!g_StartThread(&s_owner)) return "no owner thread";
+    while (!impl->findMonitor(lock, false)) java_lang_Thread::sleep(1);
+    if (!g_StartThread(&s_entrant)) return "no entrant thread";
+  } else if (!g_StartThread(how == Blocking::TIMED_WAIT ? &s_timedWaiter : &s_waiter)) {
+    return "no waiting thread";
+  }
+  while (!impl->findMonitor(lock, false)) java_lang_Thread::sleep(1);
+  Monitor* monitor = impl->findMonitor(lock, false);
+  while (blockedOn(monitor) == 0) java_lang_Thread::sleep(1);
+  {
+    HangGuard guard;
+    impl->shutdown();
+  }
+  if (impl->m_application) return "the runtime was left in place";
+  if (!log.contains("monitor still in use, left alive")) return "the monitor was not left alive";
+  if (how == Blocking::TIMED_WAIT) {
+    // Its time-out passes after the object is gone: the waiter takes itself off the list.
+    auto listed = [monitor] {
+      std::lock_guard<std::mutex> guard(monitor->m_mutex);
+      return !monitor->m_waiters.empty();
+    };
+    while (listed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return "";
+}
+
+TEST_F(StartupShutdownThreadTest, ShutdownEndsWhileThreadsBlockAndLeavesWhatTheyUseAlive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* what;
+    Blocking how;
+  } cases[] = {
+      {"timed wait", Blocking::TIMED_WAIT},
+      {"wait without time-out", Blocking::UNTIMED_WAIT},
+      {"contended entry", Blocking::CONTENDED_ENTRY},
+      {"reading a file", Blocking::FILE_READ},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          start();
+          std::string problem = shutdownWhileBlocked(c.how, m_log);
+          std::fprintf(stderr, "%s\n", problem.empty() ? "shutdown ended" : problem.c_str());
+          std::_Exit(problem.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "shutdown ended");
+  }
 }
 
 }  // namespace
