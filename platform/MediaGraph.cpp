@@ -297,7 +297,8 @@ class FilterGraph final : public IGraphBuilder,
     MMTIME time{};
     time.wType = TIME_SAMPLES;
     if (waveOutGetPosition(m_device, &time, sizeof time) != MMSYSERR_NOERROR) return m_segmentStart;
-    return std::min<uint64_t>(m_segmentStart + time.u.sample, m_stop);
+    // The device counts from its open or last reset; a segment that ended by itself was not reset.
+    return std::min<uint64_t>(m_segmentStart + static_cast<DWORD>(time.u.sample - m_segmentBase), m_stop);
   }
   uint64_t currentFrameLocked() {
     std::lock_guard<std::mutex> guard(m_state);
@@ -338,6 +339,9 @@ class FilterGraph final : public IGraphBuilder,
     m_header.lpData = reinterpret_cast<char*>(m_pcm.data() + m_position * m_format.nBlockAlign);
     m_header.dwBufferLength = static_cast<DWORD>((m_stop - m_position) * m_format.nBlockAlign);
     m_segmentStart = m_position;
+    MMTIME time{};
+    time.wType = TIME_SAMPLES;
+    m_segmentBase = waveOutGetPosition(m_device, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
     m_atEnd = false;
     waveOutPrepareHeader(m_device, &m_header, sizeof m_header);
     m_playing = true;
@@ -380,6 +384,7 @@ class FilterGraph final : public IGraphBuilder,
   uint64_t m_position = 0;      // frames; where the next Run starts while no segment plays
   uint64_t m_stop = 0;
   uint64_t m_segmentStart = 0;
+  DWORD m_segmentBase = 0;      // the device's sample count when the segment was written
   bool m_playing = false;       // a segment is written to the device and not finished
   bool m_halting = false;
   bool m_atEnd = false;
