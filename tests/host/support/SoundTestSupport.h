@@ -44,7 +44,7 @@ inline java_io_ByteArrayInputStream* streamOf(const std::vector<uint8_t>& bytes)
 }
 
 class SoundTest : public RuntimeTest {
- protected:
+ public:
   SoundTest() : RuntimeTest(constants()) {}
   void SetUp() override {
     setenv("SKARNFELL_AUDIO", "null", 1);
@@ -60,6 +60,9 @@ class SoundTest : public RuntimeTest {
   }
 
   Object* create(const std::vector<uint8_t>& bytes, const char* type) {
+    return make(bytes, type);
+  }
+  Object* make(const std::vector<uint8_t>& bytes, const char* type) {
     String* typeText = type ? String::fromCString(type) : nullptr;
     return javax_microedition_media_Manager::createPlayer(streamOf(bytes), typeText);
   }
