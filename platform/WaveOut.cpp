@@ -32,6 +32,8 @@ using platform::audio::SinkKind;
 // The null sink keeps at most this much mixed output for tests.
 constexpr size_t RECORD_LIMIT_FRAMES = static_cast<size_t>(MIX_RATE) * 60;
 constexpr DWORD MAX_SAMPLE_RATE = 192000;
+// 8.0: bounds the work of one mixed frame.
+constexpr DWORD MAX_PLAYBACK_RATE = 0x80000;
 
 struct Device {
   WAVEFORMATEX format{};
@@ -556,7 +558,7 @@ MMRESULT waveOutSetPlaybackRate(HWAVEOUT handle, DWORD rate) {
   std::lock_guard<std::mutex> guard(m.m_lock);
   Device* d = m.find(handle);
   if (!d) return MMSYSERR_INVALHANDLE;
-  if (rate == 0) return MMSYSERR_INVALPARAM;
+  if (rate == 0 || rate > MAX_PLAYBACK_RATE) return MMSYSERR_INVALPARAM;
   d->rate = rate;
   return MMSYSERR_NOERROR;
 }

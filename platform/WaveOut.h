@@ -12,7 +12,7 @@
 //   WAVERR_STILLPLAYING, as does unpreparing a queued buffer.
 // - Each handle's sound is scaled by its own volume word and by the master volume (WaveVolume.h);
 //   the low word sets both channels (the device has no separate right channel volume). The playback
-//   rate (16.16, above 0) resamples linearly.
+//   rate (16.16, above 0 and at most 8.0) resamples linearly.
 // - The sink pulls mixed 44100 Hz stereo 16-bit frames. SKARNFELL_AUDIO=sdl|null|wav:<file> picks
 //   it; without it, SDL audio when the sdl backend is open at the first waveOutOpen, else the null
 //   sink (logged when SDL audio fails). The null sink follows the real clock, except while the

@@ -159,6 +159,7 @@ TEST_F(WaveOutTest, DoubleRateHalvesThePlayingTime) {
   ASSERT_EQ(waveOutGetPlaybackRate(h, &rate), MMSYSERR_NOERROR);
   EXPECT_EQ(rate, 0x20000u);
   EXPECT_EQ(waveOutSetPlaybackRate(h, 0), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutSetPlaybackRate(h, 0x80001), MMSYSERR_INVALPARAM);
   std::vector<int16_t> samples(22050, 500);  // one second at normal speed
   uint64_t start = platform::audio::outputFrames();
   play(h, samples, 1);
