@@ -71,7 +71,7 @@ class Mixer {
   uint64_t m_finishFrame = 0;  // the output frame at which the buffer being finished ended
   std::vector<int16_t> m_record;
   std::vector<platform::audio::DoneRecord> m_doneRecord;
-  bool m_recording = false;
+  bool m_recording = false;  // the mix under way is the virtual clock's
 
   std::once_flag m_sinkOnce;
   std::atomic<SinkKind> m_sink{SinkKind::None};
@@ -104,7 +104,9 @@ class Mixer {
   void queueEvent(uintptr_t id, Device& device, WAVEHDR* header) {
     device.lastEventSeq = ++m_queuedSeq;
     m_events.push_back({id, header, device.lastEventSeq});
-    if (m_recording) m_doneRecord.push_back({reinterpret_cast<HWAVEOUT>(id), header, m_finishFrame});
+    if (platform::headless::virtualClockInUse()) {
+      m_doneRecord.push_back({reinterpret_cast<HWAVEOUT>(id), header, m_finishFrame});
+    }
     m_eventsChanged.notify_all();
   }
 
@@ -185,14 +187,15 @@ class Mixer {
     if (device.queue.empty()) device.sourcePos = 0;
   }
 
-  // realClock: the null or file sink's real-time mixing, which stands still (silence) while the
-  // virtual clock drives the null sink. Checked under the lock, so a buffer written after the
-  // virtual clock was taken is never mixed in real time.
+  // realClock: a sink's own real-time mixing, which stands still (silence) while the virtual clock
+  // drives the mixer. Checked under the lock, so a buffer written after the virtual clock was taken
+  // is never mixed in real time. What the virtual clock mixes is recorded for tests.
   void mix(int16_t* out, int frames, bool realClock = false) {
     std::vector<int32_t> acc(static_cast<size_t>(frames) * MIX_CHANNELS, 0);
     {
       std::lock_guard<std::mutex> guard(m_lock);
-      if (realClock && m_sink.load() == SinkKind::Null && platform::headless::virtualClockInUse()) {
+      m_recording = !realClock;
+      if (realClock && platform::headless::virtualClockInUse()) {
         std::fill(out, out + acc.size(), 0);
         return;
       }
@@ -261,7 +264,7 @@ Mixer& mixer() {
 }
 
 void sdlCallback(void*, Uint8* stream, int length) {
-  mixer().mix(reinterpret_cast<int16_t*>(stream), length / (2 * MIX_CHANNELS));
+  mixer().mix(reinterpret_cast<int16_t*>(stream), length / (2 * MIX_CHANNELS), true);
 }
 
 bool Mixer::startSdlSink() {
@@ -363,17 +366,12 @@ void Mixer::chooseSink() {
     } else if (!choice.empty() && choice != "null") {
       std::fprintf(stderr, "SKARNFELL_AUDIO: unknown sink \"%s\" (sdl, null or wav:<file>)\n", choice.c_str());
     }
-    if (kind == SinkKind::Null) {
-      std::lock_guard<std::mutex> guard(m_lock);
-      m_recording = true;
-    }
     if (kind == SinkKind::Null) startNullSink();
     m_sink.store(kind);
   });
 }
 
 void Mixer::virtualAdvance(uint64_t milliseconds) {
-  if (m_sink.load() != SinkKind::Null) return;
   {
     std::lock_guard<std::mutex> guard(m_virtualLock);
     m_virtualMs += milliseconds;

@@ -15,9 +15,10 @@
 //   rate (16.16, above 0 and at most 8.0) resamples linearly.
 // - The sink pulls mixed 44100 Hz stereo 16-bit frames. SKARNFELL_AUDIO=sdl|null|wav:<file> picks
 //   it; without it, SDL audio when the sdl backend is open at the first waveOutOpen, else the null
-//   sink (logged when SDL audio fails). The null sink follows the real clock, except while the
-//   headless virtual clock is in use: then it mixes only as far as a test advances that clock
-//   (platform::headless::advanceClock) and waits for the callbacks of what finished.
+//   sink (logged when SDL audio fails). Sinks follow the real clock, except while the headless
+//   virtual clock is in use: then they play silence and the mixer moves only as far as a test
+//   advances that clock (platform::headless::advanceClock), then waits for the callbacks of what
+//   finished. What the virtual clock mixes is recorded.
 #pragma once
 #include "platform/WaveVolume.h"
 #include "platform/Win32Types.h"
@@ -137,8 +138,8 @@ SinkKind sinkKind();
 // call it; tests may too.
 void mix(int16_t* out, int frames);
 
-// --- what the null sink records for tests ---
-// Mixed output kept since the last clearRecord (stereo frames, at most 10 minutes).
+// --- what the virtual clock's mixing records for tests ---
+// Mixed output kept since the last clearRecord (stereo frames, at most a minute).
 std::vector<int16_t> recordedOutput();
 // Source frames each handle has played since it opened (0 for an unknown handle; kept after close).
 uint64_t framesPlayed(HWAVEOUT device);

@@ -39,6 +39,8 @@ TEST(WaveOutSdlSmoke, SamplesReachTheDiskDriversFile) {
   format.wBitsPerSample = 16;
   format.nBlockAlign = 2;
   format.nAvgBytesPerSec = 88200;
+  // The sink is chosen once a process; another test of this process may have chosen it already.
+  if (platform::audio::sinkKind() != platform::audio::SinkKind::None) GTEST_SKIP() << "sink already chosen";
   HWAVEOUT h = nullptr;
   ASSERT_EQ(waveOutOpen(&h, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
   ASSERT_EQ(platform::audio::sinkKind(), platform::audio::SinkKind::Sdl);
