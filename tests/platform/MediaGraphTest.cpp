@@ -237,6 +237,14 @@ TEST_F(MediaGraphTest, DefaultHandlingStopsAtTheEnd) {
   EXPECT_EQ(state(), State_Stopped);
   EXPECT_EQ(position(), duration);
   EXPECT_EQ(takeEvents(), std::vector<LONG>{EC_COMPLETE});
+  // Rewound, it counts again from 0 (the device's own count went on from the first play).
+  LONGLONG zero = 0;
+  ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &duration, AM_SEEKING_AbsolutePositioning),
+            S_OK);
+  ASSERT_EQ(m_control->Run(), S_OK);
+  platform::headless::advanceClock(100);
+  EXPECT_EQ(position(), 1000000);
+  EXPECT_EQ(state(), State_Running);
 }
 
 TEST_F(MediaGraphTest, CancelledHandlingStaysRunningSilentAndLoops) {
