@@ -20,6 +20,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "classlib/lcdui/javax_microedition_lcdui_game_GameCanvas.h"
+#include "classlib/media/com_samsung_util_AudioClip.h"
 #include "classlib/rms/javax_microedition_rms_RecordEnumerationImpl.h"
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "classlib/util/java_util_Calendar.h"
@@ -79,6 +80,7 @@ void registerClassLibrary() {
   reg(javax_microedition_lcdui_Display, ID_javax_microedition_lcdui_Display);
   reg(javax_microedition_lcdui_game_GameCanvas, ID_javax_microedition_lcdui_game_GameCanvas);
   reg(CanvasChild, ID_CanvasChild);
+  reg(com_samsung_util_AudioClip, ID_com_samsung_util_AudioClip);
   reg(javax_microedition_rms_RecordEnumerationImpl, ID_javax_microedition_rms_RecordEnumerationImpl);
   reg(javax_microedition_rms_RecordStore, ID_javax_microedition_rms_RecordStore);
   reg(java_io_EOFException, ID_java_io_EOFException);

@@ -3,8 +3,9 @@
 // Guarantees:
 // - The volume word holds the left channel in its low and the right channel in its high 16 bits,
 //   0 silent, 0xFFFF loudest; it starts at 0xFFFFFFFF and is kept exactly as set.
-// - The null device handle (device 0) means the master volume; any other handle is refused with
-//   MMSYSERR_INVALHANDLE until the wave output opens devices of its own.
+// - The null device handle (device 0) means the master volume; an open wave output handle
+//   (WaveOut.h) means that handle's own volume; any other handle is refused with
+//   MMSYSERR_INVALHANDLE.
 // - Both calls are safe from any thread.
 #pragma once
 #include "platform/Win32Types.h"

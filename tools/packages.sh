@@ -6,6 +6,8 @@ SKARNFELL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev
   xvfb xauth locales
+  libvorbisidec-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
+  sox vorbis-tools
 )
 
 # The packages dpkg does not report as installed, on one line.

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "platform/headless/ControlChannel.h"
 #include "platform/headless/Headless.h"
+#include "platform/WaveOut.h"
 
 #include <algorithm>
 #include <atomic>
@@ -228,6 +229,8 @@ void useVirtualClock(uint64_t startMs) {
 
 void advanceClock(uint64_t milliseconds) {
   g_virtualNow.fetch_add(milliseconds, std::memory_order_acq_rel);
+  // The null sink plays exactly as far as the clock moved.
+  audio::virtualClockAdvanced(milliseconds);
   clockAdvanced();
 }
 

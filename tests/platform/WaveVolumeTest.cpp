@@ -26,7 +26,8 @@ TEST_F(WaveVolumeTest, MasterVolumeRoundTrips) {
 
 TEST_F(WaveVolumeTest, RefusesOtherDevicesAndNoResult) {
   ASSERT_EQ(waveOutSetVolume(nullptr, 0x12345678u), MMSYSERR_NOERROR);
-  HWAVEOUT other = reinterpret_cast<HWAVEOUT>(8);
+  // No wave output handle of this process ever has this value.
+  HWAVEOUT other = reinterpret_cast<HWAVEOUT>(~uintptr_t{0} - 8);
   DWORD read = 0;
   EXPECT_EQ(waveOutGetVolume(other, &read), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(waveOutSetVolume(other, 0), MMSYSERR_INVALHANDLE);
