@@ -65,13 +65,20 @@ void BM_LzmaDecodeLiblzma(benchmark::State& state) {
   std::vector<uint8_t> out(256 * 1024);
   for (auto _ : state) {
     lzma_stream strm = LZMA_STREAM_INIT;
-    lzma_alone_decoder(&strm, UINT64_MAX);
+    if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) {
+      state.SkipWithError("liblzma refused the decoder");
+      return;
+    }
     strm.next_in = in.data();
     strm.avail_in = in.size();
     strm.next_out = out.data();
     strm.avail_out = out.size();
-    lzma_code(&strm, LZMA_FINISH);
+    const lzma_ret ret = lzma_code(&strm, LZMA_FINISH);
     lzma_end(&strm);
+    if (ret != LZMA_STREAM_END && strm.avail_out != 0) {
+      state.SkipWithError("liblzma failed on the item");
+      return;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * 256 * 1024);
