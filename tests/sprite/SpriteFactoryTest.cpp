@@ -80,6 +80,10 @@ TEST_F(SpriteFactoryTest, PaletteMaskImagesBoundsAndFrees) {
   Graphics* g = canvas(8, 8);
   freed->paintFrame(g, 1, 0, 0, 0, 0, 0);
   EXPECT_EQ(pixel(g, 0, 0), static_cast<int32_t>(0xFF0000FFu));
+  // A negative mask visits 32 bits and ends; bits past the palettes build nothing.
+  ASpriteEx* all = ASpriteEx::createFromPack(0, -1, 0, 0, true, false, false, false);
+  for (int32_t p = 0; p < 3; ++p) EXPECT_NE(all->cachedImage(p, 0), nullptr) << p;
+  EXPECT_EQ(all->m_imageCache->m_length, 3);
   // Mask 0: no palette step, no images, no bounds.
   EXPECT_EQ(ASpriteEx::createFromPack(0, 0, 0, 0, true, false, false, false)->m_bounds, nullptr);
   // Palette modes 1 and 2 and the percentage table.

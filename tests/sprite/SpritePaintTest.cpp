@@ -231,13 +231,17 @@ TEST_F(SpritePaintTest, EffectHookRoutes) {
   Graphics* g = canvas(16, 16);
   s->paintModule(g, 0, 2, 2, 1);  // null result: nothing drawn
   EXPECT_EQ(box(pixels(g), 16)[0], INT32_MAX);
-  HookLog::effectResult = IntArray::initElements(IntArray::create(1), {static_cast<int32_t>(0xFF0000FFu)});
+  // The block lives in a local too: a C++ static alone is no root.
+  IntArray* result = IntArray::initElements(IntArray::create(1), {static_cast<int32_t>(0xFF0000FFu)});
+  HookLog::effectResult = result;
   s->buildCacheImages(0, 0, -1, -1);
   s->paintModule(g, 0, 2, 2, 1);  // from the cached image: its pixels go to the hook
   EXPECT_EQ(pixel(g, 2, 2), static_cast<int32_t>(0xFF0000FFu));
   EXPECT_EQ(box(pixels(g), 16), (std::vector<int32_t>{2, 2, 3, 3}));
   ASSERT_EQ(HookLog::calls.size(), 2u);
   EXPECT_EQ(HookLog::calls[1], "effect 3x2 f1 first " + std::to_string(0xFFFF0000u));
+  EXPECT_EQ(result->m_length, 1);
+  HookLog::effectResult = nullptr;
   // The default hook without the scale bit gives null: nothing drawn.
   setSpriteHooks(defaultSpriteHooks());
   g = canvas(16, 16);
