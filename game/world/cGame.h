@@ -3,7 +3,7 @@
 // run on the game thread; their state lives in the game's statics block (game/GameStatics.h).
 //
 // Resource packs: a pack is one or more part files of the data archive (or, in mode 3, one part in a
-// byte array). Part 0 starts with the item count T, the part count P and each part's first item
+// byte array). The first part file (part 0) starts with the item count T, the part count P and each part's first item
 // (u16 each, little-endian); every part then has an offset table of (items + 1) u32 offsets counted
 // from the start of that part file. Item k of a part is bytes offsets[k] .. offsets[k + 1]; its first
 // byte is the content type, 127 and above meaning the rest is an LZMA item of type h - 127.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t SKIP_PIECE = 256;
+constexpr int32_t SKIP_CHUNK = 256;
 constexpr int32_t LANGUAGE_COUNT = 15;
 constexpr int LANGUAGE_PACK_NAMES[LANGUAGE_COUNT] = {220, 221, 222, 223, 224, 225, 226, 69,
                                                      227, 228, 229, 230, 231, 232, 233};
@@ -259,14 +259,14 @@ void cGame::skipPackBytes(int32_t n) {
     return;
   }
   if (!S().cGame_packSkipBuffer) {
-    ByteArray* buffer = newArray<ByteArray>(SKIP_PIECE);
+    ByteArray* buffer = newArray<ByteArray>(SKIP_CHUNK);
     if (!buffer) return;
     S().cGame_packSkipBuffer = buffer;
   }
   while (n > 0 && S().cGame_packStream) {
-    const int32_t piece = n > SKIP_PIECE ? SKIP_PIECE : n;
-    readPackBytes(S().cGame_packSkipBuffer, 0, piece);
-    n -= piece;
+    const int32_t chunk = n > SKIP_CHUNK ? SKIP_CHUNK : n;
+    readPackBytes(S().cGame_packSkipBuffer, 0, chunk);
+    n -= chunk;
   }
 }
 

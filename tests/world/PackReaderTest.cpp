@@ -44,7 +44,7 @@ TEST_F(PackReaderTest, ItemsAcrossPartsForwardAndBack) {
   // Back to item 1: the part is reopened and skipped to it.
   EXPECT_EQ(item(1), counting(300, 2));
   EXPECT_NE(statics().cGame_packStream, stream);
-  // Part 1: an empty item keeps the previous type; a type byte alone is an empty array.
+  // In part 1: an empty item keeps the previous type; a type byte alone is an empty array.
   EXPECT_EQ(item(3), std::vector<uint8_t>{});
   EXPECT_EQ(statics().cGame_packItemType, 126);
   ByteArray* one = cGame::readPackItem(4);
