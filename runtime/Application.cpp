@@ -5,6 +5,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
+#include "runtime/StaticBlocks.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
@@ -75,6 +76,7 @@ void Application::close() {
   // The static record and the locks are released only after the final collection, which needs them.
   if (m_staticClass) {
     StaticClass::freeReferenceFieldTables(m_staticClass);
+    StaticBlocks::release(m_staticClass);
     std::free(m_staticClass);
     m_staticClass = nullptr;
   }

@@ -5,6 +5,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/Object.h"
+#include "runtime/StaticBlocks.h"
 #include "runtime/StaticClass.h"
 
 #include <csetjmp>
@@ -239,6 +240,9 @@ void ObjectManager::markRoots(int mode) {
     for (int i = 0; i < record->m_rootCount; ++i)
       if (record->m_roots[i]) mark(*record->m_roots[i]);
     mark(reinterpret_cast<Object*>(record->m_constants));
+    StaticBlocks::forEachRoot(
+        record, [](void* self, void** slot) { static_cast<ObjectManager*>(self)->mark(static_cast<Object*>(*slot)); },
+        this);
   }
   mark(reinterpret_cast<Object*>(m_application->m_midlet));
   mark(reinterpret_cast<Object*>(m_application->m_currentDisplayable));

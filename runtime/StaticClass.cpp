@@ -4,6 +4,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/Object.h"
+#include "runtime/StaticBlocks.h"
 #include "runtime/StaticInitialisers.h"
 #include "runtime/String.h"
 #include "runtime/host/files/ConstantsFile.h"
@@ -30,6 +31,7 @@ bool StaticClass::setUp(StaticClass* record) {
   registerClasses(record);
   // Roots first: nothing may collect while the record is half built.
   fillRootTable(record);
+  if (!StaticBlocks::make(record)) return false;
   if (!loadConstants(record)) return false;
   runStaticInitialisers(record);
   return true;

@@ -55,6 +55,8 @@ class StaticClass {
   int32_t m_rootCount;
   ObjectArray* m_constants;
   ClassRecord m_classes[CLASS_COUNT];
+  // Static blocks of the layers above (runtime/StaticBlocks.h), by registration index.
+  void* m_blocks[8];
 
   // Class start-up: zero the record, class table, root table, string constants, static initialisers.
   // False when start-up cannot go on (logged).

@@ -4,6 +4,7 @@
 #include "tools/datakit/ConstantsWriter.h"
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/DeviceFolder.h"
+#include "tools/datakit/FuzzSeeds.h"
 #include "tools/datakit/JadWriter.h"
 #include "tools/datakit/OutputFile.h"
 #include "tools/datakit/RecordStoreWriter.h"
@@ -122,6 +123,11 @@ void recordStore(const Args& args) {
   writer.write(DeviceFolder(args[1]), RecordStoreNames::fromConstants(SampleDevice::constants()), store);
 }
 
+void fuzzSeeds(const Args& args) {
+  expectCount(args, 2, true);
+  writeFuzzSeeds(args[1]);
+}
+
 }  // namespace
 
 const char* Command::usage() {
@@ -131,7 +137,8 @@ const char* Command::usage() {
          "  datakit constants <out> <texts-file>          a string constants file\n"
          "  datakit jad <out> [<key>=<value>...]          an application descriptor\n"
          "  datakit recordstore <device-root> <store-name> [<record-file>...]\n"
-         "                                                a record store, ids 1, 2, ... in file order\n";
+         "                                                a record store, ids 1, 2, ... in file order\n"
+         "  datakit fuzz-seeds <folder>                   seeds for the fuzz targets of the game's readers\n";
 }
 
 int Command::run(const std::vector<std::string>& args, std::ostream& err) {
@@ -148,6 +155,8 @@ int Command::run(const std::vector<std::string>& args, std::ostream& err) {
       jad(args);
     } else if (command == "recordstore") {
       recordStore(args);
+    } else if (command == "fuzz-seeds") {
+      fuzzSeeds(args);
     } else {
       throw UsageError("unknown command " + command);
     }

@@ -1,0 +1,179 @@
+// Sprite engine and pack figures, each against a yardstick measured in the same run:
+// - LZMA item decoding against liblzma's decoder of the same items (target: at least 0.8x);
+// - a frame of 50 image modules painted from cached Images against the same frame decoded and
+//   blitted on every paint (a sprite without an image pool).
+// The ratios (yardstick time / our time: above 1 means ours is faster) are printed after the table.
+#include "bench/BenchRuntime.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/sprite/ASpriteEx.h"
+#include "game/world/cGame.h"
+#include "runtime/JavaArray.h"
+#include "tools/datakit/LzmaItemWriter.h"
+#include "tools/datakit/SpriteWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using Graphics = javax_microedition_lcdui_Graphics;
+using Image = javax_microedition_lcdui_Image;
+
+namespace {
+
+// Game-like data: tables of small numbers, repeated rows and some noise.
+std::vector<uint8_t> gameData(size_t n) {
+  std::mt19937 rng(11);
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t block = i / 512;
+    v[i] = block % 3 == 0 ? static_cast<uint8_t>(rng() % 16) : block % 3 == 1 ? static_cast<uint8_t>(i % 64) : static_cast<uint8_t>(rng());
+  }
+  return v;
+}
+
+const std::vector<uint8_t>& item() {
+  static const std::vector<uint8_t> bytes = datakit::lzmaItem(gameData(256 * 1024));
+  return bytes;
+}
+
+ByteArray* byteArray(const std::vector<uint8_t>& bytes) {
+  ByteArray* a = ByteArray::create(static_cast<int32_t>(bytes.size()));
+  for (size_t i = 0; i < bytes.size(); ++i) a->data()[i] = static_cast<int8_t>(bytes[i]);
+  return a;
+}
+
+void BM_LzmaDecodeOurs(benchmark::State& state) {
+  registerSpriteEngine();
+  BenchRuntime runtime;
+  ByteArray* input = byteArray(item());
+  for (auto _ : state) {
+    ByteArray* out = cGame::lzmaDecodeBytes(input, 0, input->m_length);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * 256 * 1024);
+}
+BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_LzmaDecodeLiblzma(benchmark::State& state) {
+  const std::vector<uint8_t>& in = item();
+  std::vector<uint8_t> out(256 * 1024);
+  for (auto _ : state) {
+    lzma_stream strm = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) {
+      state.SkipWithError("liblzma refused the decoder");
+      return;
+    }
+    strm.next_in = in.data();
+    strm.avail_in = in.size();
+    strm.next_out = out.data();
+    strm.avail_out = out.size();
+    const lzma_ret ret = lzma_code(&strm, LZMA_FINISH);
+    lzma_end(&strm);
+    if (ret != LZMA_STREAM_END && strm.avail_out != 0) {
+      state.SkipWithError("liblzma failed on the item");
+      return;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 256 * 1024);
+}
+BENCHMARK(BM_LzmaDecodeLiblzma)->Unit(benchmark::kMicrosecond);
+
+// Fifty 24 x 24 modules of 8-bit indices with a transparent key entry, placed in one frame.
+ASpriteEx* fiftyModuleSprite() {
+  datakit::SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> palette(64);
+  for (uint32_t& c : palette) c = 0xFF000000u | (rng() & 0xFFFFFF);
+  palette[0] = 0x00FF00FFu;
+  s.palettes = {palette};
+  for (int m = 0; m < 50; ++m) {
+    datakit::SpriteModule mod;
+    mod.width = mod.height = 24;
+    for (int i = 0; i < 24 * 24; ++i) mod.pixels.push_back(static_cast<uint8_t>((i / 7 + m) % 5 == 0 ? 0 : rng() % 64));
+    s.modules.push_back(mod);
+    s.frameModules.push_back({m, (m % 10) * 70, (m / 10) * 80, 0, m % 8});
+  }
+  s.frames = {{0, 50, 0, 0, 0, 255, 255}};
+  s.pixelFormat = 0x5602;
+  s.paletteFormat = 0x8888;
+  const std::vector<uint8_t> blob = datakit::writeSprite(s);
+  ASpriteEx* sprite = newDefault<ASpriteEx>(ID_ASpriteEx);
+  sprite->init();
+  sprite->loadFromData(byteArray(blob), 0);
+  return sprite;
+}
+
+void paintFrame(benchmark::State& state, bool cached) {
+  registerSpriteEngine();
+  BenchRuntime runtime;
+  Image* screen = Image::createMutableImage(800, 480);
+  Graphics* g = screen->getGraphics();
+  ASpriteEx* sprite = fiftyModuleSprite();
+  if (cached) sprite->buildCacheImages(0, 0, -1, -1);
+  for (auto _ : state) {
+    sprite->paintFrame(g, 0, 40, 40, 0, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Frame50CachedImages(benchmark::State& state) { paintFrame(state, true); }
+BENCHMARK(BM_Frame50CachedImages)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame50DecodePerPaint(benchmark::State& state) { paintFrame(state, false); }
+BENCHMARK(BM_Frame50DecodePerPaint)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void printRatios() const {
+    const struct {
+      const char* what;
+      const char* ours;
+      const char* yardstick;
+      double target;
+    } ratios[] = {
+        {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 0.8},
+        {"50-module frame: cached Images vs decode per paint", "BM_Frame50CachedImages", "BM_Frame50DecodePerPaint", 0.0},
+    };
+    std::printf("\nRatios (yardstick time / our time; above 1: ours is faster)\n");
+    for (const auto& r : ratios) {
+      auto ours = m_times.find(r.ours);
+      auto yardstick = m_times.find(r.yardstick);
+      if (ours == m_times.end() || yardstick == m_times.end() || ours->second <= 0) continue;
+      const double ratio = yardstick->second / ours->second;
+      if (r.target > 0)
+        std::printf("  %-52s %6.2fx  (target >= %.1fx: %s)\n", r.what, ratio, r.target, ratio >= r.target ? "met" : "MISSED");
+      else
+        std::printf("  %-52s %6.2fx\n", r.what, ratio);
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,115 @@
+// LZMA items and typed values read from bytes.
+#include "tests/world/support/WorldTestSupport.h"
+
+#include "classlib/io/java_io_ByteArrayInputStream.h"
+#include "tools/datakit/LzmaItemWriter.h"
+
+#include <random>
+
+using namespace worldtest;
+
+namespace {
+
+class LzmaTypedTest : public PackTest {
+ protected:
+  static std::vector<uint8_t> decode(const std::vector<uint8_t>& item) {
+    ByteArray* out = cGame::lzmaDecodeBytes(spritetest::byteArray(item), 0, static_cast<int32_t>(item.size()));
+    return out ? bytesOf(out) : std::vector<uint8_t>{0xDE, 0xAD};
+  }
+  static bool decodes(const std::vector<uint8_t>& item) {
+    return cGame::lzmaDecodeBytes(spritetest::byteArray(item), 0, static_cast<int32_t>(item.size())) != nullptr;
+  }
+  static Object* typed(const std::vector<uint8_t>& bytes) {
+    auto* in = newDefault<java_io_ByteArrayInputStream>(ID_java_io_ByteArrayInputStream);
+    in->init(spritetest::byteArray(bytes));
+    return cGame::readTypedArray(in);
+  }
+};
+
+std::vector<uint8_t> mixed(size_t n) {
+  std::mt19937 rng(3);
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = (i / 64) % 3 == 0 ? static_cast<uint8_t>(rng() % 4) : static_cast<uint8_t>(i % 251);
+  return v;
+}
+
+TEST_F(LzmaTypedTest, RoundTrips) {
+  struct Case {
+    int lc, lp, pb;
+    size_t size;
+    bool endMarker;
+  };
+  const std::vector<Case> cases = {{3, 0, 2, 0, false},  {3, 0, 2, 1, false},     {3, 0, 2, 65536, false},
+                                   {3, 0, 2, 65536, true}, {0, 2, 0, 5000, false}, {4, 0, 4, 3000, true},
+                                   {1, 3, 1, 4096, false}, {0, 4, 4, 777, true}};  // liblzma writes lc + lp <= 4 only
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> data = mixed(c.size);
+    const std::vector<uint8_t> item = datakit::lzmaItem(data, {c.lc, c.lp, c.pb, 1u << 16, c.endMarker});
+    EXPECT_EQ(decode(item), data) << c.lc << c.lp << c.pb << " size " << c.size << " marker " << c.endMarker;
+  }
+  // Bytes 9..12 of the size are ignored.
+  std::vector<uint8_t> item = datakit::lzmaItem(mixed(100));
+  for (int i = 9; i < 13; ++i) item[static_cast<size_t>(i)] = 0xFF;
+  EXPECT_EQ(decode(item), mixed(100));
+  // A size smaller than the data: decoding stops there, a match cut short.
+  item = datakit::lzmaItem(std::vector<uint8_t>(500, 'a'));
+  item[5] = 3;
+  item[6] = 1;
+  EXPECT_EQ(decode(item), std::vector<uint8_t>(259, 'a'));
+}
+
+TEST_F(LzmaTypedTest, BadItemsGiveNull) {
+  const std::vector<uint8_t> good = datakit::lzmaItem(mixed(2000));
+  std::vector<uint8_t> props = good;
+  props[0] = 225;
+  std::vector<uint8_t> negative = good;
+  negative[8] = 0x80;
+  std::vector<uint8_t> huge = good;
+  huge[8] = 0x7F;
+  std::vector<uint8_t> exhausted(good.begin(), good.begin() + 40);
+  for (const auto& item : {props, negative, huge, exhausted, std::vector<uint8_t>(good.begin(), good.begin() + 12)})
+    EXPECT_FALSE(decodes(item));
+  // A first operation that is a match has a distance before the start.
+  std::vector<uint8_t> match = {0x5D, 0, 0, 1, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_FALSE(decodes(match));
+  // Every prefix and every flipped byte: null or some output, never a fault.
+  for (size_t n = 0; n < good.size(); n += 7) decodes(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+  for (size_t i = 13; i < good.size(); i += 5) {
+    std::vector<uint8_t> flipped = good;
+    flipped[i] ^= 0x5A;
+    decodes(flipped);
+  }
+  EXPECT_EQ(decode(good), mixed(2000));
+}
+
+TEST_F(LzmaTypedTest, TypedValues) {
+  using datakit::TypedValue;
+  TypedValue wide = TypedValue::bytes(std::vector<int32_t>(300, 7));
+  TypedValue i1 = TypedValue::ints({-3, 1000});
+  TypedValue i0 = TypedValue::ints({-3, 100});
+  TypedValue s0 = TypedValue::shorts({-1, 5});
+  TypedValue nested = TypedValue::list({TypedValue::list({TypedValue::shorts({30000})}), TypedValue::bytes({})});
+  nested.items[0].listKind = 7;
+  EXPECT_EQ(static_cast<ByteArray*>(typed(datakit::writeTypedValue(wide)))->m_length, 300);
+  EXPECT_EQ(spritetest::ints(static_cast<IntArray*>(typed(datakit::writeTypedValue(i1)))), (std::vector<int32_t>{-3, 1000}));
+  EXPECT_EQ(spritetest::ints(static_cast<IntArray*>(typed(datakit::writeTypedValue(i0)))), (std::vector<int32_t>{-3, 100}));
+  EXPECT_EQ(spritetest::ints(static_cast<IntArray*>(typed(datakit::writeTypedValue(TypedValue::ints({1 << 20}))))),
+            (std::vector<int32_t>{1 << 20}));
+  EXPECT_EQ(spritetest::shorts(static_cast<ShortArray*>(typed(datakit::writeTypedValue(s0)))), (std::vector<int32_t>{-1, 5}));
+  ObjectArray* n = static_cast<ObjectArray*>(typed(datakit::writeTypedValue(nested)));
+  ASSERT_NE(n, nullptr);
+  ObjectArray* inner = static_cast<ObjectArray*>(n->data()[0]);
+  EXPECT_EQ(spritetest::shorts(static_cast<ShortArray*>(inner->data()[0])), (std::vector<int32_t>{30000}));
+  // Cut anywhere: null. Nested past the bound: null.
+  const std::vector<uint8_t> bytes = datakit::writeTypedValue(nested);
+  for (size_t k = 0; k < bytes.size(); ++k)
+    EXPECT_EQ(typed(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(k))), nullptr) << k;
+  std::vector<uint8_t> deep;
+  for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {0x03, 1});
+  deep.insert(deep.end(), {0x00, 0});
+  EXPECT_EQ(typed(deep), nullptr);
+  EXPECT_EQ(statics().cGame_streamBytesRead > 0, true);
+  EXPECT_EQ(Application::getPendingException(), nullptr);
+}
+
+}  // namespace

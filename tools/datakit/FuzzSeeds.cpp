@@ -1,0 +1,85 @@
+#include "tools/datakit/FuzzSeeds.h"
+
+#include "tools/datakit/DataError.h"
+#include "tools/datakit/FontBuilder.h"
+#include "tools/datakit/LzmaItemWriter.h"
+#include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SpriteWriter.h"
+#include "tools/datakit/TypedValueWriter.h"
+
+#include <fstream>
+#include <string>
+
+namespace datakit {
+
+namespace {
+
+void put(const std::filesystem::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw DataError("cannot write " + (folder / name).string());
+}
+
+SpriteModel sampleSprite(uint16_t pixelFormat, uint16_t paletteFormat) {
+  SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x4000 | 0x8000;
+  SpriteModule image;
+  image.width = 4;
+  image.height = 3;
+  image.pixels = {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0};
+  image.alphas = std::vector<uint8_t>(12, 0x80);
+  SpriteModule rect;
+  rect.kindByte = 0xFE;
+  rect.colour = 0x80FF0000u;
+  rect.width = rect.height = 3;
+  SpriteModule arc;
+  arc.kindByte = 0xFC;
+  arc.colour = 0xFF00FF00u;
+  arc.width = arc.height = 5;
+  arc.params = {0, 180};
+  SpriteModule tri;
+  tri.kindByte = 0xF9;
+  tri.colour = 0xFF0000FFu;
+  tri.params = {4, 0, 0, 4};
+  s.modules = {image, rect, arc, tri};
+  s.frameModules = {{0, 0, 0, 1, 0}, {1, 2, 2, 0, 5}, {2, -3, 1, 0, 2}, {3, 1, 1, 0, 0}, {0, 1, 1, 0, 0x10 | 3}};
+  s.frames = {{0, 4, 1, -3, 0, 8, 6}, {4, 1, 0, 0, 0, 8, 6}};
+  s.collisionRects = {0, 0, 4, 4};
+  s.animFrames = {{0, 3, 1, 1, 0}, {1, 2, -1, 0, 1}};
+  s.anims = {{0, 2}};
+  s.paletteFormat = paletteFormat;
+  s.palettes = {{0x00FF00FFu, 0xFFFFFFFFu}, {0x00FF00FFu, 0xFF00FF00u}};
+  s.pixelFormat = pixelFormat;
+  return s;
+}
+
+}  // namespace
+
+void writeFuzzSeeds(const std::filesystem::path& folder) {
+  int n = 0;
+  for (uint16_t pixel : spritePixelFormats())
+    for (uint16_t palette : spritePaletteFormats())
+      put(folder / "sprite", "sprite" + std::to_string(n++), writeSprite(sampleSprite(pixel, palette)));
+  const FontData font = buildFont();
+  put(folder / "sprite", "font", writeSprite(font.sprite));
+
+  const std::vector<uint8_t> data(300, 'x');
+  put(folder / "lzma", "plain", lzmaItem(data));
+  put(folder / "lzma", "marker", lzmaItem(data, {0, 2, 0, 1u << 12, true}));
+  put(folder / "lzma", "sprite", lzmaItem(writeSprite(font.sprite)));
+
+  const TypedValue table = TypedValue::list({TypedValue::ints({1, -300, 70000}), TypedValue::shorts({-2, 3}),
+                                             TypedValue::bytes({1, 2}), font.charMapValue()});
+  put(folder / "typed", "table", writeTypedValue(table));
+  put(folder / "typed", "charmap", writeTypedValue(font.charMapValue()));
+
+  PackWriter pack;
+  pack.addPlain(3, writeSprite(sampleSprite(0x5602, 0x8888)));
+  pack.addCompressed(1, writeTypedValue(table));
+  pack.addEmpty();
+  pack.addPlain(0, writeTypedValue(table));
+  put(folder / "pack", "pack", pack.parts()[0]);
+}
+
+}  // namespace datakit

@@ -1,0 +1,12 @@
+// Seeds for the fuzz targets of the game's readers: under <folder>, "sprite/" (sprite blobs: every
+// pixel and palette format, shapes, nested frames, a font), "pack/" (packs with plain, compressed and
+// empty items), "typed/" (typed values) and "lzma/" (LZMA items with and without an end marker).
+#pragma once
+
+#include <filesystem>
+
+namespace datakit {
+
+void writeFuzzSeeds(const std::filesystem::path& folder);
+
+}  // namespace datakit
