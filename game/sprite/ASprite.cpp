@@ -22,32 +22,10 @@ void ASprite::initFields() {
   m_charMap = nullptr;
   m_charMapBuckets = 0;
   m_textScale = 0;
-  m_moduleCount = 0;
-  m_moduleX = m_moduleY = m_moduleWidth = m_moduleHeight = m_shapeParams = m_shapeParamIndex = nullptr;
-  m_frameModuleCount = nullptr;
-  m_frameFirstModule = nullptr;
-  m_frameRects8 = nullptr;
-  m_frameRects16 = nullptr;
-  m_collisionRects8 = nullptr;
-  m_collisionRects16 = m_frameFirstCollisionRect = nullptr;
-  m_fmoduleModule = m_fmoduleFlags = m_fmodulePalette = nullptr;
-  m_fmoduleX = m_fmoduleY = nullptr;
-  m_animLength = m_aframeFrame = m_aframeTime = m_aframeFlags = nullptr;
-  m_animFirstFrame = m_aframeX = m_aframeY = nullptr;
-  m_moduleMaps = nullptr;
-  m_currentModuleMap = 0;
-  m_moduleData = nullptr;
-  m_moduleDataOffset = nullptr;
-  m_flags = 0;
-  m_palettes = nullptr;
+  clearLoadedData();
   m_pngPaletteChunks = nullptr;
-  m_paletteCount = m_colourCount = m_currentPalette = 0;
-  m_hasTransparency = m_hasPartialAlpha = 0;
-  m_pixelFormat = 0;
-  m_runIndexMask = m_runLengthShift = 0;
+  m_currentPalette = 0;
   m_pixelCache = m_imageCache = m_framePixelCache = m_frameImageCache = nullptr;
-  m_moduleKind = nullptr;
-  m_moduleColour = nullptr;
   m_opaque = 0;
   StaticClass::registerReferenceFields(
       this, {&m_charMap, &m_moduleX, &m_moduleY, &m_moduleWidth, &m_moduleHeight, &m_shapeParams,
