@@ -1,0 +1,3 @@
+#include "mediaserver/MediaServer.h"
+
+int main() { return ServerWinMain(nullptr); }
