@@ -65,7 +65,8 @@ TEST_F(ServerTest, CloseEndsAWaitingLoopThreadBeforeReleasing) {
   FakeGraph* g = graphAt(6);
   EXPECT_EQ(loop(6, 5), 0);
   g->waitForCalls("GetEvent", 1);
-  EXPECT_EQ(op(6, MEDIA_OP_CLOSE), 0);  // the fake flags any call after its last release
+  EXPECT_EQ(op(6, MEDIA_OP_CLOSE), 0);
+  EXPECT_EQ(FakeGraph::callsAfterRelease(), 0);
   Calls calls = g->calls();
   auto restore = std::find(calls.begin(), calls.end(), "RestoreDefaultHandling");
   ASSERT_NE(restore, calls.end());

@@ -1,13 +1,13 @@
 #include "tests/mediaserver/support/FakeGraph.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace {
 std::mutex s_graphsMutex;
 std::vector<std::unique_ptr<FakeGraph>> s_graphs;
 std::set<std::string> s_failNext;
 std::atomic<int> s_live{0};
+std::atomic<int> s_callsAfterRelease{0};
 }  // namespace
 
 const GraphFactory FakeGraph::kFactory{&FakeGraph::create, &FakeGraph::cancelWait};
@@ -16,6 +16,7 @@ void FakeGraph::reset() {
   std::lock_guard lock(s_graphsMutex);
   s_graphs.clear();
   s_failNext.clear();
+  s_callsAfterRelease = 0;
 }
 
 std::vector<FakeGraph*> FakeGraph::graphs() {
@@ -30,6 +31,7 @@ void FakeGraph::failNext(std::set<std::string> names) {
   s_failNext = std::move(names);
 }
 int FakeGraph::live() { return s_live; }
+int FakeGraph::callsAfterRelease() { return s_callsAfterRelease; }
 
 HRESULT FakeGraph::create(REFCLSID, IUnknown*, DWORD, REFIID iid, void** out) {
   std::lock_guard lock(s_graphsMutex);
@@ -94,7 +96,7 @@ std::u16string FakeGraph::renderedPath() const {
 HRESULT FakeGraph::record(const std::string& name) {
   std::lock_guard lock(m_mutex);
   // A call after the last release is a use after free in a real graph.
-  EXPECT_FALSE(m_released) << name << " called on a released graph";
+  if (m_released) ++s_callsAfterRelease;
   m_calls.push_back(name);
   m_changed.notify_all();
   return m_failing.count(name) ? E_FAIL : S_OK;

@@ -26,6 +26,8 @@ class FakeGraph final : public IGraphBuilder,
   static void failNext(std::set<std::string> names);
   static const GraphFactory kFactory;
   static int live();
+  // Calls made on a graph after its last release (a use after free in a real graph).
+  static int callsAfterRelease();
 
   // Calls whose name is in the set answer E_FAIL (QueryInterface by interface: "Query<Name>").
   void failCalls(std::set<std::string> names);

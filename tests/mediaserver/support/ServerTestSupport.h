@@ -19,6 +19,7 @@ class ServerTest : public ::testing::Test {
   void TearDown() override {
     closeAllServerPlayers();
     EXPECT_EQ(FakeGraph::live(), 0);
+    EXPECT_EQ(FakeGraph::callsAfterRelease(), 0);
     setGraphFactory(nullptr);
     FakeGraph::reset();
   }
