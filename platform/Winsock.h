@@ -79,6 +79,11 @@ struct hostent_ws {
   char** h_addr_list;
 };
 
+// socket() arguments (the POSIX values; the POSIX names are macros, so ours differ).
+constexpr int WS_AF_INET = 2;
+constexpr int WS_SOCK_STREAM = 1;
+constexpr int WS_IPPROTO_TCP = 6;
+
 constexpr uint32_t INADDR_NONE_WS = 0xFFFFFFFFu;
 constexpr int SD_RECEIVE = 0;
 constexpr int SD_SEND = 1;
@@ -90,7 +95,6 @@ int WSACleanup();
 int WSAGetLastError();
 
 namespace winsock {
-// AF_INET / SOCK_STREAM / IPPROTO_TCP are the POSIX values (2, 1, 6).
 SOCKET socket(int af, int type, int protocol);
 int connect(SOCKET s, const sockaddr_ws* name, int nameLength);
 int bind(SOCKET s, const sockaddr_ws* name, int nameLength);
