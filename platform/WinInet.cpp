@@ -260,6 +260,9 @@ BOOL HttpSendRequestW(HINTERNET value, const WCHAR* headers, DWORD headersLength
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  // The body is whatever arrives until the server closes (an HTTP/1.0 request without keep-alive),
+  // so a wrong or missing Content-Length never cuts or stalls it; the reader judges the header.
+  curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, request->agent.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

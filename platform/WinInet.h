@@ -5,7 +5,8 @@
 //   https to http. Peer and host name checks are always on, against the system's CAs.
 // - HttpSendRequestW runs the whole transfer; the header block and body kept are the final
 //   response's. HttpQueryInfoW(HTTP_QUERY_RAW_HEADERS_CRLF) answers ERROR_INSUFFICIENT_BUFFER (122)
-//   with the size needed when the buffer is short. Bodies above kMaxHttpBody bytes fail the send.
+//   with the size needed when the buffer is short. The body is everything the server sends before
+//   it closes, whatever its Content-Length says. Bodies above kMaxHttpBody bytes fail the send.
 // - Requests are HTTP/1.0 with "Pragma: no-cache" when INTERNET_FLAG_PRAGMA_NOCACHE is given; curl's
 //   own Accept header is never sent (only the accept type given). A proxy comes from the usual
 //   environment variables (http_proxy, https_proxy, no_proxy).
