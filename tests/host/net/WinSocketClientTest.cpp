@@ -1,0 +1,139 @@
+#include "runtime/host/net/WinSocketClient.h"
+
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// A POSIX socket bound to 127.0.0.1 on a port of the kernel's choice; listening when asked (a bound
+// socket that does not listen refuses every connection).
+struct LoopbackPort {
+  explicit LoopbackPort(bool listening) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    if (listening) {
+      EXPECT_EQ(::listen(fd, 4), 0);
+    }
+  }
+  ~LoopbackPort() { ::close(fd); }
+  int fd = -1;
+  int port = 0;
+};
+
+class WinSocketClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::openBackend(platform::BackendKind::Headless));
+    platform::headless::clearMessageBoxes();
+  }
+  void TearDown() override {
+    EXPECT_EQ(WinSocketClient::liveClients(), 0);
+    EXPECT_EQ(platform::winsockStartCount(), 0);
+    platform::closeBackend();
+  }
+};
+
+TEST_F(WinSocketClientTest, ConnectedClientSendsReceivesAndReadsLines) {
+  LoopbackPort server(true);
+  WinSocketClient client;
+  ASSERT_EQ(client.Create(), 1);
+  ASSERT_EQ(client.Connect("127.0.0.1", server.port), 1);
+  const int peer = ::accept(server.fd, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  const std::string big(4 << 20, 'x');  // more than one send takes: the rest goes on
+  std::string received;
+  std::thread reader([&] {
+    char buffer[65536];
+    while (received.size() < big.size()) {
+      const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      received.append(buffer, static_cast<size_t>(got));
+    }
+  });
+  EXPECT_EQ(client.Send(reinterpret_cast<const uint8_t*>(big.data()), static_cast<int32_t>(big.size()), 0),
+            static_cast<int>(big.size()));
+  reader.join();
+  EXPECT_EQ(received.size(), big.size());
+
+  ASSERT_EQ(::send(peer, "one\r\ntwo-long\nz", 15, 0), 15);
+  ::shutdown(peer, SHUT_WR);
+  uint8_t line[5];
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 3);
+  EXPECT_STREQ(reinterpret_cast<char*>(line), "one");
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 4);  // cut at max, terminated
+  EXPECT_STREQ(reinterpret_cast<char*>(line), "two-");
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 4);
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 0);  // what is left of the cut line: empty
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 1);
+  EXPECT_STREQ(reinterpret_cast<char*>(line), "z");
+  EXPECT_EQ(client.ReceiveLine(line, 4, false), 0);  // the peer closed
+  EXPECT_EQ(client.Receive(line, 4, 0), 0);
+  EXPECT_TRUE(platform::headless::messageBoxes().empty());
+
+  EXPECT_EQ(client.Close(), 1);
+  EXPECT_EQ(client.Close(), 0);  // closed once only
+  EXPECT_EQ(client.socketHandle(), INVALID_SOCKET);
+  EXPECT_EQ(client.Send(line, 1, 0), -1);
+  ::close(peer);
+}
+
+TEST_F(WinSocketClientTest, FailedConnectsShowTheirBoxes) {
+  LoopbackPort refusing(false);
+  struct Case {
+    const char* host;
+    int port;
+    const char16_t* text;
+    const char16_t* caption;
+  } cases[] = {
+      {"127.0.0.1", refusing.port, u"Unable to connect: 274D / 10061", u"WinSocketClient::Connect"},
+      {nullptr, refusing.port, u"", u"WinSocketClient::Connect-> Invalid address"},
+      {"127.0.0.1", 0, u"Unable to connect: 2741 / 10049", u"WinSocketClient::Connect"},
+      {"127.0.0.1", 65536, u"Unable to connect: 2741 / 10049", u"WinSocketClient::Connect"},
+  };
+  for (const Case& c : cases) {
+    platform::headless::clearMessageBoxes();
+    WinSocketClient client;
+    ASSERT_EQ(client.Create(), 1);
+    EXPECT_EQ(client.Connect(c.host, c.port), 0);
+    const auto boxes = platform::headless::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+  }
+  platform::headless::clearMessageBoxes();
+  WinSocketClient quiet;
+  quiet.m_showErrors = false;
+  quiet.Create();
+  EXPECT_EQ(quiet.Connect("127.0.0.1", refusing.port), 0);
+  EXPECT_TRUE(platform::headless::messageBoxes().empty());
+}
+
+TEST_F(WinSocketClientTest, WinsockRunsWhileAnyClientLives) {
+  auto* first = new WinSocketClient();
+  auto* second = new WinSocketClient();
+  EXPECT_EQ(platform::winsockStartCount(), 1);  // started once for both
+  delete first;
+  EXPECT_EQ(platform::winsockStartCount(), 1);
+  delete second;
+  EXPECT_EQ(platform::winsockStartCount(), 0);
+}
+
+}  // namespace
