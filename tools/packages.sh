@@ -8,7 +8,7 @@ SKARNFELL_PACKAGES=(
   xvfb xauth locales
   libvorbisidec-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
   sox vorbis-tools
-  libcurl4-openssl-dev ca-certificates libssl-dev
+  libcurl4-openssl-dev ca-certificates libssl-dev openssl
 )
 
 # The packages dpkg does not report as installed, on one line.
