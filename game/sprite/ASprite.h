@@ -227,6 +227,24 @@ class ASprite : public Object {
   static bool scaleEffectOn();
   static int32_t scalePercent();
 
+  // ---- ARGB buffers ----
+  // Software drawing into int[] ARGB buffers of the given size, inside the buffer and the line clip
+  // window of the statics (nothing while that is empty). Sizes that do not match the arrays draw nothing.
+  static void drawLineRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x1, int32_t y1,
+                          int32_t x2, int32_t y2, int32_t colour);
+  // Mode 1 copies every pixel with non-zero alpha; other modes blend.
+  static void blitRGB(IntArray* dest, int32_t destWidth, int32_t destHeight, bool destHasAlpha, int32_t x, int32_t y,
+                      IntArray* src, int32_t srcWidth, int32_t srcHeight, int32_t mode, int32_t flags);
+  static void fillRectRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x, int32_t y,
+                          int32_t w, int32_t h, int32_t colour);
+  static void drawRectRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x, int32_t y,
+                          int32_t w, int32_t h, int32_t colour);
+  // The part of (x, y, w, h) inside the source goes to dest, the rectangle's corner at destOffset.
+  static void copyRectRGB(IntArray* src, int32_t srcWidth, int32_t srcHeight, IntArray* dest, int32_t destOffset,
+                          int32_t destScan, int32_t x, int32_t y, int32_t w, int32_t h);
+  // Raw true-colour module pixels into m_pixelCache; the offset after them.
+  int32_t readRawModulePixels(int32_t offset, ByteArray* data);
+
   // ---- text ----
   int32_t scaleMetric(int32_t value);
 
