@@ -4,6 +4,7 @@
 
 #include "game/GameStatics.h"
 #include "game/sprite/ASpriteEx.h"
+#include "game/sprite/BitmapFont.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "game/sprite/SpriteData.h"
 #include "game/sprite/SpriteHooks.h"
@@ -138,6 +139,7 @@ void registerSpriteEngine() {
   setSpriteHooks(defaultSpriteHooks());
   Class::registerFactory(ID_ASpriteEx, []() -> Object* { return newDefault<ASpriteEx>(ID_ASpriteEx); });
   registerBraeLibPlayer();
+  registerBitmapFont();
   setStaticInitialiser("ASpriteEx", [](StaticClass* record) { ASpriteEx::staticInit(record); });
   setStaticInitialiser("ASprite", [](StaticClass* record) { ASprite::staticInit(record); });
 }
