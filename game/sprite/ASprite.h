@@ -19,6 +19,8 @@
 #include <cstdint>
 
 class ByteArray;
+class CharArray;
+class String;
 class ShortArray;
 class IntArray;
 class ObjectArray;
@@ -247,6 +249,21 @@ class ASprite : public Object {
 
   // ---- text ----
   int32_t scaleMetric(int32_t value);
+  // The bucket count, the first pair of each bucket, then runs of (bucket, k) and k more pairs. A map
+  // whose first pairs do not fit is refused; a run for no bucket is skipped, one past the end cut.
+  void setCharMap(ShortArray* map);
+  int32_t getCharFrame(char16_t c);
+  void initFontMetrics();
+  int32_t getFontHeight();
+  int32_t getLineSpacing();
+  int32_t getSpaceWidth();
+  int32_t getCharSpacing();
+  // Measures into the text statics (widest line, height).
+  void updateStringSize(String* text, CharArray* chars);
+  void drawString(javax_microedition_lcdui_Graphics* g, String* text, CharArray* chars, int32_t x, int32_t y,
+                  int32_t anchor, bool keepPalette);
+  void drawStringAnchored(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor,
+                          bool keepPalette);
 
  protected:
   // Painting with the nesting depth counted.

@@ -56,6 +56,8 @@ class ASpriteEx : public BSprite {
   void buildAllFrameIndexImages();
   void buildAllFrameIndexImagesAndFree();
 
+  static int32_t getStringWidth(String* text, ASpriteEx* font);
+
   static void setIconSprite(ASpriteEx* sprite);
   static IntArray* getIconLayout();
   static int32_t getIconFrame(char16_t key);
