@@ -264,6 +264,12 @@ class ASprite : public Object {
                   int32_t anchor, bool keepPalette);
   void drawStringAnchored(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor,
                           bool keepPalette);
+  // Lines of at most maxWidth pixels into the shared line table: entry 0 the line count, then per line
+  // its end offset, width and style word. At most MAX_LINES lines (offsets below 32768) are kept.
+  ShortArray* wrapText(String* text, int32_t maxWidth, int32_t unused, bool breakAnywhere);
+  void drawPage(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y,
+                int32_t first, int32_t count, int32_t anchor, int32_t budget);
+  static constexpr int32_t MAX_LINES = 266;
 
  protected:
   // Painting with the nesting depth counted.

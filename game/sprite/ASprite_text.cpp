@@ -220,3 +220,163 @@ void ASprite::drawString(Graphics* g, String* text, CharArray* chars, int32_t x,
 void ASprite::drawStringAnchored(Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor, bool keepPalette) {
   drawString(g, text, nullptr, x, y, anchor, keepPalette);
 }
+
+namespace {
+
+struct Style {
+  int32_t palette;
+  bool bold, underline;
+  int32_t word() const { return (palette & 0xFFF) | (bold ? 0x1000 : 0) | (underline ? 0x2000 : 0); }
+};
+
+}  // namespace
+
+ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool breakAnywhere) {
+  ShortArray* table = spriteStatics().ASprite_lineTable;
+  if (length(table) < 1 + 3 * MAX_LINES) return table;
+  const Text t{text, nullptr};
+  const int32_t n = t.length();
+  int32_t lines = 0;
+  bool full = false;
+  auto addLine = [&](int32_t end, int32_t width, int32_t style) {
+    // A full table or an offset past its 16 bits leaves the rest of the text out.
+    if (lines >= MAX_LINES || end > 32767) {
+      full = true;
+      return;
+    }
+    int16_t* d = table->data();
+    d[1 + 3 * lines] = static_cast<int16_t>(end);
+    d[2 + 3 * lines] = static_cast<int16_t>(width);
+    d[3 + 3 * lines] = static_cast<int16_t>(style);
+    ++lines;
+  };
+  const GameStatics& st = spriteStatics();
+  auto skipped = [&](char16_t c) { return st.ASprite_skipCharEnabled && c == st.ASprite_skipChar; };
+  auto spaceLike = [&](char16_t c) { return c == u' ' || skipped(c); };
+  Style cur{m_currentPalette, m_bold != 0, m_underline != 0};
+  Style saved = cur;
+  int32_t lineStyle = cur.word();
+  int16_t w = 0, ws = 0;
+  int32_t b = 0, lineBegin = 0;
+  bool hasBreak = false;
+  const int16_t space = static_cast<int16_t>(getSpaceWidth());
+  // Takes off w the width of the spaces at and before b.
+  auto dropTrailingSpaces = [&]() {
+    for (int32_t k = b; k >= lineBegin && spaceLike(t.at(k)); --k)
+      if (t.at(k) == u' ') w = static_cast<int16_t>(w - space);
+  };
+  for (int32_t i = 0; i < n && !full; ++i) {
+    const char16_t c = t.at(i);
+    if (spaceLike(c)) {
+      if (c == u' ') w = static_cast<int16_t>(w + space);
+      b = i;
+      hasBreak = true;
+      saved = cur;
+      ws = 0;
+      if (w <= maxWidth || breakAnywhere) continue;
+      // The space itself overflows: the line ends after the run of spaces.
+      hasBreak = false;
+      dropTrailingSpaces();
+      while (b + 1 < n && spaceLike(t.at(b + 1))) ++b;
+      addLine(b + 1, w, lineStyle);
+      lineStyle = cur.word();
+      w = 0;
+      i = b;
+      lineBegin = b + 1;
+    } else if (c == u'\\') {
+      if (++i >= n) break;
+      const char16_t e = t.at(i);
+      if (e == u'^')
+        cur.bold = !cur.bold;
+      else if (e == u'_')
+        cur.underline = !cur.underline;
+      else if (e >= 48 && e - 48 < m_paletteCount)
+        cur.palette = e - 48;
+    } else if (c == 10) {
+      addLine(i, w, lineStyle);
+      lineStyle = cur.word();
+      w = ws = 0;
+      hasBreak = false;
+      lineBegin = i + 1;
+    } else if (c == 1) {
+      ++i;
+    } else if (c == 2 || c > 32) {
+      const int32_t charStart = i;
+      int32_t f = c == 2 ? (++i < n ? t.at(i) : 0) : getCharFrame(c);
+      if (f >= getFrameCount()) f = 0;
+      const int32_t a = getCharAdvance(f) + getCharSpacing() + (cur.bold ? 1 : 0);
+      w = static_cast<int16_t>(w + a);
+      ws = static_cast<int16_t>(ws + a);
+      if (w <= maxWidth) continue;
+      if (!hasBreak && !breakAnywhere) continue;
+      if (!hasBreak || breakAnywhere) {
+        // A glyph wider than the line on a line of its own stays there: breaking before it would
+        // leave an empty line and scan it again for ever.
+        if (charStart <= lineBegin) continue;
+        b = charStart - 1;
+        w = static_cast<int16_t>(w - a);
+        saved = cur;
+        ws = 0;
+      }
+      hasBreak = false;
+      dropTrailingSpaces();
+      addLine(b + 1, w - ws, lineStyle);
+      cur = saved;
+      lineStyle = cur.word();
+      w = ws = 0;
+      i = b;
+      lineBegin = b + 1;
+    }
+  }
+  if (!full) addLine(n, w, lineStyle);
+  table->data()[0] = static_cast<int16_t>(lines);
+  return table;
+}
+
+void ASprite::drawPage(Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y, int32_t first,
+                       int32_t count, int32_t anchor, int32_t budget) {
+  // Lines the table does not hold are not drawn.
+  const int32_t lines = std::min<int32_t>(s16(table, 0), (length(table) - 1) / 3);
+  int32_t visible = count < 0 ? lines : count;
+  if (first + int64_t{visible} > lines) visible = lines - first;
+  const int32_t step = getLineSpacing() + getFontHeight();
+  if (anchor & 32)
+    y -= (visible - 1) * step;
+  else if (anchor & 2)
+    y -= ((visible - 1) * step) >> 1;
+  const int32_t palette = m_currentPalette;
+  const int8_t bold = m_bold, underline = m_underline;
+  auto startOf = [&](int32_t line) { return line <= 0 ? 0 : s16(table, 1 + 3 * (line - 1)); };
+  if (budget >= 0 && first >= 0) spriteStatics().ASprite_textCharLimit = startOf(first) + budget;
+  for (int32_t k = 0; k < visible && first >= 0; ++k) {
+    const int32_t line = first + k;
+    const int32_t n = text ? text->length() : 0;
+    int32_t start = std::clamp(startOf(line), 0, n);
+    const int32_t end = std::clamp(s16(table, 1 + 3 * line), start, n);
+    if (start < n && String::charAt(text, start) == u'\n') ++start;
+    GameStatics& s = spriteStatics();
+    s.ASprite_textStart = start;
+    s.ASprite_textEnd = end;
+    const int32_t width = scaleMetric(s16(table, 2 + 3 * line));
+    int32_t lx = x, ly = y;
+    if (anchor & 8)
+      lx -= width;
+    else if (anchor & 1)
+      lx -= width / 2;
+    if (anchor & 32)
+      ly -= getLineSpacing();
+    else if (anchor & 2)
+      ly -= getLineSpacing() / 2;
+    const int32_t style = s16(table, 3 + 3 * line);
+    m_bold = (style & 0x1000) ? 1 : 0;
+    m_underline = (style & 0x2000) ? 1 : 0;
+    setPalette(style & 0xFFF);
+    drawString(g, text, nullptr, lx, ly, 0, false);
+    y += step;
+  }
+  GameStatics& s = spriteStatics();
+  s.ASprite_textStart = s.ASprite_textEnd = s.ASprite_textCharLimit = -1;
+  m_currentPalette = palette;
+  m_bold = bold;
+  m_underline = underline;
+}

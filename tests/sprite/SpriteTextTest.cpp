@@ -147,4 +147,66 @@ TEST_F(SpriteTextTest, KeptPalettesComeBack) {
   EXPECT_EQ(f->getPalette(), 1);
 }
 
+TEST_F(SpriteTextTest, TextsWrapAtSpacesOrAnywhere) {
+  ASpriteEx* f = font();
+  struct Case {
+    std::u16string text;
+    int32_t width;
+    bool anywhere;
+    std::vector<int32_t> table;  // count, then end, width, style per line
+  };
+  const std::vector<Case> cases = {
+      {u"AB CD", 20, false, {2, 3, 12, 0, 5, 12, 0}},
+      {u"ABCD", 10, false, {1, 4, 24, 0}},
+      {u"ABCD", 10, true, {4, 1, 6, 0, 2, 6, 0, 3, 6, 0, 4, 6, 0}},
+      {u"A\nB", 99, false, {2, 1, 6, 0, 3, 6, 0}},
+      {u"\\^AB CD", 20, false, {2, 5, 14, 0, 7, 14, 0x1000}},
+      {u"AB  CD", 13, false, {2, 4, 12, 0, 6, 12, 0}},
+      {u"", 10, false, {1, 0, 0, 0}},
+      // A glyph wider than the line stays on a line of its own, one per line, and the wrap ends.
+      {u"AB", 3, true, {2, 1, 6, 0, 2, 6, 0}},
+      {u"AB", 3, false, {1, 2, 12, 0}},
+  };
+  for (const Case& c : cases) {
+    ShortArray* table = f->wrapText(str(c.text), c.width, 0, c.anywhere);
+    std::vector<int32_t> got(table->data(), table->data() + c.table.size());
+    EXPECT_EQ(got, c.table) << std::string(c.text.begin(), c.text.end()) << " " << c.width;
+  }
+  // The table holds 266 lines; the rest of the text is left out.
+  std::u16string many;
+  for (int i = 0; i < 300; ++i) many += u"A\n";
+  EXPECT_EQ(f->wrapText(str(many), 99, 0, false)->data()[0], 266);
+}
+
+TEST_F(SpriteTextTest, PagesDrawTheirLinesOneStepApart) {
+  ASpriteEx* f = font();
+  String* text = str(u"AB CD");
+  ShortArray* table = f->wrapText(text, 20, 0, false);
+  Graphics* page = canvas(60, 40);
+  f->drawPage(page, text, table, 3, 2, 0, -1, 0, -1);
+  Graphics* byHand = canvas(60, 40);
+  f->drawStringAnchored(byHand, str(u"AB"), 3, 2, 0, false);
+  f->drawStringAnchored(byHand, str(u"CD"), 3, 2 + 12, 0, false);
+  EXPECT_EQ(pixels(page), pixels(byHand));
+  EXPECT_EQ(statics().ASprite_textStart, -1);
+  EXPECT_EQ(statics().ASprite_textEnd, -1);
+  // The second line alone, and a budget of one character.
+  Graphics* second = canvas(60, 40);
+  f->drawPage(second, text, table, 3, 2, 1, 1, 0, 1);
+  Graphics* c = canvas(60, 40);
+  f->drawStringAnchored(c, str(u"C"), 3, 2, 0, false);
+  EXPECT_EQ(pixels(second), pixels(c));
+  EXPECT_EQ(statics().ASprite_textCharLimit, -1);
+  // Lines the table lacks, or offsets past a shorter text, draw only what exists.
+  Graphics* none = canvas(60, 40);
+  f->drawPage(none, text, table, 3, 2, 5, 3, 0, -1);
+  f->drawPage(none, text, table, 3, 2, -4, 2, 0, -1);
+  EXPECT_EQ(pixels(none), pixels(canvas(60, 40)));
+  Graphics* stale = canvas(60, 40);
+  f->drawPage(stale, str(u"AB"), table, 3, 2, 0, -1, 0, -1);
+  Graphics* ab = canvas(60, 40);
+  f->drawStringAnchored(ab, str(u"AB"), 3, 2, 0, false);
+  EXPECT_EQ(pixels(stale), pixels(ab));
+}
+
 }  // namespace
