@@ -270,6 +270,14 @@ class ASprite : public Object {
   void drawPage(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y,
                 int32_t first, int32_t count, int32_t anchor, int32_t budget);
   static constexpr int32_t MAX_LINES = 266;
+  // Each newline-separated segment of [start, end) drawn on its own at the anchor, one line apart.
+  void drawMultilineString(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor,
+                           int32_t start, int32_t end);
+  // out[0] = start - 1, the index of every separator in [start, end), then end (as far as out holds);
+  // the number of segments.
+  int32_t findSeparators(String* text, int32_t start, int32_t end, char16_t separator, IntArray* out);
+  // The text wrapped to width and rebuilt with line breaks.
+  static String* splitText(ASprite* font, String* text, int32_t width);
 
  protected:
   // Painting with the nesting depth counted.

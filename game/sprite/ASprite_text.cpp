@@ -8,6 +8,7 @@
 #include "game/sprite/SpriteData.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <algorithm>
@@ -379,4 +380,65 @@ void ASprite::drawPage(Graphics* g, String* text, ShortArray* table, int32_t x, 
   m_currentPalette = palette;
   m_bold = bold;
   m_underline = underline;
+}
+
+int32_t ASprite::findSeparators(String* text, int32_t start, int32_t end, char16_t separator, IntArray* out) {
+  const int32_t n = text ? text->length() : 0;
+  end = std::min(end, n);
+  int32_t k = 0;
+  auto put = [&](int32_t v) {
+    if (has(out, k)) out->data()[k] = v;
+    ++k;
+  };
+  put(start - 1);
+  for (int32_t i = std::max(start, 0); i < end; ++i)
+    if (String::charAt(text, i) == separator) put(i);
+  put(end);
+  return k - 1;
+}
+
+void ASprite::drawMultilineString(Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor, int32_t start,
+                                  int32_t end) {
+  if (!text) return;
+  const int32_t n = text->length();
+  const int32_t last = std::min(end, n);
+  int32_t newlines = 0;
+  for (int32_t i = std::max(start, 0); i < last; ++i)
+    if (String::charAt(text, i) == u'\n') ++newlines;
+  IntArray* out = newArray<IntArray>(int64_t{newlines} + 2);
+  if (!out) return;
+  const int32_t segments = findSeparators(text, start, end, u'\n', out);
+  const int32_t step = getFontHeight() + getLineSpacing();
+  if (anchor & 32)
+    y -= (segments - 1) * step;
+  else if (anchor & 2)
+    y -= ((segments - 1) * step) >> 1;
+  for (int32_t k = 0; k < segments; ++k) {
+    GameStatics& s = spriteStatics();
+    s.ASprite_textStart = out->data()[k] + 1;
+    s.ASprite_textEnd = out->data()[k + 1];
+    drawString(g, text, nullptr, x, y, anchor, false);
+    y += step;
+  }
+  GameStatics& s = spriteStatics();
+  s.ASprite_textStart = s.ASprite_textEnd = -1;
+}
+
+String* ASprite::splitText(ASprite* font, String* text, int32_t width) {
+  if (!font || !text) return nullptr;
+  String* result = StaticClass::getConstantString(21);
+  ShortArray* table = font->wrapText(text, width, 0, false);
+  const int32_t lines = s16(table, 0);
+  for (int32_t j = 0; j < lines && result; ++j) {
+    const int32_t n = text->length();
+    const int32_t start = std::clamp(j == 0 ? 0 : s16(table, 1 + 3 * (j - 1)), 0, n);
+    const int32_t end = std::clamp(s16(table, 1 + 3 * j), start, n);
+    if (start > 0 && String::charAt(text, start) != u'\n') {
+      String* lineBreak = StaticClass::getConstantString(67);
+      result = lineBreak ? result->concat(lineBreak) : result;
+    }
+    String* part = text->substring(start, end);
+    result = part && result ? result->concat(part) : result;
+  }
+  return result;
 }

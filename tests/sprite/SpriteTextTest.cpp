@@ -209,4 +209,22 @@ TEST_F(SpriteTextTest, PagesDrawTheirLinesOneStepApart) {
   EXPECT_EQ(pixels(stale), pixels(ab));
 }
 
+TEST_F(SpriteTextTest, MultilineTextsAndSplitting) {
+  ASpriteEx* f = font();
+  String* text = str(u"AB\nC\n");
+  IntArray* out = IntArray::create(4);
+  EXPECT_EQ(f->findSeparators(text, 0, 5, u'\n', out), 3);
+  EXPECT_EQ(ints(out), (std::vector<int32_t>{-1, 2, 4, 5}));
+  // Each segment is anchored on its own.
+  Graphics* multi = canvas(60, 40);
+  f->drawMultilineString(multi, text, 30, 2, 8, 0, 4);
+  Graphics* byHand = canvas(60, 40);
+  f->drawStringAnchored(byHand, str(u"AB"), 30, 2, 8, false);
+  f->drawStringAnchored(byHand, str(u"C"), 30, 14, 8, false);
+  EXPECT_EQ(pixels(multi), pixels(byHand));
+  EXPECT_EQ(statics().ASprite_textStart, -1);
+  const std::u16string split = ASprite::splitText(f, str(u"AB CD\nA"), 20)->toUtf16();
+  EXPECT_EQ(split, u"AB \nCD\nA");
+}
+
 }  // namespace
