@@ -4,6 +4,8 @@
 
 #include "game/GameStatics.h"
 #include "game/sprite/ASpriteEx.h"
+#include "game/sprite/BitmapFont.h"
+#include "game/sprite/BraeLibPlayer.h"
 #include "game/sprite/SpriteData.h"
 #include "game/sprite/SpriteHooks.h"
 #include "runtime/Class.h"
@@ -136,6 +138,8 @@ void registerSpriteEngine() {
   registerGameStatics();
   setSpriteHooks(defaultSpriteHooks());
   Class::registerFactory(ID_ASpriteEx, []() -> Object* { return newDefault<ASpriteEx>(ID_ASpriteEx); });
+  registerBraeLibPlayer();
+  registerBitmapFont();
   setStaticInitialiser("ASpriteEx", [](StaticClass* record) { ASpriteEx::staticInit(record); });
   setStaticInitialiser("ASprite", [](StaticClass* record) { ASprite::staticInit(record); });
 }

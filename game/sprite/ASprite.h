@@ -19,6 +19,8 @@
 #include <cstdint>
 
 class ByteArray;
+class CharArray;
+class String;
 class ShortArray;
 class IntArray;
 class ObjectArray;
@@ -227,8 +229,55 @@ class ASprite : public Object {
   static bool scaleEffectOn();
   static int32_t scalePercent();
 
+  // ---- ARGB buffers ----
+  // Software drawing into int[] ARGB buffers of the given size, inside the buffer and the line clip
+  // window of the statics (nothing while that is empty). Sizes that do not match the arrays draw nothing.
+  static void drawLineRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x1, int32_t y1,
+                          int32_t x2, int32_t y2, int32_t colour);
+  // Mode 1 copies every pixel with non-zero alpha; other modes blend.
+  static void blitRGB(IntArray* dest, int32_t destWidth, int32_t destHeight, bool destHasAlpha, int32_t x, int32_t y,
+                      IntArray* src, int32_t srcWidth, int32_t srcHeight, int32_t mode, int32_t flags);
+  static void fillRectRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x, int32_t y,
+                          int32_t w, int32_t h, int32_t colour);
+  static void drawRectRGB(IntArray* buffer, int32_t width, int32_t height, bool destHasAlpha, int32_t x, int32_t y,
+                          int32_t w, int32_t h, int32_t colour);
+  // The part of (x, y, w, h) inside the source goes to dest, the rectangle's corner at destOffset.
+  static void copyRectRGB(IntArray* src, int32_t srcWidth, int32_t srcHeight, IntArray* dest, int32_t destOffset,
+                          int32_t destScan, int32_t x, int32_t y, int32_t w, int32_t h);
+  // Raw true-colour module pixels into m_pixelCache; the offset after them.
+  int32_t readRawModulePixels(int32_t offset, ByteArray* data);
+
   // ---- text ----
   int32_t scaleMetric(int32_t value);
+  // The bucket count, the first pair of each bucket, then runs of (bucket, k) and k more pairs. A map
+  // whose first pairs do not fit is refused; a run for no bucket is skipped, one past the end cut.
+  void setCharMap(ShortArray* map);
+  int32_t getCharFrame(char16_t c);
+  void initFontMetrics();
+  int32_t getFontHeight();
+  int32_t getLineSpacing();
+  int32_t getSpaceWidth();
+  int32_t getCharSpacing();
+  // Measures into the text statics (widest line, height).
+  void updateStringSize(String* text, CharArray* chars);
+  void drawString(javax_microedition_lcdui_Graphics* g, String* text, CharArray* chars, int32_t x, int32_t y,
+                  int32_t anchor, bool keepPalette);
+  void drawStringAnchored(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor,
+                          bool keepPalette);
+  // Lines of at most maxWidth pixels into the shared line table: entry 0 the line count, then per line
+  // its end offset, width and style word. At most MAX_LINES lines (offsets below 32768) are kept.
+  ShortArray* wrapText(String* text, int32_t maxWidth, int32_t unused, bool breakAnywhere);
+  void drawPage(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y,
+                int32_t first, int32_t count, int32_t anchor, int32_t budget);
+  static constexpr int32_t MAX_LINES = 266;
+  // Each newline-separated segment of [start, end) drawn on its own at the anchor, one line apart.
+  void drawMultilineString(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y, int32_t anchor,
+                           int32_t start, int32_t end);
+  // out[0] = start - 1, the index of every separator in [start, end), then end (as far as out holds);
+  // the number of segments.
+  int32_t findSeparators(String* text, int32_t start, int32_t end, char16_t separator, IntArray* out);
+  // The text wrapped to width and rebuilt with line breaks.
+  static String* splitText(ASprite* font, String* text, int32_t width);
 
  protected:
   // Painting with the nesting depth counted.

@@ -25,6 +25,13 @@ class ASpriteEx : public BSprite {
                    int32_t flags) override;
   int32_t getCharAdvance(int32_t frame) override;
 
+ private:
+  // Frame f measured at the origin: {fw, fh, minX, minY}; false for an empty or oversized frame.
+  bool measureIndexFrame(int32_t frame, int32_t out[4]);
+  void buildModuleIndexImage(int32_t module, int32_t transform);
+
+ public:
+
   void initFields();
   // The constructor: every level's initFields, then the field initialisers of ASprite and ASpriteEx.
   void init();
@@ -40,6 +47,16 @@ class ASpriteEx : public BSprite {
   IntArray* makeAlphaPalette(int32_t alpha);
   IntArray* makeBrightPalette(int32_t channelMask);
   static bool clearScratch(int32_t n);
+
+  // Index images for the scaled painters: palette indices, 0 transparent. A module, frame or transform
+  // whose indices cannot be decoded (no module data, alpha runs, bad data) gets no image rather than
+  // whatever the scratch buffer last held.
+  IntArray* decodeModuleIndices(int32_t module, int32_t start);
+  void buildFrameIndexImage(int32_t frame);
+  void buildAllFrameIndexImages();
+  void buildAllFrameIndexImagesAndFree();
+
+  static int32_t getStringWidth(String* text, ASpriteEx* font);
 
   static void setIconSprite(ASpriteEx* sprite);
   static IntArray* getIconLayout();

@@ -38,11 +38,11 @@ struct Sink {
   int32_t* out;
   int64_t n;
   int64_t i = 0;
-  const int32_t* palette;
+  const int32_t* palette;  // null: the indices themselves are written
   int32_t colours;
   bool full() const { return i >= n; }
   void put(int32_t index) {
-    if (i < n) out[i++] = index < colours ? palette[index] : 0;
+    if (i < n) out[i++] = !palette ? index : index < colours ? palette[index] : 0;
   }
   void run(int32_t index, int64_t count) {
     for (int64_t k = 0; k < count && i < n; ++k) put(index);
@@ -81,12 +81,13 @@ void decode27F1(Source& src, Sink& sink) {
   }
 }
 
-void decode56F2(Source& src, Sink& sink) {
+// Colour decoding takes a count of 0 as 1; index decoding takes it as nothing (minimum 0).
+void decode56F2(Source& src, Sink& sink, int32_t minimum = 1) {
   while (!sink.full()) {
     const int32_t b = src.next();
     if (b < 0) return;
     if (b >= 128) {
-      const int32_t count = std::max(b - 128, 1);
+      const int32_t count = std::max(b - 128, minimum);
       for (int32_t k = 0; k < count && !sink.full(); ++k) {
         const int32_t index = src.next();
         if (index < 0) return;
@@ -95,7 +96,7 @@ void decode56F2(Source& src, Sink& sink) {
     } else {
       const int32_t index = src.next();
       if (index < 0) return;
-      sink.run(index, std::max(b, 1));
+      sink.run(index, std::max(b, minimum));
     }
   }
 }
@@ -215,6 +216,35 @@ IntArray* ASprite::decodeModule(int32_t module) {
   if (!decodeModulePixelsBounded(m_moduleData, offset, end, getModuleWidth(module), getModuleHeight(module)))
     return nullptr;
   return spriteStatics().ASprite_decodeBuffer;
+}
+
+IntArray* ASpriteEx::decodeModuleIndices(int32_t module, int32_t start) {
+  if (!m_moduleData || !m_moduleDataOffset || !validModule(module)) return nullptr;
+  IntArray* buffer = scratch(&GameStatics::ASprite_decodeBuffer);
+  const int64_t n = int64_t{getModuleWidth(module)} * getModuleHeight(module);
+  if (!buffer || start < 0 || start + n > buffer->m_length) return nullptr;
+  const int64_t offset = i32(m_moduleDataOffset, module);
+  if (offset == -1) return nullptr;
+  ByteArray* data = m_moduleData;
+  int64_t end = module + 1 < m_moduleDataOffset->m_length ? i32(m_moduleDataOffset, module + 1) : data->m_length;
+  end = std::min<int64_t>(end, data->m_length);
+  if (offset < 0 || offset > end) return nullptr;
+  Source src{data->data(), offset, end};
+  Sink sink{buffer->data() + start, n, 0, nullptr, 0};
+  switch (static_cast<uint16_t>(m_pixelFormat)) {
+    case PIXEL_1BPP: decodePacked(src, sink, 1); break;
+    case PIXEL_2BPP: decodePacked(src, sink, 2); break;
+    case PIXEL_4BPP: decodePacked(src, sink, 4); break;
+    case PIXEL_8BPP: decodePacked(src, sink, 8); break;
+    case PIXEL_RUNS: decodeRuns(src, sink, m_runIndexMask, m_runLengthShift); break;
+    case PIXEL_RUNS_27F1: decode27F1(src, sink); break;
+    case PIXEL_RUNS_56F2: decode56F2(src, sink, 0); break;
+    default:
+      // Alpha runs carry no usable indices; an unknown format none at all.
+      return nullptr;
+  }
+  std::fill(sink.out + sink.i, sink.out + n, 0);
+  return buffer;
 }
 
 IntArray* ASprite::getOtherScratchBuffer(IntArray* current) {

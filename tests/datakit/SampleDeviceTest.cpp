@@ -12,6 +12,8 @@ TEST(SampleDeviceTest, ConstantsGiveTheTextsThePartsNeed) {
   std::vector<std::u16string> constants = SampleDevice::constants();
   ASSERT_GE(constants.size(), 292u);
   EXPECT_EQ(constants[21], u"");
+  // The line break that splitting a wrapped text puts between its lines.
+  EXPECT_EQ(constants[67], u"\n");
   // Record-store paths: a separator, and record files beside the index in the install folder.
   datakit::RecordStoreNames names = datakit::RecordStoreNames::fromConstants(constants);
   EXPECT_EQ(names.separator, u"\\");

@@ -80,6 +80,7 @@ class SpriteTest : public RuntimeTest {
   static std::vector<std::string> constants() {
     std::vector<std::string> c(300, "");
     c[171] = ".";
+    c[67] = "\n";
     return c;
   }
   void SetUp() override {
