@@ -16,6 +16,7 @@
 #include "runtime/host/display/ScreenImage.h"
 
 #include "bench/BenchRuntime.h"
+#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -184,57 +185,16 @@ BENCHMARK(BM_PixmanSolidOverFrame)->Unit(benchmark::kMicrosecond);
 
 // ---- ratios ----
 
-// The console table as usual, plus each benchmark's real time per iteration (the median when
-// repetitions are asked for).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void printRatios() const {
-    const struct {
-      const char* what;
-      const char* ours;
-      const char* yardstick;
-      double target;
-    } ratios[] = {
-        {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.5},
-        {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
-        {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
-        {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
-        {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.0},
-    };
-    std::printf("\nRatios (yardstick time / our time; above 1: ours is faster)\n");
-    for (const auto& r : ratios) {
-      auto ours = m_times.find(r.ours);
-      auto yardstick = m_times.find(r.yardstick);
-      if (ours == m_times.end() || yardstick == m_times.end() || ours->second <= 0) continue;
-      const double ratio = yardstick->second / ours->second;
-      if (r.target > 0)
-        std::printf("  %-46s %6.2fx  (target >= %.1fx: %s)\n", r.what, ratio, r.target,
-                    ratio >= r.target ? "met" : "MISSED");
-      else
-        std::printf("  %-46s %6.2fx\n", r.what, ratio);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarksWithRatios(
+      argc, argv,
+      {
+          {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.5},
+          {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
+          {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
+          {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
+          {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.0},
+      });
 }

@@ -4,6 +4,7 @@
 //   blitted on every paint (a sprite without an image pool).
 // The ratios (yardstick time / our time: above 1 means ours is faster) are printed after the table.
 #include "bench/BenchRuntime.h"
+#include "bench/RatioReporter.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/sprite/ASpriteEx.h"
@@ -130,50 +131,13 @@ BENCHMARK(BM_Frame50CachedImages)->Unit(benchmark::kMicrosecond);
 void BM_Frame50DecodePerPaint(benchmark::State& state) { paintFrame(state, false); }
 BENCHMARK(BM_Frame50DecodePerPaint)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatios() const {
-    const struct {
-      const char* what;
-      const char* ours;
-      const char* yardstick;
-      double target;
-    } ratios[] = {
-        {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 0.8},
-        {"50-module frame: cached Images vs decode per paint", "BM_Frame50CachedImages", "BM_Frame50DecodePerPaint", 0.0},
-    };
-    std::printf("\nRatios (yardstick time / our time; above 1: ours is faster)\n");
-    for (const auto& r : ratios) {
-      auto ours = m_times.find(r.ours);
-      auto yardstick = m_times.find(r.yardstick);
-      if (ours == m_times.end() || yardstick == m_times.end() || ours->second <= 0) continue;
-      const double ratio = yardstick->second / ours->second;
-      if (r.target > 0)
-        std::printf("  %-52s %6.2fx  (target >= %.1fx: %s)\n", r.what, ratio, r.target, ratio >= r.target ? "met" : "MISSED");
-      else
-        std::printf("  %-52s %6.2fx\n", r.what, ratio);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarksWithRatios(
+      argc, argv,
+      {
+          {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 0.8},
+          {"50-module frame: cached Images vs decode per paint", "BM_Frame50CachedImages", "BM_Frame50DecodePerPaint", 0.0},
+      });
 }

@@ -1,5 +1,7 @@
 #include "platform/Winsock.h"
 
+#include "tests/platform/support/LoopbackPort.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,25 +14,6 @@
 
 namespace {
 
-// A POSIX socket bound to 127.0.0.1 on a port of the kernel's choice; listening when asked.
-struct LoopbackPort {
-  explicit LoopbackPort(bool listening) {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    if (listening) {
-      EXPECT_EQ(::listen(fd, 4), 0);
-    }
-  }
-  ~LoopbackPort() { ::close(fd); }
-  int fd = -1;
-  uint16_t port = 0;
-};
 
 sockaddr_in_ws loopback(uint16_t port) {
   sockaddr_in_ws address{};
