@@ -108,7 +108,11 @@ TEST_F(ServerTest, ServerWindowAnswersAndEndsWithOneOnClose) {
   ASSERT_NE(gameWindow, nullptr);
   auto result = std::async(std::launch::async, [] { return ServerWinMain(nullptr); });
   HWND server = nullptr;
-  while (!(server = FindWindowW(u"PelkDShowServer", u"PelkDShowServer"))) std::this_thread::yield();
+  while (!(server = FindWindowW(u"PelkDShowServer", u"PelkDShowServer"))) {
+    // A server that could not start (its class is registered once per process) ends at once.
+    ASSERT_NE(result.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the server did not start";
+    std::this_thread::yield();
+  }
   EXPECT_EQ(SendMessageW(server, WM_USER, 0, MEDIA_OP_QUERY), 0);
   // A second server in the same process finds the first and does not start.
   EXPECT_EQ(ServerWinMain(nullptr), 0);

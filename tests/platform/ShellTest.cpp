@@ -33,6 +33,9 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset();
+    // The shell's windows are made in the session folder current at their first use: an earlier
+    // test's shell would sit in that test's folder.
+    platform::stopShell();
     game = makeWindow(u"ShellTestGame", u"Game", WS_VISIBLE);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(SHFullScreen(game, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON | SHFS_SHOWSTARTICON));

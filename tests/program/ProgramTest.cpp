@@ -56,9 +56,17 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    // Each child leads a process group of its own. A test that stops one (SIGSTOP) must not leave a
+    // stopped member in the group of the test run: when that group loses its last link to a parent
+    // outside it, the kernel hangs up (SIGHUP, then SIGCONT) every member of it, the stopped child too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     char program[] = SKARNFELL_TEST_PROGRAM_PATH;
     char* argv[] = {program, nullptr};
-    if (posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, program, &actions, &attributes, argv, envp.data()) != 0) m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     m_fd = out[0];
@@ -231,9 +239,7 @@ TEST_F(ProgramTest, ASecondInstanceBringsTheFirstToTheFrontAndEndsWithZero) {
 
 // A first instance that does not answer (stopped here) still keeps a second one from starting; the
 // second says what it found and did.
-// Disabled: once in a dozen full runs the frozen first instance was reported unreachable (error 0)
-// rather than timed out, and after SIGCONT it ended by SIGHUP; to be understood before it runs again.
-TEST_F(ProgramTest, DISABLED_ASecondInstanceFacingAFrozenFirstLogsWhatItDidAndEndsWithZero) {
+TEST_F(ProgramTest, ASecondInstanceFacingAFrozenFirstLogsWhatItDidAndEndsWithZero) {
   const std::string channel = channelName();
   Child first(settings(channel));
   ASSERT_TRUE(first.started());

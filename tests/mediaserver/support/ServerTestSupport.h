@@ -4,6 +4,7 @@
 #include "mediaserver/MediaServer.h"
 #include "platform/Messages.h"
 #include "tests/mediaserver/support/FakeGraph.h"
+#include "tests/platform/support/WindowTestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 
 class ServerTest : public ::testing::Test {
  protected:
+  // The server's window is found by name across processes: each test has a session of its own, so
+  // that servers of tests running at the same time never meet.
+  wintest::SessionFolder m_session;
+
   void SetUp() override {
     FakeGraph::reset();
     setGraphFactory(&FakeGraph::kFactory);
