@@ -1,5 +1,11 @@
 #include "runtime/host/net/ConnectionUrl.h"
 
+#include "runtime/Application.h"
+#include "runtime/DebugLog.h"
+#include "runtime/String.h"
+
+#include <string>
+
 namespace {
 
 // Digits only, 1..65535; anything else (empty, signs, letters, 0, too large) is no port: 0.
@@ -36,4 +42,25 @@ bool splitConnectionUrl(std::u16string_view url, ConnectionUrlParts* parts) {
   }
   *parts = out;
   return true;
+}
+
+void ParseConnectionURL(String* url, String** protocol, String** host, int32_t* port, String** file, String** query,
+                        String** ref) {
+  for (String** part : {protocol, host, file, query, ref}) {
+    if (part) *part = nullptr;
+  }
+  if (port) *port = 0;
+  // The characters are copied out first: every part below allocates, and the data heap may move them.
+  const std::u16string text = url ? url->toUtf16() : std::u16string();
+  ConnectionUrlParts parts;
+  if (!url || !splitConnectionUrl(text, &parts)) {
+    g_DebugLog("ParseConnectionURL");
+    Application::printCurrentStackTrace();
+    return;
+  }
+  if (protocol) *protocol = String::fromUtf16(parts.protocol);
+  if (host) *host = String::fromUtf16(parts.host);
+  if (port) *port = parts.port;
+  if (file) *file = String::fromUtf16(parts.file);
+  if (query && parts.hasQuery) *query = String::fromUtf16(parts.query);
 }

@@ -1,10 +1,12 @@
 // Splitting a connection name "protocol://host[:port][/file][?query]" into its parts, as the HTTP
-// and socket connections need them. Works on the characters only (no collected objects), so the
-// caller copies a String's characters out first.
+// and socket connections need them. splitConnectionUrl works on the characters only (no collected
+// objects); ParseConnectionURL is its form over Strings.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+class String;
 
 struct ConnectionUrlParts {
   std::u16string_view protocol;  // text before "://"
@@ -18,3 +20,10 @@ struct ConnectionUrlParts {
 // False for a name without "://" (the parts are then left alone). The ':' of a port counts only
 // before the first '/' after the host; the port is digits only, 1..65535, else 0.
 bool splitConnectionUrl(std::u16string_view url, ConnectionUrlParts* parts);
+
+// The parts of url as new Strings: protocol, host, port, file (empty without a path), query (with its
+// '?', null without one) and ref (always null). A null url or one without "://" is logged with the
+// call trace and every part is null (port 0). Any out pointer may be null; the others must point at
+// places the collector sees (locals, registered fields), since each part allocates.
+void ParseConnectionURL(String* url, String** protocol, String** host, int32_t* port, String** file, String** query,
+                        String** ref);

@@ -171,6 +171,11 @@ void WinInetHttpClient::SetRequestHeader(const char16_t* name, const char16_t* v
   m_requestHeaders.emplace(name, value);  // an existing name keeps its value
 }
 
+void WinInetHttpClient::SetRequestHeader(std::u16string_view name, std::u16string_view value) {
+  if (name.empty() || value.empty()) return;
+  m_requestHeaders.emplace(std::u16string(name), std::u16string(value));
+}
+
 int WinInetHttpClient::GetRequestHeader(const char16_t* name, char16_t* buffer, int32_t size) {
   if (name == nullptr) return 0;
   auto found = m_requestHeaders.find(name);

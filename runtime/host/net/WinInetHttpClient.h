@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 class HttpClient {
  public:
@@ -43,6 +44,9 @@ class WinInetHttpClient : public HttpClient {
   virtual int SendByGet(const char16_t* path, const char16_t* query);
   virtual int ResetResponse();
   virtual void SetRequestHeader(const char16_t* name, const char16_t* value);
+  // The same for texts with their lengths, so a NUL inside a name or value is kept and refused with
+  // CR and LF when the request is sent, instead of cutting the text short.
+  void SetRequestHeader(std::u16string_view name, std::u16string_view value);
   virtual int GetRequestHeader(const char16_t* name, char16_t* buffer, int32_t size);
   virtual int GetStatusCode();
   virtual int GetStatusText(char16_t* buffer, int32_t size);

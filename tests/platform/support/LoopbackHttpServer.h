@@ -1,6 +1,7 @@
 // A scripted HTTP server on 127.0.0.1 for the network tests: it answers the given raw replies, one
 // per connection in order, records each request's head, and stops after the last reply (or when
-// nobody connects for 30 s, so a failing test never leaves it running).
+// nobody connects for 30 s, so a failing test never leaves it running). An optional hook runs on the
+// server's thread after each request was read and before its reply is sent.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +17,8 @@
 
 class LoopbackHttpServer {
  public:
-  explicit LoopbackHttpServer(std::vector<std::string> replies) : m_replies(std::move(replies)) {
+  explicit LoopbackHttpServer(std::vector<std::string> replies, std::function<void()> beforeReply = {})
+      : m_replies(std::move(replies)), m_beforeReply(std::move(beforeReply)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -61,6 +64,7 @@ class LoopbackHttpServer {
         std::lock_guard<std::mutex> lock(m_lock);
         m_requests.push_back(head);
       }
+      if (m_beforeReply) m_beforeReply();
       size_t sent = 0;
       while (sent < reply.size()) {
         const ssize_t wrote = ::send(peer, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
@@ -75,6 +79,7 @@ class LoopbackHttpServer {
   }
 
   std::vector<std::string> m_replies;
+  std::function<void()> m_beforeReply;
   int m_listener = -1;
   int m_port = 0;
   std::thread m_thread;
