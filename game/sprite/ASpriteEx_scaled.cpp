@@ -196,6 +196,7 @@ void ASpriteEx::paintFrameScaledByModules(int32_t frame, int32_t scaleX, int32_t
   IntArray* buffer = getOtherScratchBuffer(nullptr);
   if (!buffer) return;
   int32_t* out = buffer->data();
+  std::array<int32_t, SCREEN_WIDTH> columns;
   ShortArray* map = m_currentModuleMap >= 0 ? static_cast<ShortArray*>(ref(m_moduleMaps, m_currentModuleMap)) : nullptr;
   const int32_t count = getFrameModuleCount(frame);
   for (int32_t k = 0; k < count; ++k) {
@@ -231,12 +232,14 @@ void ASpriteEx::paintFrameScaledByModules(int32_t frame, int32_t scaleX, int32_t
     const int64_t r0 = std::max(top, py.first), r1 = std::min(bottom, py.first + ch);
     if (c0 >= c1 || r0 >= r1) continue;
     const int64_t stepX = (mw << 8) / dw, stepY = (mh << 8) / dh;
+    for (int64_t c = c0, u = stepX * (c0 - left); c < c1; ++c, u += stepX)
+      columns[static_cast<size_t>(c - c0)] = static_cast<int32_t>(std::min(u >> 8, mw - 1));
     const uint8_t* src = reinterpret_cast<const uint8_t*>(image->data());
     for (int64_t r = r0, v = stepY * (r0 - top); r < r1; ++r, v += stepY) {
       const uint8_t* row = src + std::min(v >> 8, mh - 1) * mw;
-      int32_t* dst = out + (r - py.first) * cw - px.first;
-      for (int64_t c = c0, u = stepX * (c0 - left); c < c1; ++c, u += stepX) {
-        const int32_t colour = palette[row[std::min(u >> 8, mw - 1)]];
+      int32_t* dst = out + (r - py.first) * cw + (c0 - px.first);
+      for (int64_t c = 0; c < c1 - c0; ++c) {
+        const int32_t colour = palette[row[columns[static_cast<size_t>(c)]]];
         if (static_cast<uint32_t>(colour) > 0xFFFFFFu) dst[c] = colour;
       }
     }
