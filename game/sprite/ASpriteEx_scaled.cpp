@@ -146,7 +146,7 @@ void ASpriteEx::paintFrameScaledFromIndexImage(int32_t frame, int32_t scaleX, in
   Palette palette;
   if (!loadPalette(scaledPalette(this, alpha, effect), palette)) return;
   IntArray* buffer = getOtherScratchBuffer(nullptr);
-  if (!buffer) return;
+  if (!buffer || sx.count * sy.count > buffer->m_length) return;
   // Source column of each block column, in screen order.
   std::array<int32_t, SCREEN_WIDTH> columns;
   for (int64_t n = 0, u = sx.start; n < sx.count; ++n, u += sx.step)
@@ -194,7 +194,7 @@ void ASpriteEx::paintFrameScaledByModules(int32_t frame, int32_t scaleX, int32_t
   }
   if (!clearScratch(static_cast<int32_t>(cw * ch))) return;
   IntArray* buffer = getOtherScratchBuffer(nullptr);
-  if (!buffer) return;
+  if (!buffer || cw * ch > buffer->m_length) return;
   int32_t* out = buffer->data();
   std::array<int32_t, SCREEN_WIDTH> columns;
   ShortArray* map = m_currentModuleMap >= 0 ? static_cast<ShortArray*>(ref(m_moduleMaps, m_currentModuleMap)) : nullptr;
@@ -300,7 +300,7 @@ void ASpriteEx::paintModuleSpan(int32_t frame, int32_t x0, int32_t top0, int32_t
   const int64_t height = blockBottom - blockTop;
   if (width <= 0 || height <= 0 || height * width > ASprite::SCRATCH_SIZE) return;
   IntArray* buffer = getOtherScratchBuffer(nullptr);
-  if (!buffer) return;
+  if (!buffer || height * width > buffer->m_length) return;
   int32_t* out = buffer->data();
   std::fill(out, out + height * width, 0);
   const uint8_t* src = reinterpret_cast<const uint8_t*>(image->data());

@@ -414,6 +414,8 @@ TEST_F(SpriteSpanTest, ColumnsStretchBetweenTheEdges) {
       {"left columns skipped", -2, 0, 2, 0, 4, 4, 0, {0, 0, 2, 4}, {{3, 7, 11, 15}, {4, 8, 12, 16}}},
       {"rows above the screen skipped", 0, -2, 1, -2, 2, 2, 0, {0, 0, 1, 2}, {{9, 13}}},
       {"cut at 800 and 480", 798, 478, 802, 478, 482, 482, 0, {798, 478, 2, 2}, {{1, 5}, {2, 6}}},
+      {"crossed edges: that column is left clear", 0, 4, 2, 0, 12, 0, 0, {0, 0, 2, 12},
+       {std::vector<int32_t>(12, 0), {0, 0, 3, 7, 11, 15, 0, 0, 0, 0, 0, 0}}},
       {"zero-height first column ends the wall", 10, 20, 14, 16, 28, 20, 0, {10, 16, 4, 12},
        {std::vector<int32_t>(12, 0), std::vector<int32_t>(12, 0), std::vector<int32_t>(12, 0),
         std::vector<int32_t>(12, 0)}},
