@@ -59,7 +59,7 @@ class ASpriteEx : public BSprite {
   // Scaled painting from the index images: factors are 8.8 (256 = 1:1), a scaled length rounds up
   // when the low byte of length x factor is above 128. Every painter clips to the 800 x 480 screen,
   // composes one block in the shared scratch buffer and hands it to the game's drawRGB on its current
-  // Graphics. A missing piece (bounds, index image, module variant, palette) leaves its part undrawn;
+  // Graphics. Missing data (bounds, an index image, a module variant, a palette) leaves its share undrawn;
   // nothing is built while painting. The unnamed ints are accepted and ignored.
   void paintFrameScaled(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y, int32_t flags, int32_t,
                         int32_t alpha, int32_t effect);

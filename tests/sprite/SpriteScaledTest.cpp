@@ -1,5 +1,5 @@
 // Scaled frames (both routes), scaled animation frames, the span painter and scaled arcs: rounding,
-// screen clipping, mirroring, palettes, the special sprites, and what missing data leaves out. Blocks
+// screen clipping, mirroring, palettes, sprites 58 and 11, and what missing data leaves out. Blocks
 // are caught at the game's drawRGB; two small pictures are kept as goldens.
 #include "tests/sprite/support/SpriteTestSupport.h"
 
@@ -346,7 +346,7 @@ TEST_F(SpriteScaledTest, AnimationFramesScaleTheirOffsets) {
   EXPECT_TRUE(Record::calls.empty());
 }
 
-TEST_F(SpriteScaledTest, MissingPiecesPaintNothing) {
+TEST_F(SpriteScaledTest, MissingDataPaintsNothing) {
   const SpriteModel m = oneFrame({counting(2, 2)}, {{0, 0, 0, 0, 0}});
   struct Case {
     const char* name;
