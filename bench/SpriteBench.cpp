@@ -1,12 +1,16 @@
 // Sprite engine and pack figures, each against a yardstick measured in the same run:
 // - LZMA item decoding against liblzma's decoder of the same items (target: at least 0.8x);
 // - a frame of 50 image modules painted from cached Images against the same frame decoded and
-//   blitted on every paint (a sprite without an image pool).
+//   blitted on every paint (a sprite without an image pool);
+// - a 256 x 256 frame painted at 1.5 by each scaled route, and an 800-column span, against drawRGB of
+//   the block they hand over. At 1.5 the frame is 384 x 384, more than the scratch buffer holds, so it
+//   is placed with its top 192 rows on screen (a 384 x 192 block, as the screen cuts a large sprite).
 // The ratios (yardstick time / our time: above 1 means ours is faster) are printed after the table.
 #include "bench/BenchRuntime.h"
 #include "bench/RatioReporter.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/GameStatics.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/world/cGame.h"
 #include "runtime/JavaArray.h"
@@ -131,6 +135,104 @@ BENCHMARK(BM_Frame50CachedImages)->Unit(benchmark::kMicrosecond);
 void BM_Frame50DecodePerPaint(benchmark::State& state) { paintFrame(state, false); }
 BENCHMARK(BM_Frame50DecodePerPaint)->Unit(benchmark::kMicrosecond);
 
+// A 256 x 256 frame of four 128 x 128 modules (8-bit indices, some transparent), shown by one
+// animation; ready for the index-image route, or for the module route.
+ASpriteEx* bigFrameSprite(bool byModules) {
+  datakit::SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+  std::mt19937 rng(7);
+  std::vector<uint32_t> palette(64);
+  for (uint32_t& c : palette) c = 0xFF000000u | (rng() & 0xFFFFFF);
+  palette[0] = 0x00FF00FFu;
+  s.palettes = {palette};
+  for (int m = 0; m < 4; ++m) {
+    datakit::SpriteModule mod;
+    mod.width = mod.height = 128;
+    for (int i = 0; i < 128 * 128; ++i)
+      mod.pixels.push_back(static_cast<uint8_t>((i / 5 + m) % 9 == 0 ? 0 : rng() % 64));
+    s.modules.push_back(mod);
+    s.frameModules.push_back({m, (m % 2) * 128, (m / 2) * 128, 0, 0});
+  }
+  s.frames = {{0, 4, 0, 0, 0, 256, 256}};
+  s.animFrames = {{0, 1, 0, 0, 0}};
+  s.anims = {{0, 1}};
+  s.pixelFormat = 0x5602;
+  s.paletteFormat = 0x8888;
+  const std::vector<uint8_t> blob = datakit::writeSprite(s);
+  ASpriteEx* sprite = newDefault<ASpriteEx>(ID_ASpriteEx);
+  sprite->init();
+  sprite->loadFromData(byteArray(blob), 0);
+  sprite->computeBounds();
+  if (byModules)
+    sprite->buildAllFrameIndexImages();
+  else
+    sprite->buildFrameIndexImage(0);
+  return sprite;
+}
+
+constexpr int32_t SCALED_X = 200, SCALED_Y = 480 - 192, SCALED_W = 384, SCALED_H = 192;
+constexpr int32_t SPAN_TOP = 10, SPAN_BOTTOM = 100;
+
+Graphics* screenGraphics() {
+  Graphics* g = Image::createMutableImage(800, 480)->getGraphics();
+  gameStatics().cGame_graphics = g;
+  return g;
+}
+
+void paintScaled(benchmark::State& state, bool byModules) {
+  registerSpriteEngine();
+  BenchRuntime runtime;
+  screenGraphics();
+  ASpriteEx* sprite = bigFrameSprite(byModules);
+  for (auto _ : state) {
+    sprite->paintFrameScaled(0, 0x180, 0x180, SCALED_X, SCALED_Y, 0, 0, 255, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * SCALED_W * SCALED_H);
+}
+
+void BM_ScaledFrameFromIndexImage(benchmark::State& state) { paintScaled(state, false); }
+BENCHMARK(BM_ScaledFrameFromIndexImage)->Unit(benchmark::kMicrosecond);
+
+void BM_ScaledFrameByModules(benchmark::State& state) { paintScaled(state, true); }
+BENCHMARK(BM_ScaledFrameByModules)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: drawRGB of a w x h block with some transparent pixels, blended as the painters do.
+void drawBlock(benchmark::State& state, int32_t x, int32_t y, int32_t w, int32_t h) {
+  registerSpriteEngine();
+  BenchRuntime runtime;
+  Graphics* g = screenGraphics();
+  IntArray* block = IntArray::create(w * h);
+  std::mt19937 rng(3);
+  for (int32_t i = 0; i < w * h; ++i)
+    block->data()[i] = static_cast<int32_t>(i % 9 == 0 ? 0x00FF00FFu : 0xFF000000u | (rng() & 0xFFFFFF));
+  for (auto _ : state) {
+    Graphics::drawRGB(g, block, 0, w, x, y, w, h, true);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void BM_ScaledFrameDrawRGB(benchmark::State& state) { drawBlock(state, SCALED_X, SCALED_Y, SCALED_W, SCALED_H); }
+BENCHMARK(BM_ScaledFrameDrawRGB)->Unit(benchmark::kMicrosecond);
+
+// A wall across the whole screen width, its top edge falling and its bottom edge rising.
+void BM_Span800(benchmark::State& state) {
+  registerSpriteEngine();
+  BenchRuntime runtime;
+  screenGraphics();
+  ASpriteEx* sprite = bigFrameSprite(false);
+  for (auto _ : state) {
+    sprite->paintModuleSpan(0, 0, SPAN_TOP, 800, SPAN_TOP + 30, 0, SPAN_BOTTOM - 10, 0, SPAN_BOTTOM, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * (SPAN_BOTTOM - SPAN_TOP));
+}
+BENCHMARK(BM_Span800)->Unit(benchmark::kMicrosecond);
+
+void BM_Span800DrawRGB(benchmark::State& state) { drawBlock(state, 0, SPAN_TOP, 800, SPAN_BOTTOM - SPAN_TOP); }
+BENCHMARK(BM_Span800DrawRGB)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +241,10 @@ int main(int argc, char** argv) {
       {
           {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 0.8},
           {"50-module frame: cached Images vs decode per paint", "BM_Frame50CachedImages", "BM_Frame50DecodePerPaint", 0.0},
+          {"256x256 frame at 1.5, index image vs drawRGB", "BM_ScaledFrameFromIndexImage", "BM_ScaledFrameDrawRGB",
+           0.0},
+          {"256x256 frame at 1.5, by modules vs drawRGB", "BM_ScaledFrameByModules", "BM_ScaledFrameDrawRGB",
+           0.0},
+          {"800-column span vs drawRGB", "BM_Span800", "BM_Span800DrawRGB", 0.0},
       });
 }

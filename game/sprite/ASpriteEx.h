@@ -56,6 +56,36 @@ class ASpriteEx : public BSprite {
   void buildAllFrameIndexImages();
   void buildAllFrameIndexImagesAndFree();
 
+  // Scaled painting from the index images: factors are 8.8 (256 = 1:1), a scaled length rounds up
+  // when the low byte of length x factor is above 128. Every painter clips to the 800 x 480 screen,
+  // composes one block in the shared scratch buffer and hands it to the game's drawRGB on its current
+  // Graphics. Missing data (bounds, an index image, a module variant, a palette) leaves its share undrawn;
+  // nothing is built while painting. The unnamed ints are accepted and ignored.
+  void paintFrameScaled(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y, int32_t flags, int32_t,
+                        int32_t alpha, int32_t effect);
+  void paintFrameScaledOpaque(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y, int32_t flags,
+                              int32_t unused);
+  // The frame's index image sampled over the sprite's bounds box, so every frame shares one grid.
+  void paintFrameScaledFromIndexImage(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y,
+                                      int32_t flags, int32_t alpha, int32_t effect);
+  // Module by module from their transform variants; transparent pixels let earlier modules show.
+  void paintFrameScaledByModules(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y, int32_t flags,
+                                 int32_t alpha, int32_t effect);
+  // The animation frame's offsets are scaled but not mirrored by flags.
+  void paintAnimFrameScaled(int32_t anim, int32_t aframe, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y,
+                            int32_t flags, int32_t unused, int32_t alpha, int32_t effect);
+  void paintAnimFrameScaledOpaque(int32_t anim, int32_t aframe, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y,
+                                  int32_t flags, int32_t unused);
+  void paintAnimFrameScaledAlpha(int32_t anim, int32_t aframe, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y,
+                                 int32_t flags, int32_t unused, int32_t alpha);
+  // The frame's index image stretched over columns x0 .. x1 - 1, each column from its top to its bottom
+  // edge, both edges moving linearly from the x0 value to the x1 value (16.16 steps).
+  void paintModuleSpan(int32_t frame, int32_t x0, int32_t top0, int32_t x1, int32_t top1, int32_t, int32_t bottom1,
+                       int32_t, int32_t bottom0, int32_t flags);
+  // fillArc with width and height scaled (x and y are not).
+  static void fillArcScaled(int32_t x, int32_t y, int32_t w, int32_t h, int32_t startAngle, int32_t arcAngle,
+                            int32_t scale, int32_t colour, javax_microedition_lcdui_Graphics* g);
+
   static int32_t getStringWidth(String* text, ASpriteEx* font);
 
   static void setIconSprite(ASpriteEx* sprite);
