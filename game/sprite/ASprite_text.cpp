@@ -380,7 +380,11 @@ ShortArray* wrapLines(ASprite* font, String* text, int32_t maxWidth, bool breakA
   }
   if (!full) addLine(n, w, lineStyle);
   table->data()[0] = static_cast<int16_t>(lines);
-  if (icons && length(icons->layout) > 0) icons->layout->data()[0] = icons->count;
+  if (icons) {
+    // Icons of the line that no longer fitted the table are left out with it.
+    while (icons->count > 0 && i32(icons->layout, 1 + 4 * (icons->count - 1)) >= lines) --icons->count;
+    if (length(icons->layout) > 0) icons->layout->data()[0] = icons->count;
+  }
   return table;
 }
 

@@ -78,6 +78,13 @@ TEST_F(SpriteIconTextTest, IconsWrapWithTheTextAfterThem) {
   const auto [lines, layout] = tables(ASpriteEx::wrapTextWithIcons(f, str(many), 9999, 0, iconSprite));
   EXPECT_EQ(layout.size(), 1u + 4 * 66);
   EXPECT_EQ(lines, (std::vector<int32_t>{1, 134, 66 * 12 + 12, 0}));
+  // Icons of lines past the line table's 266 are left out with their lines.
+  std::u16string tall;
+  for (int i = 0; i < 265; ++i) tall += u"A\n";
+  tall += u"~A\n~A";
+  const auto [tallLines, tallIcons] = tables(ASpriteEx::wrapTextWithIcons(f, str(tall), 99, 0, iconSprite));
+  EXPECT_EQ(tallLines[0], 266);
+  EXPECT_EQ(tallIcons, (std::vector<int32_t>{1, 265, 0, 1, 530}));
   // The default form wraps with the icon sprite that was set; without one, icons are a space wide.
   ASpriteEx::setIconSprite(iconSprite);
   EXPECT_EQ(tables(ASpriteEx::wrapTextWithDefaultIcons(f, str(u"A ~AB"), 99, 0)).first,
