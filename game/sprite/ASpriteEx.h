@@ -91,6 +91,23 @@ class ASpriteEx : public BSprite {
   static void setIconSprite(ASpriteEx* sprite);
   static IntArray* getIconLayout();
   static int32_t getIconFrame(char16_t key);
+
+  // ---- text with icons ----
+  // A tilde and a key character stand for a frame of the icon sprite. The wrap records each icon in
+  // the icon table: after the count, per icon its line, x within the line, frame and the tilde's index.
+  // At most MAX_ICONS are recorded; a tilde past them, at the end of the text or before a character
+  // that names no icon is plain text.
+  static constexpr int32_t MAX_ICONS = 66;
+  static ShortArray* wrapTextWithIcons(ASpriteEx* font, String* text, int32_t maxWidth, int32_t unused,
+                                       ASpriteEx* iconSprite);
+  static ShortArray* wrapTextWithDefaultIcons(ASpriteEx* font, String* text, int32_t maxWidth, int32_t unused);
+  // As drawPage, lines at least the spacing apart; icons go to the game's current Graphics, centred on
+  // the line's top.
+  void drawPageWithIcons(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* table, IntArray* icons,
+                         int32_t x, int32_t y, int32_t first, int32_t count, int32_t anchor, int32_t budget,
+                         ASpriteEx* iconSprite, int32_t spacing);
+  void drawPageWithDefaultIcons(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* table,
+                                IntArray* icons, int32_t x, int32_t y, int32_t first, int32_t count, int32_t anchor);
 };
 
 // Installs the sprite classes with the runtime: the class factory entry of ASpriteEx, the start-up

@@ -1,11 +1,13 @@
 // ASprite: sprite-font text. Characters map to glyph frames through a small hash table; texts are
 // measured into the shared text statics and drawn at an anchor, reading inline codes for palettes,
-// inline frames, underline and bold.
+// inline frames, underline and bold. Long texts wrap into the shared line table and draw as pages of
+// lines, optionally with key icons ("~" and a key character) recorded in the icon table.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/sprite/ASprite.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
+#include "game/sprite/SpriteHooks.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
@@ -230,18 +232,35 @@ struct Style {
   int32_t word() const { return (palette & 0xFFF) | (bold ? 0x1000 : 0) | (underline ? 0x2000 : 0); }
 };
 
-}  // namespace
+// What the wrap with icons adds to the plain wrap: the icon sprite (null: icons measure no width) and
+// the icon table it fills, 4 entries per icon after the count.
+struct IconWrap {
+  ASprite* sprite;
+  IntArray* layout;
+  int32_t count = 0;
+  int32_t capacity() const { return std::min(ASpriteEx::MAX_ICONS, (length(layout) - 1) / 4); }
+  void put(int32_t k, int32_t line, int32_t x, int32_t frame, int32_t index) {
+    int32_t* d = layout->data() + 1 + 4 * k;
+    d[0] = line;
+    d[1] = x;
+    d[2] = frame;
+    d[3] = index;
+  }
+  int32_t indexOf(int32_t k) const { return i32(layout, 4 + 4 * int64_t{k}); }
+};
 
-ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool breakAnywhere) {
+// Wraps text into the shared line table; with icons, "~" and a key character make an icon. Nothing
+// here allocates.
+ShortArray* wrapLines(ASprite* font, String* text, int32_t maxWidth, bool breakAnywhere, Style cur, IconWrap* icons) {
   ShortArray* table = spriteStatics().ASprite_lineTable;
-  if (length(table) < 1 + 3 * MAX_LINES) return table;
+  if (length(table) < 1 + 3 * ASprite::MAX_LINES) return table;
   const Text t{text, nullptr};
   const int32_t n = t.length();
   int32_t lines = 0;
   bool full = false;
   auto addLine = [&](int32_t end, int32_t width, int32_t style) {
     // A full table or an offset past its 16 bits leaves the rest of the text out.
-    if (lines >= MAX_LINES || end > 32767) {
+    if (lines >= ASprite::MAX_LINES || end > 32767) {
       full = true;
       return;
     }
@@ -252,15 +271,21 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
     ++lines;
   };
   const GameStatics& st = spriteStatics();
-  auto skipped = [&](char16_t c) { return st.ASprite_skipCharEnabled && c == st.ASprite_skipChar; };
+  // The wrap with icons knows no skip character.
+  auto skipped = [&](char16_t c) { return !icons && st.ASprite_skipCharEnabled && c == st.ASprite_skipChar; };
   auto spaceLike = [&](char16_t c) { return c == u' ' || skipped(c); };
-  Style cur{m_currentPalette, m_bold != 0, m_underline != 0};
+  // The icon frame of a tilde at i, or -1 when it is plain text: no key after it, a key that names no
+  // icon, or a full icon table.
+  auto iconAt = [&](int32_t i) {
+    if (!icons || t.at(i) != u'~' || i + 1 >= n || icons->count >= icons->capacity()) return -1;
+    return ASpriteEx::getIconFrame(t.at(i + 1));
+  };
   Style saved = cur;
   int32_t lineStyle = cur.word();
   int16_t w = 0, ws = 0;
   int32_t b = 0, lineBegin = 0;
   bool hasBreak = false;
-  const int16_t space = static_cast<int16_t>(getSpaceWidth());
+  const int16_t space = static_cast<int16_t>(font->getSpaceWidth());
   // Takes off w the width of the spaces at and before b.
   auto dropTrailingSpaces = [&]() {
     for (int32_t k = b; k >= lineBegin && spaceLike(t.at(k)); --k)
@@ -268,7 +293,29 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
   };
   for (int32_t i = 0; i < n && !full; ++i) {
     const char16_t c = t.at(i);
-    if (spaceLike(c)) {
+    const int32_t icon = iconAt(i);
+    if (icon >= 0) {
+      const int32_t iw = space + (icons->sprite ? icons->sprite->getFrameWidth(icon) : 0);
+      icons->put(icons->count++, lines, w, icon, i);
+      const int16_t before = w;
+      w = static_cast<int16_t>(w + iw);
+      // The icon's width counts since the break point, so a later break there leaves it off the line.
+      ws = static_cast<int16_t>(ws + iw);
+      ++i;
+      // The line ends before an icon that does not fit, unless the icon alone would be left there.
+      if (w <= maxWidth || i - 1 <= lineBegin) continue;
+      addLine(i - 1, before, lineStyle);
+      if (full) {
+        --icons->count;
+        break;
+      }
+      icons->put(icons->count - 1, lines, 0, icon, i - 1);
+      // The text before the icon stays on its line, so the style it reached goes on.
+      lineStyle = cur.word();
+      hasBreak = false;
+      w = ws = static_cast<int16_t>(iw);
+      lineBegin = i - 1;
+    } else if (spaceLike(c)) {
       if (c == u' ') w = static_cast<int16_t>(w + space);
       b = i;
       hasBreak = true;
@@ -291,7 +338,7 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
         cur.bold = !cur.bold;
       else if (e == u'_')
         cur.underline = !cur.underline;
-      else if (e >= 48 && e - 48 < m_paletteCount)
+      else if (e >= 48 && e - 48 < font->m_paletteCount)
         cur.palette = e - 48;
     } else if (c == 10) {
       addLine(i, w, lineStyle);
@@ -303,9 +350,9 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
       ++i;
     } else if (c == 2 || c > 32) {
       const int32_t charStart = i;
-      int32_t f = c == 2 ? (++i < n ? t.at(i) : 0) : getCharFrame(c);
-      if (f >= getFrameCount()) f = 0;
-      const int32_t a = getCharAdvance(f) + getCharSpacing() + (cur.bold ? 1 : 0);
+      int32_t f = c == 2 ? (++i < n ? t.at(i) : 0) : font->getCharFrame(c);
+      if (f >= font->getFrameCount()) f = 0;
+      const int32_t a = font->getCharAdvance(f) + font->getCharSpacing() + (cur.bold ? 1 : 0);
       w = static_cast<int16_t>(w + a);
       ws = static_cast<int16_t>(ws + a);
       if (w <= maxWidth) continue;
@@ -322,6 +369,8 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
       hasBreak = false;
       dropTrailingSpaces();
       addLine(b + 1, w - ws, lineStyle);
+      // The scan resumes after b: icons past it are recorded again there.
+      while (icons && icons->count > 0 && icons->indexOf(icons->count - 1) > b) --icons->count;
       cur = saved;
       lineStyle = cur.word();
       w = ws = 0;
@@ -331,22 +380,29 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool brea
   }
   if (!full) addLine(n, w, lineStyle);
   table->data()[0] = static_cast<int16_t>(lines);
+  if (icons) {
+    // Icons of the line that no longer fitted the table are left out with it.
+    while (icons->count > 0 && i32(icons->layout, 1 + 4 * (icons->count - 1)) >= lines) --icons->count;
+    if (length(icons->layout) > 0) icons->layout->data()[0] = icons->count;
+  }
   return table;
 }
 
-void ASprite::drawPage(Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y, int32_t first,
-                       int32_t count, int32_t anchor, int32_t budget) {
+// Walks the visible lines of a wrapped page: sets the substring statics to each line and hands it,
+// placed by the anchor, to drawLine(line, start, end, x, y), after applyStyle(style word). The caller
+// saves and restores the font's style.
+template <class ApplyStyle, class DrawLine>
+void walkPage(ASprite* font, String* text, ShortArray* table, int32_t x, int32_t y, int32_t first, int32_t count,
+              int32_t anchor, int32_t budget, int32_t step, bool scaledWidth, ApplyStyle applyStyle,
+              DrawLine drawLine) {
   // Lines the table does not hold are not drawn.
   const int32_t lines = std::min<int32_t>(s16(table, 0), (length(table) - 1) / 3);
   int32_t visible = count < 0 ? lines : count;
   if (first + int64_t{visible} > lines) visible = lines - first;
-  const int32_t step = getLineSpacing() + getFontHeight();
   if (anchor & 32)
     y -= (visible - 1) * step;
   else if (anchor & 2)
     y -= ((visible - 1) * step) >> 1;
-  const int32_t palette = m_currentPalette;
-  const int8_t bold = m_bold, underline = m_underline;
   auto startOf = [&](int32_t line) { return line <= 0 ? 0 : s16(table, 1 + 3 * (line - 1)); };
   if (budget >= 0 && first >= 0) spriteStatics().ASprite_textCharLimit = startOf(first) + budget;
   for (int32_t k = 0; k < visible && first >= 0; ++k) {
@@ -358,28 +414,113 @@ void ASprite::drawPage(Graphics* g, String* text, ShortArray* table, int32_t x, 
     GameStatics& s = spriteStatics();
     s.ASprite_textStart = start;
     s.ASprite_textEnd = end;
-    const int32_t width = scaleMetric(s16(table, 2 + 3 * line));
+    const int32_t stored = s16(table, 2 + 3 * line);
+    const int32_t width = scaledWidth ? font->scaleMetric(stored) : stored;
     int32_t lx = x, ly = y;
     if (anchor & 8)
       lx -= width;
     else if (anchor & 1)
       lx -= width / 2;
     if (anchor & 32)
-      ly -= getLineSpacing();
+      ly -= font->getLineSpacing();
     else if (anchor & 2)
-      ly -= getLineSpacing() / 2;
-    const int32_t style = s16(table, 3 + 3 * line);
-    m_bold = (style & 0x1000) ? 1 : 0;
-    m_underline = (style & 0x2000) ? 1 : 0;
-    setPalette(style & 0xFFF);
-    drawString(g, text, nullptr, lx, ly, 0, false);
+      ly -= font->getLineSpacing() / 2;
+    applyStyle(s16(table, 3 + 3 * line));
+    drawLine(line, start, end, lx, ly);
     y += step;
   }
   GameStatics& s = spriteStatics();
   s.ASprite_textStart = s.ASprite_textEnd = s.ASprite_textCharLimit = -1;
+}
+
+}  // namespace
+
+ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, int32_t, bool breakAnywhere) {
+  return wrapLines(this, text, maxWidth, breakAnywhere, Style{m_currentPalette, m_bold != 0, m_underline != 0},
+                   nullptr);
+}
+
+void ASprite::drawPage(Graphics* g, String* text, ShortArray* table, int32_t x, int32_t y, int32_t first,
+                       int32_t count, int32_t anchor, int32_t budget) {
+  const int32_t palette = m_currentPalette;
+  const int8_t bold = m_bold, underline = m_underline;
+  walkPage(
+      this, text, table, x, y, first, count, anchor, budget, getLineSpacing() + getFontHeight(), true,
+      [&](int32_t style) {
+        m_bold = (style & 0x1000) ? 1 : 0;
+        m_underline = (style & 0x2000) ? 1 : 0;
+        setPalette(style & 0xFFF);
+      },
+      [&](int32_t, int32_t, int32_t, int32_t lx, int32_t ly) { drawString(g, text, nullptr, lx, ly, 0, false); });
   m_currentPalette = palette;
   m_bold = bold;
   m_underline = underline;
+}
+
+ShortArray* ASpriteEx::wrapTextWithIcons(ASpriteEx* font, String* text, int32_t maxWidth, int32_t,
+                                         ASpriteEx* iconSprite) {
+  if (!font) return spriteStatics().ASprite_lineTable;
+  IconWrap icons{iconSprite, spriteStatics().ASpriteEx_iconLayout};
+  return wrapLines(font, text, maxWidth, false,
+                   Style{font->m_currentPalette, font->m_iconBold != 0, font->m_iconUnderline != 0}, &icons);
+}
+
+ShortArray* ASpriteEx::wrapTextWithDefaultIcons(ASpriteEx* font, String* text, int32_t maxWidth, int32_t unused) {
+  return wrapTextWithIcons(font, text, maxWidth, unused, spriteStatics().ASpriteEx_iconSprite);
+}
+
+void ASpriteEx::drawPageWithIcons(Graphics* g, String* text, ShortArray* table, IntArray* icons, int32_t x,
+                                  int32_t y, int32_t first, int32_t count, int32_t anchor, int32_t budget,
+                                  ASpriteEx* iconSprite, int32_t spacing) {
+  const int32_t palette = m_currentPalette;
+  const int8_t bold = m_bold, underline = m_underline;
+  const int8_t iconBold = m_iconBold, iconUnderline = m_iconUnderline;
+  // Icon records past the table's end are not read.
+  const int32_t iconCount = std::clamp<int32_t>(i32(icons, 0), 0, (length(icons) - 1) / 4);
+  auto drawPart = [&](int32_t from, int32_t to, int32_t px, int32_t py) {
+    GameStatics& s = spriteStatics();
+    s.ASprite_textStart = from;
+    s.ASprite_textEnd = to;
+    drawString(g, text, nullptr, px, py, 0, false);
+  };
+  walkPage(
+      this, text, table, x, y, first, count, anchor, budget, getFontHeight() + std::max(getLineSpacing(), spacing),
+      false,
+      [&](int32_t style) {
+        m_iconBold = (style & 0x1000) ? 1 : 0;
+        m_iconUnderline = (style & 0x2000) ? 1 : 0;
+        setPalette(style & 0xFFF);
+      },
+      [&](int32_t line, int32_t start, int32_t end, int32_t lx, int32_t ly) {
+        // The text between the icons of the line, each icon's key character left out.
+        int32_t from = start, px = lx;
+        for (int32_t k = 0; k < iconCount; ++k) {
+          if (i32(icons, 1 + 4 * k) != line) continue;
+          const int32_t ix = i32(icons, 2 + 4 * k), frame = i32(icons, 3 + 4 * k);
+          const int32_t at = std::clamp(i32(icons, 4 + 4 * k), from, end);
+          drawPart(from, at, px, ly);
+          int32_t fw = 0;
+          if (iconSprite) {
+            fw = iconSprite->getFrameWidth(frame);
+            iconSprite->paintFrame(spriteHooks().currentGraphics(), frame, lx + ix,
+                                   ly - iconSprite->getFrameHeight(frame) / 2, 0, 0, 0);
+          }
+          from = std::min(at + 2, end);
+          px = lx + ix + fw;
+        }
+        drawPart(from, end, px, ly);
+      });
+  setPalette(palette);
+  m_bold = bold;
+  m_underline = underline;
+  m_iconBold = iconBold;
+  m_iconUnderline = iconUnderline;
+}
+
+void ASpriteEx::drawPageWithDefaultIcons(Graphics* g, String* text, ShortArray* table, IntArray* icons, int32_t x,
+                                         int32_t y, int32_t first, int32_t count, int32_t anchor) {
+  drawPageWithIcons(g, text, table, icons, x, y, first, count, anchor, -1, spriteStatics().ASpriteEx_iconSprite,
+                    m_iconSpacing);
 }
 
 int32_t ASprite::findSeparators(String* text, int32_t start, int32_t end, char16_t separator, IntArray* out) {

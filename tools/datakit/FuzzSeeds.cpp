@@ -2,6 +2,7 @@
 
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
+#include "tools/datakit/IconBuilder.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SpriteWriter.h"
@@ -63,6 +64,7 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
       put(folder / "sprite", "sprite" + std::to_string(n++), writeSprite(sampleSprite(pixel, palette)));
   const FontData font = buildFont();
   put(folder / "sprite", "font", writeSprite(font.sprite));
+  put(folder / "sprite", "icons", writeSprite(buildIconSprite()));
 
   const std::vector<uint8_t> data(300, 'x');
   put(folder / "lzma", "plain", lzmaItem(data));
