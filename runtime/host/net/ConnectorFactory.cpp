@@ -1,6 +1,34 @@
-// The native connection factory of javax_microedition_io_Connector. The connection kinds (http,
-// socket, sms, file) are chosen here by the start of the name; until their classes are part of the
-// program, every name is one of no known kind.
+// The native connection factory of javax_microedition_io_Connector. The connection kind is chosen by
+// the start of the name, tested in order and with case: "http", "socket", "sms", "file"; any other
+// name is of no known kind and answers null.
 #include "classlib/io/javax_microedition_io_Connector.h"
 
-Object* javax_microedition_io_Connector::open(String*, int32_t, bool) { return nullptr; }
+#include "runtime/Application.h"
+#include "runtime/CompiledCode.h"
+#include "runtime/String.h"
+#include "runtime/host/net/ConnectionOpeners.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool startsWith(const std::u16string& text, std::u16string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+Object* javax_microedition_io_Connector::open(String* name, int32_t mode, bool timeouts) {
+  CallTraceGuard trace("javax_microedition_io_Connector::open");
+  if (!Application::nullCheck(name)) {
+    g_Throw(ID_java_lang_NullPointerException);
+    return nullptr;
+  }
+  const std::u16string text = name->toUtf16();
+  if (startsWith(text, u"http")) return nullptr;  // the HTTP connection is not part of the program yet
+  if (startsWith(text, u"socket")) return openSocketConnection(name, mode, timeouts);
+  if (startsWith(text, u"sms")) return openMessageConnection(name);
+  if (startsWith(text, u"file")) return openFileConnection(name, mode, timeouts);
+  return nullptr;
+}
