@@ -8,6 +8,7 @@
 #include "classlib/io/java_io_PrintStream.h"
 #include "classlib/io/javax_microedition_io_File.h"
 #include "classlib/io/javax_microedition_io_ResourceInputStream.h"
+#include "classlib/io/javax_microedition_io_file_FileConnectionImpl.h"
 #include "classlib/lang/java_lang_Boolean.h"
 #include "classlib/lang/java_lang_Integer.h"
 #include "classlib/lang/java_lang_Runtime.h"
@@ -21,6 +22,8 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "classlib/lcdui/javax_microedition_lcdui_game_GameCanvas.h"
 #include "classlib/media/com_samsung_util_AudioClip.h"
+#include "classlib/messaging/javax_wireless_messaging_MessageConnectionImpl.h"
+#include "classlib/messaging/javax_wireless_messaging_TextMessageImpl.h"
 #include "classlib/rms/javax_microedition_rms_RecordEnumerationImpl.h"
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "classlib/util/java_util_Calendar.h"
@@ -58,6 +61,9 @@ void registerClassLibrary() {
   reg(java_io_PrintStream, ID_java_io_PrintStream);
   reg(javax_microedition_io_File, ID_javax_microedition_io_File);
   reg(javax_microedition_io_ResourceInputStream, ID_javax_microedition_io_ResourceInputStream);
+  reg(javax_microedition_io_file_FileConnectionImpl, ID_javax_microedition_io_file_FileConnectionImpl);
+  reg(javax_wireless_messaging_MessageConnectionImpl, ID_javax_wireless_messaging_MessageConnectionImpl);
+  reg(javax_wireless_messaging_TextMessageImpl, ID_javax_wireless_messaging_TextMessageImpl);
   reg(java_lang_Boolean, ID_java_lang_Boolean);
   reg(java_lang_Integer, ID_java_lang_Integer);
   reg(java_lang_Runtime, ID_java_lang_Runtime);

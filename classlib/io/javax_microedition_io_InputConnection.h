@@ -1,12 +1,12 @@
-// javax_microedition_io_InputConnection (interface id 80): close, then the two input stream openers.
-// Every connection part that reads (HTTP, socket) starts with these three slots, so a caller holding
-// this part of any of them calls the right operations.
+// javax_microedition_io_InputConnection (interface id 80): a connection that hands out input streams.
+// Slots: close(), openInputStream(), openDataInputStream(). The socket, HTTP and file connection
+// interfaces begin with these three slots.
 #pragma once
 
 #include "classlib/io/javax_microedition_io_Connection.h"
 
-class java_io_DataInputStream;
 class java_io_InputStream;
+class java_io_DataInputStream;
 
 class javax_microedition_io_InputConnection : public javax_microedition_io_Connection {
  public:

@@ -1,10 +1,11 @@
-// javax_microedition_io_OutputConnection (interface id 81): close, then the two output stream openers.
+// javax_microedition_io_OutputConnection (interface id 81): a connection that hands out output streams.
+// Slots: close(), openOutputStream(), openDataOutputStream().
 #pragma once
 
 #include "classlib/io/javax_microedition_io_Connection.h"
 
-class java_io_DataOutputStream;
 class java_io_OutputStream;
+class java_io_DataOutputStream;
 
 class javax_microedition_io_OutputConnection : public javax_microedition_io_Connection {
  public:

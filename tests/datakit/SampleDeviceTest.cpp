@@ -29,6 +29,10 @@ TEST(SampleDeviceTest, ConstantsGiveTheTextsThePartsNeed) {
   for (int n : {116, 120, 127, 238, 288, 289}) EXPECT_FALSE(constants[n].empty()) << n;
   EXPECT_EQ(constants[290], u"microedition.platform");
   EXPECT_EQ(constants[291], u"windows mobile");
+  // The message type names of the SMS connection: text messages are the ones it makes.
+  EXPECT_EQ(constants[113], u"text");
+  EXPECT_EQ(constants[114], u"binary");
+  EXPECT_EQ(constants[115], u"multipart");
 }
 
 class SampleDeviceFilesTest : public TempFolderTest {};

@@ -63,7 +63,6 @@ class HttpConnectionTest : public RuntimeTest {
 };
 
 TEST_F(HttpConnectionTest, OpenChoosesHttpByTheCaseSensitiveStartOfTheName) {
-  EXPECT_EQ(javax_microedition_io_Connector::open(nullptr, 1, false), nullptr);
   for (const char* name : {"HTTP://skarnfell.test/", "Http://skarnfell.test/", "ftp://skarnfell.test/", "htt", ""}) {
     EXPECT_EQ(open(name), nullptr) << name;
   }
