@@ -218,17 +218,24 @@ void* cGame::getInterface(int classId) {
 
 // ---- the game thread ----
 
-void cGame::run() {
+void cGame::enterLoop() {
   cGame* self = this;
   if (Display* display = S().cGame_display) {
     Display::setCurrent(display, self);
     takeLoopFailure("cGame.run");
   }
+  // Painting is allowed from now on.
   S().cGame_paintGuard.store(0);
+}
+
+void cGame::run() {
+  cGame* self = this;
+  self->enterLoop();
+  // The run state is tested after each whole pass, so a frame under way when the game is stopped
+  // completes.
   while (S().cGame_runState.load() >= 0) {
     bool ranFrame = false;
     const int64_t sleepMs = self->runPass(&ranFrame);
-    if (takeLoopFailure("cGame.run")) break;
     java_lang_Thread::sleep(sleepMs);
     if (takeLoopFailure("cGame.run")) break;
     self->endPass(ranFrame);
@@ -240,16 +247,16 @@ int64_t cGame::runPass(bool* ranFrame) {
   cGame* self = this;
   *ranFrame = false;
   runPendingNotifications();
-  if (Application::checkPending(0)) return 1;
+  if (takeLoopFailure("cGame.run")) return 1;
   if (S().cGame_paused.load()) {
     storeFrameStart(self, std::min(loadFrameStart(self), now()));
     return 1;
   }
   javax_microedition_lcdui_Canvas::repaint(self);
-  if (Application::checkPending(0)) return 1;
+  if (takeLoopFailure("cGame.run")) return 1;
   javax_microedition_lcdui_Canvas::serviceRepaints(self);
   tick();
-  if (Application::checkPending(0)) return 1;
+  if (takeLoopFailure("cGame.tick")) return 1;
   S().cGame_resumed.store(0);
   const int64_t t = now();
   const int64_t start = std::min(loadFrameStart(self), t);
@@ -325,6 +332,7 @@ void cGame::tick() {
   BraeLibPlayer::updateSound();
   if (Application::checkPending(0)) return;
   stopProfileTimer(6);
+  if (s_testFrameHook) s_testFrameHook(1);
 }
 
 // ---- the paint of one frame ----
@@ -358,6 +366,8 @@ void cGame::paintFrame() {
   if (Application::checkPending(0)) return;
   Graphics* g = S().cGame_graphics;
   paintTouchZones(g);
+  if (Application::checkPending(0)) return;
+  if (s_testFrameHook) s_testFrameHook(0);
   if (Application::checkPending(0)) return;
   const int32_t mode = S().cGame_debugOverlayMode;
   if (mode == 2) {

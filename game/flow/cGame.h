@@ -69,8 +69,11 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Key arrays, random seed, run state; then the game thread (unless s_threadless).
   void start();
   void resume();
+  // The game thread's first step: the canvas current, painting allowed.
+  void enterLoop();
   // One pass of the game thread's loop up to its sleep: the milliseconds to sleep. ranFrame tells
-  // whether the pass painted and ticked (the loop then restamps frameStart after the sleep).
+  // whether the pass painted and ticked (the loop then restamps frameStart after the sleep). An
+  // exception escaping the pass is logged and stops the loop (run state -1).
   int64_t runPass(bool* ranFrame);
   // After the sleep of a pass that ran a frame.
   void endPass(bool ranFrame);
@@ -91,6 +94,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void runPendingNotifications();
   // Test seam: start() makes no thread; the test steps the loop itself.
   static inline bool s_threadless = false;
+  // Test seam: called at the end of the frame's content (stage 0) and of the tick (stage 1), so that
+  // tests can make either fail outside a screen handler.
+  static inline void (*s_testFrameHook)(int32_t stage) = nullptr;
 
   // ---- state machine (cGame_states.cpp) ----
   static constexpr int32_t STATE_COUNT = 27;
@@ -101,6 +107,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t MSG_SHOW = 4;
   static constexpr int32_t MSG_HIDE = 5;
   static constexpr int32_t LOADING_NONE = 17;
+  // Test seam for the loader: at most this many loader steps per frame instead of its time budget
+  // (0: the time budget), so that tests on a still clock load as they choose.
+  static inline int32_t s_testLoadingStepBudget = 0;
   using StateHandler = void (*)(cGame* game, int32_t message);
   static void setState(int32_t state);
   static void dispatchState(int32_t message);
