@@ -1,7 +1,11 @@
 // The game's life cycle and frame loop, stepped frame by frame through the harness: start, pause and
 // resume by focus, frame timing and sleeps, stopping, and where failures are taken.
 #include "classlib/midlet/javax_microedition_midlet_MIDlet.h"
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/util/java_util_Random.h"
+#include "game/GameArrays.h"
+#include "game/sprite/ASpriteEx.h"
+#include "tools/datakit/FontBuilder.h"
 #include "game/flow/PelkVortl.h"
 #include "runtime/CompiledCode.h"
 #include "tests/game/support/GameHarness.h"
@@ -205,6 +209,64 @@ TEST_F(GameLoopTest, OverlayModesCountFramesAndTimeTheTick) {
   statics().cGame_debugOverlayMode = 2;
   step(5);
   EXPECT_EQ(statics().cGame_profileTotal->data()[6], 20 * 10);
+}
+
+// The small font of the overlays: datakit's test font as sprite 1 of the interface sprites.
+void installSmallFont() {
+  datakit::FontData data = datakit::buildFont();
+  const std::vector<uint8_t> blob = datakit::writeSprite(data.sprite);
+  ByteArray* bytes = newArray<ByteArray>(static_cast<int64_t>(blob.size()));
+  std::copy(blob.begin(), blob.end(), reinterpret_cast<uint8_t*>(bytes->data()));
+  ShortArray* map = newArray<ShortArray>(static_cast<int64_t>(data.charMap.size()));
+  std::copy(data.charMap.begin(), data.charMap.end(), map->data());
+  ASpriteEx* font = newDefault<ASpriteEx>(ID_ASpriteEx);
+  font->init();
+  font->loadFromData(bytes, 0);
+  font->setCharMap(map);
+  ObjectArray* sprites = newObjectArray(3);
+  sprites->data()[1] = font;
+  gameStatics().cGame_sprites = sprites;
+}
+
+// The first rows of the bands of drawn rows in the left half of the frame.
+std::vector<int> inkBands(const platform::headless::Frame& frame) {
+  std::vector<int> bands;
+  bool before = false;
+  for (int y = 0; y < frame.height; ++y) {
+    bool ink = false;
+    for (int x = 0; x < frame.width / 2 && !ink; ++x) ink = frame.at(x, y) != 0;
+    if (ink && !before) bands.push_back(y);
+    before = ink;
+  }
+  return bands;
+}
+
+TEST_F(GameLoopTest, OverlayLinesMemoryOnTopAndTheRateTwentyPixelsLower) {
+  // The screen cleared by the state's paint, so each frame shows only what follows it.
+  installHandler(1, [](cGame*, int32_t message) {
+    if (message != cGame::MSG_PAINT) return;
+    javax_microedition_lcdui_Graphics* g = gameStatics().cGame_graphics;
+    javax_microedition_lcdui_Graphics::setColor(g, 0);
+    javax_microedition_lcdui_Graphics::fillRect(g, 0, 0, 800, 480);
+  });
+  installSmallFont();
+  const struct {
+    int32_t mode;
+    std::vector<int> offsets;  // of the bands from the first
+  } cases[] = {{0, {}}, {1, {0, 10}}, {2, {0, 20, 30}}, {3, {0, 10}}};
+  int first = -1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    statics().cGame_debugOverlayMode = c.mode;
+    step();
+    std::vector<int> bands = inkBands(*lastFrame());
+    if (!bands.empty()) {
+      if (first < 0) first = bands.front();
+      EXPECT_EQ(bands.front(), first) << "the top line is always at the top";
+      for (int& b : bands) b -= first;
+    }
+    EXPECT_EQ(bands, c.offsets);
+  }
 }
 
 }  // namespace
