@@ -448,6 +448,12 @@ void cGame::staticInit() {
 
 void cGame::initImagePools() {
   IntArray* sizes = S().cGame_imagePoolSizes;
+  if (!sizes) return;
+  // The pool tables themselves first: without them no pool could be made.
+  if (!S().ASprite_poolSize) {
+    ASprite::initImagePools(sizes->m_length);
+    if (Application::checkPending(0)) return;
+  }
   for (int32_t pool = 0; sizes && pool < sizes->m_length; ++pool) {
     ASprite::initImagePool(pool, S().cGame_imagePoolSizes->data()[pool]);
     if (Application::checkPending(0)) return;

@@ -1,6 +1,8 @@
 // The constant holders as the class start-up leaves them, and the little-endian operations.
 #include "game/GameArrays.h"
+#include "game/flow/cGame.h"
 #include "game/world/Util.h"
+#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "tests/game/support/GameTestSupport.h"
 
@@ -72,5 +74,19 @@ TEST_F(GameTest, LittleEndianReadsAndWrites) {
   EXPECT_EQ(Util::readShortLE(b, 5), 0);
   EXPECT_EQ(Util::readShortLE(nullptr, 0), 0);
 }
+
+TEST_F(GameTest, ImagePoolsAreMadeWithTheSizesOfTheGameInitialiser) {
+  EXPECT_EQ(ints(statics().cGame_imagePoolSizes), (std::vector<int32_t>{40, 30, 30}));
+  cGame::initImagePools();
+  ASSERT_NE(statics().ASprite_poolSize, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(statics().ASprite_poolSize->data(), statics().ASprite_poolSize->data() + 3),
+            (std::vector<int32_t>{40, 30, 30}));
+  ObjectArray* names = statics().cGame_packBaseNames;
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->m_length, 15);
+  EXPECT_EQ(names->data()[7], StaticClass::getConstantString(69));
+  EXPECT_EQ(names->data()[14], StaticClass::getConstantString(233));
+}
+
 
 }  // namespace
