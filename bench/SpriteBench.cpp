@@ -12,7 +12,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/GameStatics.h"
 #include "game/sprite/ASpriteEx.h"
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 #include "runtime/JavaArray.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/SpriteWriter.h"

@@ -3,7 +3,7 @@
 // outside its arrays. How to build and run it: fuzz/CMakeLists.txt.
 #include "fuzz/FuzzGame.h"
 
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzgame::runtime().started() || size > 1 << 16) return 0;

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzGame.h"
 
 #include "game/GameStatics.h"
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 #include "runtime/String.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

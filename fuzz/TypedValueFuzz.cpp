@@ -4,7 +4,7 @@
 #include "fuzz/FuzzGame.h"
 
 #include "classlib/io/java_io_ByteArrayInputStream.h"
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzgame::runtime().started() || size > 1 << 16) return 0;

@@ -6,6 +6,7 @@
 // reference fields are roots. It exists only while an Application runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class Object;
@@ -17,13 +18,22 @@ class String;
 class java_io_InputStream;
 class javax_microedition_lcdui_Graphics;
 class ASpriteEx;
+class cGame;
+class PelkVortl;
+class java_util_Hashtable;
+class java_util_Random;
+class javax_microedition_lcdui_Display;
+class javax_microedition_midlet_MIDlet;
+class Long64Array;
 
 struct GameStatics {
 #define GAME_REF(owner, name, Type) Type* owner##_##name;
 #define GAME_VALUE(owner, name, ctype, initial) ctype owner##_##name;
+#define GAME_ATOMIC(owner, name, ctype, initial) std::atomic<ctype> owner##_##name;
 #include "game/GameStatics.def"
 #undef GAME_REF
 #undef GAME_VALUE
+#undef GAME_ATOMIC
 };
 
 // Registers the block with the runtime; the game's registration calls it before the runtime starts.

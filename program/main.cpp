@@ -9,7 +9,7 @@
 //                                 (platform/headless/ControlChannel.h)
 // and its log is line-buffered, so that a test reading it sees each line as it is written.
 #include "classlib/ClassLibrary.h"
-#include "game/sprite/ASpriteEx.h"
+#include "game/GameRegistration.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "runtime/host/app/Startup.h"
@@ -47,7 +47,7 @@ bool prepareTestProgram() {
 
 int main() {
   registerClassLibrary();
-  registerSpriteEngine();
+  registerGameClasses();
   if (!platform::openBackend()) {
     std::fputs("skarnfell: the display could not be opened\n", stderr);
     return -1;

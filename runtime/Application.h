@@ -26,6 +26,8 @@ class Application {
 
   // The collector's application roots, in this order.
   javax_microedition_midlet_MIDlet* m_midlet = nullptr;
+  // Set by Display.setCurrent on the main thread or the game thread, read by both: accessed through
+  // std::atomic_ref.
   javax_microedition_lcdui_Displayable* m_currentDisplayable = nullptr;
   javax_microedition_lcdui_Image* m_screenImage = nullptr;
   javax_microedition_lcdui_Graphics* m_screenGraphics = nullptr;

@@ -30,10 +30,7 @@ void Class::registerFactory(int classId, Factory make) {
   s_factories[classId] = make;
 }
 
-void Class::setApplicationFactory(Object* (*newDefault)(), void (*init)(Object* midlet)) {
-  registerFactory(ID_PelkVortl, newDefault);
-  s_applicationInit = init;
-}
+void Class::setApplicationConstructor(void (*init)(Object* midlet)) { s_applicationInit = init; }
 
 void Class::initApplication(Object* midlet) {
   if (s_applicationInit) s_applicationInit(midlet);

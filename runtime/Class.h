@@ -19,11 +19,11 @@ class Class {
   // A new instance made by the generated default constructor of an instantiable class; null for other
   // ids and when no object could be allocated.
   static Object* newInstanceOf(int classId);
-  // The application class (class 132) is the game's. Until the game's class is part of the program, a
-  // stand-in is registered here (tests): newDefault makes the object (header and tables, registered),
-  // init runs its constructor. Without one, class 132 cannot be made.
-  static void setApplicationFactory(Object* (*newDefault)(), void (*init)(Object* midlet));
-  // Runs the application class's constructor on an object that newInstanceOf(132) made.
+  // The constructor of the application class (class 132), which start-up runs on the object that
+  // newInstanceOf(132) made. The layer that registers class 132 sets it (the game's, or a test's
+  // stand-in); null when none.
+  static void setApplicationConstructor(void (*init)(Object* midlet));
+  // Runs the application class's constructor; nothing when none is set.
   static void initApplication(Object* midlet);
   // The record whose name equals name with every "." turned into "_"; null when none.
   static ClassRecord* forName(String* name);

@@ -2,7 +2,7 @@
 #include "game/sprite/ASpriteEx.h"
 
 #include "game/GameStatics.h"
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 #include "runtime/Application.h"
 #include "runtime/JavaArray.h"
 

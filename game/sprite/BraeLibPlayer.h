@@ -1,6 +1,6 @@
 // BraeLibPlayer (class 131), instance side: binds a sprite to a position and remembers which of its
 // animations it shows, at which frame, for how long and how many more times. Nothing here advances
-// the frame or the time. The class's run belongs to the sound manager and does nothing here.
+// the frame or the time. The class's run and its statics belong to the sound manager.
 #pragma once
 
 #include "classlib/lang/java_lang_Runnable.h"
@@ -36,6 +36,14 @@ class BraeLibPlayer : public Object, public java_lang_Runnable {
   // The frame taken modulo the animation's length; -1 and no change without an animation.
   int32_t setFrame(int32_t frame);
   int32_t getCurrentAnimLength();
+
+  // ---- the sound manager: the class's static side (game/flow/cGame_sound.cpp) ----
+  // The sound-queue statics, set at the eighth step of the class start-up.
+  static void staticInit();
+  // Stops every channel before it returns (window thread, on pause and hide).
+  static void stopAllChannels();
+  // Runs the sound queues once (game thread, at the end of every tick).
+  static void updateSound();
 };
 
 // Installs the class factory entry of BraeLibPlayer (registerSpriteEngine calls it).

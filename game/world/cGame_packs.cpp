@@ -3,7 +3,7 @@
 #include "classlib/io/java_io_InputStream.h"
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 #include "runtime/Application.h"
 #include "runtime/Class.h"
 #include "runtime/CompiledCode.h"

@@ -15,6 +15,7 @@
 
 #include <cassert>
 #include <string>
+#include <atomic>
 
 std::atomic<uint8_t> g_Running{1};
 std::atomic<DisplayDevice*> g_Display{nullptr};
@@ -41,7 +42,8 @@ namespace {
 // The current displayable as the Canvas whose table the events use; null when there is none (or it
 // is not a Canvas, whose table it would not have).
 Canvas* currentCanvas(Application* application) {
-  javax_microedition_lcdui_Displayable* current = application->m_currentDisplayable;
+  javax_microedition_lcdui_Displayable* current =
+      std::atomic_ref<javax_microedition_lcdui_Displayable*>(application->m_currentDisplayable).load();
   if (!current || !Object::isInstanceOf(current, ID_javax_microedition_lcdui_Canvas)) return nullptr;
   return static_cast<Canvas*>(current);
 }

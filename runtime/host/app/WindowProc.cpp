@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <atomic>
 
 namespace {
 
@@ -115,7 +116,8 @@ void onPointer(UINT message, LPARAM lParam) {
     }
   }
   Application* application = state.application;
-  if (!application || !application->m_currentDisplayable) return;
+  if (!application || !std::atomic_ref<javax_microedition_lcdui_Displayable*>(application->m_currentDisplayable).load())
+    return;
   int x = static_cast<int16_t>(lParam & 0xFFFF);
   int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
   if (state.xFactor != 1.0f || state.yFactor != 1.0f) g_ScalePointer(&x, &y);

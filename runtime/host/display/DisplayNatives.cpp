@@ -11,6 +11,8 @@
 #include "runtime/host/app/WindowProc.h"
 #include "runtime/host/app/WindowState.h"
 
+#include <atomic>
+
 using Graphics = javax_microedition_lcdui_Graphics;
 using GameCanvas = javax_microedition_lcdui_game_GameCanvas;
 
@@ -40,7 +42,8 @@ void javax_microedition_lcdui_Canvas::serviceRepaints(javax_microedition_lcdui_C
 
 void javax_microedition_lcdui_Display::setCurrent(javax_microedition_lcdui_Display*,
                                                   javax_microedition_lcdui_Displayable* displayable) {
-  if (Application* application = g_GetApplication()) application->m_currentDisplayable = displayable;
+  if (Application* application = g_GetApplication())
+    std::atomic_ref<javax_microedition_lcdui_Displayable*>(application->m_currentDisplayable).store(displayable);
 }
 
 bool javax_microedition_lcdui_Display::isColor(javax_microedition_lcdui_Display*) { return true; }

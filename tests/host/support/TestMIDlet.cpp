@@ -144,12 +144,14 @@ void TestMIDlet::destroyApp(bool unconditional) {
 }
 
 void TestMIDlet::install() {
-  Class::setApplicationFactory(
-      []() -> Object* {
-        ++s_made;
-        return newDefault<TestMIDlet>(ID_PelkVortl);
-      },
-      [](Object* midlet) { static_cast<TestMIDlet*>(midlet)->init(); });
+  Class::registerFactory(ID_PelkVortl, []() -> Object* {
+    ++s_made;
+    return newDefault<TestMIDlet>(ID_PelkVortl);
+  });
+  Class::setApplicationConstructor([](Object* midlet) { static_cast<TestMIDlet*>(midlet)->init(); });
 }
 
-void TestMIDlet::uninstall() { Class::setApplicationFactory(nullptr, nullptr); }
+void TestMIDlet::uninstall() {
+  Class::registerFactory(ID_PelkVortl, nullptr);
+  Class::setApplicationConstructor(nullptr);
+}

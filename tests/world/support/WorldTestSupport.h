@@ -2,7 +2,7 @@
 // files datakit wrote, the sprite engine registered, and helpers to read items back.
 #pragma once
 
-#include "game/world/cGame.h"
+#include "game/flow/cGame.h"
 #include "tests/host/support/DeviceTestSupport.h"
 #include "tests/sprite/support/SpriteTestSupport.h"
 #include "tools/datakit/ArchiveWriter.h"

@@ -1,0 +1,2 @@
+// cGame: drawing helpers.
+#include "game/flow/cGame.h"

@@ -1,0 +1,29 @@
+// cGame: the screens, one handler per game state.
+#include "game/flow/cGame.h"
+
+void cGame::stateBoot(cGame*, int32_t) {}
+void cGame::stateSplash(cGame*, int32_t) {}
+void cGame::stateSoundQuestion(cGame*, int32_t) {}
+void cGame::stateLoading(cGame*, int32_t) {}
+void cGame::stateTitle(cGame*, int32_t) {}
+void cGame::stateMainMenu(cGame*, int32_t) {}
+void cGame::stateOptionsMenu(cGame*, int32_t) {}
+void cGame::stateSoundMenu(cGame*, int32_t) {}
+void cGame::statePauseMenu(cGame*, int32_t) {}
+void cGame::statePauseOptionsMenu(cGame*, int32_t) {}
+void cGame::statePauseSoundMenu(cGame*, int32_t) {}
+void cGame::statePlay(cGame*, int32_t) {}
+void cGame::stateScrollingText(cGame*, int32_t) {}
+void cGame::stateLevelSelect(cGame*, int32_t) {}
+void cGame::stateMenu1(cGame*, int32_t) {}
+void cGame::stateMenu2(cGame*, int32_t) {}
+void cGame::statePageViewer(cGame*, int32_t) {}
+void cGame::stateLevelEnd(cGame*, int32_t) {}
+void cGame::stateRetryMenu(cGame*, int32_t) {}
+void cGame::stateTextPages(cGame*, int32_t) {}
+void cGame::stateModeChoice(cGame*, int32_t) {}
+void cGame::stateBonusLevelSelect(cGame*, int32_t) {}
+void cGame::statePromoExit(cGame*, int32_t) {}
+void cGame::statePromo(cGame*, int32_t) {}
+void cGame::statePromoReturn(cGame*, int32_t) {}
+void cGame::statePromoIntro(cGame*, int32_t) {}

@@ -1,0 +1,2 @@
+// cGame: level loading and level records.
+#include "game/flow/cGame.h"

@@ -1,0 +1,2 @@
+// cGame: pixel utilities.
+#include "game/flow/cGame.h"

@@ -1,0 +1,2 @@
+// cGame: saved settings, scores and progress.
+#include "game/flow/cGame.h"
