@@ -72,6 +72,14 @@ void drawFontText(String* text, int32_t x, int32_t y) {
   if (ASprite* font = menuFont()) font->drawString(S().cGame_graphics, text, nullptr, x, y, ANCHOR_CENTRE, false);
 }
 
+// The width of a label in the menu font (0 without font or text).
+int32_t labelWidth(String* text) {
+  ASprite* font = menuFont();
+  if (!font || !text) return 0;
+  font->updateStringSize(text, nullptr);
+  return spriteStatics().ASprite_textWidth;
+}
+
 // The dialog's wrapped text, every line, centred on (400, y).
 void drawDialogText(int32_t y) {
   GameStatics& s = S();
@@ -224,9 +232,7 @@ void cGame::paintDialog() {
       String* text = getText(row == 0 ? TEXT_YES : TEXT_NO);
       if (Application::checkPending(0)) return;
       if (state == 10) {
-        ASprite* font = menuFont();
-        if (font) font->updateStringSize(text, nullptr);
-        const int32_t textWidth = font ? spriteStatics().ASprite_textWidth : 0;
+        const int32_t textWidth = labelWidth(text);
         const int32_t x = (SCREEN_WIDTH - textWidth) >> 1;
         const int32_t first = selected ? 3 : 6;
         record({2, BUTTON_SPRITE, first, x, y - 25, BUTTON_MARGIN, text});

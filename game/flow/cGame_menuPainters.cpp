@@ -98,8 +98,12 @@ bool paintButtonRow(Style style, String* label, int32_t y, bool highlighted) {
       return true;
     default: {
       ASprite* font = menuFont();
-      if (font) font->updateStringSize(label, nullptr);
-      const int32_t x = (cGame::SCREEN_WIDTH - (font ? spriteStatics().ASprite_textWidth : 0)) >> 1;
+      int32_t width = 0;
+      if (font && label) {
+        font->updateStringSize(label, nullptr);
+        width = spriteStatics().ASprite_textWidth;
+      }
+      const int32_t x = (cGame::SCREEN_WIDTH - width) >> 1;
       if (highlighted) {
         if (!paintButton(label, x, y - 25, 70, true)) return false;
         setPalette(0);
