@@ -230,7 +230,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   struct PaintCall {
     int32_t kind;  // 0 a sprite frame, 1 a text, 2 a text bar, 3 a palette choice, 4 a rectangle
     int32_t sprite;
-    int32_t frame;
+    int32_t frame;  // a menu label's text id
     int32_t x;
     int32_t y;
     int32_t extra;  // the anchor of a text, the margin of a bar, the palette chosen, a rectangle's width

@@ -50,8 +50,9 @@ void setPalette(int32_t palette) {
   if (ASprite* font = menuFont()) font->setPalette(palette);
 }
 
-void drawLabel(String* text, int32_t x, int32_t y, int32_t anchor) {
-  record({1, 1000 + MENU_FONT, 0, x, y, anchor, text});
+// The label of the entry with text id `id` (recorded as the frame of a text).
+void drawLabel(String* text, int32_t id, int32_t x, int32_t y, int32_t anchor) {
+  record({1, 1000 + MENU_FONT, id, x, y, anchor, text});
   if (ASprite* font = menuFont()) font->drawString(S().cGame_graphics, text, nullptr, x, y, anchor, false);
 }
 
@@ -61,14 +62,14 @@ int32_t barWidth(int32_t frame) {
 }
 
 // A bar centred on x: frame 1 highlighted (25 above the row), frame 2 otherwise (28 above).
-void paintBarRow(String* label, int32_t x, int32_t y, bool highlighted) {
+void paintBarRow(String* label, int32_t id, int32_t x, int32_t y, bool highlighted) {
   const int32_t frame = highlighted ? 1 : 2;
   setPalette(highlighted ? 0 : 1);
   const int32_t barX = x - (barWidth(frame) >> 1);
   const int32_t barY = y - (highlighted ? 25 : 28);
   record({0, BAR_SPRITE, frame, barX, barY, 0, nullptr});
   if (ASprite* bar = levelSprite(BAR_SPRITE)) bar->paintFrame(S().cGame_graphics, frame, barX, barY, 0, 0, 0);
-  drawLabel(label, x, y, ANCHOR_CENTRE);
+  drawLabel(label, id, x, y, ANCHOR_CENTRE);
 }
 
 bool paintButton(String* label, int32_t x, int32_t y, int32_t margin, bool highlighted) {
@@ -79,7 +80,7 @@ bool paintButton(String* label, int32_t x, int32_t y, int32_t margin, bool highl
 }
 
 // Each step of the button styles in its painter's own order: button first or palette first.
-bool paintButtonRow(Style style, String* label, int32_t y, bool highlighted) {
+bool paintButtonRow(Style style, String* label, int32_t id, int32_t y, bool highlighted) {
   switch (style) {
     case Style::PauseButton:
       if (highlighted) {
@@ -89,12 +90,12 @@ bool paintButtonRow(Style style, String* label, int32_t y, bool highlighted) {
         setPalette(4);
         if (!paintButton(label, 338, y - 25, 70, false)) return false;
       }
-      drawLabel(label, 338, y, ANCHOR_LEFT_CENTRE);
+      drawLabel(label, id, 338, y, ANCHOR_LEFT_CENTRE);
       return true;
     case Style::PauseSoundButton:
       if (!paintButton(label, 370, y - 25, 35, highlighted)) return false;
       setPalette(highlighted ? 3 : 4);
-      drawLabel(label, 365, y, ANCHOR_LEFT_CENTRE);
+      drawLabel(label, id, 365, y, ANCHOR_LEFT_CENTRE);
       return true;
     default: {
       ASprite* font = menuFont();
@@ -111,7 +112,7 @@ bool paintButtonRow(Style style, String* label, int32_t y, bool highlighted) {
         setPalette(4);
         if (!paintButton(label, x, y - 25, 70, false)) return false;
       }
-      drawLabel(label, 400, y, ANCHOR_CENTRE);
+      drawLabel(label, id, 400, y, ANCHOR_CENTRE);
       return true;
     }
   }
@@ -134,7 +135,8 @@ void paintList(int32_t baseY, const Member& member) {
     const int32_t index = (r.cGame_menuFirstRow + i) % count;
     if (!entries || index < 0 || index >= entries->m_length) return;
     const int32_t entry = entries->data()[index];
-    String* text = cGame::getText(entry & cGame::MENU_ID_MASK);
+    const int32_t id = entry & cGame::MENU_ID_MASK;
+    String* text = cGame::getText(id);
     if (Application::checkPending(0)) return;
     String* label = text ? text->toUpperCase() : nullptr;
     if (Application::checkPending(0)) return;
@@ -142,17 +144,17 @@ void paintList(int32_t baseY, const Member& member) {
         S().cGame_menuFirstRow + i == S().cGame_menuCursor && (!honoursHidden || !S().cGame_menuHighlightHidden);
     switch (member.style) {
       case Style::Bar:
-        paintBarRow(label, 400, y0 + i * member.step, highlighted);
+        paintBarRow(label, id, 400, y0 + i * member.step, highlighted);
         break;
       case Style::TwoColumns: {
         const bool second = i >= half;
         const int32_t x = S().cGame_menuColumnX + (second ? S().cGame_menuColumnSpacing : 0);
         const int32_t y = y0 + (second ? i - half : i) * member.step;
-        paintBarRow(label, x, y, highlighted);
+        paintBarRow(label, id, x, y, highlighted);
         break;
       }
       default:
-        if (!paintButtonRow(member.style, label, y0 + i * member.step, highlighted)) return;
+        if (!paintButtonRow(member.style, label, id, y0 + i * member.step, highlighted)) return;
         break;
     }
     if (Application::checkPending(0)) return;
