@@ -292,6 +292,7 @@ void cGame::feedPromoPointer() {
     std::copy(g_promoEvents, g_promoEvents + count, taken);
     g_promoEventCount = 0;
   }
+  if (S().cGame_state != 25) return;
   for (int i = 0; i < count; ++i) {
     const PromoEvent& e = taken[i];
     GameStatics& s = S();
@@ -422,12 +423,11 @@ void cGame::selectTouchZones() {
       table = s.IDefines_TOUCH_MENU_23;
       rows(table, 0, true);
       break;
-    case 25:
-      feedPromoPointer();
-      break;
     default:
       break;
   }
+  // The promotion screen's pointer events go to the module; left over from it, they are dropped.
+  feedPromoPointer();
   if (Application::checkPending(0)) return;
   S().cGame_touchZones = table;
 

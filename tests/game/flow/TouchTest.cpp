@@ -341,3 +341,35 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGameThread) {
+  GameStatics& s = statics();
+  enter(25);
+  s.Plinq_pointerAction = 3;
+  s.Plinq_releasedAction = 7;
+  s.Plinq_dragging = 1;
+  // Recorded only: nothing reaches the module until the touch pass.
+  cGame::recordPromoPointer(cGame::PROMO_PRESS, 10, 10);
+  cGame::recordPromoPointer(cGame::PROMO_RELEASE, 10, 10);
+  EXPECT_EQ(s.Plinq_pointerAction, 3);
+  step();
+  // A release that hits nothing clears the pointer action and the drag, keeping the released one.
+  EXPECT_EQ(s.Plinq_pointerAction, 0);
+  EXPECT_EQ(s.Plinq_dragging, 0);
+  EXPECT_EQ(s.Plinq_releasedAction, 7);
+  cGame::recordPromoPointer(cGame::PROMO_DRAG, 10, 10);
+  step();
+  EXPECT_EQ(s.Plinq_releasedAction, 0);
+  // Events left when the screen is gone are dropped, not fed to it later.
+  s.Plinq_releasedAction = 7;
+  enter(7);
+  cGame::recordPromoPointer(cGame::PROMO_DRAG, 10, 10);
+  step();
+  enter(25);
+  step();
+  EXPECT_EQ(s.Plinq_releasedAction, 7);
+}
+
+}  // namespace
