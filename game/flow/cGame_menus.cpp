@@ -60,7 +60,7 @@ void record(const cGame::PaintCall& call) {
   if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
 }
 
-// Frame `frame` of the icon sprite at (x, y) with its size from `sizeFrame`'s; anchored to a corner.
+// Frame `frame` of the interface icon sprite at (x, y).
 void paintCornerIcon(ASprite* icons, int32_t frame, int32_t x, int32_t y) {
   record({0, 1000 + ICON_SPRITE, frame, x, y, 0, nullptr});
   if (icons) icons->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
