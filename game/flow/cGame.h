@@ -161,13 +161,86 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static bool isReleasedInRect(int32_t x, int32_t y, int32_t w, int32_t h);
   static bool isDraggedInRect(int32_t x, int32_t y, int32_t w, int32_t h);
 
-  // ---- menus, dialogs, soft keys and touch zones (cGame_menus.cpp) ----
-  static void updateConfirmDialog();
+  // ---- menus, dialogs, soft keys and touch zones (cGame_menus.cpp, cGame_dialogs.cpp,
+  //      cGame_touch.cpp, cGame_menuPainters.cpp) ----
+  // A menu entry: the low 28 bits are its text id (and identity), bit 31 locks it, bits 29 and 30
+  // are decorations of the main menu.
+  static constexpr int32_t MENU_ID_MASK = 0x0FFFFFFF;
+  static constexpr int32_t MENU_LOCKED = INT32_MIN;
+  static constexpr int32_t MENU_MAX_ENTRIES = 20;
+  static constexpr int32_t MENU_IDS = 9;
+  static constexpr int32_t MENU_TRANSITION_MS = 300;
+  static constexpr int32_t ACTION_NONE = 0;
+  static constexpr int32_t ACTION_LOADING = 1;
+  static constexpr int32_t ACTION_OPEN_DIALOG = 2;
+  static constexpr int32_t ACTION_CLOSE_DIALOG = 3;
+  static constexpr int32_t ACTION_AFTER_LOADING = 4;
+  static constexpr int32_t DIALOG_MESSAGE = 0;
+  static constexpr int32_t DIALOG_QUESTION = 1;
+  static constexpr int32_t ANSWER_NO = 0;
+  static constexpr int32_t ANSWER_YES = 1;
+  static constexpr int32_t ANSWER_CANCELLED = 2;
+  // The menus' record is made on first use (the arrays of 20 entries and 9 remembered cursors).
+  static void ensureMenuRecord();
+  static void initMenu(int32_t menuId, IntArray* entries, int32_t visibleRows);
+  static void setupMenu(int32_t menuId, int32_t visibleRows);
+  static void hideMenuItem(int32_t entry, bool remove);
+  static void replaceMenuItem(int32_t oldEntry, int32_t newEntry);
+  static void updateMenuCursor();
+  static bool handleMenuAction(bool playSelectSound);
+  static void setSoftKeys(int32_t right, int32_t left);
+  static void clearSoftKeys();
+  static void resetSoftKeys();
   static void paintSoftKeys();
+  static void showConfirmDialog(int32_t id, int32_t defaultAnswer, bool cancellable);
+  static void showMessageDialog(String* text);
+  static void updateConfirmDialog();
   static void paintDialog();
   static void paintDialogSoftKeys();
   static void selectTouchZones();
+  static void mapPointerToSoftKeys();
+  static void moveCursorToTouchedZone(IntArray* table, int32_t first, bool dialog);
+  static void highlightTouchZone(IntArray* table, int32_t first, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                                 int32_t key, bool dialog);
+  static void layoutDialogTouchZones();
+  static void layoutColumnTouchZones();
+  static void layoutTabTouchZones();
+  static void setTouchZone(IntArray* table, int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t key);
+  static void setTouchZoneField(IntArray* table, int32_t index, int32_t field, int32_t value);
+  static int32_t getTouchZoneField(IntArray* table, int32_t index, int32_t field);
   static void paintTouchZones(javax_microedition_lcdui_Graphics* g);
+  // Pointer events of the promotion screen (state 25): the window thread only records them; the touch
+  // pass hands them to the module in arrival order on the game thread.
+  static constexpr int32_t PROMO_PRESS = 0;
+  static constexpr int32_t PROMO_DRAG = 1;
+  static constexpr int32_t PROMO_RELEASE = 2;
+  static void recordPromoPointer(int32_t kind, int32_t x, int32_t y);
+  static void feedPromoPointer();
+  // The list painters: one algorithm over the current menu, nine members.
+  static void paintOptionsList(int32_t baseY);
+  static void paintBonusLevelList(int32_t baseY);
+  static void paintModeChoiceList(int32_t baseY);
+  static void paintMenu1List(int32_t baseY);
+  static void paintMenu2List(int32_t baseY);
+  static void paintLevelSelectList(int32_t baseY);
+  static void paintPauseList(int32_t baseY);
+  static void paintPauseOptionsList(int32_t baseY);
+  static void paintPauseSoundList(int32_t baseY);
+  // Test seam: every frame and text these painters draw (sprites of s_sprites as 1000 + index).
+  struct PaintCall {
+    int32_t kind;  // 0 a sprite frame, 1 a text, 2 a text bar, 3 a palette choice, 4 a rectangle
+    int32_t sprite;
+    int32_t frame;  // a menu label's text id
+    int32_t x;
+    int32_t y;
+    int32_t extra;  // the anchor of a text, the margin of a bar, the palette chosen, a rectangle's width
+    String* text;
+  };
+  static inline void (*s_testPaintRecorder)(const PaintCall& call) = nullptr;
+  // Test seam: every effect these screens play, before it reaches the sound calls.
+  static inline void (*s_testEffectRecorder)(int32_t sound) = nullptr;
+  // playEffect, seen by the test seam first.
+  static void playMenuEffect(int32_t sound);
 
   // ---- screens (cGame_screens.cpp) ----
   static void stateBoot(cGame* game, int32_t message);
@@ -196,6 +269,17 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
+
+  // ---- waiting for other topics (cGame_stubs.cpp) ----
+  // Drawing helpers: a bar of level-sprite frames long enough for the text in font `font`.
+  static void paintTextBar(int32_t font, int32_t sprite, String* text, int32_t x, int32_t y, int32_t margin,
+                           int32_t leftFrame, int32_t middleFrame, int32_t rightFrame);
+  // Sound manager: whether the channel's player is playing.
+  static bool isChannelPlaying(int32_t channel);
+  // The player actor's state, -1 while no player exists.
+  static int32_t getPlayerState();
+  // The promotion module: the action under a point of its screen, 0 for none.
+  static int32_t getPromoActionAt(int32_t x, int32_t y);
 
   // ---- debug mode and overlays (cGame_stubs.cpp until their own file) ----
   static void paintProfileTimes(int32_t top);
