@@ -192,7 +192,21 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintProfileTimes(int32_t top);
 
   // ---- random numbers and fixed-point math (cGame_math.cpp) ----
+  // The tangent where the cosine is 0.
+  static constexpr int32_t TAN_INFINITE = 0x7fffffff;
+  // min + |r| mod (max - min) for one step r of s_random (max itself when min == max): [min, max).
   static int32_t randomInt(int32_t min, int32_t max);
+  // Floor of the square root for 0..2^32 - 1, 65535 above, 0 for negative values.
+  static int32_t sqrt(int64_t v);
+  // 8.8 results from the quarter-wave table s_cosTable (index 0..64), which boot loads.
+  static int32_t cos(int32_t angle);
+  static int32_t tan(int32_t angle);
+  // The angle a in [from, to) with tan(a) <= t < tan(a + 1); 64, 192 or 0 when none qualifies.
+  static int32_t findAngleByTan(int32_t from, int32_t to, int32_t t);
+  static int32_t atan2Search(int32_t x, int32_t y);
+  // The angle of (x, y), x first, 0..256 (just below +x gives 256). Components stay below 2^23: the
+  // ratios are 32-bit products.
+  static int32_t atan2(int32_t x, int32_t y);
 
   // ---- drawing helpers (cGame_draw.cpp) ----
 
