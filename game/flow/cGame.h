@@ -35,6 +35,7 @@ class String;
 class java_io_InputStream;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 class javax_microedition_midlet_MIDlet;
 
 class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
@@ -209,6 +210,51 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t atan2(int32_t x, int32_t y);
 
   // ---- drawing helpers (cGame_draw.cpp) ----
+  // The helpers without a Graphics argument draw on s_graphics. Only the screen Graphics
+  // (s_screenGraphics) is cut by hand; every other Graphics relies on its clip.
+  static void fillRect(int32_t x, int32_t y, int32_t w, int32_t h, javax_microedition_lcdui_Graphics* g);
+  static void fillRectangle(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+  static void drawRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  static void drawLineOnGame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  static void drawRGB(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t x, int32_t y, int32_t w, int32_t h,
+                      bool processAlpha, javax_microedition_lcdui_Graphics* g);
+  static void getRGB(javax_microedition_lcdui_Image* image, IntArray* rgb, int32_t offset, int32_t scanLength,
+                     int32_t x, int32_t y, int32_t w, int32_t h);
+  // The clip cut to the fixed 800 x 480 screen; the empty rectangle when nothing is left.
+  static void setClipOnScreen(int32_t x, int32_t y, int32_t w, int32_t h, javax_microedition_lcdui_Graphics* g);
+  // One to three fills: the parts right of x = 800 and left of x = 0 are cut away first.
+  static void fillTriangleClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                  javax_microedition_lcdui_Graphics* g);
+  // A w x h ARGB block, flipped (1 across, 2 up and down) or rotated (4, w and h swap) through a
+  // sprite scratch buffer first; the unused argument is not looked at.
+  static void drawRegion(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t offset, int32_t scanLength,
+                         int32_t x, int32_t y, int32_t w, int32_t h, bool processAlpha, int32_t unused,
+                         int32_t transform);
+  // The transformed copy of a whole block (w x h after the transform), or null (logged) when the
+  // block is not whole or does not fit the scratch buffer.
+  static IntArray* transformBlock(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t w, int32_t h,
+                                  int32_t transform);
+  // The rectangle, cut to the clip, tiled with s_tintTile (its colour from setTintTileColor); the
+  // clip is restored. Nothing without a tile.
+  static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+  static void paintHighlightPanel(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A bar of frames of sprite table entry `sprite` wide enough for the text measured in font
+  // `font` of s_sprites: left frame, middle frames, right frame. The text itself is the caller's.
+  static void paintTextBar(int32_t font, int32_t sprite, String* text, int32_t x, int32_t y, int32_t margin,
+                           int32_t leftFrame, int32_t middleFrame, int32_t rightFrame);
+  // The sprite painters' pixel-effect hook: null when the caller draws nothing more, else the block
+  // to draw (its size and alpha in s_effectResult*).
+  static IntArray* drawRGBWithEffect(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t x, int32_t y,
+                                     int32_t w, int32_t h, int32_t transform, bool processAlpha, bool alphaFlag);
+  static void drawRGBScaled(javax_microedition_lcdui_Graphics* g, IntArray* src, IntArray* scratch, int32_t x,
+                            int32_t y, int32_t w, int32_t h, int32_t percent, int32_t value, bool processAlpha,
+                            bool alphaMode);
+  // Test seam: the Graphics natives the helpers fill triangles and draw blocks with.
+  static void (*s_fillTrianglePrimitive)(javax_microedition_lcdui_Graphics* g, int32_t x1, int32_t y1, int32_t x2,
+                                         int32_t y2, int32_t x3, int32_t y3);
+  static void (*s_drawRGBPrimitive)(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t offset,
+                                    int32_t scanLength, int32_t x, int32_t y, int32_t w, int32_t h,
+                                    bool processAlpha);
 
   // ---- sound calls (cGame_sound.cpp; the sound manager is BraeLibPlayer's static side) ----
   static void playSound(int32_t channel, int32_t sound, bool loop);
@@ -218,6 +264,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t getLevelMusic();
 
   // ---- pixel utilities (game/world/cGame_pixels.cpp) ----
+  static constexpr int32_t TINT_TILE_SIZE = 16;
+  // The w x h block of rgb starting at srcX + scanLength * srcY, drawn at (x, y); on the screen
+  // Graphics cut to clipWidth x clipHeight first.
+  static void drawRGBClipped(javax_microedition_lcdui_Graphics* g, int32_t clipWidth, int32_t clipHeight, IntArray* rgb,
+                             int32_t scanLength, int32_t srcX, int32_t srcY, int32_t x, int32_t y, int32_t w,
+                             int32_t h, bool processAlpha);
+  // Fills the 16 x 16 tile (made on first use) with the colour, unless it holds that colour already.
+  static void setTintTileColor(int32_t argb);
 
   // ---- typed tables, string table and text package (game/world/cGame_texts.cpp) ----
   static String* getText(int32_t id);
