@@ -257,10 +257,18 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
                                     bool processAlpha);
 
   // ---- sound calls (cGame_sound.cpp; the sound manager is BraeLibPlayer's static side) ----
+  // Every request is priority 0 and volume 100, looping endlessly or playing once; nothing is
+  // requested while a cut-scene is skipped. Channel 0 carries music, 1 and 2 effects.
+  // With music or effects on (either one: the caller picks the flag of its channel).
   static void playSound(int32_t channel, int32_t sound, bool loop);
   static void playMusic(int32_t sound, bool loop);
+  // On channel 1 unless its player plays, else channel 2, else dropped.
   static void playEffect(int32_t sound);
+  static void playEffectChannel2First(int32_t sound);
+  static void stopSoundIfMusicOn(int32_t channel);
+  // With music on, a stop for channels 0, 1 and 2.
   static void stopMusicAndEffects();
+  // 1 for levels 0, 1 and 6; 2 for levels 2, 3 and 7; 4 for the others.
   static int32_t getLevelMusic();
 
   // ---- pixel utilities (game/world/cGame_pixels.cpp) ----
