@@ -378,3 +378,19 @@ TEST_F(TextBarTest, LongerTextGetsMoreMiddleFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, SpritePaintersDrawThroughTheGamesHelpers) {
+  const SpriteHooks& hooks = spriteHooks();
+  EXPECT_EQ(hooks.drawRect, &cGame::drawRect);
+  EXPECT_EQ(hooks.fillRectangle, &cGame::fillRectangle);
+  EXPECT_EQ(hooks.setTintTileColor, &cGame::setTintTileColor);
+  EXPECT_EQ(hooks.fillTranslucentRect, &cGame::fillTranslucentRect);
+  EXPECT_EQ(hooks.getRGB, &cGame::getRGB);
+  EXPECT_EQ(hooks.drawRGB, &cGame::drawRGB);
+  EXPECT_EQ(hooks.drawRegion, &cGame::drawRegion);
+  EXPECT_EQ(hooks.drawRGBWithEffect, &cGame::drawRGBWithEffect);
+}
+
+}  // namespace
