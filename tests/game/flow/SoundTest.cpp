@@ -55,6 +55,12 @@ class SoundTest : public gametest::GameTest {
 
 TEST_F(SoundTest, InitialisationAndLoading) {
   GameStatics& s = statics();
+  // The class start-up's values, and the lock every operation holds.
+  EXPECT_EQ((std::vector<int32_t>{s.BraeLibPlayer_startupOne, s.BraeLibPlayer_startupMinusOne,
+                                  s.BraeLibPlayer_startupByte, s.BraeLibPlayer_startupFour,
+                                  s.BraeLibPlayer_startupLastMinusOne}),
+            (std::vector<int32_t>{1, -1, 0, 4, -1}));
+  EXPECT_NE(s.BraeLibPlayer_soundLock, nullptr);
   EXPECT_EQ(s.BraeLibPlayer_channelCount, 3);
   EXPECT_EQ(s.BraeLibPlayer_soundCount, 25);
   EXPECT_EQ(s.BraeLibPlayer_masterVolume, 100);
