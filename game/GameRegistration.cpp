@@ -21,6 +21,14 @@ void registerGameClasses() {
   hooks.startProfileTimer = cGame::startProfileTimer;
   hooks.stopProfileTimer = cGame::stopProfileTimer;
   hooks.currentGraphics = []() -> javax_microedition_lcdui_Graphics* { return gameStatics().cGame_graphics; };
+  hooks.drawRect = cGame::drawRect;
+  hooks.fillRectangle = cGame::fillRectangle;
+  hooks.setTintTileColor = cGame::setTintTileColor;
+  hooks.fillTranslucentRect = cGame::fillTranslucentRect;
+  hooks.getRGB = cGame::getRGB;
+  hooks.drawRGB = cGame::drawRGB;
+  hooks.drawRegion = cGame::drawRegion;
+  hooks.drawRGBWithEffect = cGame::drawRGBWithEffect;
   setSpriteHooks(hooks);
 
   Class::registerFactory(ID_cActor, []() -> Object* { return newDefault<cActor>(ID_cActor); });

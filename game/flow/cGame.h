@@ -35,6 +35,7 @@ class String;
 class java_io_InputStream;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
 class javax_microedition_midlet_MIDlet;
 
 class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
@@ -271,11 +272,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void statePromoIntro(cGame* game, int32_t message);
 
   // ---- waiting for other topics (cGame_stubs.cpp) ----
-  // Drawing helpers: a bar of level-sprite frames long enough for the text in font `font`.
-  static void paintTextBar(int32_t font, int32_t sprite, String* text, int32_t x, int32_t y, int32_t margin,
-                           int32_t leftFrame, int32_t middleFrame, int32_t rightFrame);
-  // Sound manager: whether the channel's player is playing.
-  static bool isChannelPlaying(int32_t channel);
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
   // The promotion module: the action under a point of its screen, 0 for none.
@@ -285,18 +281,93 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintProfileTimes(int32_t top);
 
   // ---- random numbers and fixed-point math (cGame_math.cpp) ----
+  // The tangent where the cosine is 0.
+  static constexpr int32_t TAN_INFINITE = 0x7fffffff;
+  // min + |r| mod (max - min) for one step r of s_random (max itself when min == max): [min, max).
   static int32_t randomInt(int32_t min, int32_t max);
+  // Floor of the square root for 0..2^32 - 1, 65535 above, 0 for negative values.
+  static int32_t sqrt(int64_t v);
+  // 8.8 results from the quarter-wave table s_cosTable (index 0..64), which boot loads.
+  static int32_t cos(int32_t angle);
+  static int32_t tan(int32_t angle);
+  // The angle a in [from, to) with tan(a) <= t < tan(a + 1); 64, 192 or 0 when none qualifies.
+  static int32_t findAngleByTan(int32_t from, int32_t to, int32_t t);
+  static int32_t atan2Search(int32_t x, int32_t y);
+  // The angle of (x, y), x first, 0..256 (just below +x gives 256). Components stay below 2^23: the
+  // ratios are 32-bit products.
+  static int32_t atan2(int32_t x, int32_t y);
 
   // ---- drawing helpers (cGame_draw.cpp) ----
+  // The helpers without a Graphics argument draw on s_graphics. Only the screen Graphics
+  // (s_screenGraphics) is cut by hand; every other Graphics relies on its clip.
+  static void fillRect(int32_t x, int32_t y, int32_t w, int32_t h, javax_microedition_lcdui_Graphics* g);
+  static void fillRectangle(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+  static void drawRect(int32_t x, int32_t y, int32_t w, int32_t h);
+  static void drawLineOnGame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  static void drawRGB(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t x, int32_t y, int32_t w, int32_t h,
+                      bool processAlpha, javax_microedition_lcdui_Graphics* g);
+  static void getRGB(javax_microedition_lcdui_Image* image, IntArray* rgb, int32_t offset, int32_t scanLength,
+                     int32_t x, int32_t y, int32_t w, int32_t h);
+  // The clip cut to the fixed 800 x 480 screen; the empty rectangle when nothing is left.
+  static void setClipOnScreen(int32_t x, int32_t y, int32_t w, int32_t h, javax_microedition_lcdui_Graphics* g);
+  // One to three fills: the parts right of x = 800 and left of x = 0 are cut away first.
+  static void fillTriangleClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                  javax_microedition_lcdui_Graphics* g);
+  // A w x h ARGB block, flipped (1 across, 2 up and down) or rotated (4, w and h swap) through a
+  // sprite scratch buffer first; the unused argument is not looked at.
+  static void drawRegion(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t offset, int32_t scanLength,
+                         int32_t x, int32_t y, int32_t w, int32_t h, bool processAlpha, int32_t unused,
+                         int32_t transform);
+  // The transformed copy of a whole block (w x h after the transform), or null (logged) when the
+  // block is not whole or does not fit the scratch buffer.
+  static IntArray* transformBlock(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t w, int32_t h,
+                                  int32_t transform);
+  // The rectangle, cut to the clip, tiled with s_tintTile (its colour from setTintTileColor); the
+  // clip is restored. Nothing without a tile.
+  static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
+  static void paintHighlightPanel(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A bar of frames of sprite table entry `sprite` wide enough for the text measured in font
+  // `font` of s_sprites: left frame, middle frames, right frame. The text itself is the caller's.
+  static void paintTextBar(int32_t font, int32_t sprite, String* text, int32_t x, int32_t y, int32_t margin,
+                           int32_t leftFrame, int32_t middleFrame, int32_t rightFrame);
+  // The sprite painters' pixel-effect hook: null when the caller draws nothing more, else the block
+  // to draw (its size and alpha in s_effectResult*).
+  static IntArray* drawRGBWithEffect(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t x, int32_t y,
+                                     int32_t w, int32_t h, int32_t transform, bool processAlpha, bool alphaFlag);
+  static void drawRGBScaled(javax_microedition_lcdui_Graphics* g, IntArray* src, IntArray* scratch, int32_t x,
+                            int32_t y, int32_t w, int32_t h, int32_t percent, int32_t value, bool processAlpha,
+                            bool alphaMode);
+  // Test seam: the Graphics natives the helpers fill triangles and draw blocks with.
+  static void (*s_fillTrianglePrimitive)(javax_microedition_lcdui_Graphics* g, int32_t x1, int32_t y1, int32_t x2,
+                                         int32_t y2, int32_t x3, int32_t y3);
+  static void (*s_drawRGBPrimitive)(javax_microedition_lcdui_Graphics* g, IntArray* rgb, int32_t offset,
+                                    int32_t scanLength, int32_t x, int32_t y, int32_t w, int32_t h,
+                                    bool processAlpha);
 
   // ---- sound calls (cGame_sound.cpp; the sound manager is BraeLibPlayer's static side) ----
+  // Every request is priority 0 and volume 100, looping endlessly or playing once; nothing is
+  // requested while a cut-scene is skipped. Channel 0 carries music, 1 and 2 effects.
+  // With music or effects on (either one: the caller picks the flag of its channel).
   static void playSound(int32_t channel, int32_t sound, bool loop);
   static void playMusic(int32_t sound, bool loop);
+  // On channel 1 unless its player plays, else channel 2, else dropped.
   static void playEffect(int32_t sound);
+  static void playEffectChannel2First(int32_t sound);
+  static void stopSoundIfMusicOn(int32_t channel);
+  // With music on, a stop for channels 0, 1 and 2.
   static void stopMusicAndEffects();
+  // 1 for levels 0, 1 and 6; 2 for levels 2, 3 and 7; 4 for the others.
   static int32_t getLevelMusic();
 
   // ---- pixel utilities (game/world/cGame_pixels.cpp) ----
+  static constexpr int32_t TINT_TILE_SIZE = 16;
+  // The w x h block of rgb starting at srcX + scanLength * srcY, drawn at (x, y); on the screen
+  // Graphics cut to clipWidth x clipHeight first.
+  static void drawRGBClipped(javax_microedition_lcdui_Graphics* g, int32_t clipWidth, int32_t clipHeight, IntArray* rgb,
+                             int32_t scanLength, int32_t srcX, int32_t srcY, int32_t x, int32_t y, int32_t w,
+                             int32_t h, bool processAlpha);
+  // Fills the 16 x 16 tile (made on first use) with the colour, unless it holds that colour already.
+  static void setTintTileColor(int32_t argb);
 
   // ---- typed tables, string table and text package (game/world/cGame_texts.cpp) ----
   static String* getText(int32_t id);

@@ -5,6 +5,7 @@
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASprite.h"
+#include "game/sprite/BraeLibPlayer.h"
 #include "runtime/Application.h"
 #include "runtime/JavaArray.h"
 #include "runtime/DebugLog.h"
@@ -46,7 +47,7 @@ ASprite* interfaceSprite(int32_t index) {
 
 // Whether channel 1 plays; a failing query is printed and counts as not playing.
 bool effectChannelBusy() {
-  const bool busy = cGame::isChannelPlaying(1);
+  const bool busy = BraeLibPlayer::isChannelPlaying(1);
   if (Application::checkPending(0)) {
     Object* e = Application::getPendingException();
     Application::clearPendingException();
