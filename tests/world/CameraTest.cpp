@@ -52,6 +52,13 @@ TEST_F(CameraTest, SpringClosesOnAHeldPointAlongEveryAxis) {
     EXPECT_EQ(statics().cGame_cameraZ, statics().cGame_cameraX);
   }
   EXPECT_EQ(xs, (std::vector<int32_t>{0, 250, 438, 579, 685}));
+  // Landing exactly on the point counts as being short of it: the spring brakes (100 - 25).
+  placeCamera(900, 900, 900);
+  statics().cGame_cameraVelX = statics().cGame_cameraVelY = statics().cGame_cameraVelZ = 100;
+  cGame::updateCamera();
+  EXPECT_EQ(position(), (std::array<int32_t, 3>{1000, 1000, 1000}));
+  EXPECT_EQ(statics().cGame_cameraVelX, 75);
+  EXPECT_EQ(statics().cGame_cameraVelZ, 75);
   // Approach steps take precedence over the spring, target or not.
   statics().cGame_cameraApproachSteps = 1;
   cGame::updateCamera();
