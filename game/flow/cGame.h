@@ -29,6 +29,7 @@
 #include <cstdint>
 
 class Object;
+class cActor;
 class ByteArray;
 class IntArray;
 class String;
@@ -375,6 +376,77 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- saved settings, scores and progress (game/world/cGame_saves.cpp) ----
 
   // ---- level loading and level records (game/world/cGame_levels.cpp) ----
+
+  // ---- actor stand-ins (camera's needs) ----
+  // The statics of the same section in GameStatics.def: the player, its probe bits, the draw list, the
+  // level objects' positions, the player form's camera values and the debug camera options.
+  // The probe bit that stops a running shake.
+  static constexpr int32_t PROBE_STOPS_SHAKE = 1 << 22;
+
+  // ---- camera (game/world/cGame_camera.cpp) ----
+  // A point in the world (24.8) and the projection the painters use: screen x = s_screenCentreX +
+  // (x - camera x) * s_focalLength / d, screen y = s_horizonY + (camera z - z) * s_focalLength / d,
+  // d = y - camera y. It follows a target actor (normally the player) or, without one, a level object
+  // (the anchor), by mode: 0 jumps (an anchor is approached over s_cameraApproachSteps), 1 springs,
+  // 2 scrolls x at s_cameraVelX.
+  static constexpr int32_t CAMERA_FOLLOW = 0;
+  static constexpr int32_t CAMERA_SPRING = 1;
+  static constexpr int32_t CAMERA_SCROLL = 2;
+  static constexpr int32_t DEFAULT_FOCAL_LENGTH = 450;
+  static constexpr int32_t DEFAULT_SCREEN_CENTRE_X = 400;
+  static void updateCamera();
+  static void setCameraTarget(cActor* actor, int32_t steps);
+  // Nothing reads what the player behaviours pass here.
+  static void setViewHint(int32_t value);
+  static void setCameraFollow(cActor* actor, int32_t steps, int32_t sx, int32_t sy, int32_t sz);
+  static void setCameraAnchor(int32_t object, int32_t steps, int32_t sx, int32_t sy, int32_t sz);
+  static void setCameraAnchorHold(int32_t object, int32_t steps, int32_t hold, int32_t sx, int32_t sy, int32_t sz);
+  static void setCameraOffset(int32_t x, int32_t y, int32_t z);
+  static void setCameraMode(int32_t mode);
+  static void setScreenLockMode(int32_t speed);
+  // Back to the player; without a player the position stays.
+  static void resetCamera();
+  static void resetFocalLength();
+  static void setProjectionTarget(int32_t focal, int32_t horizon, int32_t steps);
+  static void shakeCamera(int32_t duration, int32_t strength);
+  static int32_t clampCameraSideShift();
+  // True when it placed the camera itself this tick.
+  static bool debugCameraControl();
+  // Test seam: when set, draws the random numbers of the camera shake and of the effects in place of
+  // randomInt.
+  static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
+
+  // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----
+  // Nearest (smallest y) first; equal y by sideways distance from the player, nearest first; equal keys
+  // keep their order. The world painter walks the list backwards.
+  static void sortDrawList();
+
+  // ---- rays and particles (game/world/cGame_effects.cpp) ----
+  // Screen-space overlays of the world. A particle is int[8]: x, y, start x, start y (both starts 0:
+  // dead, spawned again), amplitude, reach, period (ticks, at least 1), age.
+  static constexpr int32_t RAY_COUNT = 5;
+  static constexpr int32_t PARTICLE_COUNT = 20;
+  static constexpr int32_t PARTICLE_X = 0;
+  static constexpr int32_t PARTICLE_Y = 1;
+  static constexpr int32_t PARTICLE_START_X = 2;
+  static constexpr int32_t PARTICLE_START_Y = 3;
+  static constexpr int32_t PARTICLE_AMPLITUDE = 4;
+  static constexpr int32_t PARTICLE_REACH = 5;
+  static constexpr int32_t PARTICLE_PERIOD = 6;
+  static constexpr int32_t PARTICLE_AGE = 7;
+  static constexpr int32_t PARTICLE_FIELDS = 8;
+  static void initRays();
+  static void initParticles();
+  static void initEffects();
+  static bool areRaysActive();
+  static bool areParticlesActive();
+  static void updateRays();
+  static void updateParticles();
+  static void updateEffects();
+  // Draws on s_graphics, whatever g is.
+  static void paintRays(javax_microedition_lcdui_Graphics* g);
+  static void paintParticles(javax_microedition_lcdui_Graphics* g);
+  static void paintEffects(javax_microedition_lcdui_Graphics* g);
 
   // ---- resource packs, LZMA items, typed values (game/world/cGame_packs.cpp, cGame_lzma.cpp,
   //      cGame_streams.cpp) ----
