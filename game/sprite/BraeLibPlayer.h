@@ -44,6 +44,8 @@ class BraeLibPlayer : public Object, public java_lang_Runnable {
   static void stopAllChannels();
   // Runs the sound queues once (game thread, at the end of every tick).
   static void updateSound();
+  // Stores the master volume (0..100).
+  static void setVolume(int32_t volume);
 };
 
 // Installs the class factory entry of BraeLibPlayer (registerSpriteEngine calls it).

@@ -4,7 +4,9 @@
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/SpriteWriter.h"
+#include "tools/datakit/TextWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <fstream>
@@ -80,6 +82,32 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   pack.addEmpty();
   pack.addPlain(0, writeTypedValue(table));
   put(folder / "pack", "pack", pack.parts()[0]);
+
+  const std::vector<std::string> texts = {"Start", "", "%s1 of %s0", "\xE2\x82\xAC 5", "\x80", "100%"};
+  put(folder / "texts", "package", writeTextPackage(texts));
+  put(folder / "texts", "empty", writeTextPackage({}));
+  put(folder / "strings", "table", writeStringTable({"audio/x-wav", "audio/ogg", "audio/midi", "audio/amr"}));
+
+  // Records: a byte for the level-object count (255: unknown), then the record.
+  ProgressRecord progress;
+  progress.level = 3;
+  progress.highestLevel = 4;
+  progress.checkpointId = 1;
+  ActorRecord player;
+  player.targetObject = 2;
+  ActorRecord enemy;
+  enemy.type = 104;
+  enemy.levelIndex = 3;
+  enemy.damageTable = std::array<int32_t, 6>{1, 2, 3, 4, 5, 6};
+  progress.snapshot = {player, enemy};
+  auto withCount = [](uint8_t count, std::vector<uint8_t> record) {
+    record.insert(record.begin(), count);
+    return record;
+  };
+  put(folder / "records", "progress", withCount(8, progressRecord(progress)));
+  put(folder / "records", "fresh", withCount(255, progressRecord({})));
+  put(folder / "records", "scores", withCount(255, scoresRecord(500, 400, 300)));
+  put(folder / "records", "settings", withCount(255, settingsRecord(true, false, 70)));
 }
 
 }  // namespace datakit
