@@ -44,7 +44,10 @@ ByteArray* readWhole(java_io_InputStream* in, int32_t limit) {
     }
     const int32_t n = in->readRange(buffer, used, buffer->m_length - used);
     if (Application::checkPending(0)) {
+      // The archive's resource streams answer the end with EOFException.
+      const bool end = Object::isInstanceOf(Application::getPendingException(), ID_java_io_EOFException);
       Application::clearPendingException();
+      if (end) break;
       g_DebugLog("cGame: read failure");
       return nullptr;
     }
