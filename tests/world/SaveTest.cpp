@@ -317,6 +317,43 @@ TEST_F(SaveTest, TheRecordIsTheFirstListedOne) {
   EXPECT_EQ(record("progress", 1), "<missing>");
 }
 
+// Turns the file a store is about to replace into a folder, so that its rename fails.
+fs::path g_blocked;
+void blockReplacement(int32_t step) {
+  if (step == javax_microedition_rms_RecordStore::REPLACE_STEP_CREATE && fs::is_regular_file(g_blocked)) {
+    fs::remove(g_blocked);
+    fs::create_directory(g_blocked);
+  }
+}
+
+struct HookGuard {
+  ~HookGuard() { javax_microedition_rms_RecordStore::s_replaceStepHook = nullptr; }
+};
+
+TEST_F(SaveTest, FailedWritesAreReportedAndAFailedCloseKeepsTheRecordRead) {
+  const std::vector<uint8_t> good = datakit::progressRecord(checkpointAtLevel5());
+  writeStore(u"progress", {good});
+  HookGuard guard;
+  javax_microedition_rms_RecordStore::s_replaceStepHook = blockReplacement;
+
+  // Closing after the read rewrites the index, which fails here: the record read stays good.
+  g_blocked = install() / "rms_progress.dat";
+  cGame::loadProgress();
+  EXPECT_TRUE(m_log.contains("cGame::closeSaveStore: record store failure"));
+  EXPECT_EQ(statics().cGame_level, 5);
+  EXPECT_EQ(statics().cGame_recordReadFailed, 0);
+
+  fs::remove(g_blocked);
+  writeStore(u"progress", {good});
+  g_blocked = install() / "rms_progress.dat_1.dat";
+  ByteArray* data = ByteArray::create(30);
+  EXPECT_FALSE(cGame::writeRecord(String::fromCString("progress"), data, 0, 30));
+  fs::remove(g_blocked);
+  g_blocked.clear();
+  EXPECT_TRUE(cGame::writeRecord(String::fromCString("progress"), data, 0, 30));
+  EXPECT_EQ(record("progress"), std::string(30, '\0'));
+}
+
 TEST_F(SaveTest, ASaveCutAtAnyStepKeepsTheOldOrTheNewProgress) {
   ProgressRecord old;
   old.level = 3;
