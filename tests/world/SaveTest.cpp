@@ -175,6 +175,11 @@ TEST_F(SaveTest, BestScoreKeepsTheBetterOfScoredLevels) {
   statics().cGame_levelCounters->data()[1] = 900;
   cGame::updateBestScore();
   EXPECT_EQ(record("scores"), str(datakit::scoresRecord(100, 500, 200)));
+  // The checkpoint's copy of the running scores.
+  cGame::saveLevelCounters();
+  statics().cGame_levelCounters->data()[1] = 1;
+  cGame::restoreLevelCounters();
+  EXPECT_EQ(spritetest::shorts(statics().cGame_levelCounters), (std::vector<int32_t>{0, 900, 0}));
   EXPECT_FALSE(cGame::isScoredLevel(-1));
   EXPECT_FALSE(cGame::isScoredLevel(9));
 }
