@@ -89,12 +89,13 @@ class SaveTest : public GameDataTest {
     a->m_levelIndex = levelIndex;
     return a;
   }
-  static void list(const std::vector<cActor*>& actors) {
+  // A main list of n slots in use; actors go straight into it, where the collector sees them.
+  static void list(int32_t n) {
     ObjectArray* l = ObjectArray::create(ID_Object, 1300);
-    for (size_t i = 0; i < actors.size(); ++i) l->data()[i] = actors[i];
     statics().cGame_actorList = l;
-    statics().cGame_actorCount = static_cast<int32_t>(actors.size());
+    statics().cGame_actorCount = n;
   }
+  static void put(int32_t slot, cActor* a) { statics().cGame_actorList->data()[slot] = a; }
 };
 
 TEST_F(SaveTest, FirstStartWritesANewGameAndAppliesNoSettings) {
@@ -410,14 +411,19 @@ TEST_F(SaveTest, SnapshotHoldsThePlayerFirstAndTheSavedActors) {
 
   cActor* player = actor(20, 0, 1);
   statics().cActor_player = player;
-  list({});
+  list(0);
   ByteArray* alone = cGame::snapshotActors();
   ASSERT_NE(alone, nullptr);
   EXPECT_EQ(alone->m_length, 67);
   EXPECT_TRUE(cGame::checkSnapshot(alone, 2));
 
   // Skipped: the player in the list, an unsaved type, a null slot, type 127 in state 8.
-  list({player, actor(50), nullptr, actor(127, 8), actor(127, 3, 4), actor(104, 200, 5)});
+  list(6);
+  put(0, player);
+  put(1, actor(50));
+  put(3, actor(127, 8));
+  put(4, actor(127, 3, 4));
+  put(5, actor(104, 200, 5));
   ByteArray* snap = cGame::snapshotActors();
   ASSERT_NE(snap, nullptr);
   auto bytes = worldtest::bytesOf(snap);
@@ -431,9 +437,8 @@ TEST_F(SaveTest, SnapshotHoldsThePlayerFirstAndTheSavedActors) {
   EXPECT_FALSE(cGame::checkSnapshot(snap, 5));  // level index 5 of 5 objects
 
   // Far more than the 40 000-byte work array: grown, never overrun.
-  std::vector<cActor*> many;
-  for (int i = 0; i < 1200; ++i) many.push_back(actor(105, 1, i));
-  list(many);
+  list(1200);
+  for (int i = 0; i < 1200; ++i) put(i, actor(105, 1, i));
   ByteArray* big = cGame::snapshotActors();
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big->m_length, 67 + 1200 * 55);
