@@ -169,6 +169,7 @@ int32_t cGame::loadTextPackage(java_io_InputStream* in) {
   S().cGame_textCount = n;
   S().cGame_textOffsets = offsets;
   S().cGame_textBytes = bytes;
+  S().cGame_streamBytesRead += base + previous;
   return base + previous;
 }
 
