@@ -20,6 +20,7 @@ class javax_microedition_lcdui_Graphics;
 class ASpriteEx;
 class cGame;
 class cActor;
+class javax_microedition_rms_RecordStore;
 class PelkVortl;
 class java_util_Hashtable;
 class java_util_Random;

@@ -444,6 +444,8 @@ void cGame::staticInit() {
   S().cGame_profileStart = starts;
   Long64Array* totals = newArray<Long64Array>(PROFILE_SLOTS);
   S().cGame_profileTotal = totals;
+  staticInitTexts();
+  staticInitSaves();
 }
 
 void cGame::initImagePools() {

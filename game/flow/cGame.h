@@ -30,6 +30,7 @@
 
 class Object;
 class cActor;
+class ObjectArray;
 class ByteArray;
 class IntArray;
 class String;
@@ -371,9 +372,79 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void setTintTileColor(int32_t argb);
 
   // ---- typed tables, string table and text package (game/world/cGame_texts.cpp) ----
+  // Text package: N (u32), the end offsets of texts 0..N-1 (u32 each, text 0 starts at 0), then the
+  // text bytes. A package is read whole and checked before anything is kept: a negative N, offsets
+  // that fall back or past the bytes, or bytes cut short leave the package empty. Text i is null
+  // when it is empty or i is outside 0..N-1.
+  static constexpr int32_t EMPTY_TEXT = 21;
+  static constexpr int32_t PAD_ZERO_TEXT = 33;
+  static constexpr int32_t UTF8_ENCODING_TEXT = 68;
+  static constexpr int32_t STRING_TABLE_FILE_TEXT = 138;
+  static constexpr int32_t NUMBER_SEPARATOR_TEXT = 167;
+  static constexpr int32_t THOUSANDS_DOT_TEXT = 171;
+  static constexpr int32_t THOUSANDS_COMMA_TEXT = 238;
+  static constexpr int32_t PAD_TWO_ZEROS_TEXT = 239;
+  static void staticInitTexts();
+  // Loads the string table once (a short or missing table leaves it unset); the pack stream that was
+  // open before is put back.
+  static void loadStringTable(String* fileName);
+  // String `type` of the table; the empty text when the table is unset or has no such string.
+  static String* getPackString(int32_t type);
+  // Reads the stream to its end as a text package; the bytes consumed (4 + 4N + text bytes), or 0
+  // with an empty package when the bytes are no package.
+  static int32_t loadTextPackage(java_io_InputStream* in);
   static String* getText(int32_t id);
+  // The package's own decoder: three-byte leads include F0-FF; malformed input is the empty text.
+  static String* decodeUtf8(ByteArray* bytes, int32_t start, int32_t length);
+  static void cacheAllTexts();
+  static void unloadTextPackage();
+  static void loadTextPackageFromPack(String* pack, int32_t item);
+  // %s0..%s9 take args[0..9]; a placeholder without its argument is kept; null text gives null.
+  static String* formatText(String* text, ObjectArray* args);
+  static String* formatNumberWithSeparators(int32_t value, int32_t language, String* separator);
 
   // ---- saved settings, scores and progress (game/world/cGame_saves.cpp) ----
+  // Three stores of one record each: settings (5 bytes), best scores (6) and progress (30, or 30 plus
+  // a checkpoint snapshot). Every access opens the store, reads or replaces its record and closes it.
+  // The record is the first one the store lists. A store that could not be read gets no write until
+  // a read of it succeeds, so what is on disk is never replaced by values that were not loaded from
+  // it; an invalid progress record is copied to a side store before a new game is written over it.
+  static constexpr int32_t PROGRESS_STORE_TEXT = 168;
+  static constexpr int32_t SCORES_STORE_TEXT = 169;
+  static constexpr int32_t SETTINGS_STORE_TEXT = 170;
+  static constexpr int32_t PROGRESS_SIZE = 30;
+  static constexpr int32_t SNAPSHOT_WORK_SIZE = 40000;
+  static constexpr int32_t LAST_LEVEL = 8;
+  static constexpr int32_t MAX_UPGRADE_LEVEL = 3;
+  // The side store of an invalid progress record: the progress store's name and this.
+  static constexpr const char16_t* INVALID_PROGRESS_SUFFIX = u"-invalid";
+  static void staticInitSaves();
+  static void openSaveStore(String* store);
+  static void closeSaveStore();
+  // The store's record, or null; s_recordReadFailed tells a failure (the store then gets no write
+  // until a read succeeds) from a store without a record.
+  static ByteArray* readRecord(String* store);
+  // False when nothing was written.
+  static bool writeRecord(String* store, ByteArray* data, int32_t off, int32_t len);
+  static void saveSettings();
+  static void loadSettings();
+  static void clearScoreTable();
+  static void loadScoreTable();
+  static void saveScoreTable();
+  static void updateBestScore();
+  static void saveProgress();
+  static void newGame();
+  static void loadProgress();
+  static void saveCheckpoint();
+  // Null when there is no player.
+  static ByteArray* snapshotActors();
+  static void saveLevelCounters();
+  static void restoreLevelCounters();
+  // Whether bytes[0..) is a whole snapshot: records that tile it, the first of a player type, the
+  // rest of saved types, and (objectCount >= 0) level-object indices inside 0..objectCount-1.
+  static bool checkSnapshot(ByteArray* bytes, int32_t objectCount);
+  // Levels 6, 7 and 8 keep a best score.
+  static bool isScoredLevel(int32_t level);
 
   // ---- level loading and level records (game/world/cGame_levels.cpp) ----
 

@@ -5,7 +5,9 @@
 #include "tools/datakit/IconBuilder.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/SpriteWriter.h"
+#include "tools/datakit/TextWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <fstream>
@@ -82,6 +84,33 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   pack.addEmpty();
   pack.addPlain(0, writeTypedValue(table));
   put(folder / "pack", "pack", pack.parts()[0]);
+
+  // Text packages and records go after a byte of their own: the decoder choice, the level-object
+  // count of the snapshot check (255: unknown).
+  auto prefixed = [](uint8_t first, std::vector<uint8_t> bytes) {
+    bytes.insert(bytes.begin(), first);
+    return bytes;
+  };
+  const std::vector<std::string> texts = {"Start", "", "%s1 of %s0", "\xE2\x82\xAC 5", "\x80", "100%"};
+  put(folder / "texts", "package", prefixed(0, writeTextPackage(texts)));
+  put(folder / "texts", "empty", prefixed(1, writeTextPackage({})));
+  put(folder / "strings", "table", writeStringTable({"audio/x-wav", "audio/ogg", "audio/midi", "audio/amr"}));
+
+  ProgressRecord progress;
+  progress.level = 3;
+  progress.highestLevel = 4;
+  progress.checkpointId = 1;
+  ActorRecord player;
+  player.targetObject = 2;
+  ActorRecord enemy;
+  enemy.type = 104;
+  enemy.levelIndex = 3;
+  enemy.damageTable = std::array<int32_t, 6>{1, 2, 3, 4, 5, 6};
+  progress.snapshot = {player, enemy};
+  put(folder / "records", "progress", prefixed(8, progressRecord(progress)));
+  put(folder / "records", "fresh", prefixed(255, progressRecord({})));
+  put(folder / "records", "scores", prefixed(255, scoresRecord(500, 400, 300)));
+  put(folder / "records", "settings", prefixed(255, settingsRecord(true, false, 70)));
 }
 
 }  // namespace datakit
