@@ -19,6 +19,7 @@ class java_io_InputStream;
 class javax_microedition_lcdui_Graphics;
 class ASpriteEx;
 class cGame;
+class cActor;
 class PelkVortl;
 class java_util_Hashtable;
 class java_util_Random;
