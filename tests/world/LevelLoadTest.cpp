@@ -325,6 +325,20 @@ TEST_F(LevelLoadTest, RefusedLevelsLeaveTheClearedWorld) {
       {"player start", /* none at all */ [](LevelModel& l, GeometryModel&) { l.objects.clear(); l.events.clear(); }},
       {"cast object", [](LevelModel& l, GeometryModel&) { l.events[0].casts[0][2] = 4; }},
       {"script cycle", [](LevelModel& l, GeometryModel&) { l.scripts[0][1].operands = {0, 0, 0}; }},
+      {"kind parameters", [](LevelModel& l, GeometryModel&) { l.objects[0].params.clear(); }},
+      {"actor capacity", [](LevelModel& l, GeometryModel&) { l.objects.insert(l.objects.end(), 1300, l.objects[2]); }},
+      {"draw-list capacity", [](LevelModel& l, GeometryModel&) {
+         l.objects.insert(l.objects.end(), 399, l.objects[1]);
+         l.objects.insert(l.objects.end(), 1200, l.objects[2]);
+       }},
+      {"trigger-zone capacity", [](LevelModel& l, GeometryModel&) { l.objects.insert(l.objects.end(), 300, l.objects[3]); }},
+      {"level-box capacity", [](LevelModel& l, GeometryModel&) {
+         LevelObjectSpec box;
+         box.kind = 5;
+         l.objects.insert(l.objects.end(), 401, box);
+       }},
+      {"operand count", [](LevelModel& l, GeometryModel&) { l.scripts[0][1].operands = {0, 0}; }},
+      {"operand range", [](LevelModel& l, GeometryModel&) { l.scripts[0][1].operands = {0, 0, 1}; }},
       {"prop capacity", [](LevelModel& l, GeometryModel&) { l.objects.insert(l.objects.end(), 400, l.objects[1]); }},
   };
   std::vector<std::string> log;

@@ -2,6 +2,7 @@
 
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
+#include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SpriteWriter.h"
@@ -80,6 +81,21 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   pack.addEmpty();
   pack.addPlain(0, writeTypedValue(table));
   put(folder / "pack", "pack", pack.parts()[0]);
+
+  for (int32_t type : {20, 24, 25}) {
+    LevelModel level = sampleLevel(type);
+    LevelObjectSpec spawner;
+    spawner.kind = 4;
+    spawner.flags = 4;
+    spawner.params = {106, 1};
+    spawner.links = {0, 2};
+    level.objects.push_back(spawner);
+    const LevelPair pair = writeLevelPair(level, sampleGeometry());
+    std::vector<uint8_t> seed = {static_cast<uint8_t>(pair.level.size()), static_cast<uint8_t>(pair.level.size() >> 8)};
+    seed.insert(seed.end(), pair.level.begin(), pair.level.end());
+    seed.insert(seed.end(), pair.geometry.begin(), pair.geometry.end());
+    put(folder / "level", "level" + std::to_string(type), seed);
+  }
 }
 
 }  // namespace datakit
