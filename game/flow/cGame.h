@@ -255,7 +255,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
 
   // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
   // Recording stand-ins of the list, camera, prompt and effect operations the level load and reset
-  // call, until their topics land; stubCalls() lists the calls in order (tests clear it).
+  // call, until their topics land; stubCalls() lists the calls in order, up to a bound (tests clear
+  // it).
   struct StubCall {
     const char* name;
     int32_t args[4];

@@ -16,7 +16,9 @@ GameStatics& S() { return gameStatics(); }
 }  // namespace
 
 void cGame::recordStubCall(const char* name, int32_t a, int32_t b, int32_t c, int32_t d) {
-  stubCalls().push_back({name, {a, b, c, d}});
+  // A playing game calls these every frame: the record keeps the first calls only.
+  constexpr size_t MAX_RECORDED = 8192;
+  if (stubCalls().size() < MAX_RECORDED) stubCalls().push_back({name, {a, b, c, d}});
 }
 
 std::vector<cGame::StubCall>& cGame::stubCalls() {
