@@ -213,7 +213,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
 
   // ---- saved settings, scores and progress (game/world/cGame_saves.cpp) ----
 
-  // ---- level loading and level records (game/world/cGame_levels.cpp) ----
+  // ---- level loading and level records (game/world/cGame_levels.cpp, cGame_levelState.cpp) ----
   // A level is built from two items of the open level pack: the level item (index = level number)
   // and the geometry item (item 9, the geometry sets of every level); layouts in
   // game/world/check/LevelCheck.h. The pair passes LevelCheck before anything is built, so the build
