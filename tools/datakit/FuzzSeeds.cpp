@@ -8,6 +8,7 @@
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -91,9 +92,11 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
     spawner.links = {0, 2};
     level.objects.push_back(spawner);
     const LevelPair pair = writeLevelPair(level, sampleGeometry());
-    std::vector<uint8_t> seed = {static_cast<uint8_t>(pair.level.size()), static_cast<uint8_t>(pair.level.size() >> 8)};
-    seed.insert(seed.end(), pair.level.begin(), pair.level.end());
-    seed.insert(seed.end(), pair.geometry.begin(), pair.geometry.end());
+    std::vector<uint8_t> seed(2 + pair.level.size() + pair.geometry.size());
+    seed[0] = static_cast<uint8_t>(pair.level.size());
+    seed[1] = static_cast<uint8_t>(pair.level.size() >> 8);
+    std::copy(pair.level.begin(), pair.level.end(), seed.begin() + 2);
+    std::copy(pair.geometry.begin(), pair.geometry.end(), seed.begin() + 2 + static_cast<std::ptrdiff_t>(pair.level.size()));
     put(folder / "level", "level" + std::to_string(type), seed);
   }
 }
