@@ -533,3 +533,19 @@ TEST_F(LevelLoadTest, ByteUtilitiesStayInsideTheArray) {
   EXPECT_EQ(cGame::readShortLE(nullptr, 0), 0);
   EXPECT_EQ(bytesOf(a), before);
 }
+
+TEST_F(LevelLoadTest, FontPaletteOfTheInterfaceSprites) {
+  ASpriteEx* font = spritetest::SpriteTest::load(datakit::writeSprite(spritetest::framePerModule(
+      {spritetest::imageModule(1, 1, {1})}, {{0xFF000000u, 0xFFFF0000u}, {0xFF000000u, 0xFF00FF00u}})));
+  ASSERT_NE(font, nullptr);
+  ObjectArray* sprites = ObjectArray::create(ID_Object, 3);
+  ObjectArray::set(sprites, 1, font);
+  statics().cGame_sprites = sprites;
+  cGame::setFontPalette(1, 1);
+  EXPECT_EQ(font->getPalette(), 1);
+  // A palette the sprite lacks, an empty entry and a font outside the table change nothing.
+  cGame::setFontPalette(1, 5);
+  cGame::setFontPalette(2, 0);
+  cGame::setFontPalette(7, 0);
+  EXPECT_EQ(font->getPalette(), 1);
+}
