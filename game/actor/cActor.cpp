@@ -1,7 +1,57 @@
 #include "game/actor/cActor.h"
 
-void cActor::initFields() {}
+#include "game/GameStatics.h"
+#include "game/flow/cGame.h"
+#include "runtime/DebugLog.h"
+#include "runtime/JavaArray.h"
 
-void cActor::init() { initFields(); }
+namespace {
+
+// Appends value to a short list of the actor core; the position, or -1 when it is full.
+int32_t append(ShortArray* list, int32_t& count, int32_t value, const char* what) {
+  if (!list || count < 0 || count >= list->m_length) {
+    g_DebugLog("%s: list full, level object %d left out", what, value);
+    return -1;
+  }
+  list->data()[count] = static_cast<int16_t>(value);
+  return count++;
+}
+
+}  // namespace
+
+void cActor::initFields() {
+  m_spriteId = 0;
+  m_type = 0;
+  m_state = 0;
+  m_levelIndex = 0;
+  m_jitterWidth = 0;
+  m_sizeFactor = 0;
+  m_subMode = 0;
+}
+
+void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth) {
+  initFields();
+  m_spriteId = static_cast<int16_t>(spriteId);
+  m_type = type;
+  m_levelIndex = levelIndex;
+  m_jitterWidth = jitterWidth << 8;
+  m_sizeFactor = 256;
+  m_subMode = -1;
+  cGame::recordStubCall("cActor::init", spriteId, type, levelIndex, jitterWidth);
+}
 
 void cActor::staticInit() {}
+
+int32_t cActor::addTriggerZone(int32_t levelIndex) {
+  cGame::recordStubCall("cActor::addTriggerZone", levelIndex);
+  GameStatics& s = gameStatics();
+  return append(s.cActor_triggerZones, s.cActor_triggerZoneCount, levelIndex, "cActor::addTriggerZone");
+}
+
+int32_t cActor::addActiveLevelBox(int32_t levelIndex) {
+  cGame::recordStubCall("cActor::addActiveLevelBox", levelIndex);
+  GameStatics& s = gameStatics();
+  return append(s.cActor_activeBoxes, s.cActor_activeBoxCount, levelIndex, "cActor::addActiveLevelBox");
+}
+
+void cActor::linkCarrierChildren() { cGame::recordStubCall("cActor::linkCarrierChildren"); }

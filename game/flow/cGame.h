@@ -27,11 +27,14 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Canvas.h"
 
 #include <cstdint>
+#include <vector>
 
 class Object;
 class cActor;
 class ObjectArray;
 class ByteArray;
+class ShortArray;
+class cActor;
 class IntArray;
 class String;
 class java_io_InputStream;
@@ -446,7 +449,71 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Levels 6, 7 and 8 keep a best score.
   static bool isScoredLevel(int32_t level);
 
-  // ---- level loading and level records (game/world/cGame_levels.cpp) ----
+  // ---- level loading and level records (game/world/cGame_levels.cpp, cGame_levelState.cpp) ----
+  // A level is built from two items of the open level pack: the level item (index = level number)
+  // and the geometry item (item 9, the geometry sets of every level); layouts in
+  // game/world/check/LevelCheck.h. The pair passes LevelCheck before anything is built, so the build
+  // reads inside both items and every index it stores names something that exists.
+  //
+  // Level records, per geometry set: a triangle is short[13] {0, colour high half, colour low half
+  // (low byte: the face's sprite id), three vertices x, y, z, flags}, a rectangle facing the camera
+  // short[8] {1, image id, min x, y, top z, max x, bottom z, flags}. Triangle flags: 1 wall, 2
+  // axis-aligned floor rectangle, 4 face of constant x, 8 floor triangle, 0x400 the second half of a
+  // face the record before it already describes (painters and collision skip it).
+  static constexpr int32_t GEOMETRY_ITEM = 9;
+  static constexpr int32_t PROP_LIST_SIZE = 400;
+  static constexpr int32_t ACTOR_LIST_SIZE = 1300;
+  static constexpr int32_t SECONDARY_LIST_SIZE = 150;
+  static constexpr int32_t DRAW_LIST_SIZE = 1600;
+  static constexpr int32_t RECORD_WALL = 1;
+  static constexpr int32_t RECORD_FLOOR_RECT = 2;
+  static constexpr int32_t RECORD_SIDE = 4;
+  static constexpr int32_t RECORD_FLOOR_TRIANGLE = 8;
+  static constexpr int32_t RECORD_DUPLICATE = 0x400;
+  static constexpr int32_t LEVEL_COUNT = 9;
+
+  // Builds the level from the open level pack. false, with the reason logged and the world left as
+  // clearWorld made it, when an item is missing or the level check refuses the pair. restoring: the
+  // level resumes a checkpoint, whose snapshot brings the player and the saved types back.
+  static bool loadLevel(int32_t levelItem, bool restoring);
+  static void buildLevelRecords(int32_t setId, ByteArray* geometry);
+  // Rewrite a wall or floor triangle into the rectangle it belongs to; true when it duplicates the
+  // previous face of its kind (box = {max x, min x, max y, min y, max z, min z} of that face).
+  static bool normalizeWallRecord(ShortArray* record, ShortArray* wallBox);
+  static bool normalizeFloorRecord(ShortArray* record, ShortArray* floorBox);
+  static void addLevelObject(cActor* actor);
+  static void initLevelTableA();
+  static void initLevelTableB();
+  static void clearWorld();
+  static void clearLevelCounters();
+  static void clearCheckpoint();
+  static void resetLevelState();
+
+  // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
+  // Recording stand-ins of the list, camera, prompt and effect operations the level load and reset
+  // call, until their topics land; stubCalls() lists the calls in order, up to a bound (tests clear
+  // it).
+  struct StubCall {
+    const char* name;
+    int32_t args[4];
+  };
+  static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
+  static std::vector<StubCall>& stubCalls();
+  // The first free slot of the main list (the count grows when none is free below it); the actor
+  // also goes to the draw list.
+  static int32_t addActor(cActor* actor);
+  // Appends to the draw list: the position, or -1 when the list is full or missing.
+  static int32_t addToDrawList(Object* o);
+  static void resetButtonPrompt();
+
+  // ---- byte utilities of the record code (game/world/cGame_tickStubs.cpp) ----
+  // Little-endian. An offset whose bytes are not all inside the array is logged; nothing is written
+  // and the read gives 0.
+  static void writeIntLE(ByteArray* data, int32_t offset, int32_t value);
+  static int32_t readIntLE(ByteArray* data, int32_t offset);
+  static void writeShortLE(ByteArray* data, int32_t offset, int32_t value);
+  static int16_t readShortLE(ByteArray* data, int32_t offset);
+  static void setFontPalette(int32_t font, int32_t palette);
 
   // ---- actor stand-ins (camera's needs) ----
   // The statics of the same section in GameStatics.def: the player, its probe bits, the draw list, the

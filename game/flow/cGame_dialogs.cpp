@@ -244,7 +244,7 @@ void cGame::paintDialog() {
         if (selected && !S().cGame_dialogUntouched)
           paintLevelFrame(BAR_SPRITE, 1, (SCREEN_WIDTH - levelFrameWidth(BAR_SPRITE, 1)) >> 1, barY + 3);
       }
-      setFontPalette(selected ? selectedPalette : otherPalette);
+      ::setFontPalette(selected ? selectedPalette : otherPalette);
       drawFontText(text, 400, y);
     }
   }

@@ -3,6 +3,7 @@
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/IconBuilder.h"
+#include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SaveRecordWriter.h"
@@ -10,6 +11,7 @@
 #include "tools/datakit/TextWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -111,6 +113,22 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   put(folder / "records", "fresh", prefixed(255, progressRecord({})));
   put(folder / "records", "scores", prefixed(255, scoresRecord(500, 400, 300)));
   put(folder / "records", "settings", prefixed(255, settingsRecord(true, false, 70)));
+  for (int32_t type : {20, 24, 25}) {
+    LevelModel level = sampleLevel(type);
+    LevelObjectSpec spawner;
+    spawner.kind = 4;
+    spawner.flags = 4;
+    spawner.params = {106, 1};
+    spawner.links = {0, 2};
+    level.objects.push_back(spawner);
+    const LevelPair pair = writeLevelPair(level, sampleGeometry());
+    std::vector<uint8_t> seed(2 + pair.level.size() + pair.geometry.size());
+    seed[0] = static_cast<uint8_t>(pair.level.size());
+    seed[1] = static_cast<uint8_t>(pair.level.size() >> 8);
+    std::copy(pair.level.begin(), pair.level.end(), seed.begin() + 2);
+    std::copy(pair.geometry.begin(), pair.geometry.end(), seed.begin() + 2 + static_cast<std::ptrdiff_t>(pair.level.size()));
+    put(folder / "level", "level" + std::to_string(type), seed);
+  }
 }
 
 }  // namespace datakit

@@ -45,7 +45,7 @@ class ActorWorldTest : public gametest::GameTest {
 
   static cActor* actor(int32_t type, int32_t x, int32_t y, int32_t z) {
     cActor* a = newDefault<cActor>(ID_cActor);
-    a->init();
+    a->initFields();
     a->m_type = type;
     a->m_x = x;
     a->m_y = y;

@@ -1,0 +1,70 @@
+// libFuzzer target for the level loader: the input is a level pair, u16 LE length L, then L bytes of
+// level item and the rest as the geometry item. The level check runs on the raw bytes; a pair it
+// accepts is put into an in-memory level pack (level item 0, geometry item 9) and loaded, once fresh
+// and once restoring, then the level state is reset. An accepted pair that does not load, a fault or
+// a hang is a finding. How to build and run it: fuzz/CMakeLists.txt.
+#include "fuzz/FuzzGame.h"
+
+#include "game/GameStatics.h"
+#include "game/flow/cGame.h"
+#include "game/world/check/LevelCheck.h"
+#include "runtime/String.h"
+
+#include <vector>
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+// A one-part pack of ten items: the level at 0, empty items 1..8, the geometry at 9.
+std::vector<uint8_t> levelPack(const uint8_t* level, size_t levelSize, const uint8_t* geometry, size_t geometrySize) {
+  std::vector<uint8_t> pack;
+  put16(pack, 10);
+  put16(pack, 1);
+  put16(pack, 0);
+  const uint32_t start = 6 + 11 * 4;
+  const uint32_t afterLevel = start + 1 + static_cast<uint32_t>(levelSize);
+  put32(pack, start);
+  for (int i = 1; i <= 9; ++i) put32(pack, afterLevel);
+  put32(pack, afterLevel + 1 + static_cast<uint32_t>(geometrySize));
+  pack.push_back(0);
+  pack.insert(pack.end(), level, level + levelSize);
+  pack.push_back(0);
+  pack.insert(pack.end(), geometry, geometry + geometrySize);
+  return pack;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!fuzzgame::runtime().started() || size < 2 || size > 1 << 16) return 0;
+  const size_t levelSize = data[0] | (data[1] << 8);
+  if (levelSize > size - 2) return 0;
+  const uint8_t* level = data + 2;
+  const uint8_t* geometry = level + levelSize;
+  const size_t geometrySize = size - 2 - levelSize;
+  if (!LevelCheck::check(level, levelSize, geometry, geometrySize).ok()) return 0;
+  const std::vector<uint8_t> bytes = levelPack(level, levelSize, geometry, geometrySize);
+  for (bool restoring : {false, true}) {
+    ByteArray* pack = fuzzgame::bytes(bytes.data(), bytes.size());
+    if (!pack) return 0;
+    gameStatics().cGame_packName = nullptr;
+    gameStatics().cGame_packMode = cGame::PACK_MODE_MEMORY;
+    cGame::openPack(String::fromCString("levels"), pack, 0);
+    cGame::clearWorld();
+    if (!cGame::loadLevel(0, restoring)) __builtin_trap();
+    cGame::resetLevelState();
+    cGame::resetPackStream();
+  }
+  cGame::stubCalls().clear();
+  if (Application::getPendingException()) __builtin_trap();
+  return 0;
+}

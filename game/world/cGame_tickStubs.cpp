@@ -1,0 +1,74 @@
+// cGame: recording stand-ins of the play tick's list, camera, prompt and effect operations, and the
+// byte utilities of the record code.
+#include "game/GameArrays.h"
+#include "game/GameStatics.h"
+#include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
+#include "game/sprite/ASprite.h"
+#include "game/world/Util.h"
+#include "runtime/DebugLog.h"
+#include "runtime/JavaArray.h"
+
+namespace {
+
+GameStatics& S() { return gameStatics(); }
+
+}  // namespace
+
+void cGame::recordStubCall(const char* name, int32_t a, int32_t b, int32_t c, int32_t d) {
+  // A playing game calls these every frame: the record keeps the first calls only.
+  constexpr size_t MAX_RECORDED = 8192;
+  if (stubCalls().size() < MAX_RECORDED) stubCalls().push_back({name, {a, b, c, d}});
+}
+
+std::vector<cGame::StubCall>& cGame::stubCalls() {
+  static std::vector<StubCall> calls;
+  return calls;
+}
+
+int32_t cGame::addActor(cActor* actor) {
+  recordStubCall("cGame::addActor", actor ? actor->m_type : -1, actor ? actor->m_levelIndex : -1);
+  ObjectArray* list = S().cGame_actorList;
+  if (!list) return -1;
+  int32_t slot = 0;
+  const int32_t count = S().cGame_actorCount;
+  while (slot < count && slot < list->m_length && list->data()[slot]) ++slot;
+  if (slot >= list->m_length) {
+    g_DebugLog("cGame::addActor: the actor list is full");
+    return -1;
+  }
+  list->data()[slot] = actor;
+  if (slot == count) S().cGame_actorCount = count + 1;
+  addToDrawList(actor);
+  return slot;
+}
+
+int32_t cGame::addToDrawList(Object* o) {
+  ObjectArray* list = S().cGame_drawList;
+  const int32_t n = S().cGame_drawListCount;
+  if (!list || n >= list->m_length) {
+    g_DebugLog("cGame::addToDrawList: the draw list is full");
+    return -1;
+  }
+  list->data()[n] = o;
+  S().cGame_drawListCount = n + 1;
+  return n;
+}
+
+void cGame::resetButtonPrompt() { recordStubCall("cGame::resetButtonPrompt"); }
+
+// The record code's byte utilities are Util's, which check the offsets.
+void cGame::writeIntLE(ByteArray* data, int32_t offset, int32_t value) { Util::writeIntLE(data, offset, value); }
+
+int32_t cGame::readIntLE(ByteArray* data, int32_t offset) { return Util::readIntLE(data, offset); }
+
+void cGame::writeShortLE(ByteArray* data, int32_t offset, int32_t value) { Util::writeShortLE(data, offset, value); }
+
+int16_t cGame::readShortLE(ByteArray* data, int32_t offset) {
+  return static_cast<int16_t>(Util::readShortLE(data, offset));
+}
+
+void cGame::setFontPalette(int32_t font, int32_t palette) {
+  auto* sprite = static_cast<ASprite*>(ObjectArray::get(S().cGame_sprites, font));
+  if (sprite) sprite->setPalette(palette);
+}

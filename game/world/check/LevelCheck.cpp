@@ -1,0 +1,344 @@
+#include "game/world/check/LevelCheck.h"
+
+#include <vector>
+
+namespace {
+
+constexpr OperandRole A = OperandRole::Any;
+constexpr OperandRole SCRIPT = OperandRole::Script;
+
+// Script opcodes whose operands are checked. Opcode 41 runs script a2 at once.
+constexpr OpcodeRule OPCODE_RULES[] = {
+    {41, 3, {A, A, SCRIPT}, true},
+};
+
+// Event steps whose operands are checked (none yet).
+constexpr EventStepRule EVENT_STEP_RULES[] = {
+    {-1, 0, {}},
+};
+
+// Player starts and spawned actors take their actor type from parameter 0.
+constexpr KindRule KIND_RULES[] = {
+    {3, 1},
+    {4, 1},
+};
+
+constexpr int FLAG_PRESENT = 4;
+constexpr int FLAG_CHILD = 0x400;
+
+struct Failure {
+  LevelRule rule;
+  std::string reason;
+};
+
+// A forward reader over one item (or one part of it); any read past the end is a failure.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size, const char* what) : m_data(data), m_end(size), m_what(what) {}
+  Reader(const uint8_t* data, size_t start, size_t end, const char* what)
+      : m_data(data), m_pos(start), m_end(end), m_what(what) {}
+
+  size_t position() const { return m_pos; }
+  size_t end() const { return m_end; }
+  uint32_t u8() { need(1); return m_data[m_pos++]; }
+  uint32_t u16() {
+    need(2);
+    const uint32_t v = m_data[m_pos] | (m_data[m_pos + 1] << 8);
+    m_pos += 2;
+    return v;
+  }
+  int32_t i16() { return static_cast<int16_t>(u16()); }
+  uint32_t u32() {
+    need(4);
+    const uint32_t v = m_data[m_pos] | (m_data[m_pos + 1] << 8) | (m_data[m_pos + 2] << 16) |
+                       (static_cast<uint32_t>(m_data[m_pos + 3]) << 24);
+    m_pos += 4;
+    return v;
+  }
+  void skip(size_t n) { need(n); m_pos += n; }
+
+ private:
+  void need(size_t n) {
+    if (m_data == nullptr || n > m_end - m_pos)
+      throw Failure{LevelRule::ReadOutside, std::string(m_what) + " ends at byte " + std::to_string(m_end) +
+                                                ", a field at " + std::to_string(m_pos) + " needs " +
+                                                std::to_string(n)};
+  }
+  const uint8_t* m_data;
+  size_t m_pos = 0;
+  size_t m_end;
+  const char* m_what;
+};
+
+[[noreturn]] void fail(LevelRule rule, std::string reason) { throw Failure{rule, std::move(reason)}; }
+
+std::string at(const char* what, int64_t index) { return std::string(what) + " " + std::to_string(index); }
+
+// The geometry item: returns N after checking every set.
+int checkGeometry(const uint8_t* geometry, size_t size) {
+  Reader r(geometry, size, "the geometry item");
+  const int n = static_cast<int>(r.u16());
+  std::vector<uint32_t> sizes(n);
+  for (int k = 0; k < n; ++k) sizes[k] = r.u16();
+  size_t start = r.position();
+  uint64_t total = start;
+  for (uint32_t s : sizes) total += s;
+  if (total != size)
+    fail(LevelRule::SetSizes, "the geometry sets end at byte " + std::to_string(total) + ", the item at " +
+                                  std::to_string(size));
+  for (int k = 0; k < n; ++k) {
+    const std::string set = at("geometry set", k);
+    Reader s(geometry, start, start + sizes[k], "a geometry set");
+    const uint32_t records = s.u16();
+    struct Face {
+      uint32_t record;
+      uint32_t colour;
+    };
+    std::vector<Face> faces;
+    for (uint32_t j = 0; j < records; ++j) {
+      const uint32_t type = s.u8() & 15;
+      if (type == 0) {
+        faces.push_back({j, s.u8()});
+        s.skip(18);
+      } else if (type == 1) {
+        const uint32_t image = s.u16();
+        if ((image & 255) >= LevelCheck::SHARED_SPRITE_COUNT)
+          fail(LevelRule::ImageId, set + " record " + std::to_string(j) + ": image id " + std::to_string(image));
+        s.skip(10);
+      } else {
+        fail(LevelRule::RecordType, set + " record " + std::to_string(j) + ": type " + std::to_string(type));
+      }
+    }
+    const uint32_t colours = s.u16();
+    const size_t table = s.position();
+    s.skip(static_cast<size_t>(colours) * 4);
+    if (s.position() != s.end())
+      fail(LevelRule::SetSizes, set + " holds " + std::to_string(s.end() - s.position()) +
+                                    " bytes past its colour table");
+    for (const Face& f : faces) {
+      if (f.colour >= colours)
+        fail(LevelRule::ColourIndex, set + " record " + std::to_string(f.record) + ": colour index " +
+                                         std::to_string(f.colour) + " of " + std::to_string(colours));
+      Reader c(geometry, table + f.colour * 4, table + f.colour * 4 + 4, "a colour entry");
+      const uint32_t image = c.u32() & 0xFFFF;
+      if ((image & 255) >= LevelCheck::SHARED_SPRITE_COUNT)
+        fail(LevelRule::ImageId, set + " record " + std::to_string(f.record) + ": image id " + std::to_string(image));
+    }
+    start += sizes[k];
+  }
+  return n;
+}
+
+struct Counts {
+  int sets = 0, objects = 0, scripts = 0, events = 0;
+};
+
+void checkOperand(OperandRole role, int32_t v, const Counts& c, const std::string& where) {
+  bool inside = true;
+  switch (role) {
+    case OperandRole::Any: break;
+    case OperandRole::LevelObject: inside = v >= 0 && v < c.objects; break;
+    case OperandRole::LevelObjectOrPlayer: inside = v >= -1 && v < c.objects; break;
+    case OperandRole::Script: inside = v < c.scripts; break;
+    case OperandRole::Event: inside = v < c.events; break;
+    case OperandRole::GeometrySet: inside = v >= -1 && v < c.sets; break;
+  }
+  if (!inside) fail(LevelRule::OperandRange, where + ": operand " + std::to_string(v) + " names nothing");
+}
+
+// Reads one operand list (u16 k, k x i16) and checks it against a rule's roles.
+std::vector<int32_t> readOperands(Reader& r, uint8_t minOperands, const OperandRole* roles, const Counts& c,
+                                  const std::string& where) {
+  const uint32_t k = r.u16();
+  std::vector<int32_t> operands(k);
+  for (uint32_t i = 0; i < k; ++i) operands[i] = r.i16();
+  if (k < minOperands)
+    fail(LevelRule::OperandCount, where + " has " + std::to_string(k) + " operands, needs " +
+                                      std::to_string(minOperands));
+  if (roles)
+    for (uint32_t i = 0; i < k && i < MAX_RULE_OPERANDS; ++i) checkOperand(roles[i], operands[i], c, where);
+  return operands;
+}
+
+void checkObjects(Reader& r, const Counts& c) {
+  int props = 0, actors = 0, zones = 0, boxes = 0, starts = 0;
+  for (int i = 0; i < c.objects; ++i) {
+    const std::string object = at("level object", i);
+    const uint32_t kind = r.u8();
+    r.u8();
+    const int32_t shape = r.i16();
+    r.skip(6);
+    const int32_t flags = r.i16();
+    r.skip(4);
+    const uint32_t n = r.u8();
+    std::vector<int32_t> params(n);
+    for (uint32_t p = 0; p < n; ++p) params[p] = r.i16();
+    const uint32_t m = r.u8();
+    for (uint32_t l = 0; l < m; ++l) {
+      const int32_t link = r.i16();
+      if (link < 0 || link >= c.objects) fail(LevelRule::Link, object + ": link " + std::to_string(link));
+    }
+    if (shape != -1 && static_cast<uint16_t>(shape) >= c.sets)
+      fail(LevelRule::Shape, object + ": shape " + std::to_string(shape) + " of " + std::to_string(c.sets) + " sets");
+    if (const KindRule* rule = LevelCheck::kindRule(static_cast<int>(kind)); rule && n < rule->minParameters)
+      fail(LevelRule::KindParameters, object + " of kind " + std::to_string(kind) + " has " + std::to_string(n) +
+                                          " parameters");
+    switch (kind) {
+      case 0: ++props; break;
+      case 1: case 7: case 8: case 9: case 11: case 12: case 14: ++actors; break;
+      case 2: ++zones; break;
+      case 3:
+        ++starts;
+        if (params[0] != 20 && params[0] != 24 && params[0] != 25)
+          fail(LevelRule::PlayerStart, object + ": player start of type " + std::to_string(params[0]));
+        ++actors;
+        break;
+      case 4: if (flags & FLAG_PRESENT) ++actors; break;
+      case 5: ++boxes; break;
+      case 10: case 104: if (shape != -1) ++actors; break;
+      default: break;
+    }
+    // Children are built by their holder's constructor, at most once per child object.
+    if (flags & FLAG_CHILD) ++actors;
+  }
+  if (starts != 1) fail(LevelRule::PlayerStart, std::to_string(starts) + " player starts");
+  if (props > LevelCheck::MAX_PROPS) fail(LevelRule::PropCapacity, std::to_string(props) + " props");
+  if (actors > LevelCheck::MAX_ACTORS) fail(LevelRule::ActorCapacity, std::to_string(actors) + " actors");
+  if (props + actors > LevelCheck::MAX_DRAW_ENTRIES)
+    fail(LevelRule::DrawCapacity, std::to_string(props + actors) + " draw-list entries");
+  if (zones > LevelCheck::MAX_TRIGGER_ZONES) fail(LevelRule::ZoneCapacity, std::to_string(zones) + " trigger zones");
+  if (boxes > LevelCheck::MAX_LEVEL_BOXES) fail(LevelRule::BoxCapacity, std::to_string(boxes) + " level boxes");
+}
+
+void checkScripts(Reader& r, const Counts& c) {
+  std::vector<std::vector<int>> calls(c.scripts);
+  for (int s = 0; s < c.scripts; ++s) {
+    const uint32_t n = r.u16();
+    for (uint32_t i = 0; i < n; ++i) {
+      const int32_t opcode = r.i16();
+      const OpcodeRule* rule = LevelCheck::opcodeRule(opcode);
+      const std::string where = at("script", s) + " instruction " + std::to_string(i);
+      std::vector<int32_t> operands =
+          readOperands(r, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c, where);
+      if (!rule || !rule->callsScript) continue;
+      for (int k = 0; k < MAX_RULE_OPERANDS && k < static_cast<int>(operands.size()); ++k)
+        if (rule->roles[k] == OperandRole::Script && operands[k] >= 0) calls[s].push_back(operands[k]);
+    }
+  }
+  // A call cycle would recurse without end: depth-first search with colours.
+  std::vector<uint8_t> colour(c.scripts, 0);
+  for (int root = 0; root < c.scripts; ++root) {
+    if (colour[root]) continue;
+    std::vector<std::pair<int, size_t>> stack{{root, 0}};
+    colour[root] = 1;
+    while (!stack.empty()) {
+      auto& [s, next] = stack.back();
+      if (next == calls[s].size()) {
+        colour[s] = 2;
+        stack.pop_back();
+        continue;
+      }
+      const int callee = calls[s][next++];
+      if (colour[callee] == 1)
+        fail(LevelRule::ScriptCycle, at("script", s) + " calls script " + std::to_string(callee) + ", which leads back");
+      if (colour[callee] == 0) {
+        colour[callee] = 1;
+        stack.push_back({callee, 0});
+      }
+    }
+  }
+}
+
+void checkEvents(Reader& r, const Counts& c) {
+  for (int e = 0; e < c.events; ++e) {
+    const uint32_t casts = r.u16();
+    const uint32_t steps = r.u16() + r.u16();
+    for (uint32_t k = 0; k < casts; ++k) {
+      r.skip(4);
+      const int32_t object = r.i16();
+      if (object < -1 || object >= c.objects)
+        fail(LevelRule::CastObject, at("event", e) + " cast " + std::to_string(k) + ": object " + std::to_string(object));
+    }
+    for (uint32_t k = 0; k < steps; ++k) {
+      const int32_t first = r.i16();
+      r.skip(6);
+      const EventStepRule* rule = LevelCheck::eventStepRule(first);
+      readOperands(r, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c,
+                   at("event", e) + " step " + std::to_string(k));
+    }
+  }
+}
+
+}  // namespace
+
+LevelCheckResult LevelCheck::check(const uint8_t* level, size_t levelSize, const uint8_t* geometry,
+                                   size_t geometrySize) {
+  try {
+    Counts c;
+    c.sets = checkGeometry(geometry, geometrySize);
+    Reader r(level, levelSize, "the level item");
+    const uint32_t used = r.u16();
+    for (uint32_t k = 0; k < used; ++k) {
+      const uint32_t id = r.u16();
+      if (static_cast<int>(id) >= c.sets)
+        fail(LevelRule::SetId, "set id " + std::to_string(id) + " of " + std::to_string(c.sets) + " sets");
+    }
+    c.objects = r.i16();
+    c.scripts = r.i16();
+    c.events = r.i16();
+    if (c.objects < 0 || c.scripts < 0 || c.events < 0)
+      fail(LevelRule::NegativeCount, "counts " + std::to_string(c.objects) + ", " + std::to_string(c.scripts) +
+                                         ", " + std::to_string(c.events));
+    checkObjects(r, c);
+    checkScripts(r, c);
+    checkEvents(r, c);
+    return {};
+  } catch (const Failure& f) {
+    return {f.rule, f.reason};
+  }
+}
+
+const char* LevelCheck::ruleName(LevelRule rule) {
+  switch (rule) {
+    case LevelRule::Accepted: return "accepted";
+    case LevelRule::ReadOutside: return "read outside the item";
+    case LevelRule::NegativeCount: return "negative count";
+    case LevelRule::SetSizes: return "set sizes";
+    case LevelRule::RecordType: return "record type";
+    case LevelRule::ColourIndex: return "colour index";
+    case LevelRule::ImageId: return "image id";
+    case LevelRule::SetId: return "set id";
+    case LevelRule::Shape: return "shape";
+    case LevelRule::Link: return "link";
+    case LevelRule::KindParameters: return "kind parameters";
+    case LevelRule::PlayerStart: return "player start";
+    case LevelRule::PropCapacity: return "prop capacity";
+    case LevelRule::ActorCapacity: return "actor capacity";
+    case LevelRule::DrawCapacity: return "draw-list capacity";
+    case LevelRule::ZoneCapacity: return "trigger-zone capacity";
+    case LevelRule::BoxCapacity: return "level-box capacity";
+    case LevelRule::CastObject: return "cast object";
+    case LevelRule::OperandCount: return "operand count";
+    case LevelRule::OperandRange: return "operand range";
+    case LevelRule::ScriptCycle: return "script cycle";
+  }
+  return "?";
+}
+
+const OpcodeRule* LevelCheck::opcodeRule(int opcode) {
+  for (const OpcodeRule& r : OPCODE_RULES)
+    if (r.opcode == opcode) return &r;
+  return nullptr;
+}
+
+const EventStepRule* LevelCheck::eventStepRule(int step) {
+  for (const EventStepRule& r : EVENT_STEP_RULES)
+    if (r.step == step && r.step >= 0) return &r;
+  return nullptr;
+}
+
+const KindRule* LevelCheck::kindRule(int kind) {
+  for (const KindRule& r : KIND_RULES)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}

@@ -1,0 +1,63 @@
+#include "tools/datakit/DataError.h"
+#include "tools/datakit/LevelWriter.h"
+
+#include "tests/datakit/support/DatakitTestSupport.h"
+
+using namespace datakit;
+
+TEST(LevelWriterTest, BytesOfATinyPair) {
+  GeometryModel g;
+  GeometrySet set;
+  set.records = {GeometryRecord::triangle(1, 0, {1, 2, 3, 4, 5, 6, 7, 8, -1}),
+                 GeometryRecord::rectangle(2, {300, -2, 3, 4, 5, 6})};
+  set.colours = {0x11223344u};
+  g.sets = {set, GeometrySet{}};
+  LevelModel l;
+  l.sets = {1, 0};
+  l.objects = {{3, 0xFF, -1, 1, -2, 3, 4, 5, 6, {20}, {}}, {0, 7, 0, 0, 0, 0, 0, 0, 0, {}, {0}}};
+  l.scripts = {{{41, {0, 0, -1}}}};
+  l.events = {{{{1, 2, -1}}, {{{1, 2, 3, 4}, {5}}}, {{{6, 7, 8, 9}, {}}}}};
+  const LevelPair pair = writeLevelPair(l, g);
+  // Set 0: R, a triangle (header 0x10, colour, 9 vertices), a rectangle (header 0x21, 6 values), K, one entry.
+  std::vector<uint8_t> set0 = bytesOf({2, 0, 0x10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0xFF, 0xFF,
+                                       0x21, 0x2C, 0x01, 0xFE, 0xFF, 3, 0, 4, 0, 5, 0, 6, 0, 1, 0, 0x44, 0x33, 0x22, 0x11});
+  std::vector<uint8_t> geometry = bytesOf({2, 0, static_cast<int>(set0.size()), 0, 4, 0});
+  geometry.insert(geometry.end(), set0.begin(), set0.end());
+  geometry.insert(geometry.end(), {0, 0, 0, 0});
+  EXPECT_EQ(pair.geometry, geometry);
+  EXPECT_EQ(pair.level, bytesOf({2, 0, 1, 0, 0, 0,  // M, set ids 1 and 0
+                                 2, 0, 1, 0, 1, 0,  // O, S, E
+                                 3, 0xFF, 0xFF, 0xFF, 1, 0, 0xFE, 0xFF, 3, 0, 4, 0, 5, 0, 6, 0, 1, 20, 0, 0,
+                                 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0,
+                                 1, 0, 41, 0, 3, 0, 0, 0, 0, 0, 0xFF, 0xFF,  // one script, one instruction
+                                 1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 0xFF, 0xFF,   // one event: its cast
+                                 1, 0, 2, 0, 3, 0, 4, 0, 1, 0, 5, 0,         // a condition
+                                 6, 0, 7, 0, 8, 0, 9, 0, 0, 0}));            // an action
+}
+
+TEST(LevelWriterTest, StrictRefusesRawWrites) {
+  LevelModel l = sampleLevel();
+  l.objects[0].params = {21};
+  try {
+    writeLevelPair(l, sampleGeometry());
+    FAIL() << "a player start of type 21 was written";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("player start"), std::string::npos) << e.what();
+  }
+  EXPECT_NO_THROW(writeLevelPair(l, sampleGeometry(), WriteMode::Raw));
+
+  LevelModel wide = sampleLevel();
+  wide.objects[0].x = 40000;
+  EXPECT_THROW(writeLevel(wide), DataError);
+  const std::vector<uint8_t> cut = writeLevel(wide, WriteMode::Raw);
+  EXPECT_EQ(cut[14], static_cast<uint8_t>(40000 & 0xFF));
+  EXPECT_EQ(cut[15], static_cast<uint8_t>(40000 >> 8));
+
+  GeometryModel g = sampleGeometry();
+  g.sets[0].records[0].type = 16;
+  EXPECT_THROW(writeGeometry(g), DataError);
+  LevelModel counts = sampleLevel();
+  counts.objectCount = -3;
+  EXPECT_THROW(writeLevelPair(counts, sampleGeometry()), DataError);
+  EXPECT_EQ(writeLevel(counts, WriteMode::Raw)[4], 0xFD);
+}

@@ -1,0 +1,221 @@
+// The level check over hand-made bytes: one small pair per rule, each refused for that rule.
+#include "game/world/check/LevelCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Bytes {
+  std::vector<uint8_t> v;
+  Bytes& u8(int x) { v.push_back(static_cast<uint8_t>(x)); return *this; }
+  Bytes& u16(int x) { return u8(x).u8(x >> 8); }
+  Bytes& u32(uint32_t x) { return u16(static_cast<int>(x & 0xFFFF)).u16(static_cast<int>(x >> 16)); }
+  Bytes& add(const Bytes& b) { v.insert(v.end(), b.v.begin(), b.v.end()); return *this; }
+};
+
+// A geometry set: records (already encoded), K and the colour table.
+Bytes set(int records, const Bytes& body, std::vector<uint32_t> colours) {
+  Bytes s;
+  s.u16(records).add(body).u16(static_cast<int>(colours.size()));
+  for (uint32_t c : colours) s.u32(c);
+  return s;
+}
+
+Bytes triangle(int colour, int flags = 0) {
+  Bytes b;
+  b.u8(flags << 4).u8(colour);
+  for (int k = 0; k < 9; ++k) b.u16(k * 10);
+  return b;
+}
+
+Bytes geometryOf(std::vector<Bytes> sets) {
+  Bytes g;
+  g.u16(static_cast<int>(sets.size()));
+  for (const Bytes& s : sets) g.u16(static_cast<int>(s.v.size()));
+  for (const Bytes& s : sets) g.add(s);
+  return g;
+}
+
+// One object record: kind, shape, flags, parameters, links.
+Bytes object(int kind, std::vector<int> params = {}, std::vector<int> links = {}, int shape = -1, int flags = 0) {
+  Bytes b;
+  b.u8(kind).u8(0xFF).u16(shape).u16(1).u16(2).u16(3).u16(flags).u16(4).u16(5);
+  b.u8(static_cast<int>(params.size()));
+  for (int p : params) b.u16(p);
+  b.u8(static_cast<int>(links.size()));
+  for (int l : links) b.u16(l);
+  return b;
+}
+
+Bytes playerStart(int type = 20) { return object(3, {type}); }
+
+struct Level {
+  std::vector<int> sets{0};
+  std::vector<Bytes> objects{playerStart()};
+  std::vector<Bytes> scripts;
+  std::vector<Bytes> events;
+  std::optional<int> objectCount;
+  Bytes bytes() const {
+    Bytes b;
+    b.u16(static_cast<int>(sets.size()));
+    for (int s : sets) b.u16(s);
+    b.u16(objectCount.value_or(static_cast<int>(objects.size())));
+    b.u16(static_cast<int>(scripts.size())).u16(static_cast<int>(events.size()));
+    for (const Bytes& o : objects) b.add(o);
+    for (const Bytes& s : scripts) b.add(s);
+    for (const Bytes& e : events) b.add(e);
+    return b;
+  }
+};
+
+// A script of instructions {opcode, operands...}.
+Bytes script(std::vector<std::vector<int>> instructions) {
+  Bytes b;
+  b.u16(static_cast<int>(instructions.size()));
+  for (const auto& i : instructions) {
+    b.u16(i[0]).u16(static_cast<int>(i.size() - 1));
+    for (size_t k = 1; k < i.size(); ++k) b.u16(i[k]);
+  }
+  return b;
+}
+
+Bytes event(std::vector<int> castObjects, int steps = 1) {
+  Bytes b;
+  b.u16(static_cast<int>(castObjects.size())).u16(steps).u16(0);
+  for (int o : castObjects) b.u16(7).u16(8).u16(o);
+  for (int k = 0; k < steps; ++k) b.u16(1).u16(2).u16(3).u16(4).u16(1).u16(9);
+  return b;
+}
+
+Bytes goodGeometry() { return geometryOf({set(1, triangle(0), {0x00010002u})}); }
+
+LevelCheckResult check(const Bytes& level, const Bytes& geometry) {
+  return LevelCheck::check(level.v.data(), level.v.size(), geometry.v.data(), geometry.v.size());
+}
+
+Level many(int kind, int n, int flags = 0) {
+  Level l;
+  for (int i = 0; i < n; ++i) l.objects.push_back(object(kind, {}, {}, -1, flags));
+  return l;
+}
+
+}  // namespace
+
+TEST(LevelCheckTest, AcceptsAWholeLevel) {
+  Level l;
+  l.objects.push_back(object(0, {}, {0}, 0));
+  l.objects.push_back(object(4, {106}, {1, 0}, -1, 4));
+  l.scripts = {script({{41, 0, 0, 1}, {27, 3}}), script({{41, 0, 0, -1}})};
+  l.events = {event({-1, 0, 2}, 2)};
+  const Bytes g = geometryOf({set(2, Bytes().add(triangle(1, 1)).u8(1).u16(33).u16(0).u16(0).u16(0).u16(0).u16(0),
+                                  {0x1u, 0x00120007u}),
+                              set(0, Bytes(), {})});
+  const LevelCheckResult r = check(l.bytes(), g);
+  EXPECT_TRUE(r.ok()) << r.reason;
+  EXPECT_TRUE(check(Level().bytes(), goodGeometry()).ok());
+}
+
+TEST(LevelCheckTest, EachRuleRefusesItsFixture) {
+  struct Case {
+    const char* what;
+    std::function<Bytes()> level;
+    std::function<Bytes()> geometry;
+    LevelRule rule;
+  } cases[] = {
+      {"level item cut short", [] { Bytes b = Level().bytes(); b.v.pop_back(); return b; }, goodGeometry,
+       LevelRule::ReadOutside},
+      {"no level bytes", [] { return Bytes(); }, goodGeometry, LevelRule::ReadOutside},
+      {"a set's records run past its size", [] { return Level().bytes(); },
+       [] { return geometryOf({set(2, triangle(0), {1})}); }, LevelRule::ReadOutside},
+      {"negative object count", [] { Level l; l.objectCount = -1; return l.bytes(); }, goodGeometry,
+       LevelRule::NegativeCount},
+      {"sizes short of the item", [] { return Level().bytes(); }, [] { Bytes g = goodGeometry(); g.u8(0); return g; },
+       LevelRule::SetSizes},
+      {"a set with bytes past its colour table", [] { return Level().bytes(); },
+       [] { return geometryOf({set(1, triangle(0), {1}).u8(0)}); }, LevelRule::SetSizes},
+      {"record of type 2", [] { return Level().bytes(); }, [] { return geometryOf({set(1, Bytes().u8(0x12), {})}); },
+       LevelRule::RecordType},
+      {"colour index K", [] { return Level().bytes(); }, [] { return geometryOf({set(1, triangle(1), {1})}); },
+       LevelRule::ColourIndex},
+      {"triangle image 255", [] { return Level().bytes(); },
+       [] { return geometryOf({set(1, triangle(0), {0x123401FFu})}); }, LevelRule::ImageId},
+      {"rectangle image 511", [] { return Level().bytes(); },
+       [] { return geometryOf({set(1, Bytes().u8(1).u16(511).u16(0).u16(0).u16(0).u16(0).u16(0), {})}); },
+       LevelRule::ImageId},
+      {"set id N", [] { Level l; l.sets = {0, 1}; return l.bytes(); }, goodGeometry, LevelRule::SetId},
+      {"shape N", [] { Level l; l.objects.push_back(object(0, {}, {}, 1)); return l.bytes(); }, goodGeometry,
+       LevelRule::Shape},
+      {"shape -2", [] { Level l; l.objects.push_back(object(10, {}, {}, -2)); return l.bytes(); }, goodGeometry,
+       LevelRule::Shape},
+      {"link O", [] { Level l; l.objects.push_back(object(1, {}, {2})); return l.bytes(); }, goodGeometry,
+       LevelRule::Link},
+      {"link -1", [] { Level l; l.objects.push_back(object(1, {}, {-1})); return l.bytes(); }, goodGeometry,
+       LevelRule::Link},
+      {"kind 4 without parameters", [] { Level l; l.objects.push_back(object(4)); return l.bytes(); }, goodGeometry,
+       LevelRule::KindParameters},
+      {"player start without its type", [] { Level l; l.objects = {object(3)}; return l.bytes(); }, goodGeometry,
+       LevelRule::KindParameters},
+      {"player start of type 21", [] { Level l; l.objects = {playerStart(21)}; return l.bytes(); }, goodGeometry,
+       LevelRule::PlayerStart},
+      {"no player start", [] { Level l; l.objects = {object(1)}; return l.bytes(); }, goodGeometry,
+       LevelRule::PlayerStart},
+      {"two player starts", [] { Level l; l.objects.push_back(playerStart(25)); return l.bytes(); }, goodGeometry,
+       LevelRule::PlayerStart},
+      {"401 props", [] { return many(0, 401).bytes(); }, goodGeometry, LevelRule::PropCapacity},
+      {"1300 actors and the player", [] { return many(1, 1300).bytes(); }, goodGeometry, LevelRule::ActorCapacity},
+      {"1300 children and the player", [] { return many(6, 1300, 0x400).bytes(); }, goodGeometry,
+       LevelRule::ActorCapacity},
+      {"400 props and 1201 actors", [] {
+         Level l = many(0, 400);
+         for (int i = 0; i < 1200; ++i) l.objects.push_back(object(7));
+         return l.bytes();
+       }, goodGeometry, LevelRule::DrawCapacity},
+      {"301 trigger zones", [] { return many(2, 301).bytes(); }, goodGeometry, LevelRule::ZoneCapacity},
+      {"401 level boxes", [] { return many(5, 401).bytes(); }, goodGeometry, LevelRule::BoxCapacity},
+      {"cast object O", [] { Level l; l.events = {event({1})}; return l.bytes(); }, goodGeometry,
+       LevelRule::CastObject},
+      {"cast object -2", [] { Level l; l.events = {event({-2})}; return l.bytes(); }, goodGeometry,
+       LevelRule::CastObject},
+      {"script call with two operands", [] { Level l; l.scripts = {script({{41, 0, 0}})}; return l.bytes(); },
+       goodGeometry, LevelRule::OperandCount},
+      {"script call past S", [] { Level l; l.scripts = {script({{41, 0, 0, 1}})}; return l.bytes(); }, goodGeometry,
+       LevelRule::OperandRange},
+      {"a script calling itself", [] { Level l; l.scripts = {script({{41, 0, 0, 0}})}; return l.bytes(); },
+       goodGeometry, LevelRule::ScriptCycle},
+      {"three scripts in a ring", [] {
+         Level l;
+         l.scripts = {script({{41, 0, 0, 1}}), script({{27}, {41, 0, 0, 2}}), script({{41, 0, 0, 0}})};
+         return l.bytes();
+       }, goodGeometry, LevelRule::ScriptCycle},
+  };
+  for (const Case& c : cases) {
+    const LevelCheckResult r = check(c.level(), c.geometry());
+    EXPECT_EQ(r.rule, c.rule) << c.what << ": " << LevelCheck::ruleName(r.rule) << " " << r.reason;
+    EXPECT_FALSE(r.reason.empty()) << c.what;
+  }
+}
+
+TEST(LevelCheckTest, EdgesOfTheLimitsPass) {
+  struct Case {
+    const char* what;
+    Level level;
+  } cases[] = {
+      {"400 props", many(0, 400)},
+      {"1299 actors and the player", many(1, 1299)},
+      {"300 trigger zones", many(2, 300)},
+      {"400 level boxes", many(5, 400)},
+      {"kind-4 objects without the present flag", many(4, 0)},
+  };
+  cases[4].level.objects.clear();
+  cases[4].level.objects.push_back(playerStart(24));
+  for (int i = 0; i < 1400; ++i) cases[4].level.objects.push_back(object(4, {106}));
+  for (const Case& c : cases) {
+    const LevelCheckResult r = check(c.level.bytes(), goodGeometry());
+    EXPECT_TRUE(r.ok()) << c.what << ": " << r.reason;
+  }
+}
