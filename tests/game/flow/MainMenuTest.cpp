@@ -195,6 +195,19 @@ TEST_F(MainMenuTest, CornerKeysOpenTheScrollingTextAndTheOptions) {
     ASSERT_TRUE(stepUntil([] { return state() != 7; }));
     EXPECT_EQ(state(), c.want);
   }
+  // By touch: the left button shows pressed while held and acts on release.
+  settle();
+  menutest::drawn().clear();
+  cGame::s_testPaintRecorder = menutest::recordPaint;
+  game()->pointerPressed(50, 430);
+  step();
+  cGame::s_testPaintRecorder = nullptr;
+  const std::vector<Drawn> frames = menutest::drawnOf(0);
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Drawn{0, 1026, 3, 10, 390, 0, "-"}), frames.end());
+  EXPECT_EQ(state(), 7);
+  game()->pointerReleased(50, 430);
+  ASSERT_TRUE(stepUntil([] { return state() != 7; }));
+  EXPECT_EQ(state(), 14);
   // The cursor is remembered when the menu is left, though the next entry starts at the top.
   settle();
   statics().cGame_menuCursor = 3;
