@@ -118,7 +118,7 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     std::vector<int32_t> wantEffects;  // the framework's selection sound
   } cases[] = {
       {"music on", 0, false, 0, {"playSound loop 0 0", "saveSettings 10"}, {9}},
-      {"music on while on: a new request", 0, true, 0, {"playSound loop 0 0", "saveSettings 10"}, {9}},
+      {"music on while on: asked again (the sound manager keeps a playing sound)", 0, true, 0, {"playSound loop 0 0", "saveSettings 10"}, {9}},
       {"music off", 0, true, 1, {"stopMusicAndEffects", "saveSettings 00"}, {}},
       {"effects on: the sample once", 1, false, 0, {"playSound 1 9", "saveSettings 01"}, {9}},
       {"effects off: silent", 1, true, 1, {"saveSettings 00"}, {}},
