@@ -41,6 +41,7 @@ class java_io_InputStream;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class ObjectArray;
 class javax_microedition_midlet_MIDlet;
 
 class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
@@ -276,7 +277,61 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
 
+  // ---- main menu, options and sound menus, scrolling text (cGame_mainMenu.cpp, cGame_options.cpp,
+  //      cGame_scroll.cpp) ----
+  // Main-menu entries and their decorations (bit 29 a "new" badge, bit 30 a promotion entry).
+  static constexpr int32_t MENU_BADGE = 1 << 29;
+  static constexpr int32_t MENU_PROMO = 1 << 30;
+  static constexpr int32_t MAIN_MENU_ROWS = 7;
+  // The main menu's list while its rows slide in, and once they have settled.
+  static void paintMainMenuIntro(int32_t baseY);
+  static void paintMainMenuList(int32_t baseY);
+  // The entry chosen by the blink, carried out.
+  static void runMainMenuEntry(int32_t entry);
+  // The initial lists, made on first use.
+  static IntArray* mainMenuItems();
+  static IntArray* optionsItems();
+  static IntArray* onOffItems();
+  // Sprite `id` of the sprite table from the interface pack, unless it is there already.
+  static void loadMenuSprite(int32_t id, int32_t pool);
+  // The body of the scrolling text and its height in the small font.
+  static String* scrollingBody();
+  static int32_t scrollingBodyHeight(String* body);
+  // The sound requests of these screens: playSound, playMusic and stopMusicAndEffects, seen by the
+  // test seam first.
+  static void screenSound(int32_t channel, int32_t sound, bool loop);
+  static void screenMusic(int32_t sound, bool loop);
+  static void screenStopSounds();
+  // The save requests and the channel query of these screens, likewise seen by the test seam first
+  // (under the seam the progress is the test's: it is not loaded).
+  static void screenLoadProgress();
+  static void screenSaveSettings();
+  static void screenNewGame();
+  static bool screenChannelBusy(int32_t channel);
+  // Test seam, until the sound manager, the saves and the promotion module are in: what channel 0
+  // and 1 report, what the promotion module answers, and every sound and save request made.
+  struct ScreenFake {
+    int32_t busyChannels = 0;  // bit c: channel c plays
+    int32_t promoAvailable = 0;
+    bool promoLink = false;
+    bool promoBadge = false;
+    void (*record)(const char* call, int32_t a, int32_t b) = nullptr;
+  };
+  static inline ScreenFake* s_testScreens = nullptr;
+
+  // ---- in-game HUD (cGame_hud.cpp) ----
+  // Palette `palette` of font `font` of s_sprites, then the text with that font; a null text draws
+  // nothing.
+  static void drawFontText(int32_t font, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
+
   // ---- waiting for other topics (cGame_stubs.cpp) ----
+  // Debug mode: the released key matched against the key sequence; true when the mode flipped.
+  static bool checkDebugSequence();
+  // The promotion module: the entries it offers, whether it holds a link, its "new" badge.
+  static int32_t promoCountAvailable();
+  static bool promoFindLink();
+  static bool promoDrawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
+                                int32_t y, int32_t anchor);
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
   // The promotion module: the action under a point of its screen, 0 for none.

@@ -245,7 +245,7 @@ void cGame::paintDialog() {
           paintLevelFrame(BAR_SPRITE, 1, (SCREEN_WIDTH - levelFrameWidth(BAR_SPRITE, 1)) >> 1, barY + 3);
       }
       ::setFontPalette(selected ? selectedPalette : otherPalette);
-      drawFontText(text, 400, y);
+      ::drawFontText(text, 400, y);
     }
   }
   if (Graphics* gr = S().cGame_graphics) Graphics::setClip(gr, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -6,14 +6,10 @@ void cGame::stateSplash(cGame*, int32_t) {}
 void cGame::stateSoundQuestion(cGame*, int32_t) {}
 void cGame::stateLoading(cGame*, int32_t) {}
 void cGame::stateTitle(cGame*, int32_t) {}
-void cGame::stateMainMenu(cGame*, int32_t) {}
-void cGame::stateOptionsMenu(cGame*, int32_t) {}
-void cGame::stateSoundMenu(cGame*, int32_t) {}
 void cGame::statePauseMenu(cGame*, int32_t) {}
 void cGame::statePauseOptionsMenu(cGame*, int32_t) {}
 void cGame::statePauseSoundMenu(cGame*, int32_t) {}
 void cGame::statePlay(cGame*, int32_t) {}
-void cGame::stateScrollingText(cGame*, int32_t) {}
 void cGame::stateLevelSelect(cGame*, int32_t) {}
 void cGame::stateMenu1(cGame*, int32_t) {}
 void cGame::stateMenu2(cGame*, int32_t) {}
