@@ -10,6 +10,7 @@
 #include "game/sprite/BraeLibPlayer.h"
 #include "runtime/Application.h"
 #include "runtime/CompiledCode.h"
+#include "runtime/String.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
@@ -103,9 +104,12 @@ Object* preparedPlayer(int32_t sound) {
   return validSound(sound) ? S().BraeLibPlayer_preparedPlayer->data()[sound] : nullptr;
 }
 
-// The MIME type of a sound's content-type index. The pack's string table is not read yet: null
-// lets the player factory pick by the data's signature.
-String* soundMime(int32_t) { return nullptr; }
+// The MIME type of a sound's content-type index, from the pack's string table. Without one (no table,
+// or no string for the index) null lets the player factory pick by the data's signature.
+String* soundMime(int32_t type) {
+  String* mime = cGame::getPackString(type);
+  return mime && mime->length() > 0 ? mime : nullptr;
+}
 
 bool isPreparedPlayer(Object* player) {
   ObjectArray* prepared = S().BraeLibPlayer_preparedPlayer;
