@@ -10,9 +10,9 @@
 #include "game/sprite/BraeLibPlayer.h"
 #include "runtime/Application.h"
 #include "runtime/CompiledCode.h"
-#include "runtime/String.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/String.h"
 
 #include <algorithm>
 
