@@ -29,6 +29,7 @@
 #include <cstdint>
 
 class Object;
+class ObjectArray;
 class ByteArray;
 class IntArray;
 class String;
@@ -243,11 +244,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void playMenuEffect(int32_t sound);
 
   // ---- screens (cGame_screens.cpp) ----
-  static void stateBoot(cGame* game, int32_t message);
-  static void stateSplash(cGame* game, int32_t message);
-  static void stateSoundQuestion(cGame* game, int32_t message);
-  static void stateLoading(cGame* game, int32_t message);
-  static void stateTitle(cGame* game, int32_t message);
   static void stateMainMenu(cGame* game, int32_t message);
   static void stateOptionsMenu(cGame* game, int32_t message);
   static void stateSoundMenu(cGame* game, int32_t message);
@@ -265,10 +261,37 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void stateTextPages(cGame* game, int32_t message);
   static void stateModeChoice(cGame* game, int32_t message);
   static void stateBonusLevelSelect(cGame* game, int32_t message);
+
+  // ---- boot and title screens (cGame_boot.cpp; the loader in game/world/cGame_loading.cpp) ----
+  // Start-up runs Boot (1) -> Splash (2) -> Loading (5, type 0) -> SoundQuestion (4) -> Title (6) ->
+  // main menu (7). The data every later screen needs is loaded on the way; when a piece of it is
+  // missing or bad the log names it and the game ends rather than run on without fonts or texts.
+  static constexpr int32_t SPLASH_LOAD_MS = 1751;
+  static constexpr int32_t SPLASH_END_MS = 10500;
+  static constexpr int32_t LOADING_BUDGET_MS = 50;
+  static void stateBoot(cGame* game, int32_t message);
+  static void stateSplash(cGame* game, int32_t message);
+  static void stateLoading(cGame* game, int32_t message);
+  static void stateSoundQuestion(cGame* game, int32_t message);
+  static void stateTitle(cGame* game, int32_t message);
+  // Logs why the start-up data is unusable and ends the game.
+  static void failBoot(const char* what);
+  // One frame of loading work: steps of the current loading type until the frame's budget is spent,
+  // step 0 alone; returns as soon as the loader is done.
+  static void stepLoading();
+  static void runLoadingStep(int32_t type, int32_t step);
+  static void loadStartupSounds();
+
+  // ---- promotion screens (cGame_promo.cpp) ----
+  // The module's action for the game key released in this frame (0 for none).
+  static int32_t getPromoAction();
   static void statePromoExit(cGame* game, int32_t message);
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
+  // Show and hide of the module's screens.
+  static void showPromo();
+  static void hidePromo();
 
   // ---- waiting for other topics (cGame_stubs.cpp) ----
   // Drawing helpers: a bar of level-sprite frames long enough for the text in font `font`.
@@ -280,6 +303,23 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t getPlayerState();
   // The promotion module: the action under a point of its screen, 0 for none.
   static int32_t getPromoActionAt(int32_t x, int32_t y);
+  // Text package: placeholder substitution (the stand-in answers the text itself).
+  static String* formatText(String* text, ObjectArray* args);
+  static void loadTextPackageFromPack(String* pack, int32_t item);
+  static void loadStringTable(String* fileName);
+  // Saved data.
+  static void loadProgress();
+  static void loadScoreTable();
+  static void saveSettings();
+  // Sound manager (the static side of BraeLibPlayer): the channels and their players, the volume, a
+  // sound's data or prepared player, and whether the sound system is up.
+  static void initSound(int32_t sounds);
+  static void setSoundVolume(int32_t volume);
+  static bool isSoundSystemReady();
+  static bool isSoundLoaded(int32_t sound);
+  static void loadSound(ByteArray* data, int32_t contentType, int32_t sound, bool prefetch);
+  // Queues a stop of the channel's sound when music is on.
+  static void stopSoundIfMusicOn(int32_t channel);
 
   // ---- debug mode and overlays (cGame_stubs.cpp until their own file) ----
   static void paintProfileTimes(int32_t top);
