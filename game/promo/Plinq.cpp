@@ -37,7 +37,7 @@ void Plinq::openEntry(String* text, int32_t entry) {
 
 bool Plinq::update(int32_t action) {
   S().Plinq_lastAction = action;
-  return S().Plinq_updateFinished != 0 || !S().Plinq_enabled;
+  return S().Plinq_updateFinished != 0;
 }
 
 void Plinq::paint(javax_microedition_lcdui_Graphics*) { ++S().Plinq_paints; }
