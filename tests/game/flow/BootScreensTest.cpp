@@ -8,6 +8,7 @@
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 using gametest::GameHarness;
+namespace headless = platform::headless;
 
 std::string ascii(String* s) {
   std::string out;
@@ -145,6 +147,60 @@ TEST_F(BootScreensTest, StartUpRunsBootSplashLoadingQuestionTitleAndMenuOnTheSam
   EXPECT_EQ(s.cGame_loadingType, cGame::LOADING_NONE);
   EXPECT_EQ(ascii(s.cGame_textEncoding), "UTF-8");
   EXPECT_EQ(s.cGame_musicOn + s.cGame_effectsOn, 0);
+}
+
+// Each channel within a few steps (the screen stores 16-bit colour).
+bool near(uint32_t got, uint32_t want) {
+  for (int shift : {16, 8, 0}) {
+    const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+    if (d < -12 || d > 12) return false;
+  }
+  return true;
+}
+
+TEST_F(BootScreensTest, FramesOfTheStartUpScreens) {
+  // Frames by screen phase.
+  std::map<std::string, headless::Frame> frames;
+  g_afterTick = [&] {
+    GameStatics& s = statics();
+    // From the state's second tick on, the pass painted the state.
+    if (s.cGame_stateFrames < 2) return;
+    const int32_t t = s.cGame_stateTime - s.cGame_frameTime;
+    std::string phase;
+    switch (s.cGame_state) {
+      case 2: phase = t < 3500 ? "logo" : t < 7000 ? "notice" : "picture"; break;
+      case 5: phase = "loading"; break;
+      case 4: phase = "question"; break;
+      case 6: phase = "title"; break;
+      default: return;
+    }
+    if (!frames.count(phase))
+      if (auto f = lastFrame()) frames[phase] = *f;
+  };
+  answerSoundQuestion(false);
+  step(4);
+  const struct {
+    const char* phase;
+    int x, y;
+    uint32_t colour;
+  } probes[] = {
+      {"logo", 5, 5, 0xFFFFFF},        // white screen
+      {"logo", 400, 240, 0x3060A0},    // the logo's bar, centred
+      {"logo", 201, 181, 0x204080},    // its frame
+      {"notice", 5, 5, 0x000000},      // the first splash background
+      {"picture", 400, 240, 0x4A6A8A}, // the picture's gradient, centred
+      {"picture", 241, 141, 0xE0E0E0}, // its frame
+      {"loading", 5, 5, 0x000000},     // black under the dots
+      {"question", 5, 5, 0x000008},    // the background's first band
+      {"title", 400, 100, 0x4070B0},   // the title panel
+      {"title", 221, 41, 0xC0A040},    // the frame behind it
+  };
+  for (const auto& p : probes) {
+    SCOPED_TRACE(std::string(p.phase) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    ASSERT_TRUE(frames.count(p.phase));
+    const uint32_t got = frames[p.phase].at(p.x, p.y);
+    EXPECT_TRUE(near(got, p.colour)) << std::hex << got;
+  }
 }
 
 TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
