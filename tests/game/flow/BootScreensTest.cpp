@@ -192,6 +192,7 @@ TEST_F(BootScreensTest, FramesOfTheStartUpScreens) {
       {"picture", 241, 141, 0xE0E0E0}, // its frame
       {"loading", 5, 5, 0x000000},     // black under the dots
       {"question", 5, 5, 0x000008},    // the background's first band
+      {"question", 5, 470, 0x102848},  // and its last
       {"title", 400, 100, 0x4070B0},   // the title panel
       {"title", 221, 41, 0xC0A040},    // the frame behind it
   };
