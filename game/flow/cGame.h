@@ -285,6 +285,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- promotion screens (cGame_promo.cpp) ----
   // The module's action for the game key released in this frame (0 for none).
   static int32_t getPromoAction();
+  // The module's action under a point of its screen, 0 for none.
+  static int32_t getPromoActionAt(int32_t x, int32_t y);
   static void statePromoExit(cGame* game, int32_t message);
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
@@ -301,8 +303,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static bool isChannelPlaying(int32_t channel);
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
-  // The promotion module: the action under a point of its screen, 0 for none.
-  static int32_t getPromoActionAt(int32_t x, int32_t y);
   // Text package: placeholder substitution (the stand-in answers the text itself).
   static String* formatText(String* text, ObjectArray* args);
   static void loadTextPackageFromPack(String* pack, int32_t item);

@@ -77,6 +77,8 @@ int32_t cGame::getPromoAction() {
   return Plinq::ACTION_NONE;
 }
 
+int32_t cGame::getPromoActionAt(int32_t x, int32_t y) { return Plinq::getActionAt(x, y); }
+
 void cGame::showPromo() {
   GameStatics& s = S();
   if (s.Plinq_pageState == Plinq::PAGE_PAUSED) {

@@ -6,7 +6,6 @@ void cGame::paintProfileTimes(int32_t) {}
 void cGame::paintTextBar(int32_t, int32_t, String*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 bool cGame::isChannelPlaying(int32_t) { return false; }
 int32_t cGame::getPlayerState() { return -1; }
-int32_t cGame::getPromoActionAt(int32_t, int32_t) { return 0; }
 
 String* cGame::formatText(String* text, ObjectArray*) { return text; }
 void cGame::loadTextPackageFromPack(String*, int32_t) {}

@@ -1,6 +1,8 @@
 #include "game/promo/Plinq.h"
 
+#include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameStatics.h"
+#include "game/flow/cGame.h"
 
 namespace {
 GameStatics& S() { return gameStatics(); }
@@ -44,7 +46,11 @@ void Plinq::paint(javax_microedition_lcdui_Graphics*) { ++S().Plinq_paints; }
 
 int32_t Plinq::getActionAt(int32_t, int32_t) { return ACTION_NONE; }
 
-bool Plinq::drawNewBadge(javax_microedition_lcdui_Graphics*, javax_microedition_lcdui_Image*, int32_t, int32_t,
-                         int32_t) {
-  return false;
+bool Plinq::drawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* badge, int32_t x,
+                         int32_t y, int32_t anchor) {
+  if (!S().Plinq_enabled || S().Plinq_visited) return false;
+  // The badge blinks: shown for 800 ms, hidden for 800 ms.
+  if ((cGame::now() / BADGE_BLINK_MS) % 2 == 0 && badge)
+    javax_microedition_lcdui_Graphics::drawImage(g, badge, x, y, anchor);
+  return true;
 }

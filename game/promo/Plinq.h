@@ -30,6 +30,7 @@ class Plinq : public Object {
   static constexpr int32_t ACTION_SELECT = 25;
   static constexpr int32_t ACTION_BACK = 26;
   static constexpr int32_t ACTION_DOWN = 32;
+  static constexpr int64_t BADGE_BLINK_MS = 800;
 
   void initFields();
   void init();
@@ -44,7 +45,9 @@ class Plinq : public Object {
   // True when the module is finished (left by the user) or disabled.
   static bool update(int32_t action);
   static void paint(javax_microedition_lcdui_Graphics* g);
+  // The action under a point of the promotion screen, 0 for none (the stand-in has no screen).
   static int32_t getActionAt(int32_t x, int32_t y);
+  // While enabled and not yet visited: the badge, shown every other 800 ms, and true; else false.
   static bool drawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* badge, int32_t x,
                            int32_t y, int32_t anchor);
 };

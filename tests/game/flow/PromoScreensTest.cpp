@@ -152,4 +152,17 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
   }
 }
 
+TEST_F(PromoScreensTest, TheNewBadgeShowsWhileEnabledAndNotVisitedBlinkingEvery800Ms) {
+  const struct {
+    int8_t enabled, visited;
+    bool drawn;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("enabled " + std::to_string(c.enabled) + " visited " + std::to_string(c.visited));
+    statics().Plinq_enabled = c.enabled;
+    statics().Plinq_visited = c.visited;
+    EXPECT_EQ(Plinq::drawNewBadge(statics().cGame_graphics, nullptr, 0, 0, 20), c.drawn);
+  }
+}
+
 }  // namespace
