@@ -384,4 +384,21 @@ TEST_P(BootFailureTest, TheMissingPieceIsNamedAndTheGameEnds) {
 INSTANTIATE_TEST_SUITE_P(Data, BootFailureTest, ::testing::ValuesIn(FAILURES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A promotion image that is not a PNG is refused with a log line; the start-up load goes on.
+class BadPromoImageTest : public GameHarness {
+ protected:
+  void writeDevice() override {
+    Entries entries = datakit::SampleDevice::entries();
+    replaceEntry(entries, u"promo", pack({{'n', 'o', 't', ' ', 'p', 'n', 'g'}}));
+    m_device.write(datakit::SampleDevice::ARCHIVE_PATH, datakit::SampleDevice::archive(entries));
+  }
+};
+
+TEST_F(BadPromoImageTest, TheStartUpLoadGoesOn) {
+  for (int i = 0; i < 400 && statics().cGame_state != 4; ++i) step();
+  EXPECT_EQ(statics().cGame_state, 4);
+  EXPECT_TRUE(m_log.contains("PNG header refused"));
+  EXPECT_EQ(statics().Plinq_width, 800) << "the module was still prepared";
+}
+
 }  // namespace
