@@ -147,6 +147,12 @@ TEST_F(BootScreensTest, StartUpRunsBootSplashLoadingQuestionTitleAndMenuOnTheSam
   EXPECT_EQ(s.cGame_loadingType, cGame::LOADING_NONE);
   EXPECT_EQ(ascii(s.cGame_textEncoding), "UTF-8");
   EXPECT_EQ(s.cGame_musicOn + s.cGame_effectsOn, 0);
+  // Both fonts know the characters of the sample texts (frame 1 stands for a missing one).
+  for (int32_t font : {1, 2})
+    for (char16_t c : std::u16string(u"AZaz09.,%?!'")) {
+      EXPECT_GT(static_cast<ASpriteEx*>(s.cGame_sprites->data()[font])->getCharFrame(c), 1)
+          << "font " << font << " char " << static_cast<char>(c);
+    }
 }
 
 // Each channel within a few steps (the screen stores 16-bit colour).
