@@ -322,6 +322,32 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
 }
 
+TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 1;
+  const struct {
+    int32_t debug;
+    bool done;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("debug mode " + std::to_string(c.debug));
+    statics().cGame_debugMode = c.debug;
+    statics().cGame_loadingType = 1;
+    statics().cGame_level = 2;
+    statics().cGame_stateAfterLoading = 13;
+    cGame::setState(5);
+    step(2);
+    key(VK_RETURN, true);
+    step();
+    EXPECT_EQ(statics().cGame_loadingDone, c.done ? 1 : 0);
+    EXPECT_EQ(statics().cGame_loadingStep, c.done ? 357 : 3);
+    key(VK_RETURN, false);
+    cGame::setState(7);
+    step();
+  }
+}
+
 // ---- start-up data that is missing or bad ----
 
 using Entries = std::vector<std::pair<std::u16string, std::vector<uint8_t>>>;
