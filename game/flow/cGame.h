@@ -30,7 +30,6 @@
 #include <vector>
 
 class Object;
-class cActor;
 class ObjectArray;
 class ByteArray;
 class ShortArray;
@@ -250,11 +249,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void playMenuEffect(int32_t sound);
 
   // ---- screens (cGame_screens.cpp) ----
-  static void stateBoot(cGame* game, int32_t message);
-  static void stateSplash(cGame* game, int32_t message);
-  static void stateSoundQuestion(cGame* game, int32_t message);
-  static void stateLoading(cGame* game, int32_t message);
-  static void stateTitle(cGame* game, int32_t message);
   static void stateMainMenu(cGame* game, int32_t message);
   static void stateOptionsMenu(cGame* game, int32_t message);
   static void stateSoundMenu(cGame* game, int32_t message);
@@ -272,10 +266,39 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void stateTextPages(cGame* game, int32_t message);
   static void stateModeChoice(cGame* game, int32_t message);
   static void stateBonusLevelSelect(cGame* game, int32_t message);
+
+  // ---- boot and title screens (cGame_boot.cpp; the loader in game/world/cGame_loading.cpp) ----
+  // Start-up runs Boot (1) -> Splash (2) -> Loading (5, type 0) -> SoundQuestion (4) -> Title (6) ->
+  // main menu (7). The data every later screen needs is loaded on the way; when a piece of it is
+  // missing or bad the log names it and the game ends rather than run on without fonts or texts.
+  static constexpr int32_t SPLASH_LOAD_MS = 1751;
+  static constexpr int32_t SPLASH_END_MS = 10500;
+  static constexpr int32_t LOADING_BUDGET_MS = 50;
+  static void stateBoot(cGame* game, int32_t message);
+  static void stateSplash(cGame* game, int32_t message);
+  static void stateLoading(cGame* game, int32_t message);
+  static void stateSoundQuestion(cGame* game, int32_t message);
+  static void stateTitle(cGame* game, int32_t message);
+  // Logs why the start-up data is unusable and ends the game.
+  static void failBoot(const char* what);
+  // One frame of loading work: steps of the current loading type until the frame's budget is spent,
+  // step 0 alone; returns as soon as the loader is done.
+  static void stepLoading();
+  static void runLoadingStep(int32_t type, int32_t step);
+  static void loadStartupSounds();
+
+  // ---- promotion screens (cGame_promo.cpp) ----
+  // The module's action for the game key released in this frame (0 for none).
+  static int32_t getPromoAction();
+  // The module's action under a point of its screen, 0 for none.
+  static int32_t getPromoActionAt(int32_t x, int32_t y);
   static void statePromoExit(cGame* game, int32_t message);
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
+  // Show and hide of the module's screens.
+  static void showPromo();
+  static void hidePromo();
 
   // ---- main menu, options and sound menus, scrolling text (cGame_mainMenu.cpp, cGame_options.cpp,
   //      cGame_scroll.cpp) ----
@@ -327,15 +350,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- waiting for other topics (cGame_stubs.cpp) ----
   // Debug mode: the released key matched against the key sequence; true when the mode flipped.
   static bool checkDebugSequence();
-  // The promotion module: the entries it offers, whether it holds a link, its "new" badge.
+  // The promotion module (or the test seam): the entries it offers, whether it holds a link, its
+  // "new" badge.
   static int32_t promoCountAvailable();
   static bool promoFindLink();
   static bool promoDrawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
                                 int32_t y, int32_t anchor);
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
-  // The promotion module: the action under a point of its screen, 0 for none.
-  static int32_t getPromoActionAt(int32_t x, int32_t y);
 
   // ---- debug mode and overlays (cGame_stubs.cpp until their own file) ----
   static void paintProfileTimes(int32_t top);

@@ -7,6 +7,7 @@
 #include "game/GameStatics.h"
 #include "game/flow/PelkVortl.h"
 #include "game/flow/cGame.h"
+#include "game/promo/Plinq.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "runtime/Application.h"
@@ -133,7 +134,7 @@ void adjustEntries(cGame* game) {
   if (s.cGame_checkpointId >= 0 || s.cGame_level > 0) cGame::replaceMenuItem(NEW_GAME, CONTINUE);
   if (S().cGame_highestLevel < FIRST_BONUS_LEVEL && !(game && game->unlockAll))
     cGame::hideMenuItem(BONUS_LEVELS, false);
-  const bool offers = S().Plinq_promoEnabled && cGame::promoCountAvailable() > 0;
+  const bool offers = S().Plinq_enabled && cGame::promoCountAvailable() > 0;
   if (Application::checkPending(0)) return;
   if (offers)
     cGame::replaceMenuItem(PROMO, PROMO | cGame::MENU_BADGE | cGame::MENU_PROMO);
@@ -533,6 +534,16 @@ void cGame::screenSaveSettings() {
 void cGame::screenNewGame() {
   if (s_testScreens && s_testScreens->record) s_testScreens->record("newGame", 0, 0);
   newGame();
+}
+
+int32_t cGame::promoCountAvailable() { return s_testScreens ? s_testScreens->promoAvailable : Plinq::countAvailable(); }
+
+bool cGame::promoFindLink() { return s_testScreens ? s_testScreens->promoLink : Plinq::findLink(); }
+
+bool cGame::promoDrawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
+                              int32_t y, int32_t anchor) {
+  if (s_testScreens) return s_testScreens->promoBadge;
+  return Plinq::drawNewBadge(g, image, x, y, anchor);
 }
 
 bool cGame::screenChannelBusy(int32_t channel) {

@@ -1,11 +1,6 @@
 // cGame: the screens, one handler per game state.
 #include "game/flow/cGame.h"
 
-void cGame::stateBoot(cGame*, int32_t) {}
-void cGame::stateSplash(cGame*, int32_t) {}
-void cGame::stateSoundQuestion(cGame*, int32_t) {}
-void cGame::stateLoading(cGame*, int32_t) {}
-void cGame::stateTitle(cGame*, int32_t) {}
 void cGame::statePauseMenu(cGame*, int32_t) {}
 void cGame::statePauseOptionsMenu(cGame*, int32_t) {}
 void cGame::statePauseSoundMenu(cGame*, int32_t) {}
@@ -19,7 +14,3 @@ void cGame::stateRetryMenu(cGame*, int32_t) {}
 void cGame::stateTextPages(cGame*, int32_t) {}
 void cGame::stateModeChoice(cGame*, int32_t) {}
 void cGame::stateBonusLevelSelect(cGame*, int32_t) {}
-void cGame::statePromoExit(cGame*, int32_t) {}
-void cGame::statePromo(cGame*, int32_t) {}
-void cGame::statePromoReturn(cGame*, int32_t) {}
-void cGame::statePromoIntro(cGame*, int32_t) {}

@@ -50,7 +50,7 @@ void scrollLeave() {
   cGame::playMenuEffect(BACK_SOUND);
   if (Application::checkPending(0)) return;
   GameStatics& s = S();
-  if (s.cGame_gameCompleted && s.Plinq_promoEnabled) {
+  if (s.cGame_gameCompleted && s.Plinq_enabled) {
     const int32_t offered = cGame::promoCountAvailable();
     if (Application::checkPending(0)) return;
     if (offered > 0) {

@@ -3,6 +3,7 @@
 #include "tools/datakit/DeviceFolder.h"
 #include "tools/datakit/RecordStoreWriter.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SampleGameData.h"
 
 #include "tests/datakit/support/DatakitTestSupport.h"
 
@@ -47,9 +48,13 @@ TEST_F(SampleDeviceFilesTest, ArchiveInTheInstallFolderHoldsConstantsAndDescript
   datakit::ArchiveWriter expected;
   expected.add(u"constants.bin", constants.bytes());
   expected.add(u"app.jad", SampleDevice::appDescriptor());
+  const datakit::ArchiveEntries game = datakit::SampleGameData::all();
+  for (const auto& [name, bytes] : game) expected.add(name, bytes);
   EXPECT_EQ(archive, expected.bytes());
-  // Two entries, the first named "constants.bin".
+  // The constants and the descriptor, then the game's packs; the first named "constants.bin".
   ASSERT_GE(archive.size(), 17u);
-  EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17), bytesOf(std::string("\x00\x02\x00\x0D" "constants.bin", 17)));
+  const size_t count = 2 + game.size();
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17),
+            bytesOf(std::string(1, '\0') + static_cast<char>(count) + std::string("\x00\x0D" "constants.bin", 15)));
   EXPECT_EQ(SampleDevice::appDescriptor(), bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n"));
 }

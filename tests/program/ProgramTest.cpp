@@ -39,7 +39,7 @@ const seconds EXIT_LIMIT{30};
 // the test unless it ended by itself.
 class Child {
  public:
-  explicit Child(const Settings& settings) {
+  explicit Child(const Settings& settings, const char* path = SKARNFELL_TEST_PROGRAM_PATH) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -63,9 +63,9 @@ class Child {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    char program[] = SKARNFELL_TEST_PROGRAM_PATH;
-    char* argv[] = {program, nullptr};
-    if (posix_spawn(&m_pid, program, &actions, &attributes, argv, envp.data()) != 0) m_pid = -1;
+    std::string program(path);
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argv, envp.data()) != 0) m_pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -405,6 +405,48 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
   // One switch away, one pause: the game never pauses and resumes by itself.
   EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
+}
+
+// The game itself on the sample data set, headless: the splash, the loading screen and the sound
+// question pass by themselves and by keys until the title shows; nothing is reported missing.
+TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
+  const std::string channel = channelName();
+  Child game(settings(channel), SKARNFELL_GAME_PROGRAM_PATH);
+  ASSERT_TRUE(game.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  auto near = [](uint32_t got, uint32_t want) {
+    for (int shift : {16, 8, 0}) {
+      const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+      if (d < -12 || d > 12) return false;
+    }
+    return true;
+  };
+  // Waits (frame by frame, bounded) until the screen shows the colour at the point.
+  auto waitForScreen = [&](int x, int y, uint32_t colour) {
+    const std::string file = m_files.file("screen.png");
+    for (int i = 0; i < 600; ++i) {
+      if (reply(control, "wait-frames 1 30000") != "ok") return false;
+      if (reply(control, "png " + file) != "ok") return false;
+      std::optional<backendtest::Picture> frame = backendtest::readPng(file);
+      if (frame && near(frame->at(x, y), colour)) return true;
+    }
+    return false;
+  };
+  auto press = [&](const std::string& vk) {
+    EXPECT_EQ(reply(control, "key down " + vk), "ok");
+    EXPECT_EQ(reply(control, "wait-frames 2 30000"), "ok");
+    EXPECT_EQ(reply(control, "key up " + vk), "ok");
+  };
+  // The sound question over the menus' background, then the title panel.
+  ASSERT_TRUE(waitForScreen(5, 470, 0x102848)) << game.output();
+  press("0x0D");
+  ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
+  press("0x35");
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(game.waitForExit(), 0) << game.output();
+  EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();
+  EXPECT_EQ(game.output().find("uncaught"), std::string::npos) << game.output();
 }
 
 }  // namespace

@@ -44,24 +44,26 @@ FontData buildFont(const FontSpec& spec) {
     return static_cast<int32_t>(s.frames.size() - 1);
   };
   addFrame({{0, 0, spec.y0, 0, 0}, {0, 0, spec.y1, 0, 0}, {0, 0, spec.y2, 0, 0}});
-  auto addGlyph = [&](int32_t advance, bool visible, int32_t n) {
+  auto addGlyph = [&](int32_t advance, bool visible, int32_t n, char16_t c) {
     std::vector<SpriteFrameModule> fms = {{0, advance, 0, 0, 0}};
     if (visible) {
       SpriteModule glyph;
       glyph.width = spec.glyphWidth;
       glyph.height = spec.glyphHeight;
-      glyph.pixels = glyphPixels(spec.glyphWidth, spec.glyphHeight, n);
+      glyph.pixels = spec.glyph ? spec.glyph(c) : glyphPixels(spec.glyphWidth, spec.glyphHeight, n);
+      if (glyph.pixels.size() != static_cast<size_t>(spec.glyphWidth * spec.glyphHeight))
+        throw DataError("font: glyph image of the wrong size");
       s.modules.push_back(glyph);
       fms.push_back({static_cast<int32_t>(s.modules.size() - 1), 0, -spec.glyphHeight, 0, 0});
     }
     return addFrame(fms);
   };
-  addGlyph(spec.advance, true, 0);  // frame 1: characters the map lacks
+  addGlyph(spec.advance, true, 0, u'?');  // frame 1: characters the map lacks
   std::u16string chars = spec.chars;
   if (chars.find(u'_') == std::u16string::npos) chars += u'_';
   if (chars.find(u' ') == std::u16string::npos) chars += u' ';
   int32_t n = 1;
-  for (char16_t c : chars) font.frames[c] = addGlyph(c == u' ' ? spec.spaceAdvance : spec.advance, c != u' ', n++);
+  for (char16_t c : chars) font.frames[c] = addGlyph(c == u' ' ? spec.spaceAdvance : spec.advance, c != u' ', n++, c);
   // Buckets by char mod n; an empty bucket holds a pair no character matches.
   std::vector<std::vector<std::pair<int32_t, int32_t>>> buckets(static_cast<size_t>(spec.buckets));
   for (const auto& [c, frame] : font.frames) buckets[c % spec.buckets].push_back({static_cast<int16_t>(c), frame});

@@ -9,6 +9,7 @@
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +22,8 @@ struct FontSpec {
   int32_t advance = 6;       // of every glyph but the space
   int32_t spaceAdvance = 4;
   int32_t y0 = -7, y1 = 2, y2 = 5;
+  // The glyph image of a character (glyphWidth x glyphHeight palette indices); unset: a pattern.
+  std::function<std::vector<uint8_t>(char16_t)> glyph;
 };
 
 struct FontData {

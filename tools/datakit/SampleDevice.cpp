@@ -4,6 +4,7 @@
 #include "tools/datakit/ConstantsWriter.h"
 #include "tools/datakit/DeviceFolder.h"
 #include "tools/datakit/JadWriter.h"
+#include "tools/datakit/SampleGameData.h"
 
 #include <string_view>
 
@@ -39,13 +40,20 @@ std::vector<uint8_t> SampleDevice::appDescriptor() {
   return jad.bytes();
 }
 
-std::vector<uint8_t> SampleDevice::archive() {
+ArchiveEntries SampleDevice::entries() {
   ConstantsWriter constantsFile;
   for (const std::u16string& text : constants()) constantsFile.add(text);
-  ArchiveWriter archive;
   // The runtime asks for "/constants.bin"; the lookup drops the leading '/'.
-  archive.add(u"constants.bin", constantsFile.bytes());
-  archive.add(u"app.jad", appDescriptor());
+  ArchiveEntries out = {{u"constants.bin", constantsFile.bytes()}, {u"app.jad", appDescriptor()}};
+  for (auto& entry : SampleGameData::all()) out.push_back(std::move(entry));
+  return out;
+}
+
+std::vector<uint8_t> SampleDevice::archive() { return archive(entries()); }
+
+std::vector<uint8_t> SampleDevice::archive(const ArchiveEntries& entries) {
+  ArchiveWriter archive;
+  for (const auto& [name, bytes] : entries) archive.add(name, bytes);
   return archive.bytes();
 }
 

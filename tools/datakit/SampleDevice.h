@@ -1,13 +1,14 @@
 // The sample data set that the build writes into <build>/device (the run command points
 // SKARNFELL_ROOT there) and that tests write into a device folder of their own: the data archive
 // "\Program Files\Corvanet\Skarnfell\data.bar" holding "constants.bin" (the texts of
-// tools/datakit/sample/constants.txt) and "app.jad".
+// tools/datakit/sample/constants.txt), "app.jad" and the game's packs (SampleGameData.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace datakit {
@@ -18,7 +19,10 @@ class SampleDevice {
 
   static std::vector<std::u16string> constants();
   static std::vector<uint8_t> appDescriptor();
+  // The archive's entries (name, bytes) in archive order, and the archive of them.
+  static std::vector<std::pair<std::u16string, std::vector<uint8_t>>> entries();
   static std::vector<uint8_t> archive();
+  static std::vector<uint8_t> archive(const std::vector<std::pair<std::u16string, std::vector<uint8_t>>>& entries);
   // Writes the sample files under root; other files there are left alone.
   static void write(const std::filesystem::path& root);
 };

@@ -172,6 +172,8 @@ TEST_F(GameKeysTest, WithoutKeyArraysEverythingIsANoOp) {
 }
 
 TEST_F(GameKeysTest, InjectedInputReachesTheKeysAndThePointer) {
+  // A screen that changes state would clear the keys: the boot screen stays put here.
+  installHandler(1, [](cGame*, int32_t) {});
   key(VK_UP, true);
   step();
   EXPECT_TRUE(cGame::isKeyPressed(1));

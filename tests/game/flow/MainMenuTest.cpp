@@ -31,7 +31,7 @@ class MainMenuTest : public ScreenTest {
     s.cGame_checkpointLevel = static_cast<int8_t>(p.checkpointLevel);
     s.cGame_level = p.level;
     s.cGame_highestLevel = static_cast<int8_t>(p.highest);
-    s.Plinq_promoEnabled = p.promoEnabled;
+    s.Plinq_enabled = p.promoEnabled;
     m_fake.promoAvailable = p.promoAvailable;
     m_fake.promoLink = p.promoLink;
   }

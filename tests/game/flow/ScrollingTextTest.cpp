@@ -89,7 +89,7 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     SCOPED_TRACE(c.name);
     GameStatics& s = statics();
     s.cGame_gameCompleted = c.completed;
-    s.Plinq_promoEnabled = c.enabled;
+    s.Plinq_enabled = c.enabled;
     s.cGame_showPromoExit = c.exitDue;
     m_fake.promoAvailable = c.available;
     enter(14);

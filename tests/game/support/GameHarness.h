@@ -51,7 +51,7 @@ class GameHarness : public ::testing::Test {
 
   void SetUp() override {
     StaticClass::clearTestConstants();
-    datakit::SampleDevice::write(m_device.root());
+    writeDevice();
     ASSERT_TRUE(platform::openBackend(platform::BackendKind::Headless));
     if (!m_threaded) headless::useVirtualClock(0);
     g_WindowState().reset();
@@ -88,6 +88,9 @@ class GameHarness : public ::testing::Test {
     std::fill(std::begin(cGame::s_testHandlers), std::end(cGame::s_testHandlers), nullptr);
     setSpriteHooks(defaultSpriteHooks());
   }
+
+  // The device folder the game starts on: the sample data set, unless a fixture writes another.
+  virtual void writeDevice() { datakit::SampleDevice::write(m_device.root()); }
 
   static ApplicationImpl* impl() { return ApplicationImpl::instance(); }
   static GameStatics& statics() { return gameStatics(); }

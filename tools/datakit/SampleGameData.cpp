@@ -1,0 +1,502 @@
+#include "tools/datakit/SampleGameData.h"
+
+#include "tools/datakit/DataError.h"
+#include "tools/datakit/FontBuilder.h"
+#include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SpriteWriter.h"
+#include "tools/datakit/TypedValueWriter.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace datakit {
+
+namespace {
+
+// ---- little writers ----
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+void put32be(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+void putText(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+std::vector<uint8_t> utf8(const std::u16string& text) {
+  std::vector<uint8_t> out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<uint8_t>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<uint8_t>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<uint8_t>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string u16(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+ArchiveEntries packEntries(const std::u16string& name, const PackWriter& pack) {
+  ArchiveEntries out;
+  std::vector<std::vector<uint8_t>> parts = pack.parts();
+  for (size_t p = 0; p < parts.size(); ++p)
+    out.push_back({PackWriter::partName(name, static_cast<int>(p)), std::move(parts[p])});
+  return out;
+}
+
+// ---- programmer art: sprites made of filled rectangles ----
+
+struct Box {
+  int32_t x, y, w, h;
+  uint32_t colour;  // ARGB
+};
+using Frame = std::vector<Box>;
+
+// A vertical gradient of bands from top to bottom colour.
+Frame gradient(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t top, uint32_t bottom, int32_t bands = 12) {
+  Frame f;
+  for (int32_t i = 0; i < bands; ++i) {
+    auto mix = [&](int shift) {
+      const int32_t a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+      return static_cast<uint32_t>(a + (b - a) * i / std::max(1, bands - 1)) << shift;
+    };
+    const int32_t y0 = y + h * i / bands, y1 = y + h * (i + 1) / bands;
+    f.push_back({x, y0, w, y1 - y0, 0xFF000000u | mix(16) | mix(8) | mix(0)});
+  }
+  return f;
+}
+
+Frame operator+(Frame a, const Frame& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Frames of boxes; palettes (two colours each) give the sprite its palette count. The one image
+// module (1 x 1, transparent) carries the palettes.
+SpriteModel boxSprite(const std::vector<Frame>& frames, int32_t paletteCount = 1) {
+  SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+  SpriteModule carrier;
+  carrier.width = carrier.height = 1;
+  carrier.pixels = {0};
+  s.modules.push_back(carrier);
+  for (const Frame& frame : frames) {
+    SpriteFrame f;
+    f.firstModule = static_cast<int32_t>(s.frameModules.size());
+    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Box& b : frame) {
+      SpriteModule m;
+      m.kindByte = 0xFE;
+      m.colour = b.colour;
+      m.width = b.w;
+      m.height = b.h;
+      s.modules.push_back(m);
+      s.frameModules.push_back({static_cast<int32_t>(s.modules.size() - 1), b.x, b.y, 0, 0});
+      if (first || b.x < minX) minX = b.x;
+      if (first || b.y < minY) minY = b.y;
+      if (first || b.x + b.w > maxX) maxX = b.x + b.w;
+      if (first || b.y + b.h > maxY) maxY = b.y + b.h;
+      first = false;
+    }
+    f.moduleCount = static_cast<int32_t>(frame.size());
+    f.x = minX;
+    f.y = minY;
+    f.width = maxX - minX;
+    f.height = maxY - minY;
+    s.frames.push_back(f);
+  }
+  for (int32_t p = 0; p < paletteCount; ++p) s.palettes.push_back({0x00FF00FFu, 0xFF000000u | (0x203040u * (p + 1))});
+  s.paletteFormat = 0x8888;
+  s.pixelFormat = 0x5602;
+  return s;
+}
+
+// Frames 0..n-1, where the listed ones are drawn and the others are a small grey square.
+std::vector<Frame> framesUpTo(int32_t n, const std::map<int32_t, Frame>& drawn) {
+  std::vector<Frame> frames;
+  for (int32_t i = 0; i < n; ++i) {
+    auto it = drawn.find(i);
+    frames.push_back(it != drawn.end() ? it->second : Frame{{0, 0, 8, 8, 0xFF808080u}});
+  }
+  return frames;
+}
+
+// A framed panel: border colour around a fill.
+Frame panel(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t border, uint32_t fill) {
+  return {{x, y, w, h, border}, {x + 3, y + 3, w - 6, h - 6, fill}};
+}
+
+// ---- the glyph table: 5 x 7, one byte per row, bit 4 the left column ----
+
+struct Glyph {
+  char16_t c;
+  std::array<uint8_t, 7> rows;
+};
+
+const Glyph GLYPHS[] = {
+    {u'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {u'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {u'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {u'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {u'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {u'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {u'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {u'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {u'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {u'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {u'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {u'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {u'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {u'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {u'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {u'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {u'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {u'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {u'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {u'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {u'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {u'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {u'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {u'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {u'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {u'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {u'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {u'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {u'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {u'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {u'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {u'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {u'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {u'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {u'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {u'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {u'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {u',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
+    {u'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}}, {u'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+    {u'%', {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03}}, {u':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {u'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {u'\'', {0x0C, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}},
+    {u'/', {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00}}, {u'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {u')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}}, {u'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {u'"', {0x0A, 0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00}}, {u'#', {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}},
+    {u'*', {0x00, 0x04, 0x15, 0x0E, 0x15, 0x04, 0x00}}, {u'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}},
+};
+
+const std::array<uint8_t, 7>* glyphRows(char16_t c) {
+  if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  for (const Glyph& g : GLYPHS)
+    if (g.c == c) return &g.rows;
+  return nullptr;
+}
+
+// Every character the sample texts and the painters use.
+std::u16string fontCharacters() {
+  std::u16string chars;
+  for (const Glyph& g : GLYPHS) chars += g.c;
+  for (char16_t c = u'a'; c <= u'z'; ++c) chars += c;
+  return chars;
+}
+
+FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
+  FontSpec spec;
+  spec.chars = fontCharacters();
+  spec.buckets = 16;
+  spec.glyphWidth = 5 * scale;
+  spec.glyphHeight = 7 * scale;
+  spec.advance = 6 * scale;
+  spec.spaceAdvance = 4 * scale;
+  spec.y0 = -7 * scale;
+  spec.y1 = 2 * scale;
+  spec.y2 = 4 * scale;
+  spec.glyph = [scale](char16_t c) {
+    const int32_t w = 5 * scale, h = 7 * scale;
+    std::vector<uint8_t> px(static_cast<size_t>(w * h), 0);
+    const std::array<uint8_t, 7>* rows = glyphRows(c);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const bool ink = rows ? ((*rows)[y / scale] >> (4 - x / scale)) & 1 : (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+        px[static_cast<size_t>(y * w + x)] = ink ? 1 : 0;
+      }
+    return px;
+  };
+  FontData font = buildFont(spec);
+  font.sprite.palettes.clear();
+  for (uint32_t ink : inks) font.sprite.palettes.push_back({0x00FF00FFu, ink});
+  return font;
+}
+
+}  // namespace
+
+// ---- packs ----
+
+ArchiveEntries SampleGameData::bootPack() {
+  std::vector<int32_t> cosines;
+  for (int32_t i = 0; i <= 64; ++i) cosines.push_back(static_cast<int32_t>(std::lround(256.0 * std::cos(2.0 * M_PI * i / 256.0))));
+  TypedValue table = TypedValue::ints(cosines);
+  table.width = 2;
+  PackWriter pack;
+  pack.addPlain(0, writeTypedValue(table));
+  pack.addPlain(0, writeTypedValue(TypedValue::ints({0, 1, 2, 3})));
+  return packEntries(BOOT_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::splashPack() {
+  // Frames are centred on their origin where the screens draw them at the screen's centre.
+  const SpriteModel logo = boxSprite({panel(-200, -60, 400, 120, 0xFF204080u, 0xFFE0E8F0u) +
+                                      Frame{{-180, -20, 360, 40, 0xFF3060A0u}}});
+  const SpriteModel overlay = boxSprite({panel(520, 60, 280, 360, 0xFF6080A0u, 0xFF102030u) +
+                                         Frame{{0, 0, 800, 6, 0xFF6080A0u}, {0, 474, 800, 6, 0xFF6080A0u}}});
+  const SpriteModel backgrounds =
+      boxSprite({gradient(-400, -240, 800, 480, 0xFF000000u, 0xFF202838u), gradient(-400, -240, 800, 480, 0xFF101820u, 0xFF304860u)});
+  std::map<int32_t, Frame> icons;
+  for (int32_t f : {0, 1, 2, 3, 4, 5, 8, 9, 12, 13})
+    icons[f] = panel(0, 0, 40, 32, 0xFFC0C0C0u, 0xFF000000u | (0x101820u * (f % 7 + 1)));
+  PackWriter pack;
+  for (const SpriteModel* s : {&logo, &overlay, &backgrounds})
+    pack.addPlain(0, writeSprite(*s));
+  pack.addPlain(0, writeSprite(boxSprite(framesUpTo(14, icons))));
+  return packEntries(SPLASH_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::fontPack() {
+  const FontData menu = sampleFont(3, {0xFFFFFFFFu, 0xFFFFD040u, 0xFF909090u, 0xFFFF6050u, 0xFF60E070u});
+  const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u});
+  PackWriter pack;
+  // One character set, so the map fits both fonts.
+  pack.addPlain(0, writeTypedValue(menu.charMapValue()));
+  pack.addPlain(0, writeSprite(menu.sprite));
+  pack.addPlain(0, writeSprite(small.sprite));
+  return packEntries(FONT_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::spritePack() {
+  std::map<int32_t, SpriteModel> sprites;
+  std::map<int32_t, Frame> hints;
+  for (int32_t f : {1, 6, 10}) hints[f] = panel(0, 0, 160, 90, 0xFFA0A0A0u, 0xFF000000u | (0x203010u * (f % 5 + 1)));
+  sprites[29] = boxSprite(framesUpTo(11, hints));
+  sprites[51] = boxSprite(framesUpTo(9, {{8, panel(0, 0, 480, 300, 0xFF8090A0u, 0xFF203040u)}}));
+  sprites[59] = boxSprite(framesUpTo(5, {{0, gradient(0, 0, 800, 481, 0xFF081018u, 0xFF183040u)},
+                                         {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
+                                         {4, panel(220, 40, 360, 140, 0xFFC0A040u, 0xFF302010u)}}),
+                          2);
+  sprites[60] = boxSprite(framesUpTo(7, {{0, panel(0, 0, 24, 48, 0xFFA0A0A0u, 0xFF304050u)},
+                                         {1, Frame{{0, 0, 16, 48, 0xFF304050u}}},
+                                         {2, panel(0, 0, 24, 48, 0xFFA0A0A0u, 0xFF304050u)},
+                                         {6, panel(0, 0, 32, 32, 0xFFE0C060u, 0xFF503010u)}}));
+  sprites[61] = boxSprite(framesUpTo(7, {{3, panel(0, 0, 300, 60, 0xFFE0E0E0u, 0xFF2060A0u)},
+                                         {6, panel(0, 0, 24, 24, 0xFFE0E0E0u, 0xFF802020u)}}));
+  sprites[62] = boxSprite(framesUpTo(8, {}));
+  sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
+  sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
+                           gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
+  PackWriter pack;
+  for (int32_t id = 0; id <= 72; ++id) {
+    auto it = sprites.find(id);
+    if (it == sprites.end())
+      pack.addEmpty();
+    else
+      pack.addPlain(0, writeSprite(it->second));
+  }
+  return packEntries(SPRITE_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::stringTable() {
+  const char* types[] = {"audio/x-wav", "audio/ogg", "audio/midi", "audio/amr"};
+  std::vector<uint8_t> out = {static_cast<uint8_t>(std::size(types))};
+  for (const char* t : types) {
+    const std::string_view s(t);
+    out.push_back(static_cast<uint8_t>(s.size()));
+    putText(out, s);
+  }
+  return {{STRING_TABLE, out}};
+}
+
+ArchiveEntries SampleGameData::soundPack() {
+  constexpr uint8_t WAVE = 0, MIDI = 2;
+  PackWriter pack;
+  for (int32_t id = 0; id < 25; ++id) {
+    if (id == 0 || id == 1 || id == 2 || id == 4 || id == 6)
+      pack.addPlain(MIDI, midiLoop({60 + id, 64 + id, 67 + id, 72 + id}));
+    else
+      pack.addPlain(WAVE, waveTone(330 + 40 * id, 120));
+  }
+  return packEntries(SOUND_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::promoPack() {
+  constexpr int32_t SIZE = 24;
+  std::vector<uint32_t> rgba;
+  for (int32_t y = 0; y < SIZE; ++y)
+    for (int32_t x = 0; x < SIZE; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= SIZE - 2 || y >= SIZE - 2;
+      rgba.push_back(edge ? 0xFFFFFFFFu : 0xD02020FFu);
+    }
+  PackWriter pack;
+  pack.addPlain(0, png(SIZE, SIZE, rgba));
+  return packEntries(PROMO_PACK, pack);
+}
+
+std::vector<std::u16string> SampleGameData::texts() {
+  std::vector<std::u16string> t(251);
+  for (size_t i = 0; i < t.size(); ++i) t[i] = u16("TEXT " + std::to_string(i));
+  const std::map<int32_t, std::string> named = {
+      {8, "HINT: HOLD FIRE TO CHARGE."},
+      {9, "HINT: SWIPE TO DODGE."},
+      {10, "HINT: CHANGE FORM WITH *."},
+      {11, "HINT: TAP THE PROMPT IN TIME."},
+      {12, "HINT: THE FIRST FORM IS QUICK."},
+      {13, "HINT: THE SECOND FORM IS STRONG."},
+      {14, "HINT: THE THIRD FORM CAN FLY."},
+      {15, "HINT: CHECKPOINTS SAVE YOUR WAY."},
+      {19, "LEVEL COMPLETE"},
+      {20, "YES"},
+      {21, "NO"},
+      {25, "CONTINUE"},
+      {39, "ENABLE SOUND?"},
+      {40, "LOADING"},
+      {42, "TAP TO CONTINUE"},
+      {43, "EXIT THE GAME?"},
+      {47, "SKARNFELL %s0 - SAMPLE DATA"},
+      {98, "THE FIRST ROAD INTO THE FELL."},
+      {100, "THE BRIDGE OF STONE."},
+      {101, "THE DEEP CAVES."},
+      {102, "THE FROZEN PASS."},
+      {103, "THE SUMMIT."},
+      {175, "SAMPLE DATA - PROGRAMMER ART"},
+      {177, "NEXT LEVEL"},
+      {178, "THE LOWLANDS"},
+      {179, "THE CAVES"},
+      {181, "THE SUMMIT"},
+      {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
+      {229, "SAMPLE DATA: THIS IS NOT THE GAME'S OWN ART OR TEXT."},
+      {241, "YOU HAVE FINISHED THE STORY. (SAMPLE DATA)"},
+  };
+  for (const auto& [id, text] : named) t[static_cast<size_t>(id)] = u16(text);
+  return t;
+}
+
+ArchiveEntries SampleGameData::textPack() {
+  PackWriter pack;
+  pack.addPlain(0, textPackage(texts()));
+  return packEntries(TEXT_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::all() {
+  ArchiveEntries out;
+  for (ArchiveEntries part : {bootPack(), splashPack(), fontPack(), spritePack(), stringTable(), soundPack(),
+                              promoPack(), textPack()})
+    for (auto& entry : part) out.push_back(std::move(entry));
+  return out;
+}
+
+// ---- formats ----
+
+std::vector<uint8_t> SampleGameData::textPackage(const std::vector<std::u16string>& texts) {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> ends;
+  for (const std::u16string& t : texts) {
+    const std::vector<uint8_t> b = utf8(t);
+    bytes.insert(bytes.end(), b.begin(), b.end());
+    ends.push_back(static_cast<uint32_t>(bytes.size()));
+  }
+  std::vector<uint8_t> out;
+  put32(out, static_cast<uint32_t>(texts.size()));
+  for (uint32_t e : ends) put32(out, e);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+std::vector<uint8_t> SampleGameData::waveTone(int32_t frequency, int32_t milliseconds) {
+  constexpr uint32_t RATE = 8000;
+  const uint32_t samples = RATE * static_cast<uint32_t>(milliseconds) / 1000;
+  std::vector<uint8_t> out;
+  putText(out, "RIFF");
+  put32(out, 36 + samples);
+  putText(out, "WAVEfmt ");
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, 1);  // mono
+  put32(out, RATE);
+  put32(out, RATE);
+  put16(out, 1);
+  put16(out, 8);
+  putText(out, "data");
+  put32(out, samples);
+  const uint32_t half = RATE / (2 * static_cast<uint32_t>(std::max(1, frequency)));
+  for (uint32_t i = 0; i < samples; ++i) out.push_back((i / std::max(1u, half)) % 2 ? 0x60 : 0xA0);
+  return out;
+}
+
+std::vector<uint8_t> SampleGameData::midiLoop(const std::vector<int32_t>& notes) {
+  std::vector<uint8_t> track;
+  for (int32_t note : notes) {
+    if (note < 0 || note > 127) throw DataError("midi: note out of range");
+    const uint8_t n = static_cast<uint8_t>(note);
+    track.insert(track.end(), {0x00, 0x90, n, 0x50, 0x60, 0x80, n, 0x00});  // on, 96 ticks, off
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> out;
+  putText(out, "MThd");
+  put32be(out, 6);
+  out.insert(out.end(), {0x00, 0x00, 0x00, 0x01, 0x00, 0x60});  // format 0, one track, 96 per beat
+  putText(out, "MTrk");
+  put32be(out, static_cast<uint32_t>(track.size()));
+  out.insert(out.end(), track.begin(), track.end());
+  return out;
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  put32be(out, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  put32be(out, crc32(body.data(), body.size()));
+}
+
+}  // namespace
+
+std::vector<uint8_t> SampleGameData::png(int32_t width, int32_t height, const std::vector<uint32_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw DataError("png: pixel count does not match the size");
+  std::vector<uint8_t> raw;
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = rgba[static_cast<size_t>(y * width + x)];
+      for (int s = 24; s >= 0; s -= 8) raw.push_back(static_cast<uint8_t>(p >> s));
+    }
+  }
+  // zlib stream of stored deflate blocks.
+  std::vector<uint8_t> z = {0x78, 0x01};
+  for (size_t pos = 0; pos < raw.size() || pos == 0;) {
+    const size_t n = std::min<size_t>(65535, raw.size() - pos);
+    const bool last = pos + n >= raw.size();
+    z.push_back(last ? 1 : 0);
+    put16(z, static_cast<uint32_t>(n));
+    put16(z, static_cast<uint32_t>(~n & 0xFFFF));
+    z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(pos), raw.begin() + static_cast<ptrdiff_t>(pos + n));
+    pos += n;
+    if (last) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  put32be(z, (b << 16) | a);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> header;
+  put32be(header, static_cast<uint32_t>(width));
+  put32be(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+  pngChunk(out, "IHDR", header);
+  pngChunk(out, "IDAT", z);
+  pngChunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace datakit

@@ -1,0 +1,53 @@
+// The game's part of the sample data set: programmer art (rectangles, gradients, a 5 x 7 glyph table),
+// short tones and the texts the start-up screens show, each labelled as sample data. Every function
+// answers the archive entries of one pack (part files by name) or one file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace datakit {
+
+using ArchiveEntries = std::vector<std::pair<std::u16string, std::vector<uint8_t>>>;
+
+struct SampleGameData {
+  // Pack names, as the string constants of the sample set name them.
+  static constexpr char16_t BOOT_PACK[] = u"boot";
+  static constexpr char16_t SPLASH_PACK[] = u"splash";
+  static constexpr char16_t FONT_PACK[] = u"fonts";
+  static constexpr char16_t SPRITE_PACK[] = u"sprites";
+  static constexpr char16_t STRING_TABLE[] = u"strings";
+  static constexpr char16_t SOUND_PACK[] = u"sounds";
+  static constexpr char16_t PROMO_PACK[] = u"promo";
+  static constexpr char16_t TEXT_PACK[] = u"txt_en";
+
+  // Item 0: round(256 cos(2 pi i / 256)) for i = 0..64; item 1: a second small table.
+  static ArchiveEntries bootPack();
+  // Sprites 0-3: logo, loading overlay, splash backgrounds (frames 0, 1), interface icons.
+  static ArchiveEntries splashPack();
+  // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
+  static ArchiveEntries fontPack();
+  // Items 0..72; sprites 29, 51, 59, 60, 61, 62, 71 and 72 drawn, the others empty.
+  static ArchiveEntries spritePack();
+  // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.
+  static ArchiveEntries stringTable();
+  // 25 sounds: MIDI loops for 0, 1, 2, 4 and 6, short WAVE tones for the others.
+  static ArchiveEntries soundPack();
+  // Item 0: a PNG badge (stored deflate).
+  static ArchiveEntries promoPack();
+  // Item 0: the text package of language 0; every text id up to 250 is non-empty.
+  static ArchiveEntries textPack();
+  static std::vector<std::u16string> texts();
+
+  static ArchiveEntries all();
+
+  // Small format writers shared with tests.
+  static std::vector<uint8_t> png(int32_t width, int32_t height, const std::vector<uint32_t>& rgba);
+  static std::vector<uint8_t> waveTone(int32_t frequency, int32_t milliseconds);
+  static std::vector<uint8_t> midiLoop(const std::vector<int32_t>& notes);
+  static std::vector<uint8_t> textPackage(const std::vector<std::u16string>& texts);
+};
+
+}  // namespace datakit
