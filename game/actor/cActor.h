@@ -43,6 +43,24 @@ class cActor : public Object {
   // its length. Until the actor core lands only type, level index and state carry data.
   int32_t saveState(ByteArray* buffer, int32_t offset);
 
+  // ---- what the actor lists and the playing tick use (stand-ins until the actor core) ----
+  // The level object the actor stands at (-1 none), its box slot (-1 none), health, its maximum and
+  // side.
+  int32_t m_currentObject = 0;
+  int32_t m_boxSlot = 0;
+  int32_t m_health = 0;
+  int32_t m_maxHealth = 0;
+  int32_t m_side = 0;
+  // Reads the record body after type and level index as saveState wrote it; the bytes read, or -1
+  // when the body does not fit in data. A player-type record makes the actor the player.
+  static int32_t loadState(cActor* actor, ByteArray* data, int32_t offset);
+  static void releaseBoxSlot(int32_t slot);
+  static void updatePlayer(cActor* player);
+  static void updatePlayerForm24(cActor* player);
+  static void updatePlayerForm25(cActor* player);
+  static void updateTargetCursor(cActor* cursor);
+  static void setPlayerState(cActor* player, int32_t state);
+
   void initFields();
   // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.
   void init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth);
