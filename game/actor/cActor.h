@@ -1,8 +1,9 @@
 // cActor (class 128): every entity of the world.
 //
-// Until the actor core lands this holds what the level loader and the level reset need: the fields
-// construction sets from its arguments, the saved-type test of the checkpoint snapshot, and recording
-// stand-ins of construction and the level lists (cGame::stubCalls() lists their calls in order).
+// Until the actor core lands this holds what the level loader, the level reset and the playing tick
+// need: the fields construction sets from its arguments, the saved-type test and reload of the
+// checkpoint snapshot, and recording stand-ins of construction, the box slots and the player's updates
+// (cGame::stubCalls() lists their calls in order).
 #pragma once
 
 #include "runtime/Object.h"

@@ -294,8 +294,15 @@ TEST_F(PlayTickTest, FailedLevelQuitsOrRetries) {
   s.cGame_level = 0;
   s.cGame_currentZone = 3;
   s.cGame_zoneActive = 1;
+  s.cGame_checkpointValueA = 42;
+  s.cGame_checkpointViewMode = 1;
+  s.cGame_scriptValueA = 0;
+  s.cActor_viewMode = 0;
   release(18);
   tick();
+  EXPECT_EQ(s.cGame_scriptValueA, 42);
+  EXPECT_EQ(s.cActor_viewMode, 1);
+  EXPECT_EQ(s.cGame_checkpointId, 0);
   EXPECT_EQ(s.cGame_levelFailed, 0);
   EXPECT_EQ(s.cGame_levelRestarted, 1);
   EXPECT_EQ(s.cGame_currentZone, -1);
