@@ -27,6 +27,11 @@ void cActor::initFields() {
   m_jitterWidth = 0;
   m_sizeFactor = 0;
   m_subMode = 0;
+  m_currentObject = 0;
+  m_boxSlot = 0;
+  m_health = 0;
+  m_maxHealth = 0;
+  m_side = 0;
 }
 
 void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth) {
@@ -37,6 +42,9 @@ void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t ji
   m_jitterWidth = jitterWidth << 8;
   m_sizeFactor = 256;
   m_subMode = -1;
+  m_currentObject = levelIndex;
+  m_boxSlot = -1;
+  m_side = -1;
   cGame::recordStubCall("cActor::init", spriteId, type, levelIndex, jitterWidth);
 }
 
@@ -55,3 +63,24 @@ int32_t cActor::addActiveLevelBox(int32_t levelIndex) {
 }
 
 void cActor::linkCarrierChildren() { cGame::recordStubCall("cActor::linkCarrierChildren"); }
+
+void cActor::releaseBoxSlot(int32_t slot) { cGame::recordStubCall("cActor::releaseBoxSlot", slot); }
+
+void cActor::updatePlayer(cActor* player) { cGame::recordStubCall("cActor::updatePlayer", player ? player->m_type : -1); }
+
+void cActor::updatePlayerForm24(cActor* player) {
+  cGame::recordStubCall("cActor::updatePlayerForm24", player ? player->m_type : -1);
+}
+
+void cActor::updatePlayerForm25(cActor* player) {
+  cGame::recordStubCall("cActor::updatePlayerForm25", player ? player->m_type : -1);
+}
+
+void cActor::updateTargetCursor(cActor* cursor) {
+  cGame::recordStubCall("cActor::updateTargetCursor", cursor ? cursor->m_type : -1);
+}
+
+void cActor::setPlayerState(cActor* player, int32_t state) {
+  cGame::recordStubCall("cActor::setPlayerState", player ? player->m_type : -1, state);
+  if (player) player->m_state = state;
+}

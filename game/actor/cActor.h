@@ -1,8 +1,9 @@
 // cActor (class 128): every entity of the world.
 //
-// Until the actor core lands this holds what the level loader and the level reset need: the fields
-// construction sets from its arguments, the saved-type test of the checkpoint snapshot, and recording
-// stand-ins of construction and the level lists (cGame::stubCalls() lists their calls in order).
+// Until the actor core lands this holds what the level loader, the level reset and the playing tick
+// need: the fields construction sets from its arguments, the saved-type test and reload of the
+// checkpoint snapshot, and recording stand-ins of construction, the box slots and the player's updates
+// (cGame::stubCalls() lists their calls in order).
 #pragma once
 
 #include "runtime/Object.h"
@@ -42,6 +43,24 @@ class cActor : public Object {
   // Writes this actor's record at offset (the buffer must hold SNAPSHOT_RECORD_MAX bytes from there);
   // its length. Until the actor core lands only type, level index and state carry data.
   int32_t saveState(ByteArray* buffer, int32_t offset);
+
+  // ---- what the actor lists and the playing tick use (stand-ins until the actor core) ----
+  // The level object the actor stands at (-1 none), its box slot (-1 none), health, its maximum and
+  // side.
+  int32_t m_currentObject = 0;
+  int32_t m_boxSlot = 0;
+  int32_t m_health = 0;
+  int32_t m_maxHealth = 0;
+  int32_t m_side = 0;
+  // Reads the record body after type and level index as saveState wrote it; the bytes read, or -1
+  // when the body does not fit in data. A player-type record makes the actor the player.
+  static int32_t loadState(cActor* actor, ByteArray* data, int32_t offset);
+  static void releaseBoxSlot(int32_t slot);
+  static void updatePlayer(cActor* player);
+  static void updatePlayerForm24(cActor* player);
+  static void updatePlayerForm25(cActor* player);
+  static void updateTargetCursor(cActor* cursor);
+  static void setPlayerState(cActor* player, int32_t state);
 
   void initFields();
   // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.

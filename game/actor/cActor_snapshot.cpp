@@ -7,6 +7,7 @@
 // is 1, and for the player's forms six more s16. 55 bytes at least.
 #include "game/actor/cActor.h"
 
+#include "game/GameStatics.h"
 #include "runtime/JavaArray.h"
 
 namespace {
@@ -40,5 +41,15 @@ int32_t cActor::saveState(ByteArray* buffer, int32_t offset) {
   buffer->data()[offset + 5] = 1;  // active
   buffer->data()[offset + 6] = static_cast<int8_t>(m_state);
   put16(buffer, offset + 30, -1);  // no current object
+  return length;
+}
+
+int32_t cActor::loadState(cActor* actor, ByteArray* data, int32_t offset) {
+  if (!actor || !data || offset < 4 || offset > data->m_length) return -1;
+  // The type was read with the header; the body's length follows from it.
+  const int32_t length = SNAPSHOT_RECORD_MIN - 4 + (isPlayerType(actor->m_type) ? 12 : 0);
+  if (length > data->m_length - offset) return -1;
+  actor->m_state = static_cast<uint8_t>(data->data()[offset + 2]);
+  if (isPlayerType(actor->m_type)) gameStatics().cActor_player = actor;
   return length;
 }

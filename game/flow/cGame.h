@@ -567,8 +567,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void resetLevelState();
 
   // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
-  // Recording stand-ins of the list, camera, prompt and effect operations the level load and reset
-  // call, until their topics land; stubCalls() lists the calls in order, up to a bound (tests clear
+  // Recording stand-ins of the prompt operations the level load and reset call, until their topic
+  // lands; stubCalls() lists the calls in order, up to a bound (tests clear
   // it).
   struct StubCall {
     const char* name;
@@ -576,12 +576,40 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   static std::vector<StubCall>& stubCalls();
-  // The first free slot of the main list (the count grows when none is free below it); the actor
-  // also goes to the draw list.
-  static int32_t addActor(cActor* actor);
-  // Appends to the draw list: the position, or -1 when the list is full or missing.
-  static int32_t addToDrawList(Object* o);
   static void resetButtonPrompt();
+
+  // ---- actor lists and the playing tick (game/world/cGame_actors.cpp, cGame_tick.cpp) ----
+  // The main list hands out slot numbers (the script names actors by them): an add takes the first
+  // null slot below the count, else the slot at the count; a removal nulls the slot and trims the
+  // count down past null slots. The secondary list (projectiles and effects) works alike. The draw
+  // list has no holes and is kept in depth order. Every listed actor is also in the draw list, so an
+  // add that either list cannot take is refused whole (logged).
+  static constexpr int32_t LEVEL_FRAMES_MAX = 11;
+  static constexpr int32_t COMPLETE_TAP_FRAMES = 24;
+  // How often one tick may repeat the world update while a cut-scene is skipped.
+  static constexpr int32_t SKIP_PASS_LIMIT = 10000;
+  static constexpr int32_t LEVEL_PACK_TEXT = 144;
+  // The slot, or -1 (logged) when the main list or the draw list is full or missing.
+  static int32_t addActor(cActor* actor);
+  // False when the secondary list or the draw list is full or missing.
+  static bool addSecondaryActor(cActor* actor);
+  // The position it was appended at, before the list is sorted; -1 (logged) when full or missing.
+  static int32_t addToDrawList(Object* o);
+  static void removeActor(cActor* actor);
+  static void removeSecondaryActor(cActor* actor);
+  static void removeFromDrawList(Object* o);
+  // Rebuilds the actors of a checkpoint snapshot; stops (logged) at a record that does not fit.
+  static void restoreCheckpointActors(ByteArray* snapshot);
+  static void restoreCheckpoint();
+  // One play tick: failed, restarted, complete, or the world advanced.
+  static void tickPlaying(cGame* game);
+  // The actor pass; the trigger zones and the running event come at its end.
+  static void updateActors();
+  static void updateButtonPrompt();
+  // After the last tap of a completed level in the alternate mode.
+  static void finishLevel();
+  // Test seam: run by the actor pass, so that tests can act as the actors, the script and the events.
+  static inline void (*s_testActorPass)() = nullptr;
 
   // ---- byte utilities of the record code (game/world/cGame_tickStubs.cpp) ----
   // Little-endian. An offset whose bytes are not all inside the array is logged; nothing is written

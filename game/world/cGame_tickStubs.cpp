@@ -1,5 +1,5 @@
-// cGame: recording stand-ins of the play tick's list, camera, prompt and effect operations, and the
-// byte utilities of the record code.
+// cGame: recording stand-ins of the play tick's prompt operations, and the byte utilities of the
+// record code.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -24,35 +24,6 @@ void cGame::recordStubCall(const char* name, int32_t a, int32_t b, int32_t c, in
 std::vector<cGame::StubCall>& cGame::stubCalls() {
   static std::vector<StubCall> calls;
   return calls;
-}
-
-int32_t cGame::addActor(cActor* actor) {
-  recordStubCall("cGame::addActor", actor ? actor->m_type : -1, actor ? actor->m_levelIndex : -1);
-  ObjectArray* list = S().cGame_actorList;
-  if (!list) return -1;
-  int32_t slot = 0;
-  const int32_t count = S().cGame_actorCount;
-  while (slot < count && slot < list->m_length && list->data()[slot]) ++slot;
-  if (slot >= list->m_length) {
-    g_DebugLog("cGame::addActor: the actor list is full");
-    return -1;
-  }
-  list->data()[slot] = actor;
-  if (slot == count) S().cGame_actorCount = count + 1;
-  addToDrawList(actor);
-  return slot;
-}
-
-int32_t cGame::addToDrawList(Object* o) {
-  ObjectArray* list = S().cGame_drawList;
-  const int32_t n = S().cGame_drawListCount;
-  if (!list || n >= list->m_length) {
-    g_DebugLog("cGame::addToDrawList: the draw list is full");
-    return -1;
-  }
-  list->data()[n] = o;
-  S().cGame_drawListCount = n + 1;
-  return n;
 }
 
 void cGame::resetButtonPrompt() { recordStubCall("cGame::resetButtonPrompt"); }

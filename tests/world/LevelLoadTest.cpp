@@ -285,7 +285,7 @@ TEST_F(LevelLoadTest, ObjectKindsAndRestoring) {
     std::vector<std::vector<int32_t>> built;
     for (const auto& a : calls("cActor::init", 3)) built.push_back({a[1], a[2]});
     EXPECT_EQ(built, c.actors) << c.what;
-    EXPECT_EQ(calls("cGame::addActor").size(), c.actors.size()) << c.what;
+    EXPECT_EQ(statics().cGame_actorCount, static_cast<int32_t>(c.actors.size())) << c.what;
     EXPECT_EQ(statics().cActor_player != nullptr, !c.restoring) << c.what;
   }
 }

@@ -1,0 +1,499 @@
+// The world's lists and the playing tick: slots handed out and trimmed, full lists, the checkpoint
+// reload, and the tick's failed, restart, completion, form-return and skip branches over the sample
+// level in the archive.
+#include "tests/world/support/GameDataTestSupport.h"
+
+#include "game/GameArrays.h"
+#include "runtime/JavaArray.h"
+#include "tools/datakit/LevelWriter.h"
+
+#include <string>
+#include <vector>
+
+using namespace gamedatatest;
+
+namespace {
+
+constexpr int32_t PLAYING = 13;
+
+class PlayTickTest : public GameDataTest {
+ protected:
+  PlayTickTest() { m_constants[cGame::LEVEL_PACK_TEXT] = "levels"; }
+
+  void SetUp() override {
+    GameDataTest::SetUp();
+    GameStatics& s = statics();
+    s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
+    s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
+    s.cGame_state = PLAYING;
+    s_passes = 0;
+    s_passAction = nullptr;
+    s_effects.clear();
+    cGame::s_testActorPass = [] {
+      ++s_passes;
+      if (s_passAction) s_passAction(s_passes);
+    };
+    cGame::s_testEffectRecorder = [](int32_t sound) { s_effects.push_back(sound); };
+  }
+  void TearDown() override {
+    cGame::s_testActorPass = nullptr;
+    cGame::s_testEffectRecorder = nullptr;
+    GameDataTest::TearDown();
+  }
+
+  // Empty lists, as a level load leaves them before its actors.
+  static void emptyLists() {
+    cGame::clearWorld();
+    statics().cGame_drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
+    statics().cGame_drawListCount = 0;
+  }
+  static cActor* actor(int32_t type = 104, int32_t y = 0, int32_t object = -1) {
+    cActor* a = newDefault<cActor>(ID_cActor);
+    a->init(-1, type, object, 0);
+    a->m_y = y;
+    return a;
+  }
+  static std::vector<Object*> drawList() {
+    std::vector<Object*> out;
+    for (int32_t i = 0; i < statics().cGame_drawListCount; ++i) out.push_back(ObjectArray::get(statics().cGame_drawList, i));
+    return out;
+  }
+  static int32_t calls(const std::string& name) {
+    int32_t n = 0;
+    for (const cGame::StubCall& c : cGame::stubCalls()) n += name == c.name;
+    return n;
+  }
+
+  // The sample level (level 0) in the archive, loaded and reset as the loader does.
+  void enterSampleLevel() {
+    datakit::LevelPair pair = datakit::writeLevelPair(datakit::sampleLevel(), datakit::sampleGeometry());
+    datakit::PackWriter w;
+    w.addPlain(0, pair.level);
+    for (int i = 1; i < 9; ++i) w.addPlain(0, {});
+    w.addPlain(0, pair.geometry);
+    writePacks({{u"levels", w}});
+    GameStatics& s = statics();
+    s.cGame_level = 0;
+    cGame::clearWorld();
+    open(u"levels");
+    ASSERT_TRUE(cGame::loadLevel(0, false));
+    cGame::resetLevelState();
+    ASSERT_EQ(statics().cGame_checkpointId, 0);
+    ASSERT_NE(statics().cActor_player, nullptr);
+  }
+  static void release(int32_t key) { statics().cGame_keyStates->data()[key] = -1; }
+  static void hold(int32_t key) { statics().cGame_keyStates->data()[key] = 5; }
+  static void tap() {
+    statics().cGame_releaseX.store(400);
+    statics().cGame_releaseY.store(240);
+    statics().cGame_pointerReleased.store(1);
+  }
+  static void tick() { cGame::tickPlaying(nullptr); }
+  static void expectLeaving(int32_t after, const char* what) {
+    GameStatics& s = statics();
+    EXPECT_EQ(s.cGame_stateChangePending, 1) << what;
+    EXPECT_EQ(s.cGame_nextState, 5) << what;
+    EXPECT_EQ(s.cGame_loadingType, 2) << what;
+    EXPECT_EQ(s.cGame_stateAfterLoading, after) << what;
+  }
+
+  static inline int32_t s_passes = 0;
+  static inline void (*s_passAction)(int32_t pass) = nullptr;
+  static inline std::vector<int32_t> s_effects;
+};
+
+TEST_F(PlayTickTest, MainListSlotsAreReusedAndTrimmed) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> removeSlots;  // of five actors in slots 0..4, in this order
+    int32_t count;
+    int32_t nextSlot;
+  } cases[] = {
+      {"nothing removed: appended", {}, 5, 5},
+      {"slots 2 and 3 empty, then 4: trimmed to 2", {2, 3, 4}, 2, 2},
+      {"a hole below the top keeps the count", {1}, 5, 1},
+      {"all removed", {4, 0, 1, 2, 3}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    emptyLists();
+    std::vector<cActor*> actors;
+    for (int32_t i = 0; i < 5; ++i) {
+      actors.push_back(actor(104, 100 * i));
+      EXPECT_EQ(cGame::addActor(actors.back()), i) << c.what;
+    }
+    for (int32_t slot : c.removeSlots) cGame::removeActor(actors[slot]);
+    EXPECT_EQ(statics().cGame_actorCount, c.count) << c.what;
+    EXPECT_EQ(statics().cGame_drawListCount, 5 - static_cast<int32_t>(c.removeSlots.size())) << c.what;
+    EXPECT_EQ(cGame::addActor(actor()), c.nextSlot) << c.what;
+  }
+}
+
+TEST_F(PlayTickTest, FullListsRefuseTheActorWhole) {
+  struct Case {
+    const char* what;
+    bool secondary;
+    int32_t fill;         // actors added first
+    int32_t drawPrefill;  // draw-list entries taken before
+  } cases[] = {
+      {"the 1301st actor", false, 1300, 0},
+      {"the 151st secondary actor", true, 150, 0},
+      {"a full draw list refuses an actor", false, 0, 1600},
+      {"a full draw list refuses a secondary actor", true, 0, 1600},
+  };
+  for (const Case& c : cases) {
+    emptyLists();
+    for (int32_t i = 0; i < c.drawPrefill; ++i) ASSERT_EQ(cGame::addToDrawList(actor()), i);
+    for (int32_t i = 0; i < c.fill; ++i)
+      ASSERT_TRUE(c.secondary ? cGame::addSecondaryActor(actor()) : cGame::addActor(actor()) == i) << c.what;
+    const int32_t drawn = statics().cGame_drawListCount;
+    m_log.clear();
+    cActor* extra = actor();
+    if (c.secondary)
+      EXPECT_FALSE(cGame::addSecondaryActor(extra)) << c.what;
+    else
+      EXPECT_EQ(cGame::addActor(extra), -1) << c.what;
+    EXPECT_TRUE(m_log.contains("is full")) << c.what;
+    EXPECT_EQ(statics().cGame_drawListCount, drawn) << c.what;
+    EXPECT_EQ(statics().cGame_actorCount, c.secondary ? 0 : c.fill) << c.what;
+    EXPECT_EQ(statics().cGame_secondaryActorCount, c.secondary ? c.fill : 0) << c.what;
+  }
+  // A freed secondary slot is taken again.
+  emptyLists();
+  std::vector<cActor*> shots;
+  for (int32_t i = 0; i < 150; ++i) {
+    shots.push_back(actor(60));
+    ASSERT_TRUE(cGame::addSecondaryActor(shots.back()));
+  }
+  cGame::removeSecondaryActor(shots[7]);
+  EXPECT_EQ(statics().cGame_secondaryActorCount, 150);
+  cActor* again = actor(61);
+  EXPECT_TRUE(cGame::addSecondaryActor(again));
+  EXPECT_EQ(ObjectArray::get(statics().cGame_secondaryActorList, 7), again);
+}
+
+TEST_F(PlayTickTest, DrawListAppendsSortsAndRemovesInOrder) {
+  emptyLists();
+  cActor* far = actor(104, 9000);
+  cActor* mid = actor(104, 5000);
+  cActor* near = actor(104, 1000);
+  EXPECT_EQ(cGame::addToDrawList(far), 0);
+  EXPECT_EQ(cGame::addToDrawList(mid), 1);
+  // Where it was appended, not where the sort put it.
+  EXPECT_EQ(cGame::addToDrawList(near), 2);
+  EXPECT_EQ(drawList(), (std::vector<Object*>{near, mid, far}));
+  cGame::removeFromDrawList(mid);
+  EXPECT_EQ(drawList(), (std::vector<Object*>{near, far}));
+  EXPECT_EQ(ObjectArray::get(statics().cGame_drawList, 2), nullptr);
+  cGame::removeFromDrawList(mid);
+  EXPECT_EQ(drawList(), (std::vector<Object*>{near, far}));
+}
+
+TEST_F(PlayTickTest, RemovingTwiceChangesNoListTheSecondTime) {
+  emptyLists();
+  statics().cGame_levelObjectFlags = newArray<ShortArray>(4);
+  ShortArray::set(statics().cGame_levelObjectFlags, 2, 0x4 | 0x1);
+  cActor* a = actor(104, 0, 2);
+  cActor* b = actor(104, 10);
+  cGame::addActor(a);
+  cGame::addActor(b);
+  a->m_boxSlot = 7;
+  cGame::stubCalls().clear();
+  cGame::removeActor(a);
+  EXPECT_EQ(ShortArray::get(statics().cGame_levelObjectFlags, 2), 0x1);
+  EXPECT_EQ(statics().cGame_actorCount, 2);
+  EXPECT_EQ(drawList(), (std::vector<Object*>{b}));
+  ShortArray::set(statics().cGame_levelObjectFlags, 2, 0x4);
+  cGame::removeActor(a);
+  // The object's flag and the box slot still get their steps; the lists stay.
+  EXPECT_EQ(ShortArray::get(statics().cGame_levelObjectFlags, 2), 0);
+  EXPECT_EQ(calls("cActor::releaseBoxSlot"), 2);
+  EXPECT_EQ(statics().cGame_actorCount, 2);
+  EXPECT_EQ(ObjectArray::get(statics().cGame_actorList, 1), b);
+  EXPECT_EQ(drawList(), (std::vector<Object*>{b}));
+}
+
+TEST_F(PlayTickTest, CheckpointActorsStopAtARecordThatDoesNotFit) {
+  datakit::ActorRecord player;
+  player.state = 3;
+  datakit::ActorRecord enemy;
+  enemy.type = 104;
+  enemy.levelIndex = 1;
+  enemy.state = 9;
+  const std::vector<uint8_t> p = datakit::actorRecord(player);
+  const std::vector<uint8_t> e = datakit::actorRecord(enemy);
+  auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t actors;
+  } cases[] = {
+      {"player and enemy", join(p, e), 2},
+      {"empty", {}, 0},
+      {"a header cut short", join(join(p, e), {0x68, 0x00, 0x01}), 2},
+      {"a body cut short", join(p, std::vector<uint8_t>(e.begin(), e.end() - 1)), 1},
+      {"a body cut after its header", join(p, std::vector<uint8_t>(e.begin(), e.begin() + 4)), 1},
+  };
+  for (const Case& c : cases) {
+    emptyLists();
+    m_log.clear();
+    cGame::restoreCheckpointActors(spritetest::byteArray(c.bytes));
+    EXPECT_EQ(statics().cGame_actorCount, c.actors) << c.what;
+    EXPECT_EQ(m_log.lines().empty(), c.bytes.empty() || c.bytes.size() == p.size() + e.size()) << c.what;
+    if (c.actors == 0) continue;
+    ASSERT_NE(statics().cActor_player, nullptr) << c.what;
+    EXPECT_EQ(statics().cActor_player->m_state, 3) << c.what;
+    if (c.actors < 2) continue;
+    auto* second = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, 1));
+    EXPECT_EQ(second->m_type, 104) << c.what;
+    EXPECT_EQ(second->m_levelIndex, 1) << c.what;
+    EXPECT_EQ(second->m_state, 9) << c.what;
+  }
+}
+
+TEST_F(PlayTickTest, RestoreCheckpointTakesTheSavedValuesOrClears) {
+  for (bool saved : {true, false}) {
+    emptyLists();
+    GameStatics& s = statics();
+    cGame::clearLevelCounters();
+    ShortArray::set(s.cGame_levelCounters, 0, 5);
+    ShortArray::set(s.cGame_levelCountersSaved, 1, 7);
+    s.cGame_checkpointId = saved ? 1 : -1;
+    s.cGame_checkpointSnapshot = spritetest::byteArray(datakit::actorRecord({}));
+    s.cGame_checkpointValueA = 11;
+    s.cGame_checkpointValueB = 12;
+    s.cGame_checkpointViewMode = 1;
+    s.cActor_viewMode = 1;
+    s.cGame_scriptValueA = s.cGame_scriptValueB = 1;
+    cGame::restoreCheckpoint();
+    EXPECT_EQ(s.cGame_actorCount, saved ? 1 : 0);
+    EXPECT_EQ(spritetest::shorts(s.cGame_levelCounters), (saved ? std::vector<int32_t>{0, 7, 0} : std::vector<int32_t>{0, 0, 0}));
+    // Without a checkpoint the script's values stay.
+    EXPECT_EQ(s.cGame_scriptValueA, saved ? 11 : 1);
+    EXPECT_EQ(s.cGame_scriptValueB, saved ? 12 : 1);
+    EXPECT_EQ(s.cActor_viewMode, saved ? 1 : 0);
+  }
+}
+
+TEST_F(PlayTickTest, FailedLevelQuitsOrRetries) {
+  enterSampleLevel();
+  GameStatics& s = statics();
+  // A scored level: the left key does nothing.
+  s.cGame_level = 6;
+  s.cGame_levelFailed = 1;
+  cActor* player = s.cActor_player;
+  release(18);
+  tick();
+  EXPECT_EQ(s.cGame_stateChangePending, 0);
+  EXPECT_EQ(s.cGame_levelFailed, 1);
+  EXPECT_EQ(s.cActor_player, player);
+  EXPECT_EQ(s.cGame_levelFrames, 1);
+  // Retry off the scored levels: the level again from its checkpoint.
+  s.cGame_level = 0;
+  s.cGame_currentZone = 3;
+  s.cGame_zoneActive = 1;
+  s.cGame_checkpointValueA = 42;
+  s.cGame_checkpointViewMode = 1;
+  s.cGame_scriptValueA = 0;
+  s.cActor_viewMode = 0;
+  release(18);
+  tick();
+  EXPECT_EQ(s.cGame_scriptValueA, 42);
+  EXPECT_EQ(s.cActor_viewMode, 1);
+  EXPECT_EQ(s.cGame_checkpointId, 0);
+  EXPECT_EQ(s.cGame_levelFailed, 0);
+  EXPECT_EQ(s.cGame_levelRestarted, 1);
+  EXPECT_EQ(s.cGame_currentZone, -1);
+  EXPECT_EQ(s.cGame_zoneActive, 0);
+  ASSERT_NE(s.cActor_player, nullptr);
+  EXPECT_NE(s.cActor_player, player);
+  EXPECT_EQ(s.cActor_player->m_type, 20);
+  EXPECT_EQ(s.cGame_stateChangePending, 0);
+  // Quit.
+  s.cGame_levelFailed = 1;
+  ShortArray::set(s.cGame_levelCounters, 2, 33);
+  release(19);
+  tick();
+  expectLeaving(7, "quit");
+  EXPECT_EQ(ShortArray::get(s.cGame_levelCountersSaved, 2), 33);
+  EXPECT_EQ(s_effects, (std::vector<int32_t>{9}));
+}
+
+TEST_F(PlayTickTest, RestartReloadsWithoutACheckpoint) {
+  enterSampleLevel();
+  GameStatics& s = statics();
+  s.cGame_checkpointId = 2;
+  s.cGame_checkpointValueA = 5;
+  s.cGame_levelFrames = 11;
+  s.cGame_restartRequested = 1;
+  s.cGame_formResetZ = 77;
+  s.cGame_resumed.store(1);
+  cActor* player = s.cActor_player;
+  tick();
+  EXPECT_EQ(s.cGame_restartRequested, 0);
+  EXPECT_EQ(s.cGame_levelFrames, 0);
+  EXPECT_EQ(s.cGame_levelRestarted, 1);
+  EXPECT_EQ(s.cGame_formResetZ, 0);
+  EXPECT_EQ(s.cGame_resumed.load(), 0);
+  EXPECT_EQ(s.cGame_checkpointValueA, 0);
+  ASSERT_NE(s.cActor_player, nullptr);
+  EXPECT_NE(s.cActor_player, player);
+  // No checkpoint, so the reset recorded the level's first one.
+  EXPECT_EQ(s.cGame_checkpointId, 0);
+  EXPECT_NE(s.cGame_checkpointSnapshot, nullptr);
+  EXPECT_EQ(s.cGame_stateChangePending, 0);
+}
+
+TEST_F(PlayTickTest, ARefusedLevelIsLeftInsteadOfEntered) {
+  // The archive's level item is a broken one.
+  datakit::PackWriter w;
+  for (int i = 0; i < 10; ++i) w.addPlain(0, {1, 2, 3});
+  writePacks({{u"levels", w}});
+  for (bool retry : {true, false}) {
+    GameStatics& s = statics();
+    s.cGame_level = 0;
+    s.cGame_stateChangePending = 0;
+    s.cGame_levelFailed = retry;
+    s.cGame_restartRequested = !retry;
+    if (retry) release(18);
+    m_log.clear();
+    tick();
+    expectLeaving(7, retry ? "retry" : "restart");
+    EXPECT_EQ(s.cGame_restartRequested, 0);
+    EXPECT_EQ(s.cActor_player, nullptr);
+    EXPECT_TRUE(m_log.contains("could not be loaded"));
+  }
+}
+
+TEST_F(PlayTickTest, CompletionTakesATapFromTick24) {
+  struct Case {
+    const char* what;
+    int32_t level, highest;
+    bool alternate;
+    int32_t promoExit;
+  } cases[] = {
+      {"next level", 2, 2, false, 0},
+      {"reaching level 6", 5, 5, false, 1},
+      {"level 6 reached before", 5, 7, false, 0},
+      {"alternate mode", 3, 3, true, 0},
+  };
+  for (const Case& c : cases) {
+    emptyLists();
+    GameStatics& s = statics();
+    s.cGame_stateChangePending = 0;
+    s.cGame_showPromoExit = 0;
+    s.cGame_level = c.level;
+    s.cGame_highestLevel = static_cast<int8_t>(c.highest);
+    s.cGame_alternateMode = c.alternate;
+    s.cGame_checkpointId = 1;
+    s.cGame_levelComplete = 1;
+    s.cGame_levelCompleteFrames = 0;
+    cGame::stubCalls().clear();
+    for (int32_t t = 1; t <= 23; ++t) {
+      tap();
+      tick();
+    }
+    EXPECT_EQ(s.cGame_pointerReleased.load(), 0) << c.what;
+    EXPECT_EQ(s.cGame_level, c.level) << c.what;
+    tick();  // 24 without a tap
+    EXPECT_EQ(s.cGame_levelComplete, 1) << c.what;
+    tap();
+    tick();
+    EXPECT_EQ(s.cGame_levelComplete, 0) << c.what;
+    EXPECT_EQ(s.cGame_level, c.level + 1) << c.what;
+    EXPECT_EQ(s.cGame_highestLevel, std::max(c.highest, c.level + 1)) << c.what;
+    EXPECT_EQ(s.cGame_showPromoExit, c.promoExit) << c.what;
+    EXPECT_EQ(s.cGame_checkpointId, -1) << c.what;
+    EXPECT_EQ(calls("cGame::finishLevel"), c.alternate ? 1 : 0) << c.what;
+    if (c.alternate)
+      EXPECT_EQ(s.cGame_stateChangePending, 0) << c.what;
+    else
+      expectLeaving(19, c.what);
+    EXPECT_EQ(s_passes, 0) << c.what;
+  }
+}
+
+TEST_F(PlayTickTest, FormReturnFreezesTwoTicksBeforeAndAfter) {
+  enterSampleLevel();
+  GameStatics& s = statics();
+  cActor* player = s.cActor_player;
+  player->m_type = 24;
+  s.cGame_formResetCounter = 1;
+  s.cGame_formResetPending = 1;
+  s.cGame_formResetX = 1000;
+  s.cGame_formResetY = 2000;
+  s.cGame_formResetZ = 3000;
+  s.cGame_playerGauge = 1600;
+  std::vector<int32_t> passes;
+  for (int32_t t = 0; t < 7; ++t) {
+    const int32_t before = s_passes;
+    tick();
+    passes.push_back(s_passes - before);
+    if (t == 2) {
+      EXPECT_EQ(player->m_type, 20);
+      EXPECT_EQ(player->m_x, 1000);
+      EXPECT_EQ(player->m_y, 2000);
+      EXPECT_EQ(player->m_z, 3000);
+      EXPECT_EQ(s.cGame_playerGauge, 1497);
+      EXPECT_EQ(s.cGame_focalLength, 450);
+    }
+  }
+  EXPECT_EQ(passes, (std::vector<int32_t>{0, 0, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(s.cGame_formResetCounter, 0);
+}
+
+TEST_F(PlayTickTest, ASkippedCutSceneRunsWithinOneTickUntilItEnds) {
+  struct Case {
+    const char* what;
+    void (*action)(int32_t pass);
+    int32_t messageTime;
+    int32_t passes;
+  } cases[] = {
+      {"an event that never ends stops at the cap", nullptr, 0, cGame::SKIP_PASS_LIMIT},
+      {"the message runs out", nullptr, 4, 4},
+      {"the level completes", [](int32_t pass) { if (pass == 3) statics().cGame_levelComplete = 1; }, 0, 3},
+      {"the level fails", [](int32_t pass) { if (pass == 6) statics().cGame_levelFailed = 1; }, 0, 6},
+      {"a state change is requested", [](int32_t pass) { if (pass == 5) cGame::setState(10); }, 0, 5},
+  };
+  enterSampleLevel();
+  for (const Case& c : cases) {
+    GameStatics& s = statics();
+    s.cGame_levelComplete = 0;
+    s.cGame_levelFailed = 0;
+    s.cGame_stateChangePending = 0;
+    s.cGame_scriptedEventRunning = 1;
+    s.cGame_eventSkippable = 1;
+    s.cGame_eventId = -1;
+    s.cGame_letterbox = 80;
+    s.cGame_messageTime = c.messageTime;
+    s_effects.clear();
+    s_passes = 0;
+    s_passAction = c.action;
+    hold(19);
+    tick();
+    EXPECT_EQ(s_passes, c.passes) << c.what;
+    EXPECT_EQ(s_effects, (std::vector<int32_t>{10})) << c.what;
+    EXPECT_EQ(s.cGame_softKeyLeft, -2) << c.what;
+  }
+  // Not skippable, or the bars not yet down: one pass.
+  for (int32_t letterbox : {79, 80}) {
+    GameStatics& s = statics();
+    s.cGame_skippingCutscene = 0;
+    s.cGame_eventSkippable = letterbox == 80 ? 0 : 1;
+    s.cGame_letterbox = letterbox;
+    s_passes = 0;
+    s_passAction = nullptr;
+    hold(19);
+    hold(1);
+    tick();
+    EXPECT_EQ(s_passes, 1) << letterbox;
+    EXPECT_EQ(s.cGame_skippingCutscene, 0) << letterbox;
+    // Game keys 1 to 18 read as up while the cut-scene runs.
+    EXPECT_FALSE(cGame::isKeyDown(1)) << letterbox;
+    EXPECT_TRUE(cGame::isKeyDown(19)) << letterbox;
+  }
+}
+
+}  // namespace
