@@ -577,6 +577,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   static std::vector<StubCall>& stubCalls();
   static void resetButtonPrompt();
+  // The target cursor back at rest: no target chosen, the cursor idle.
+  static void resetTargetCursor();
 
   // ---- actor lists and the playing tick (game/world/cGame_actors.cpp, cGame_tick.cpp) ----
   // The main list hands out slot numbers (the script names actors by them): an add takes the first

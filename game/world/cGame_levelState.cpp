@@ -215,14 +215,7 @@ void cGame::resetLevelState() {
 
   resetCameraForPlayer();
 
-  cActor* cursor = S().cGame_targetCursor;
-  if (cursor) {
-    cursor->m_state = 0;
-    cursor->m_sizeFactor = 256;
-    cursor->m_subMode = 0;
-  }
-  S().cActor_lockOnChoice = -1;
-  S().cActor_cursorIdle = 1;
+  cGame::resetTargetCursor();
   S().cGame_playerGauge = 0;
 
   resetButtonPrompt();
@@ -242,4 +235,15 @@ void cGame::resetLevelState() {
   t.cGame_playerContactA = t.cGame_playerContactB = t.cGame_playerContactC = t.cGame_playerContactD = 0;
 
   if (t.cGame_level < FIRST_SCORED_LEVEL && t.cGame_checkpointId < 0) recordFirstCheckpoint();
+}
+
+void cGame::resetTargetCursor() {
+  cActor* cursor = S().cGame_targetCursor;
+  if (cursor) {
+    cursor->m_state = 0;
+    cursor->m_sizeFactor = 256;
+    cursor->m_subMode = 0;
+  }
+  S().cActor_lockOnChoice = -1;
+  S().cActor_cursorIdle = 1;
 }

@@ -186,14 +186,7 @@ void returnToForm20() {
     player->m_type = 20;
   }
   cGame::resetCamera();
-  cActor* cursor = S().cGame_targetCursor;
-  if (cursor) {
-    cursor->m_state = 0;
-    cursor->m_sizeFactor = 256;
-    cursor->m_subMode = 0;
-  }
-  S().cActor_lockOnChoice = -1;
-  S().cActor_cursorIdle = 1;
+  cGame::resetTargetCursor();
   cActor::setPlayerState(player, 0);
   GameStatics& v = S();
   v.cActor_probeResult = 0;
