@@ -408,7 +408,8 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
 }
 
 // The game itself on the sample data set, headless: the splash, the loading screen and the sound
-// question pass by themselves and by keys until the title shows; nothing is reported missing.
+// question pass by themselves and by keys until the title and then the main menu show; nothing is
+// reported missing.
 TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
   const std::string channel = channelName();
   Child game(settings(channel), SKARNFELL_GAME_PROGRAM_PATH);
@@ -422,11 +423,18 @@ TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
     }
     return true;
   };
+  // wait-frames waits for a total count: one more frame is the count so far plus one.
+  auto nextFrames = [&](int more) {
+    const std::string frames = reply(control, "frames");
+    if (frames.rfind("ok ", 0) != 0) return false;
+    const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
+    return reply(control, "wait-frames " + std::to_string(count + more) + " 30000") == "ok";
+  };
   // Waits (frame by frame, bounded) until the screen shows the colour at the point.
   auto waitForScreen = [&](int x, int y, uint32_t colour) {
     const std::string file = m_files.file("screen.png");
     for (int i = 0; i < 600; ++i) {
-      if (reply(control, "wait-frames 1 30000") != "ok") return false;
+      if (!nextFrames(1)) return false;
       if (reply(control, "png " + file) != "ok") return false;
       std::optional<backendtest::Picture> frame = backendtest::readPng(file);
       if (frame && near(frame->at(x, y), colour)) return true;
@@ -435,7 +443,7 @@ TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
   };
   auto press = [&](const std::string& vk) {
     EXPECT_EQ(reply(control, "key down " + vk), "ok");
-    EXPECT_EQ(reply(control, "wait-frames 2 30000"), "ok");
+    EXPECT_TRUE(nextFrames(2));
     EXPECT_EQ(reply(control, "key up " + vk), "ok");
   };
   // The sound question over the menus' background, then the title panel.
@@ -443,6 +451,9 @@ TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
   press("0x0D");
   ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
   press("0x35");
+  // The main menu: its header strip, then the first row's bar once the rows have slid in.
+  ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
+  ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
   EXPECT_EQ(reply(control, "close"), "ok");
   EXPECT_EQ(game.waitForExit(), 0) << game.output();
   EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();

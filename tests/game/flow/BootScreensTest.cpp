@@ -7,8 +7,10 @@
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,10 +49,11 @@ struct Text {
   int32_t id;
   std::string text;
   int32_t tickCount;
+  int32_t y = 0;
 };
 std::vector<Text> g_texts;
 void recordText(const cGame::PaintCall& c) {
-  if (c.kind == 1) g_texts.push_back({c.frame, ascii(c.text), gameStatics().cGame_tickCount});
+  if (c.kind == 1) g_texts.push_back({c.frame, ascii(c.text), gameStatics().cGame_tickCount, c.y});
 }
 
 class BootScreensTest : public GameHarness {
@@ -207,6 +210,56 @@ TEST_F(BootScreensTest, FramesOfTheStartUpScreens) {
     ASSERT_TRUE(frames.count(p.phase));
     const uint32_t got = frames[p.phase].at(p.x, p.y);
     EXPECT_TRUE(near(got, p.colour)) << std::hex << got;
+  }
+}
+
+// The settled main menu on the sample data: the background across the whole screen, every row a
+// bar with its label readable on it, and titles and labels that are real words, not placeholders.
+TEST_F(BootScreensTest, TheMainMenuShowsItsBackgroundTitleAndLabelledRows) {
+  answerSoundQuestion(false);
+  key('5', true);
+  step();
+  key('5', false);
+  ASSERT_TRUE(stepUntil(7, 10));
+  for (int i = 0; i < 100 && !statics().cGame_menuCursorMoved; ++i) step();
+  ASSERT_EQ(statics().cGame_menuCursorMoved, 1) << "the rows have slid in";
+  step();
+  cGame::s_testPaintRecorder = recordText;
+  g_texts.clear();
+  step();
+  cGame::s_testPaintRecorder = nullptr;
+  std::optional<headless::Frame> frame = lastFrame();
+  ASSERT_TRUE(frame);
+
+  // The background is as wide as the screen: the same band left and right, and not black.
+  const uint32_t left = frame->at(100, 300), right = frame->at(700, 300);
+  EXPECT_TRUE(near(left, right)) << std::hex << left << " vs " << right;
+  EXPECT_FALSE(near(left, 0x000000)) << std::hex << left;
+
+  // The title first (recorded without a text id), then one label per row.
+  ASSERT_EQ(g_texts.size(), 6u) << "title; new game, level select, bonus levels (locked), help, exit";
+  EXPECT_EQ(g_texts[0].id, 0);
+  EXPECT_EQ(g_texts[0].y, 45);
+  EXPECT_FALSE(g_texts[0].text.empty());
+  EXPECT_NE(g_texts[0].text.rfind("TEXT ", 0), 0u) << g_texts[0].text;
+  for (const Text& t : std::vector<Text>(g_texts.begin() + 1, g_texts.end())) {
+    SCOPED_TRACE("label " + std::to_string(t.id) + " " + t.text);
+    EXPECT_NE(t.text.rfind("TEXT ", 0), 0u);
+    // The whole label's ink (yellow, or white when highlighted) shows on its row: at least four
+    // letters wide, not a sliver clipped to a narrow bar.
+    int ink = 0, first = 800, last = -1;
+    for (int y = t.y - 14; y < t.y + 12; ++y)
+      for (int x = 233; x < 567; ++x) {
+        const uint32_t c = frame->at(x, y);
+        if (!near(c, 0xFFD040) && !near(c, 0xFFFFFF)) continue;
+        ++ink;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    EXPECT_GT(ink, 40);
+    EXPECT_GE(last - first, 60);
+    EXPECT_TRUE(near(frame->at(236, t.y), 0x304050) || near(frame->at(236, t.y), 0x2060A0))
+        << "the bar reaches the label's left " << std::hex << frame->at(236, t.y);
   }
 }
 
