@@ -676,7 +676,10 @@ std::string findPublishedWindow(const char16_t* className, const char16_t* title
   for (const EntryName& e : candidates) {
     std::string stem = dir + "/" + e.stem;
     std::string socketPath = stem + ".sock", metaPath = stem + ".meta";
-    if (own.count(socketPath)) continue;
+    // This process's own windows are found in its own table. Its entries appear in the folder a
+    // moment before they are recorded as its own (and before the window is in the table), and a
+    // remote handle to one of them would carry only the messages that may cross processes.
+    if (own.count(socketPath) || e.pid == static_cast<long>(getpid())) continue;
     std::u16string foundClass, foundTitle;
     if (!readMeta(metaPath, &foundClass, &foundTitle)) {
       if (pidGone(e.pid)) unlink(metaPath.c_str());
