@@ -2,6 +2,7 @@
 // the runtime closes; one that does not stop in time keeps its runtime (nothing is freed under it)
 // until a later shutdown finds it stopped.
 #include "classlib/lang/java_lang_Thread.h"
+#include "platform/Threads.h"
 #include "runtime/Monitor.h"
 #include "runtime/host/display/DisplayDevice.h"
 #include "runtime/host/files/FileInputStreamNative.h"
@@ -135,6 +136,7 @@ TEST_F(StartupShutdownThreadTest, AThreadThatDoesNotStopKeepsItsRuntimeUntilALat
 enum class Blocking { TIMED_WAIT, UNTIMED_WAIT, CONTENDED_ENTRY, FILE_READ };
 
 Object* s_lock = nullptr;
+std::atomic<uint64_t> s_frozenNow{0};
 std::function<void()> s_timedWaiter = [] {
   Object* lock = s_lock;
   Object::monitorEnter(lock);
@@ -229,6 +231,13 @@ std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
   while (!impl->findMonitor(lock, false)) java_lang_Thread::sleep(1);
   Monitor* monitor = impl->findMonitor(lock, false);
   while (blockedOn(monitor) == 0) java_lang_Thread::sleep(1);
+  if (how == Blocking::TIMED_WAIT) {
+    // The clock stands still until the shutdown is over: a time-out passing meanwhile would take
+    // the waiter out of the monitor for a moment, and the shutdown could rightly free it then.
+    s_frozenNow = platform::tickCount64();
+    platform::setTickSource([] { return s_frozenNow.load(); });
+    while (blockedOn(monitor) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   {
     HangGuard guard;
     impl->shutdown();
@@ -237,11 +246,14 @@ std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
   if (!log.contains("monitor still in use, left alive")) return "the monitor was not left alive";
   if (how == Blocking::TIMED_WAIT) {
     // Its time-out passes after the object is gone: the waiter takes itself off the list.
+    s_frozenNow += 1000;
+    platform::clockAdvanced();
     auto listed = [monitor] {
       std::lock_guard<std::mutex> guard(monitor->m_mutex);
       return !monitor->m_waiters.empty();
     };
     while (listed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::setTickSource(nullptr);
   }
   return "";
 }
