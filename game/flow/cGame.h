@@ -30,6 +30,7 @@
 #include <vector>
 
 class Object;
+class ASprite;
 class ObjectArray;
 class ByteArray;
 class ShortArray;
@@ -243,6 +244,12 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
     String* text;
   };
   static inline void (*s_testPaintRecorder)(const PaintCall& call) = nullptr;
+  // Hands the call to the test seam, when one is installed.
+  static void recordPaint(const PaintCall& call) {
+    if (s_testPaintRecorder) s_testPaintRecorder(call);
+  }
+  // Entry `id` of the sprite table, or null (no table, or id outside it).
+  static ASprite* spriteTableEntry(int32_t id);
   // Test seam: every effect these screens play, before it reaches the sound calls.
   static inline void (*s_testEffectRecorder)(int32_t sound) = nullptr;
   // playEffect, seen by the test seam first.

@@ -42,33 +42,23 @@ ASprite* menuFont() {
   return static_cast<ASprite*>(sprites->data()[MENU_FONT]);
 }
 
-ASprite* levelSprite(int32_t id) {
-  ObjectArray* table = S().cGame_spriteTable;
-  if (!table || id < 0 || id >= table->m_length) return nullptr;
-  return static_cast<ASprite*>(table->data()[id]);
-}
-
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 void paintLevelFrame(int32_t sprite, int32_t frame, int32_t x, int32_t y) {
-  record({0, sprite, frame, x, y, 0, nullptr});
-  if (ASprite* s = levelSprite(sprite)) s->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
+  cGame::recordPaint({0, sprite, frame, x, y, 0, nullptr});
+  if (ASprite* s = cGame::spriteTableEntry(sprite)) s->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
 }
 
 int32_t levelFrameWidth(int32_t sprite, int32_t frame) {
-  ASprite* s = levelSprite(sprite);
+  ASprite* s = cGame::spriteTableEntry(sprite);
   return s ? s->getFrameWidth(frame) : 0;
 }
 
 void setFontPalette(int32_t palette) {
-  record({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
+  cGame::recordPaint({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
   if (ASprite* font = menuFont()) font->setPalette(palette);
 }
 
 void drawFontText(String* text, int32_t x, int32_t y) {
-  record({1, 1000 + MENU_FONT, 0, x, y, ANCHOR_CENTRE, text});
+  cGame::recordPaint({1, 1000 + MENU_FONT, 0, x, y, ANCHOR_CENTRE, text});
   if (ASprite* font = menuFont()) font->drawString(S().cGame_graphics, text, nullptr, x, y, ANCHOR_CENTRE, false);
 }
 
@@ -83,7 +73,7 @@ int32_t labelWidth(String* text) {
 // The dialog's wrapped text, every line, centred on (400, y).
 void drawDialogText(int32_t y) {
   GameStatics& s = S();
-  record({1, 1000 + MENU_FONT, 0, 400, y, ANCHOR_CENTRE, s.cGame_dialogText});
+  cGame::recordPaint({1, 1000 + MENU_FONT, 0, 400, y, ANCHOR_CENTRE, s.cGame_dialogText});
   ASprite* font = menuFont();
   if (font && s.cGame_dialogLines)
     font->drawPage(s.cGame_graphics, s.cGame_dialogText, s.cGame_dialogLines, 400, y, 0, -1, ANCHOR_CENTRE, -1);
@@ -92,7 +82,7 @@ void drawDialogText(int32_t y) {
 void paintBox(int32_t top, int32_t height) {
   paintLevelFrame(PANEL_SPRITE, PANEL_FRAME, BOX_X, top);
   Graphics* g = S().cGame_graphics;
-  record({4, 0, 0, BOX_X, top, BOX_WIDTH, nullptr});
+  cGame::recordPaint({4, 0, 0, BOX_X, top, BOX_WIDTH, nullptr});
   if (g) {
     Graphics::setColor(g, 0xFFFFFF);
     Graphics::drawRect(g, BOX_X, top, BOX_WIDTH, height);
@@ -235,7 +225,7 @@ void cGame::paintDialog() {
         const int32_t textWidth = labelWidth(text);
         const int32_t x = (SCREEN_WIDTH - textWidth) >> 1;
         const int32_t first = selected ? 3 : 6;
-        record({2, BUTTON_SPRITE, first, x, y - 25, BUTTON_MARGIN, text});
+        cGame::recordPaint({2, BUTTON_SPRITE, first, x, y - 25, BUTTON_MARGIN, text});
         paintTextBar(MENU_FONT, BUTTON_SPRITE, text, x, y - 25, BUTTON_MARGIN, first, first + 1, first + 2);
         if (Application::checkPending(0)) return;
       } else {

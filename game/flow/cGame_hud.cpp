@@ -14,17 +14,13 @@ ASprite* interfaceSprite(int32_t index) {
   return static_cast<ASprite*>(sprites->data()[index]);
 }
 
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 }  // namespace
 
 void cGame::drawFontText(int32_t font, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor) {
   // A text missing from the package is drawn as nothing, palette and all.
   if (!text) return;
-  record({3, 1000 + font, 0, 0, 0, palette, nullptr});
-  record({1, 1000 + font, 0, x, y, anchor, text});
+  cGame::recordPaint({3, 1000 + font, 0, 0, 0, palette, nullptr});
+  cGame::recordPaint({1, 1000 + font, 0, x, y, anchor, text});
   ASprite* f = interfaceSprite(font);
   if (!f) return;
   f->setPalette(palette);

@@ -56,39 +56,29 @@ constexpr int32_t SLIDE_NEXT_ROW = 100;
 constexpr int32_t FIRST_BONUS_LEVEL = 6;
 constexpr int32_t ROW_OFFSET = 20, ROW_HALF_STEP = 30, ROW_STEP = 60;
 
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 ASprite* interfaceSprite(int32_t index) {
   ObjectArray* sprites = S().cGame_sprites;
   if (!sprites || index < 0 || index >= sprites->m_length) return nullptr;
   return static_cast<ASprite*>(sprites->data()[index]);
 }
 
-ASprite* levelSprite(int32_t id) {
-  ObjectArray* table = S().cGame_spriteTable;
-  if (!table || id < 0 || id >= table->m_length) return nullptr;
-  return static_cast<ASprite*>(table->data()[id]);
-}
-
 int32_t levelFrameWidth(int32_t id, int32_t frame) {
-  ASprite* s = levelSprite(id);
+  ASprite* s = cGame::spriteTableEntry(id);
   return s ? s->getFrameWidth(frame) : 0;
 }
 
 void paintLevelFrame(int32_t id, int32_t frame, int32_t x, int32_t y) {
-  record({0, id, frame, x, y, 0, nullptr});
-  if (ASprite* s = levelSprite(id)) s->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
+  cGame::recordPaint({0, id, frame, x, y, 0, nullptr});
+  if (ASprite* s = cGame::spriteTableEntry(id)) s->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
 }
 
 void paintIcon(int32_t frame, int32_t x, int32_t y) {
-  record({0, 1000 + ICON_SPRITE, frame, x, y, 0, nullptr});
+  cGame::recordPaint({0, 1000 + ICON_SPRITE, frame, x, y, 0, nullptr});
   if (ASprite* icons = interfaceSprite(ICON_SPRITE)) icons->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
 }
 
 void setMenuPalette(int32_t palette) {
-  record({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
+  cGame::recordPaint({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
   if (ASprite* font = interfaceSprite(MENU_FONT)) font->setPalette(palette);
 }
 
@@ -271,11 +261,11 @@ void menuPaint() {
     Graphics::fillRect(g, 0, 0, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT);
   }
   const int32_t w = levelFrameWidth(BAR_SPRITE, 0);
-  if (ASprite* backdrop = levelSprite(BACKDROP_SPRITE)) backdrop->setPalette(0);
+  if (ASprite* backdrop = cGame::spriteTableEntry(BACKDROP_SPRITE)) backdrop->setPalette(0);
   paintLevelFrame(BACKDROP_SPRITE, 0, 400 - w / 2, 8);
   paintLevelFrame(BAR_SPRITE, 0, 400 - w / 2, 0);
   if (S().cGame_menuCursorMoved) {
-    ASprite* panel = levelSprite(PANEL_SPRITE);
+    ASprite* panel = cGame::spriteTableEntry(PANEL_SPRITE);
     const int32_t pw = panel ? panel->getFrameWidth(3) : 0;
     const int32_t ph = panel ? panel->getFrameHeight(3) : 0;
     paintLevelFrame(PANEL_SPRITE, 3, (cGame::SCREEN_WIDTH - pw) / 2, (cGame::SCREEN_HEIGHT - ph) / 2);
@@ -311,12 +301,12 @@ void paintRow(int32_t row, int32_t y, int32_t x, String* label, int32_t labelW, 
   int32_t labelX = x;
   const bool wide = labelW > barW - 12;
   if (wide) {
-    ASprite* bar = levelSprite(BAR_SPRITE);
+    ASprite* bar = cGame::spriteTableEntry(BAR_SPRITE);
     setClip(barX, barY, barW, bar ? bar->getFrameHeight(frame) : 0);
     labelX = x - S().cGame_menuScroll;
     *scrolled = true;
   }
-  record({1, 1000 + MENU_FONT, entry & cGame::MENU_ID_MASK, labelX, y, ANCHOR_CENTRE, label});
+  cGame::recordPaint({1, 1000 + MENU_FONT, entry & cGame::MENU_ID_MASK, labelX, y, ANCHOR_CENTRE, label});
   if (ASprite* font = interfaceSprite(MENU_FONT))
     if (label) font->drawString(S().cGame_graphics, label, nullptr, labelX, y, ANCHOR_CENTRE, false);
   if (wide) setClip(0, 0, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT);
@@ -325,7 +315,7 @@ void paintRow(int32_t row, int32_t y, int32_t x, String* label, int32_t labelW, 
     ObjectArray* images = S().cGame_menuImages;
     Image* badge = images && images->m_length > 1 ? static_cast<Image*>(images->data()[1]) : nullptr;
     const int32_t rowX = x - labelW / 2;
-    record({0, -1, 1, rowX + 223, y - 4, ANCHOR_TOP_RIGHT, nullptr});
+    cGame::recordPaint({0, -1, 1, rowX + 223, y - 4, ANCHOR_TOP_RIGHT, nullptr});
     const bool shown = cGame::promoDrawNewBadge(S().cGame_graphics, badge, rowX + 223, y - 4, ANCHOR_TOP_RIGHT);
     if (Application::checkPending(0)) return;
     if (shown) S().cGame_menuBadgeActive = 1;

@@ -35,29 +35,19 @@ ASprite* menuFont() {
   return static_cast<ASprite*>(sprites->data()[MENU_FONT]);
 }
 
-ASprite* levelSprite(int32_t id) {
-  ObjectArray* table = S().cGame_spriteTable;
-  if (!table || id < 0 || id >= table->m_length) return nullptr;
-  return static_cast<ASprite*>(table->data()[id]);
-}
-
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 void setPalette(int32_t palette) {
-  record({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
+  cGame::recordPaint({3, 1000 + MENU_FONT, 0, 0, 0, palette, nullptr});
   if (ASprite* font = menuFont()) font->setPalette(palette);
 }
 
 // The label of the entry with text id `id` (recorded as the frame of a text).
 void drawLabel(String* text, int32_t id, int32_t x, int32_t y, int32_t anchor) {
-  record({1, 1000 + MENU_FONT, id, x, y, anchor, text});
+  cGame::recordPaint({1, 1000 + MENU_FONT, id, x, y, anchor, text});
   if (ASprite* font = menuFont()) font->drawString(S().cGame_graphics, text, nullptr, x, y, anchor, false);
 }
 
 int32_t barWidth(int32_t frame) {
-  ASprite* bar = levelSprite(BAR_SPRITE);
+  ASprite* bar = cGame::spriteTableEntry(BAR_SPRITE);
   return bar ? bar->getFrameWidth(frame) : 0;
 }
 
@@ -67,14 +57,14 @@ void paintBarRow(String* label, int32_t id, int32_t x, int32_t y, bool highlight
   setPalette(highlighted ? 0 : 1);
   const int32_t barX = x - (barWidth(frame) >> 1);
   const int32_t barY = y - (highlighted ? 25 : 28);
-  record({0, BAR_SPRITE, frame, barX, barY, 0, nullptr});
-  if (ASprite* bar = levelSprite(BAR_SPRITE)) bar->paintFrame(S().cGame_graphics, frame, barX, barY, 0, 0, 0);
+  cGame::recordPaint({0, BAR_SPRITE, frame, barX, barY, 0, nullptr});
+  if (ASprite* bar = cGame::spriteTableEntry(BAR_SPRITE)) bar->paintFrame(S().cGame_graphics, frame, barX, barY, 0, 0, 0);
   drawLabel(label, id, x, y, ANCHOR_CENTRE);
 }
 
 bool paintButton(String* label, int32_t x, int32_t y, int32_t margin, bool highlighted) {
   const int32_t first = highlighted ? 3 : 6;
-  record({2, BUTTON_SPRITE, first, x, y, margin, label});
+  cGame::recordPaint({2, BUTTON_SPRITE, first, x, y, margin, label});
   cGame::paintTextBar(MENU_FONT, BUTTON_SPRITE, label, x, y, margin, first, first + 1, first + 2);
   return !Application::checkPending(0);
 }

@@ -57,13 +57,9 @@ bool effectChannelBusy() {
   return busy;
 }
 
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 // Frame `frame` of the interface icon sprite at (x, y).
 void paintCornerIcon(ASprite* icons, int32_t frame, int32_t x, int32_t y) {
-  record({0, 1000 + ICON_SPRITE, frame, x, y, 0, nullptr});
+  cGame::recordPaint({0, 1000 + ICON_SPRITE, frame, x, y, 0, nullptr});
   if (icons) icons->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);
 }
 
@@ -241,7 +237,7 @@ void cGame::paintSoftKeys() {
   ASprite* font = interfaceSprite(MENU_FONT);
   if (!font) return;
   font->setPalette(0);
-  record({3, 1000 + MENU_FONT, 0, 0, 0, 0, nullptr});
+  cGame::recordPaint({3, 1000 + MENU_FONT, 0, 0, 0, 0, nullptr});
   ASprite* icons = interfaceSprite(ICON_SPRITE);
   const bool touched = S().cGame_softKeyTouched;
   const int32_t touchedKey = S().cGame_touchedKey.load();
@@ -249,7 +245,7 @@ void cGame::paintSoftKeys() {
   if (left == TEXT_LABEL) {
     String* text = getText(TEXT_LABEL);
     if (Application::checkPending(0)) return;
-    record({1, 1000 + MENU_FONT, 0, 0, SCREEN_HEIGHT - 2, ANCHOR_BOTTOM_LEFT, text});
+    cGame::recordPaint({1, 1000 + MENU_FONT, 0, 0, SCREEN_HEIGHT - 2, ANCHOR_BOTTOM_LEFT, text});
     font->drawString(S().cGame_graphics, text, nullptr, 0, SCREEN_HEIGHT - 2, ANCHOR_BOTTOM_LEFT, false);
   } else if (left != -1) {
     const int32_t frame = touched && touchedKey == 18 ? 13 : 12;
@@ -264,4 +260,10 @@ void cGame::paintSoftKeys() {
     const int32_t h = icons ? icons->getFrameHeight(base) : 0;
     paintCornerIcon(icons, frame, SCREEN_WIDTH - (w + 10), SCREEN_HEIGHT - (h + 15));
   }
+}
+
+ASprite* cGame::spriteTableEntry(int32_t id) {
+  ObjectArray* table = S().cGame_spriteTable;
+  if (!table || id < 0 || id >= table->m_length) return nullptr;
+  return static_cast<ASprite*>(table->data()[id]);
 }

@@ -38,12 +38,8 @@ constexpr int32_t PARAM_EFFECTS = 4;
 constexpr int32_t OPTIONS_ITEMS[] = {MUSIC, EFFECTS, RESET};
 constexpr int32_t ON_OFF_ITEMS[] = {ON, OFF};
 
-void record(const cGame::PaintCall& call) {
-  if (cGame::s_testPaintRecorder) cGame::s_testPaintRecorder(call);
-}
-
 void paintLevelFrame(int32_t id, int32_t frame, int32_t x, int32_t y) {
-  record({0, id, frame, x, y, 0, nullptr});
+  cGame::recordPaint({0, id, frame, x, y, 0, nullptr});
   ObjectArray* table = S().cGame_spriteTable;
   if (!table || id >= table->m_length) return;
   if (ASprite* s = static_cast<ASprite*>(table->data()[id])) s->paintFrame(S().cGame_graphics, frame, x, y, 0, 0, 0);

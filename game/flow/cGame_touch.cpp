@@ -49,12 +49,6 @@ bool playControlsShown() {
   return !s.cGame_levelFailed && !s.cGame_levelComplete && !s.cGame_scriptedEventRunning;
 }
 
-ASprite* levelSprite(int32_t id) {
-  ObjectArray* table = S().cGame_spriteTable;
-  if (!table || id < 0 || id >= table->m_length) return nullptr;
-  return static_cast<ASprite*>(table->data()[id]);
-}
-
 void clearSoftKeyTouch() {
   S().cGame_softKeyTouched = 0;
   S().cGame_touchedKey.store(-1);
@@ -186,7 +180,7 @@ void cGame::layoutColumnTouchZones() {
   const int32_t half = v / 2;
   const int32_t m = std::min(s.cGame_menuCount, half);
   const int32_t firstY = 270 - 30 * (m - 1);
-  ASprite* bar = levelSprite(BAR_SPRITE);
+  ASprite* bar = cGame::spriteTableEntry(BAR_SPRITE);
   const int32_t barWidth = bar ? bar->getFrameWidth(2) : 0;
   int32_t y = firstY;
   for (int32_t r = 0; r < std::min(s.cGame_menuCount, v); ++r) {
@@ -379,7 +373,7 @@ void cGame::selectTouchZones() {
       if (playControlsShown()) {
         table = s.IDefines_TOUCH_PLAY;
         if (s.cGame_promptActive && s.cGame_promptKind == 1) {
-          ASprite* icon = levelSprite(PROMPT_SPRITE);
+          ASprite* icon = cGame::spriteTableEntry(PROMPT_SPRITE);
           setTouchZone(table, 11, s.cGame_promptX, s.cGame_promptY, icon ? icon->getFrameWidth(PROMPT_FRAME) : 0,
                        icon ? icon->getFrameHeight(PROMPT_FRAME) : 0, 1);
         } else if (!s.cGame_promptActive) {
