@@ -5,8 +5,6 @@
 // (tests/host/support/TestMIDlet.h) and takes a few test-only settings from the environment, so that
 // the process tests can drive it from outside:
 //   SKARNFELL_TEST_DISPLAY_TYPE   the display type WinMain opens instead of the built-in one
-//   SKARNFELL_CONTROL             with the sdl backend too, the control channel
-//                                 (platform/headless/ControlChannel.h)
 // and its log is line-buffered, so that a test reading it sees each line as it is written.
 #include "classlib/ClassLibrary.h"
 #include "game/GameRegistration.h"
@@ -17,7 +15,6 @@
 #include <cstdio>
 
 #ifdef SKARNFELL_TEST_PROGRAM
-#include "platform/headless/ControlChannel.h"
 #include "tests/host/support/TestMIDlet.h"
 
 #include <cstdlib>
@@ -27,9 +24,8 @@ namespace {
 
 std::u16string g_displayType;
 
-// Before WinMain; answers whether a control channel was started here (the headless backend starts
-// its own).
-bool prepareTestProgram() {
+// Before WinMain.
+void prepareTestProgram() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   TestMIDlet::install();
   TestMIDlet::s_frameThread = true;
@@ -37,9 +33,6 @@ bool prepareTestProgram() {
     for (const char* c = type; *c; ++c) g_displayType += static_cast<char16_t>(static_cast<unsigned char>(*c));
     g_TestDisplayType = g_displayType.c_str();
   }
-  const char* control = std::getenv("SKARNFELL_CONTROL");
-  return control && *control && platform::backendKind() == platform::BackendKind::Sdl &&
-         platform::headless::startControlServer(control);
 }
 
 }  // namespace
@@ -53,12 +46,9 @@ int main() {
     return -1;
   }
 #ifdef SKARNFELL_TEST_PROGRAM
-  const bool ownControl = prepareTestProgram();
+  prepareTestProgram();
 #endif
   const int exitCode = WinMain(nullptr, nullptr, u"", SW_SHOW);
-#ifdef SKARNFELL_TEST_PROGRAM
-  if (ownControl) platform::headless::stopControlServer();
-#endif
   platform::closeBackend();
   return exitCode;
 }

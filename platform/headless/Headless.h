@@ -13,12 +13,13 @@
 // - The virtual clock, once used, is what GetTickCount answers until the real one is put back; it
 //   moves only when told. Sleep still sleeps in real time; timed monitor waits measure on it, and
 //   advancing it wakes them to re-check (platform::clockAdvanced).
-// - With SKARNFELL_CONTROL=<name> set when the backend opens, the process takes commands from
-//   other processes of the same user through the socket `control-<name>.sock` in the session
-//   folder (Session.h); ControlChannel.h describes the commands. The name is 1 to 64 of the
+// - With SKARNFELL_CONTROL=<name> set when the backend (this one or the sdl one) opens, the process
+//   takes commands from other processes of the same user through the socket `control-<name>.sock`
+//   in the session folder (Session.h); ControlChannel.h describes the commands. The name is 1 to 64 of the
 //   characters A-Z, a-z, 0-9, '-', '_' (anything else opens no channel).
 #pragma once
 #include "platform/Backend.h"
+#include "platform/Gdi.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ struct Frame {
 
 // --- frames ---
 std::optional<Frame> lastFrame();
+// Keeps a frame another backend shows, as this backend keeps its own (the sdl backend does so while
+// it serves a control channel, so that `frames`, `wait-frames` and `png` work there too). Called
+// with the screen locked.
+void recordFrame(const ScreenPixels& screen);
 // The frames still kept, oldest first.
 std::vector<Frame> frames();
 // How many frames were made since the backend opened (kept or not).

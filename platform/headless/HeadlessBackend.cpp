@@ -46,8 +46,12 @@ std::atomic<bool> g_virtualClock{false};
 
 uint64_t virtualNow() { return g_virtualNow.load(std::memory_order_acquire); }
 
+void captureFrame(const ScreenPixels& screen, const RECT&) { recordFrame(screen); }
+
+}  // namespace
+
 // Runs on the drawing thread with the screen locked.
-void captureFrame(const ScreenPixels& screen, const RECT&) {
+void recordFrame(const ScreenPixels& screen) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   Frame frame;
@@ -66,6 +70,8 @@ void captureFrame(const ScreenPixels& screen, const RECT&) {
   s.frames.push_back(std::move(frame));
   s.frameMade.notify_all();
 }
+
+namespace {
 
 class HeadlessBackend final : public detail::Backend {
  public:

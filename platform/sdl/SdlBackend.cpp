@@ -9,6 +9,8 @@
 #include "platform/Threads.h"
 #include "platform/Window.h"
 #include "platform/WindowInternal.h"
+#include "platform/headless/ControlChannel.h"
+#include "platform/headless/Headless.h"
 
 #include <atomic>
 #include <chrono>
@@ -111,7 +113,15 @@ class SdlBackend final : public detail::Backend {
     }
     g_open.store(this);
     present();
-    setScreenHook([this](const ScreenPixels& screen, const RECT&) { takeFrame(screen); });
+    // A test driving this process sees the frames as it would on the headless backend.
+    if (const char* name = std::getenv("SKARNFELL_CONTROL"); name && *name) {
+      control_ = headless::startControlServer(name);
+      if (!control_) std::fprintf(stderr, "SKARNFELL_CONTROL: no control channel \"%s\"\n", name);
+    }
+    setScreenHook([this](const ScreenPixels& screen, const RECT&) {
+      takeFrame(screen);
+      if (control_) headless::recordFrame(screen);
+    });
     waker_ = std::thread([this] { wakeLoop(); });
     return true;
   }
@@ -126,6 +136,8 @@ class SdlBackend final : public detail::Backend {
     work_.notify_all();
     boxDone_.notify_all();
     waker_.join();
+    if (control_) headless::stopControlServer();
+    control_ = false;
     setScreenHook({});
     g_open.store(nullptr);
     DestroyWindow(pumpWindow_);
@@ -301,6 +313,7 @@ class SdlBackend final : public detail::Backend {
   HWND pumpWindow_ = nullptr;
   EventTranslator input_;
   std::thread waker_;
+  bool control_ = false;  // serving a control channel; set before the screen hook
   std::atomic<bool> wakeQueued_{false};
 
   // Guarded by mutex_ (back_ by the GDI lock, front_ by being the main thread's).

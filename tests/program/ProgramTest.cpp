@@ -153,7 +153,7 @@ class Child {
 };
 
 class ProgramTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { datakit::SampleDevice::write(m_root); }
 
   // A fresh channel name for each child of this test process.
@@ -407,15 +407,16 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
 }
 
-// The game itself on the sample data set, headless: the splash, the loading screen and the sound
-// question pass by themselves and by keys until the title and then the main menu show; nothing is
-// reported missing.
-TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
-  const std::string channel = channelName();
-  Child game(settings(channel), SKARNFELL_GAME_PROGRAM_PATH);
+// The game itself on the sample data set: the splash, the loading screen and the sound question
+// pass by themselves and by keys until the title and then the main menu show; nothing is reported
+// missing. On the sdl backend the control channel sees the frames the window shows.
+void playToTheMainMenu(ProgramTest& test, const char* backend) {
+  const std::string channel = ProgramTest::channelName();
+  Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
   ASSERT_TRUE(game.started());
-  headless::ControlClient control = connect(channel);
-  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  headless::ControlClient control = ProgramTest::connect(channel);
+  auto reply = [&](const std::string& command) { return ProgramTest::reply(control, command); };
+  ASSERT_EQ(reply("wait-frames 1 30000"), "ok") << game.output();
   auto near = [](uint32_t got, uint32_t want) {
     for (int shift : {16, 8, 0}) {
       const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
@@ -425,26 +426,26 @@ TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
   };
   // wait-frames waits for a total count: one more frame is the count so far plus one.
   auto nextFrames = [&](int more) {
-    const std::string frames = reply(control, "frames");
+    const std::string frames = reply("frames");
     if (frames.rfind("ok ", 0) != 0) return false;
     const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
-    return reply(control, "wait-frames " + std::to_string(count + more) + " 30000") == "ok";
+    return reply("wait-frames " + std::to_string(count + more) + " 30000") == "ok";
   };
   // Waits (frame by frame, bounded) until the screen shows the colour at the point.
   auto waitForScreen = [&](int x, int y, uint32_t colour) {
-    const std::string file = m_files.file("screen.png");
+    const std::string file = test.m_files.file("screen.png");
     for (int i = 0; i < 600; ++i) {
       if (!nextFrames(1)) return false;
-      if (reply(control, "png " + file) != "ok") return false;
+      if (reply("png " + file) != "ok") return false;
       std::optional<backendtest::Picture> frame = backendtest::readPng(file);
       if (frame && near(frame->at(x, y), colour)) return true;
     }
     return false;
   };
   auto press = [&](const std::string& vk) {
-    EXPECT_EQ(reply(control, "key down " + vk), "ok");
+    EXPECT_EQ(reply("key down " + vk), "ok");
     EXPECT_TRUE(nextFrames(2));
-    EXPECT_EQ(reply(control, "key up " + vk), "ok");
+    EXPECT_EQ(reply("key up " + vk), "ok");
   };
   // The sound question over the menus' background, then the title panel.
   ASSERT_TRUE(waitForScreen(5, 470, 0x102848)) << game.output();
@@ -454,10 +455,18 @@ TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) {
   // The main menu: its header strip, then the first row's bar once the rows have slid in.
   ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
   ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
-  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(reply("close"), "ok");
   EXPECT_EQ(game.waitForExit(), 0) << game.output();
   EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();
   EXPECT_EQ(game.output().find("uncaught"), std::string::npos) << game.output();
+}
+
+TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheMainMenu(*this, "headless"); }
+
+// Runs under a virtual X server with the other SdlSmoke tests; skipped without a display.
+TEST_F(ProgramTest, GameSdlSmokeReachesTheTitleAndTheMainMenuInAWindow) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  playToTheMainMenu(*this, "sdl");
 }
 
 }  // namespace
