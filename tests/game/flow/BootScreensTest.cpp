@@ -4,6 +4,7 @@
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/String.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/GoldenFrames.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
@@ -211,6 +212,7 @@ TEST_F(BootScreensTest, FramesOfTheStartUpScreens) {
     const uint32_t got = frames[p.phase].at(p.x, p.y);
     EXPECT_TRUE(near(got, p.colour)) << std::hex << got;
   }
+  for (const auto& [phase, frame] : frames) EXPECT_TRUE(golden::matches(frame, "startup-" + phase));
 }
 
 // The settled main menu on the sample data: the background across the whole screen, every row a
@@ -230,6 +232,7 @@ TEST_F(BootScreensTest, TheMainMenuShowsItsBackgroundTitleAndLabelledRows) {
   cGame::s_testPaintRecorder = nullptr;
   std::optional<headless::Frame> frame = lastFrame();
   ASSERT_TRUE(frame);
+  EXPECT_TRUE(golden::matches(*frame, "main-menu"));
 
   // The background is as wide as the screen: the same band left and right, and not black.
   const uint32_t left = frame->at(100, 300), right = frame->at(700, 300);
