@@ -182,8 +182,8 @@ void cGame::paintWorld(Graphics* g) {
   stopProfileTimer(PROFILE_BACKDROP);
   paintDrawList(g);
   cActor* player = S().cActor_player;
-  if (!S().cGame_scriptedEventRunning && player && player->m_health > 0)
-    cActor::paintTargetCursor(S().cGame_targetCursor, g);
+  cActor* cursor = S().cGame_targetCursor;
+  if (!S().cGame_scriptedEventRunning && player && player->m_health > 0 && cursor) cActor::paintTargetCursor(cursor, g);
   paintRays(g);
   paintParticles(g);
   paintButtonPrompt(g);

@@ -211,6 +211,13 @@ TEST_F(WorldPaintTest, CursorOnlyWithoutAnEventAndWhileThePlayerLives) {
     cGame::paintWorld(m_g);
     EXPECT_EQ(calls() == std::vector<std::string>{"paintTargetCursor -1"}, c.cursor) << c.name;
   }
+  // Before the level's sprites made the cursor there is none to paint.
+  calls().clear();
+  statics().cGame_scriptedEventRunning = 0;
+  player()->m_health = 5;
+  statics().cGame_targetCursor = nullptr;
+  cGame::paintWorld(m_g);
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(WorldPaintTest, FrameAbandonedWithoutSurfaceSpritesOrTheSkyImage) {
