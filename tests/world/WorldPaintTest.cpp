@@ -366,6 +366,7 @@ TEST_F(WorldPaintTest, BoxBandsBlendBetweenItsFourStops) {
   };
   const Probe probes[] = {
       {400, 291, BLACK},           {400, 292, 0x191919},          // 0x44 + (0x11 - 0x44) * 226 / 264
+      {400, 300, 0x171717},                                       // 0x44 + (0x11 - 0x44) * 234 / 264
       {400, 329, 0x121212},        {400, 330, 0x111111},          // the middle row starts the last band
       {400, 404, 0x212121},        {400, 405, BLACK},             // 0x11 + 0x11 * 74 / 75
       {288, 292, 0x191919},        {287, 292, BLACK},             // the far row runs 288 .. 512
