@@ -374,6 +374,18 @@ TEST_F(WorldPaintTest, BoxBandsBlendBetweenItsFourStops) {
   };
   for (const Probe& p : probes)
     EXPECT_EQ(pixel(m_g, p.x, p.y), p.rgb == BLACK ? BLACK : onScreen(p.rgb)) << p.x << "," << p.y;
+
+  // With the horizon high above the screen the far row lies above the fifth of the middle row: the
+  // first rows blend c0 toward c1 (far row 8, middle row 72, second stop 14).
+  fill(BLACK);
+  statics().cGame_horizonY = -100;
+  statics().cGame_cameraZ = 96 * U;
+  cActor* deep = actor(0, 0, 0, 0);
+  place(deep, 0, 400, 100, 100);
+  cGame::paintProjectedBox(m_g, deep, 0x080808, 0x444444, 0x111111, 0x222222);
+  const Probe high[] = {{400, 7, BLACK}, {400, 8, 0x080808}, {400, 11, 0x262626}, {400, 14, 0x444444}};
+  for (const Probe& p : high)
+    EXPECT_EQ(pixel(m_g, p.x, p.y), p.rgb == BLACK ? BLACK : onScreen(p.rgb)) << p.x << "," << p.y;
 }
 
 TEST_F(WorldPaintTest, BoxAndStripCullLimits) {
