@@ -29,6 +29,14 @@ void registerGameClasses() {
   hooks.drawRGB = cGame::drawRGB;
   hooks.drawRegion = cGame::drawRegion;
   hooks.drawRGBWithEffect = cGame::drawRGBWithEffect;
+  // The ground cut of the scaled painters: the screen row of what the player stands on.
+  hooks.projectScreenY = [](Object* o) -> int32_t {
+    return o && o->m_classId == ID_cActor ? cGame::projectScreenY(static_cast<cActor*>(o)) : -1;
+  };
+  hooks.playerSupport = []() -> Object* {
+    cActor* player = gameStatics().cActor_player;
+    return player ? player->m_support : nullptr;
+  };
   setSpriteHooks(hooks);
 
   Class::registerFactory(ID_cActor, []() -> Object* { return newDefault<cActor>(ID_cActor); });

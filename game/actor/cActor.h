@@ -11,6 +11,9 @@
 #include <cstdint>
 
 class ByteArray;
+class IntArray;
+class ShortArray;
+class javax_microedition_lcdui_Graphics;
 
 class cActor : public Object {
  public:
@@ -72,4 +75,67 @@ class cActor : public Object {
   static int32_t addTriggerZone(int32_t levelIndex);
   static int32_t addActiveLevelBox(int32_t levelIndex);
   static void linkCarrierChildren();
+
+  // ---- fields the world painter reads (pending: actorrec) ----
+  // The world box {x1, y1, z1, x2, y2, z2}, the shape (part list; -1 none), the half sizes and flags
+  // of the level object, its parameters, whether the actor takes part, and what it stands on.
+  IntArray* m_box = nullptr;
+  int32_t m_shape = 0;
+  int32_t m_halfWidth = 0;
+  int32_t m_halfDepth = 0;
+  int32_t m_objectFlags = 0;
+  ShortArray* m_params = nullptr;
+  int8_t m_active = 0;
+  cActor* m_support = nullptr;
+
+  // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
+  // The world painter picks one by actor type; each paints the actor when it is in view. Until the
+  // actor core's painters land they draw nothing and only tell the test seam they were called.
+  using Graphics = javax_microedition_lcdui_Graphics;
+  static void paintItem(cActor* a, Graphics* g);
+  static void paintType8(cActor* a, Graphics* g);
+  static void paintType9(cActor* a, Graphics* g);
+  static void paintType11(cActor* a, Graphics* g);
+  static void paintType12(cActor* a, Graphics* g);
+  static void paintType13(cActor* a, Graphics* g);
+  static void paintType14(cActor* a, Graphics* g);
+  static void paintPlayerScaled(cActor* a, Graphics* g);
+  static void paintPlayerForm24(cActor* a, Graphics* g);
+  static void paintProjectile(cActor* a, Graphics* g);
+  static void paintEffect(cActor* a, Graphics* g);
+  static void paintFrame(cActor* a, Graphics* g);
+  static void paintProjectedQuads(cActor* a, Graphics* g);
+  static void paintProjectedLines(cActor* a, Graphics* g);
+  static void paintPolyline(cActor* a, Graphics* g);
+  static void paintStreaks(cActor* a, Graphics* g);
+  static void paintType102(cActor* a, Graphics* g);
+  static void paintType105(cActor* a, Graphics* g);
+  static void paintType106Group(cActor* a, Graphics* g);
+  static void paintType108(cActor* a, Graphics* g);
+  static void paintType109(cActor* a, Graphics* g);
+  static void paintType111(cActor* a, Graphics* g);
+  static void paintType112(cActor* a, Graphics* g);
+  static void paintType113(cActor* a, Graphics* g);
+  static void paintType116(cActor* a, Graphics* g);
+  static void paintType117(cActor* a, Graphics* g);
+  static void paintType118(cActor* a, Graphics* g);
+  static void paintType119(cActor* a, Graphics* g);
+  static void paintType124(cActor* a, Graphics* g);
+  static void paintType127(cActor* a, Graphics* g);
+  static void paintType128(cActor* a, Graphics* g);
+  static void paintType151(cActor* a, Graphics* g);
+  static void paintLiftable(cActor* a, Graphics* g);
+  static void paintType161(cActor* a, Graphics* g);
+  // An actor built from the parts of part list partList (a geometry set of the level).
+  static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
+  // The aiming cursor and the lock-on markers.
+  static void paintTargetCursor(cActor* a, Graphics* g);
+  // A prop's tiled ground strip; only mode 1 draws. Paints on the frame Graphics.
+  void paintProjectedStrip(int32_t mode);
+  // True when the actor stands on nothing, or on an object whose level-object flags lack 0x80.
+  bool hasOpenSupport();
+  static constexpr int32_t SUPPORT_COVERED = 0x80;
+  // Test seam: every painter call, in order, with the part list and flag of a model (else 0, 0).
+  static inline void (*s_testPainterRecorder)(const char* painter, cActor* a, int32_t partList,
+                                              int32_t flag) = nullptr;
 };

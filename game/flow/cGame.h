@@ -739,4 +739,50 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t readStreamIntLE(java_io_InputStream* in);
   static int32_t readFully(java_io_InputStream* in, ByteArray* buf, int32_t off, int32_t len);
   static Object* readTypedArray(java_io_InputStream* in);
+
+  // ---- world painter, projected strips, boxes and quads (game/world/cGame_worldPaint.cpp,
+  //      cGame_strips.cpp) ----
+  // The world is painted back to front: backdrop, the draw list from its last (farthest) entry to its
+  // first, the aiming cursor, rays, particles, button prompt, HUD and the bars of a form reset. Flat
+  // geometry is projected through the camera in whole units: screen x = s_screenCentreX +
+  // s_focalLength * X / D, screen y = s_horizonY + s_focalLength * (camera z - z) / D, nothing at
+  // D < 1; products and slopes are 64-bit.
+  static constexpr int32_t PROFILE_BACKDROP = 7;
+  static constexpr int32_t PROFILE_PROPS = 5;
+  static constexpr int32_t RESTART_TEXT = 40;
+  static constexpr int32_t RESTART_TEXT_Y = 390;
+  // Lateral cull of flat geometry: 3000 units either side of the camera (24.8).
+  static constexpr int32_t LATERAL_CULL = 768000;
+  // A ground strip is never drawn nearer than this (whole units).
+  static constexpr int32_t STRIP_NEAREST = 120;
+  static constexpr int32_t DASH_COLOUR = 0xD2A900;
+  // The world view of the play-related states on s_graphics, with the restart cover while a restart
+  // is pending.
+  static void paintGame();
+  static void paintWorld(javax_microedition_lcdui_Graphics* g);
+  // Screen y of the point at the actor's depth and parameter 2 units above it; -1 nearer than 1 unit.
+  static int32_t projectScreenY(cActor* a);
+  // A shaded ground rectangle, colour stops c0..c3 down its rows.
+  static void paintProjectedBox(javax_microedition_lcdui_Graphics* g, cActor* prop, int32_t c0, int32_t c1, int32_t c2,
+                                int32_t c3);
+  // A banded surface quad (24.8 world values) in 3-row bands, with centre dashes when dashed; a9 and
+  // a10 are not used.
+  static void paintProjectedQuad(javax_microedition_lcdui_Graphics* g, int32_t farLeftX, int32_t farRightX,
+                                 int32_t nearLeftX, int32_t nearRightX, int32_t farY, int32_t nearY, int32_t farZ,
+                                 int32_t nearZ, int32_t a9, bool a10, bool dashed);
+  // pending: backdrop
+  // The sky steps of paintWorld: the ground line s_groundTopY, the sky above it and the far layer.
+  static void paintSky(javax_microedition_lcdui_Graphics* g);
+  static void paintBackground(javax_microedition_lcdui_Graphics* g, int32_t top, int32_t bottom);
+  static void paintPropSurface(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  static void paintFlatFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  static void paintTexturedFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // pending: play
+  static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
+  static void paintHud(javax_microedition_lcdui_Graphics* g);
+  // pending: loader
+  // Per level: sky image and far layer (surface sprite ids, -1 none); the ground strip's sprite.
+  static constexpr int32_t LEVEL_BACKDROP_SPRITES[2 * LEVEL_COUNT] = {0, -1, 0, -1, 1, -1, 1, 3, 5,
+                                                                      -1, 5, -1, 0, -1, 1, 3, 5, -1};
+  static constexpr int32_t LEVEL_STRIP_SPRITE[LEVEL_COUNT] = {10, 10, 12, 12, 12, 12, 10, 12, 12};
 };

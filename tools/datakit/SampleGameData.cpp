@@ -295,6 +295,37 @@ ArchiveEntries SampleGameData::spritePack() {
   return packEntries(SPRITE_PACK, pack);
 }
 
+ArchiveEntries SampleGameData::surfacePack() {
+  std::map<int32_t, SpriteModel> sprites;
+  // Skies: a gradient from the horizon up, with a row of hills on the ground line.
+  const std::map<int32_t, std::pair<uint32_t, uint32_t>> skies = {{0, {0xFF151231u, 0xFF8F7E4Bu}},
+                                                                   {1, {0xFF4194FFu, 0xFFAFDCFCu}},
+                                                                   {5, {0xFF3B89FFu, 0xFFDFF3FFu}},
+                                                                   {18, {0xFF202020u, 0xFF505050u}}};
+  for (const auto& [id, colours] : skies) {
+    Frame sky = gradient(-400, -SKY_HEIGHT, 800, SKY_HEIGHT, colours.first, colours.second, 8);
+    for (int32_t x = -400; x < 400; x += 160) sky.push_back({x + 20, -36, 120, 36, 0xFF2A3A2Au});
+    sprites[id] = boxSprite({sky});
+  }
+  sprites[3] = boxSprite({gradient(-600, -90, 1200, 90, 0xFF607080u, 0xFF304050u, 4)});
+  // Strip tiles: a kerb of two colours.
+  for (int32_t id : {10, 12})
+    sprites[id] = boxSprite({Frame{{0, -STRIP_TILE_HEIGHT, STRIP_TILE_WIDTH / 2, STRIP_TILE_HEIGHT, 0xFFD0D0D0u},
+                                   {STRIP_TILE_WIDTH / 2, -STRIP_TILE_HEIGHT, STRIP_TILE_WIDTH / 2, STRIP_TILE_HEIGHT,
+                                    0xFFB03020u}}});
+  for (int32_t id : {6, 7, 8, 9, 11, 16, 17})
+    sprites[id] = boxSprite({panel(0, 0, 64, 64, 0xFF000000u | (0x102010u * (id % 5 + 2)), 0xFF605040u)});
+  PackWriter pack;
+  for (int32_t id = 0; id < 20; ++id) {
+    auto it = sprites.find(id);
+    if (it == sprites.end())
+      pack.addEmpty();
+    else
+      pack.addPlain(0, writeSprite(it->second));
+  }
+  return packEntries(SURFACE_PACK, pack);
+}
+
 ArchiveEntries SampleGameData::stringTable() {
   const char* types[] = {"audio/x-wav", "audio/ogg", "audio/midi", "audio/amr"};
   std::vector<uint8_t> out = {static_cast<uint8_t>(std::size(types))};
@@ -390,7 +421,7 @@ ArchiveEntries SampleGameData::textPack() {
 ArchiveEntries SampleGameData::all() {
   ArchiveEntries out;
   for (ArchiveEntries part : {bootPack(), splashPack(), fontPack(), spritePack(), stringTable(), soundPack(),
-                              promoPack(), textPack()})
+                              promoPack(), textPack(), surfacePack()})
     for (auto& entry : part) out.push_back(std::move(entry));
   return out;
 }

@@ -22,6 +22,7 @@ struct SampleGameData {
   static constexpr char16_t SOUND_PACK[] = u"sounds";
   static constexpr char16_t PROMO_PACK[] = u"promo";
   static constexpr char16_t TEXT_PACK[] = u"txt_en";
+  static constexpr char16_t SURFACE_PACK[] = u"surfaces";
 
   // Item 0: round(256 cos(2 pi i / 256)) for i = 0..64; item 1: a second small table.
   static ArchiveEntries bootPack();
@@ -37,6 +38,14 @@ struct SampleGameData {
   static ArchiveEntries soundPack();
   // Item 0: a PNG badge (stored deflate).
   static ArchiveEntries promoPack();
+  // The levels' backdrop and ground sprites, items 0..19 by surface sprite id. Sky images (0, 1, 5,
+  // 18) stand on their anchor: 800 x SKY_HEIGHT, centred. Far layers (3): 1200 x 90, centred, standing
+  // on the anchor. Strip tiles (10, 12): STRIP_TILE_WIDTH x STRIP_TILE_HEIGHT above and right of the
+  // anchor. Ground and quad textures (6, 7, 8, 9, 11, 16, 17): 64 x 64 from the anchor.
+  static constexpr int32_t SKY_HEIGHT = 120;
+  static constexpr int32_t STRIP_TILE_WIDTH = 64;
+  static constexpr int32_t STRIP_TILE_HEIGHT = 16;
+  static ArchiveEntries surfacePack();
   // Item 0: the text package of language 0; every text id up to 250 is non-empty.
   static ArchiveEntries textPack();
   static std::vector<std::u16string> texts();
