@@ -4,6 +4,7 @@
 #include "game/flow/cGame.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/StaticClass.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ void cActor::initFields() {
   m_health = 0;
   m_maxHealth = 0;
   m_side = 0;
+  // pending: actorrec
+  StaticClass::registerReferenceFields(this, {&m_box, &m_params, &m_support});
 }
 
 void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth) {

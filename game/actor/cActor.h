@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class ByteArray;
+class IntArray;
+class ShortArray;
 
 class cActor : public Object {
  public:
@@ -72,4 +74,23 @@ class cActor : public Object {
   static int32_t addTriggerZone(int32_t levelIndex);
   static int32_t addActiveLevelBox(int32_t levelIndex);
   static void linkCarrierChildren();
+
+  // ---- pending: actorrec (the record's fields the backdrop and the surface painters read) ----
+  // World box {x1, y1, z1, x2, y2, z2} (24.8).
+  IntArray* m_box = nullptr;
+  // Geometry set drawn for the actor, -1 none.
+  int32_t m_shape = 0;
+  // Half sizes x and y of the level object (24.8).
+  int32_t m_halfWidth = 0;
+  int32_t m_halfDepth = 0;
+  // Flags and parameters of the level object the actor was made from.
+  int32_t m_objectFlags = 0;
+  ShortArray* m_params = nullptr;
+  int8_t m_active = 0;
+  // The object under the actor, null none.
+  cActor* m_support = nullptr;
+  int32_t m_timer = 0;
+  // pending: worldpaint
+  // True when the actor stands on nothing or on an object whose level-object flags lack 0x80.
+  static bool hasOpenSupport(cActor* actor);
 };

@@ -739,4 +739,60 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t readStreamIntLE(java_io_InputStream* in);
   static int32_t readFully(java_io_InputStream* in, ByteArray* buf, int32_t off, int32_t len);
   static Object* readTypedArray(java_io_InputStream* in);
+
+  // ---- backdrop (game/world/cGame_backdrop.cpp, cGame_surfaces.cpp) ----
+  // The backdrop is painted first in every world frame: a sky gradient rising from the ground line
+  // with the level's sky image standing on that line, an optional far layer, and the ground below.
+  // The ground line (s_groundTopY) is the highest far edge of the flat ground props in view, not the
+  // camera's horizon. Colours are 0xAARRGGBB words; every fill is opaque.
+  static constexpr int32_t SURFACE_SPRITE_COUNT = 20;
+  // The sprite that replaces the sky on level 1 while the player stands under cover.
+  static constexpr int32_t COVER_SKY_SPRITE = 18;
+  // The far layer used with the alternate sky.
+  static constexpr int32_t ALTERNATE_FAR_LAYER = 3;
+  // The player state that turns the sky over to the alternate one.
+  static constexpr int32_t SKY_CHANGE_STATE = 79;
+  // Sideways reach of the surface painters either side of the camera (3000 units, 24.8).
+  static constexpr int32_t SURFACE_SIDE_REACH = 768000;
+  static constexpr int32_t FLAT_FLOOR_COLOR = static_cast<int32_t>(0xFF7173A0u);
+  static constexpr int32_t TEXTURED_FLOOR_FLAT_COLOR = static_cast<int32_t>(0xFF40393Du);
+  // Height of one floor row image.
+  static constexpr int32_t FLOOR_ROW_HEIGHT = 3;
+  // The backdrop's colour tables, made once at class start-up.
+  static void staticInitBackdrop();
+  // Each byte of the two words blended by t (0..256) on its own, b0 + ((t * (b1 - b0)) >> 8), opaque.
+  static int32_t blendColor(int32_t c0, int32_t c1, int32_t t);
+  // The sky part of the world frame: sky image and far layer chosen, the ground line found, the sky
+  // and the far layer painted. False, with nothing painted, when the level's surface sprites are
+  // absent or the sky image it names is not loaded: the world frame is then abandoned.
+  static bool paintSky(javax_microedition_lcdui_Graphics* g);
+  // The ground line of this frame from the draw list (skyHeight: height of the sky image, 0 without).
+  static int32_t findGroundLine(int32_t skyHeight);
+  // The ground: the level's base colour over (0, top) .. (800, bottom), then its gradient bands from
+  // s_groundTopY down.
+  static void paintBackground(javax_microedition_lcdui_Graphics* g, int32_t top, int32_t bottom);
+  // Whether the prop's world box lies in the surface painters' view: at least 1 unit in front of the
+  // camera, not beyond the geometry view distance, within 3000 units to either side (all inclusive).
+  static bool isSurfaceInView(cActor* prop);
+  // Screen y of the surface's far edge; the default (480, or 480 + skyHeight on level 2) when the
+  // prop is out of view or its far edge is not above its near edge on screen.
+  static int32_t getFarEdgeScreenY(cActor* prop, int32_t skyHeight);
+  // The general sloped or flat surface: one quad, or two when parameter 1 splits it.
+  static void paintPropSurface(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Flag 0x08 props: one line per screen row.
+  static void paintFlatFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Flag 0x01 + 0x02 props: 3-pixel rows of s_floorRowImages, or two flat triangles with s_flatFloors
+  // set or without row images.
+  static void paintTexturedFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Test seam: when set, the quads of paintPropSurface go here instead of to paintProjectedQuad.
+  struct SurfaceQuad {
+    int32_t farLeft, farRight, nearLeft, nearRight, yFar, yNear, zFar, zNear, step;
+    bool a, b;
+    bool operator==(const SurfaceQuad&) const = default;
+  };
+  static inline void (*s_testSurfaceQuad)(const SurfaceQuad& quad) = nullptr;
+  // pending: worldpaint
+  static void paintProjectedQuad(javax_microedition_lcdui_Graphics* g, int32_t farLeft, int32_t farRight,
+                                 int32_t nearLeft, int32_t nearRight, int32_t yFar, int32_t yNear, int32_t zFar,
+                                 int32_t zNear, int32_t step, bool a, bool b);
 };
