@@ -17,7 +17,7 @@ class BackdropPaintTest : public BackdropTest {
  protected:
   void SetUp() override {
     BackdropTest::SetUp();
-    g = canvas(800, 480);
+    g = screen();
   }
   // A sky image 100 high and 50 wide standing on the ground line at x = 400.
   void giveSky(int32_t id) { setSurfaceSprite(id, standing(SKY_GREEN, 50, 100)); }
@@ -55,6 +55,16 @@ TEST_F(BackdropPaintTest, GroundBandsOfLevelZeroFollowTheStops) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(at(10, rows[i]), screenColour(colours[i])) << rows[i];
   EXPECT_EQ(at(799, 186), blend(colours[0], colours[1], 6 * 256 / 30));
   EXPECT_EQ(at(0, 479), blend(colours[4], colours[5], 102 * 256 / 105));  // the band from row 477
+}
+
+TEST_F(BackdropPaintTest, GroundLineFarAboveTheScreen) {
+  // A billion rows of ground above the screen: the stops stay right (65% of D overflows 32 bits)
+  // and the screen lies at the very end of the last stop.
+  statics().cGame_level = 0;
+  statics().cGame_groundTopY = -1000000000;
+  cGame::paintBackground(g, 0, 480);
+  EXPECT_EQ(at(0, 0), blend(c(0xFFF2CA94u), c(0xFFFEEA9Du), 255));
+  EXPECT_EQ(at(0, 479), blend(c(0xFFF2CA94u), c(0xFFFEEA9Du), 255));
 }
 
 TEST_F(BackdropPaintTest, GroundBaseColourByLevelAndAlternate) {
@@ -156,7 +166,7 @@ TEST_F(BackdropPaintTest, StandingUnderCover) {
   EXPECT_EQ(at(400, 479), screenColour(COVER_BLUE));
   EXPECT_EQ(at(400, 400), screenColour(c(0xFF223D4Fu)));
   // Elsewhere the sky goes black.
-  g = canvas(800, 480);
+  g = screen();
   statics().cGame_level = 4;
   giveSky(5);
   Graphics::setColor(g, 0xFFFFFF);
@@ -230,14 +240,14 @@ TEST_F(BackdropPaintTest, FarLayerClampsAndChoices) {
   EXPECT_EQ(at(199, 479), screenColour(layer));
   EXPECT_NE(at(200, 479), screenColour(layer));
   // The alternate sky takes layer 3 in place of the level's own.
-  g = canvas(800, 480);
+  g = screen();
   statics().cGame_LEVEL_BACKDROP_SPRITES->data()[7] = 4;
   statics().cGame_alternateSky = 1;
   ASSERT_TRUE(cGame::paintSky(g));
   EXPECT_EQ(at(0, 479), screenColour(layer));
   // Layer 0 is no layer; a layer sprite that is not loaded is left out.
   for (int32_t index : {0, 4}) {
-    g = canvas(800, 480);
+    g = screen();
     statics().cGame_alternateSky = 0;
     statics().cGame_LEVEL_BACKDROP_SPRITES->data()[7] = index;
     setSurfaceSprite(0, standing(static_cast<uint32_t>(layer), 800, 480));

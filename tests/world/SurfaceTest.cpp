@@ -18,7 +18,7 @@ class SurfaceTest : public BackdropTest {
     BackdropTest::SetUp();
     quads.clear();
     cGame::s_testSurfaceQuad = [](const cGame::SurfaceQuad& q) { quads.push_back(q); };
-    g = canvas(800, 480);
+    g = screen();
   }
   void TearDown() override {
     cGame::s_testSurfaceQuad = nullptr;
@@ -158,7 +158,7 @@ TEST_F(SurfaceTest, FloorsThatProjectBadlyDrawNothing) {
 TEST_F(SurfaceTest, TexturedFloorFlatWhenAskedOrWithoutRowImages) {
   const int32_t flat = screenColour(cGame::TEXTURED_FLOOR_FLAT_COLOR);
   for (bool rowImages : {false, true}) {
-    g = canvas(800, 480);
+    g = screen();
     statics().cGame_flatFloors = rowImages ? 1 : 0;
     if (rowImages) giveRowImages(8);
     cGame::paintTexturedFloor(g, prop(0, 500 * U, -100 * U, 100 * U, 150 * U));
@@ -180,7 +180,7 @@ TEST_F(SurfaceTest, TexturedRowsCutAtTheScreenEdgeAndTheLetterbox) {
   EXPECT_EQ(at(0, 269), BLACK);
   // The rows run to the near edge (405), or to the letterbox bar; each is 3 pixels high.
   for (int32_t letterbox : {0, 100}) {
-    g = canvas(800, 480);
+    g = screen();
     statics().cGame_letterbox = letterbox;
     cGame::paintTexturedFloor(g, prop(0, 500 * U, -100 * U, 100 * U, 150 * U));
     const int32_t last = letterbox ? 381 : 406;
@@ -198,7 +198,7 @@ TEST_F(SurfaceTest, TexturedRowsFromFarAboveTheScreenAndMissingImages) {
   EXPECT_NE(at(400, 1), BLACK);
   EXPECT_EQ(at(400, 2), BLACK);
   // Row images that are not there are left out.
-  g = canvas(800, 480);
+  g = screen();
   statics().cGame_floorRowImages = newObjectArray(5);
   cGame::paintTexturedFloor(g, prop(0, 500 * U, -100 * U, 100 * U, 150 * U));
   EXPECT_EQ(lit(g), 0);

@@ -81,6 +81,13 @@ class BackdropTest : public ActorWorldTest {
     statics().cGame_drawList->data()[statics().cGame_drawListCount++] = a;
   }
 
+  // A fresh black 800 x 480 screen, held by a static so that the collector keeps it while the test
+  // draws on it.
+  static Graphics* screen() {
+    Graphics* g = canvas(800, 480);
+    statics().cGame_graphics = g;
+    return g;
+  }
   // The colour as the screen keeps it (what a pixel painted in it reads back as).
   static int32_t screenColour(int32_t argb) {
     Graphics* g = canvas(1, 1);
