@@ -87,6 +87,8 @@ class cActor : public Object {
   ShortArray* m_params = nullptr;
   int8_t m_active = 0;
   cActor* m_support = nullptr;
+  // The actor's own timer (the sky change band reads the player's).
+  int32_t m_timer = 0;
 
   // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view. Until the

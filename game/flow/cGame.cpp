@@ -446,6 +446,7 @@ void cGame::staticInit() {
   S().cGame_profileTotal = totals;
   staticInitTexts();
   staticInitSaves();
+  staticInitBackdrop();
 }
 
 void cGame::initImagePools() {

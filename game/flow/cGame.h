@@ -756,6 +756,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // A ground strip is never drawn nearer than this (whole units).
   static constexpr int32_t STRIP_NEAREST = 120;
   static constexpr int32_t DASH_COLOUR = 0xD2A900;
+  // Test seam: when set, the backdrop, floor and surface painters the world painter calls
+  // (paintSky, paintBackground with top and bottom, paintFlatFloor, paintTexturedFloor,
+  // paintPropSurface) do not run; their calls come here instead.
+  static inline void (*s_testWorldLayer)(const char* painter, cActor* prop, int32_t a, int32_t b) = nullptr;
   // The world view of the play-related states on s_graphics, with the restart cover while a restart
   // is pending.
   static void paintGame();
@@ -770,13 +774,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintProjectedQuad(javax_microedition_lcdui_Graphics* g, int32_t farLeftX, int32_t farRightX,
                                  int32_t nearLeftX, int32_t nearRightX, int32_t farY, int32_t nearY, int32_t farZ,
                                  int32_t nearZ, int32_t a9, bool a10, bool dashed);
-  // pending: backdrop
-  // The sky steps of paintWorld: the ground line s_groundTopY, the sky above it and the far layer.
-  static void paintSky(javax_microedition_lcdui_Graphics* g);
-  static void paintBackground(javax_microedition_lcdui_Graphics* g, int32_t top, int32_t bottom);
-  static void paintPropSurface(javax_microedition_lcdui_Graphics* g, cActor* prop);
-  static void paintFlatFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
-  static void paintTexturedFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
   // pending: play
   static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
   static void paintHud(javax_microedition_lcdui_Graphics* g);
@@ -785,4 +782,56 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t LEVEL_BACKDROP_SPRITES[2 * LEVEL_COUNT] = {0, -1, 0, -1, 1, -1, 1, 3, 5,
                                                                       -1, 5, -1, 0, -1, 1, 3, 5, -1};
   static constexpr int32_t LEVEL_STRIP_SPRITE[LEVEL_COUNT] = {10, 10, 12, 12, 12, 12, 10, 12, 12};
+
+  // ---- backdrop (game/world/cGame_backdrop.cpp, cGame_surfaces.cpp) ----
+  // The backdrop is painted first in every world frame: a sky gradient rising from the ground line
+  // with the level's sky image standing on that line, an optional far layer, and the ground below.
+  // The ground line (s_groundTopY) is the highest far edge of the flat ground props in view, not the
+  // camera's horizon. Colours are 0xAARRGGBB words; every fill is opaque.
+  static constexpr int32_t SURFACE_SPRITE_COUNT = 20;
+  // The sprite that replaces the sky on level 1 while the player stands under cover.
+  static constexpr int32_t COVER_SKY_SPRITE = 18;
+  // The far layer used with the alternate sky.
+  static constexpr int32_t ALTERNATE_FAR_LAYER = 3;
+  // The player state that turns the sky over to the alternate one.
+  static constexpr int32_t SKY_CHANGE_STATE = 79;
+  // Sideways reach of the surface painters either side of the camera (3000 units, 24.8).
+  static constexpr int32_t SURFACE_SIDE_REACH = 768000;
+  static constexpr int32_t FLAT_FLOOR_COLOR = static_cast<int32_t>(0xFF7173A0u);
+  static constexpr int32_t TEXTURED_FLOOR_FLAT_COLOR = static_cast<int32_t>(0xFF40393Du);
+  // Height of one floor row image.
+  static constexpr int32_t FLOOR_ROW_HEIGHT = 3;
+  // The backdrop's colour tables, made once at class start-up.
+  static void staticInitBackdrop();
+  // Each byte of the two words blended by t (0..256) on its own, b0 + ((t * (b1 - b0)) >> 8), opaque.
+  static int32_t blendColor(int32_t c0, int32_t c1, int32_t t);
+  // The sky part of the world frame: sky image and far layer chosen, the ground line found, the sky
+  // and the far layer painted. False, with nothing painted, when the level's surface sprites are
+  // absent or the sky image it names is not loaded: the world frame is then abandoned.
+  static bool paintSky(javax_microedition_lcdui_Graphics* g);
+  // The ground line of this frame from the draw list (skyHeight: height of the sky image, 0 without).
+  static int32_t findGroundLine(int32_t skyHeight);
+  // The ground: the level's base colour over (0, top) .. (800, bottom), then its gradient bands from
+  // s_groundTopY down.
+  static void paintBackground(javax_microedition_lcdui_Graphics* g, int32_t top, int32_t bottom);
+  // Whether the prop's world box lies in the surface painters' view: at least 1 unit in front of the
+  // camera, not beyond the geometry view distance, within 3000 units to either side (all inclusive).
+  static bool isSurfaceInView(cActor* prop);
+  // Screen y of the surface's far edge; the default (480, or 480 + skyHeight on level 2) when the
+  // prop is out of view or its far edge is not above its near edge on screen.
+  static int32_t getFarEdgeScreenY(cActor* prop, int32_t skyHeight);
+  // The general sloped or flat surface: one quad, or two when parameter 1 splits it.
+  static void paintPropSurface(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Flag 0x08 props: one line per screen row.
+  static void paintFlatFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Flag 0x01 + 0x02 props: 3-pixel rows of s_floorRowImages, or two flat triangles with s_flatFloors
+  // set or without row images.
+  static void paintTexturedFloor(javax_microedition_lcdui_Graphics* g, cActor* prop);
+  // Test seam: when set, the quads of paintPropSurface go here instead of to paintProjectedQuad.
+  struct SurfaceQuad {
+    int32_t farLeft, farRight, nearLeft, nearRight, yFar, yNear, zFar, zNear, step;
+    bool a, b;
+    bool operator==(const SurfaceQuad&) const = default;
+  };
+  static inline void (*s_testSurfaceQuad)(const SurfaceQuad& quad) = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 
+#include <string_view>
+
 using Graphics = javax_microedition_lcdui_Graphics;
 
 namespace {
@@ -45,6 +47,21 @@ bool backdropLoaded() {
   return sky < sprites->m_length && sprites->data()[sky] != nullptr;
 }
 
+// The backdrop, floor and surface layers, or under the test seam only their record.
+bool layer(const char* name, Graphics* g, cActor* prop, int32_t a = 0, int32_t b = 0) {
+  if (cGame::s_testWorldLayer) {
+    cGame::s_testWorldLayer(name, prop, a, b);
+    return true;
+  }
+  const std::string_view n = name;
+  if (n == "paintSky") return cGame::paintSky(g);
+  if (n == "paintBackground") cGame::paintBackground(g, a, b);
+  else if (n == "paintFlatFloor") cGame::paintFlatFloor(g, prop);
+  else if (n == "paintTexturedFloor") cGame::paintTexturedFloor(g, prop);
+  else if (n == "paintPropSurface") cGame::paintPropSurface(g, prop);
+  return true;
+}
+
 void paintProp(Graphics* g, cActor* prop) {
   cGame::startProfileTimer(cGame::PROFILE_PROPS);
   cGame::setClipOnScreen(0, S().cGame_groundTopY, W, H, g);
@@ -52,17 +69,17 @@ void paintProp(Graphics* g, cActor* prop) {
   if (prop->m_shape >= 0)
     cActor::paintProjectedModel(prop, g, prop->m_shape, 0);
   else if (flags & PROP_FLAT_FLOOR)
-    cGame::paintFlatFloor(g, prop);
+    layer("paintFlatFloor", g, prop);
   else if (flags & PROP_BOX)
     cGame::paintProjectedBox(g, prop, BOX_COLOURS[0], BOX_COLOURS[1], BOX_COLOURS[2], BOX_COLOURS[3]);
   else if (flags & PROP_STRIP)
     prop->paintProjectedStrip(0);
   else if ((flags & PROP_FLOOR) && (flags & PROP_TEXTURED))
-    cGame::paintTexturedFloor(g, prop);
+    layer("paintTexturedFloor", g, prop);
   else if (flags & PROP_FLOOR)
     prop->paintProjectedStrip(1);
   else
-    cGame::paintPropSurface(g, prop);
+    layer("paintPropSurface", g, prop);
   cGame::setClipOnScreen(0, 0, W, H, g);
   cGame::stopProfileTimer(cGame::PROFILE_PROPS);
 }
@@ -176,9 +193,8 @@ void cGame::paintGame() {
 void cGame::paintWorld(Graphics* g) {
   if (!g) return;
   startProfileTimer(PROFILE_BACKDROP);
-  if (!backdropLoaded()) return;
-  paintSky(g);
-  paintBackground(g, S().cGame_groundTopY, H);
+  if (!backdropLoaded() || !layer("paintSky", g, nullptr)) return;
+  layer("paintBackground", g, nullptr, S().cGame_groundTopY, H);
   stopProfileTimer(PROFILE_BACKDROP);
   paintDrawList(g);
   cActor* player = S().cActor_player;

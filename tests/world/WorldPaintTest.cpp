@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ void recordTriangle(Graphics*, int32_t, int32_t y1, int32_t, int32_t y2, int32_t
   g_triangleRows.emplace_back(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
+// The backdrop, floor and surface layers as the play tick's stand-ins recorded them: by name, with
+// the prop's level index or the ground's top and bottom.
+void recordLayer(const char* painter, cActor* prop, int32_t a, int32_t b) {
+  static std::set<std::string> names;
+  const char* name = names.insert(std::string("cGame::") + painter).first->c_str();
+  if (prop) cGame::recordStubCall(name, prop->m_levelIndex);
+  else cGame::recordStubCall(name, a, b);
+}
+
 class WorldPaintTest : public ActorWorldTest {
  protected:
   void SetUp() override {
@@ -46,6 +56,7 @@ class WorldPaintTest : public ActorWorldTest {
     calls().clear();
     cGame::stubCalls().clear();
     cActor::s_testPainterRecorder = recordPainter;
+    cGame::s_testWorldLayer = recordLayer;
     m_g = canvas(800, 480);
     statics().cGame_graphics = m_g;
     statics().cGame_level = 0;
@@ -59,6 +70,7 @@ class WorldPaintTest : public ActorWorldTest {
   }
   void TearDown() override {
     cActor::s_testPainterRecorder = nullptr;
+    cGame::s_testWorldLayer = nullptr;
     cGame::s_testPaintRecorder = nullptr;
     cGame::s_fillTrianglePrimitive = Graphics::fillTriangle;
     ActorWorldTest::TearDown();
