@@ -174,11 +174,16 @@ void cActor::initPlayerHealth() {
   GameStatics& s = gameStatics();
   IntArray* levels = s.cGame_upgradeLevels;
   ObjectArray* table = s.IMenus_UPGRADE_LEVEL_VALUES;
-  const int32_t upgrade = levels && levels->m_length > 0 ? levels->data()[0] : 0;
+  int32_t upgrade = levels && levels->m_length > 0 ? levels->data()[0] : 0;
   auto* values = table && table->m_length > 0 ? static_cast<IntArray*>(table->data()[0]) : nullptr;
-  if (!values || upgrade < 0 || upgrade >= values->m_length) {
-    g_DebugLog("cActor::init: no health for upgrade %d", upgrade);
+  if (!values || values->m_length == 0) {
+    g_DebugLog("cActor::init: no health table");
     return;
+  }
+  // An upgrade outside the table takes its nearest level rather than leaving the player dead.
+  if (upgrade < 0 || upgrade >= values->m_length) {
+    g_DebugLog("cActor::init: no health for upgrade %d", upgrade);
+    upgrade = std::clamp(upgrade, 0, values->m_length - 1);
   }
   self->m_health = self->m_maxHealth = values->data()[upgrade];
 }

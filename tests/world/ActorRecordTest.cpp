@@ -145,9 +145,14 @@ TEST_F(ActorRecordTest, ThePlayerStartsWithFullHealthOfItsUpgrade) {
       EXPECT_EQ(p->m_maxHealth, expected[upgrade]) << type << " at " << upgrade;
     }
   }
-  statics().cGame_upgradeLevels->data()[0] = 4;
-  EXPECT_EQ(build(-1, ActorType::PLAYER, -1)->m_health, 0);
-  EXPECT_TRUE(m_log.contains("no health for upgrade 4"));
+  // A level the table does not have takes the nearest one.
+  const int32_t outside[][2] = {{4, 1200}, {-1, 600}};
+  for (const auto& [upgrade, health] : outside) {
+    statics().cGame_upgradeLevels->data()[0] = upgrade;
+    m_log.clear();
+    EXPECT_EQ(build(-1, ActorType::PLAYER, -1)->m_health, health) << upgrade;
+    EXPECT_TRUE(m_log.contains("no health for upgrade " + std::to_string(upgrade)));
+  }
 }
 
 // Fills every reference field of a with an object reachable from nowhere else; returns them (and one
