@@ -1,5 +1,6 @@
 // libFuzzer target for the three saved records and the checkpoint snapshot: the first input byte is a
-// level-object count (255: unknown) for checkSnapshot over the rest; the rest is then laid down as
+// level-object count (255: unknown) for checkSnapshot over the rest; the rest is rebuilt as actors
+// as a checkpoint restore does (without the check first); it is then laid down as
 // the record of the progress, best-score and settings stores and loaded as the boot screen does.
 // Whatever the bytes, nothing stays pending, the loaded level, highest level, upgrade levels and
 // volume are in range, and a kept checkpoint has a snapshot that passes the check. How to build and
@@ -9,6 +10,7 @@
 // index is "\Program Files\Corvanet\Skarnfell<name>" and its record n that path followed by n.
 #include "fuzz/FuzzGame.h"
 
+#include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "runtime/StaticClass.h"
@@ -43,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteArray* rest = fuzzgame::bytes(data + 1, size - 1);
   if (!rest) return 0;
   cGame::checkSnapshot(rest, objects);
+  // The same bytes rebuilt as actors, unchecked, into an empty world of no level objects.
+  cGame::clearWorld();
+  gameStatics().cGame_drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
+  cGame::restoreCheckpointActors(rest);
+  if (Application::getPendingException()) __builtin_trap();
+  if (gameStatics().cGame_actorCount > cGame::ACTOR_LIST_SIZE) __builtin_trap();
 
   std::filesystem::path folder = fuzzruntime::deviceRoot() / "program files" / "corvanet";
   std::filesystem::remove_all(folder);

@@ -1,42 +1,260 @@
-// cActor (class 128): every entity of the world.
+// cActor (class 128): every entity of the world, from scenery to the player.
 //
-// Until the actor core lands this holds what the level loader, the level reset and the playing tick
-// need: the fields construction sets from its arguments, the saved-type test and reload of the
-// checkpoint snapshot, and recording stand-ins of construction, the box slots and the player's updates
-// (cGame::stubCalls() lists their calls in order).
+// One record for all of them: the number in m_type selects the set-up in init, the behaviour the
+// actor pass runs, the painter and the snapshot contents; nothing is virtual beyond Object's slots.
+// Positions, sizes and speeds are 24.8 fixed point (256 = one unit) unless a field says otherwise.
+// The eleven reference fields are registered with the collector by initFields; every other field
+// is a plain value. An actor belongs to the collector and lives while a list, a static or another
+// actor's reference field holds it.
+//
+// The actor behaviours and painters are not here yet: construction covers the common part (level
+// object, scenery box, the player's health), and the player's updates, the target cursor and the box
+// slots are recording stand-ins (cGame::stubCalls() lists their calls in order).
 #pragma once
 
+#include "game/world/IDefines.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
 
 class ByteArray;
 class IntArray;
+class ObjectArray;
 class ShortArray;
 class javax_microedition_lcdui_Graphics;
 
-class cActor : public Object {
+// The values of cActor::m_type.
+struct ActorType {
+  enum : int32_t {
+    SCENERY = 0,  // ground, walls and ramps; the world painter draws them itself
+    SCENERY_TIMED = 1,
+    MARKER = 4,  // only marks its level object occupied
+    ITEM = 7,
+    BLOCK = 8,
+    HAZARD = 9,
+    NODE_MODEL = 10,
+    CYCLING_MODEL = 11,
+    SINKING_STRUCTURE = 12,
+    IDLE_WALKER = 13,
+    NEAR_FAR_MODEL = 14,
+    PLAYER = 20,
+    PLAYER_FLIGHT = 24,
+    PLAYER_SIDE_FLIGHT = 25,
+    // 60..69 live in the secondary list.
+    PROJECTILE = 60,
+    EFFECT = 61,
+    SPARK = 62,
+    QUADS = 67,
+    LINES = 68,
+    POLYLINE = 69,
+    STREAKS = 70,
+    DRONE = 102,
+    MODEL_VEHICLE = 104,
+    HEAVY_ENEMY = 105,
+    ENEMY_106 = 106,
+    ENEMY_107 = 107,
+    JUNCTION_WALKER = 108,
+    ARTILLERY = 109,
+    ENEMY_110 = 110,
+    RIDER = 111,
+    FAST_VEHICLE = 112,
+    MINION = 113,
+    TWIN_GUN = 116,
+    TURNING_GUN = 117,
+    LARGE_ENEMY = 118,
+    TWO_PART_BOSS = 119,
+    STANDING_HOLDER = 121,
+    ENEMY_122 = 122,
+    ENEMY_123 = 123,
+    AMBUSHER = 124,
+    ENEMY_125 = 125,
+    ENEMY_126 = 126,
+    WALKING_HOLDER = 127,
+    SEGMENT_CLUSTER = 128,
+    ENEMY_129 = 129,
+    SPEED_ONLY = 150,
+    NODE_WALKER = 151,
+    LIFTABLE_152 = 152,
+    SLOT_ONLY_153 = 153,
+    LIFTABLE_154 = 154,
+    SLOT_ONLY_155 = 155,
+    LIFTABLE_160 = 160,
+    LARGE_ENEMY_PART = 161,
+  };
+};
+
+// Bits of cActor::m_flags. Bits not named here belong to the actor scripts and the behaviours that
+// set and read them.
+struct ActorFlags {
+  enum : int32_t {
+    FLIP_X = 0x1,
+    FLIP_Y = 0x2,
+    ROTATE = 0x4,
+    MIRRORED = 0x10,
+    TARGETABLE = 0x20,
+    THRESHOLD_SCRIPT = 0x80,
+    HEALTH_DRAIN = 0x100,
+    UNHURT = 0x200,
+    ENEMY = 0x4000,
+    PROBE_BLOCKED = 0x20000,
+    PROBE_BOX_32 = 0x40000,
+    PROBE_BOX_64 = 0x80000,
+    SLOW = 0x400000,
+    HURT_BY_KIND_13_ONLY = 0x800000,
+    CARRIES_BONUS = 0x1000000,
+    IN_BEAM = 0x2000000,
+    LINKED = 0x4000000,
+    OWNS_CHILDREN = 0x8000000,
+    BLOCK_OPTION = 0x10000000,
+    OPTION_2000 = 0x20000000,
+    OPTION_4000 = 0x40000000,
+  };
+};
+
+// Bits of a level object's flags (cActor_objectFlags), copied into cActor::m_objectFlags.
+struct ObjectFlags {
+  enum : int32_t {
+    INACTIVE = 0x1,  // the actor starts inactive (scenery never does)
+    MIRRORED = 0x2,
+    OCCUPIED = 0x4,
+    OPTION_8 = 0x8,
+    OPTION_16 = 0x10,
+    OPTION_32 = 0x20,
+    OPTION_64 = 0x40,
+    PROBE_SCRIPT = 0x80,  // the object's script byte is read by the collision probe
+    NO_SLOT_OR_BONUS = 0x200,  // blocks: no box slot; enemies: carries a bonus
+    CHILD = 0x400,  // built by its parent's constructor, not by the level loader
+    OPTION_800 = 0x800,
+    OPTION_2000 = 0x2000,
+    OPTION_4000 = 0x4000,
+  };
+};
+
+class cActor : public Object, public IDefines {
  public:
-  // ---- fields the camera, the depth order and the effects read (stand-ins until the actor core) ----
-  int32_t m_type = 0;
-  // Position (24.8): x across, y depth, z height.
+  // ---- the record, in declaration order ----
+  int32_t m_flags = 0;  // ActorFlags
+  int16_t m_spriteId = 0;  // into cActor_sprites; -1 none
+  int16_t m_animation = 0;
+  int16_t m_frame = 0;
+  int16_t m_frameTime = 0;  // ticks on the frame; negative holds the animation
+  int16_t m_savedSpriteId = 0;
+  int16_t m_savedAnimation = 0;  // saved by the actor script; type 13 returns to it
+  int16_t m_savedFrame = 0;
+  int16_t m_savedFrameTime = 0;
+  int8_t m_palette = 0;
+  IntArray* m_localRect = nullptr;  // {minX, -maxZ, maxX, -minZ} of the shape
+  IntArray* m_box = nullptr;  // world box {x1, y1, z1, x2, y2, z2}
+  int32_t m_shape = 0;  // shape of the level object; -1 none
+  int32_t m_type = 0;  // ActorType
+  int32_t m_route = 0;  // type 108: direction code 200..203; others: the object's script number
+  int8_t m_moving = 0;  // type 8: being pushed
+  // Position: x across the screen, y depth into it, z height.
   int32_t m_x = 0;
   int32_t m_y = 0;
   int32_t m_z = 0;
-  // Forward speed per tick (24.8).
-  int32_t m_vy = 0;
-  int32_t m_state = 0;
-  int32_t m_subMode = 0;
-  // What the level loader sets up (cActor::init).
-  int16_t m_spriteId = 0;
+  // Random offset from the level object's position, and the width of its range.
+  int32_t m_jitterX = 0;
+  int32_t m_jitterY = 0;
+  int32_t m_jitterZ = 0;
   int32_t m_jitterWidth = 0;
-  int32_t m_sizeFactor = 0;
+  int32_t m_vx = 0;
+  int32_t m_vy = 0;
+  int32_t m_vz = 0;
+  int32_t m_speed = 0;
+  int32_t m_step = 0;
+  int32_t m_stepCount = 0;
+  // Previous position or destination; items: m_prevZ -2560000 = none.
+  int32_t m_prevX = 0;
+  int32_t m_prevY = 0;
+  int32_t m_prevZ = 0;
+  int32_t m_targetX = 0;
+  int32_t m_targetY = 0;
+  int32_t m_targetZ = 0;
+  int32_t m_startX = 0;
+  int32_t m_startY = 0;
+  int32_t m_startZ = 0;
+  int32_t m_aimX = 0;
+  int32_t m_aimY = 0;
+  int32_t m_aimZ = 0;
+  int32_t m_halfWidth = 0;
+  int32_t m_halfDepth = 0;
+  // Projection of the last paint: screen position, depth in whole units, scale (256 = 1.0).
+  int32_t m_screenX = 0;
+  int32_t m_screenY = 0;
+  int32_t m_depth = 0;
+  int32_t m_scale = 0;
+  int32_t m_sizeFactor = 0;  // 256 = 1.0
+  int32_t m_objectFlags = 0;  // ObjectFlags of the level object at construction
+  ShortArray* m_params = nullptr;
+  ShortArray* m_links = nullptr;  // level-object indices
+  int8_t m_active = 0;  // takes part in the actor pass
+  int8_t m_visible = 0;  // drawn in the last painted frame
+  int32_t m_state = 0;
+  int32_t m_subMode = 0;  // -1 none
+  int32_t m_arrivalScript = 0;  // types 8, 12: script run when destroyed; the player: its level box's
+  int32_t m_facing = 0;
+  int32_t m_side = 0;  // -1, 0 or 1
+  int32_t m_boxSlot = 0;  // -1 none
+  int32_t m_senseRange = 0;
+  int32_t m_timer = 0;
+  int32_t m_timer2 = 0;
+  int32_t m_counter = 0;  // the hit flash counts down from 20 in it
+  // Level objects: built from, standing at, heading for, belonging to (-1 none).
+  int32_t m_levelIndex = 0;
+  int32_t m_currentObject = 0;
+  int32_t m_targetObject = 0;
+  int32_t m_carrierObject = 0;
+  cActor* m_parent = nullptr;
+  cActor* m_target = nullptr;  // target or anchor
+  int32_t m_aimState = 0;  // -1 none
+  int32_t m_health = 0;  // timed actors: frames of life left
+  int32_t m_maxHealth = 0;
+  int8_t m_struck = 0;
+  cActor* m_effect = nullptr;  // the attached spark
+  ObjectArray* m_points = nullptr;  // types 67..69
+  int32_t m_pointMode = 0;
+  int32_t m_colour = 0;  // 0xRRGGBB
+  int32_t m_boxX2 = 0;
+  int32_t m_boxX1 = 0;
+  cActor* m_support = nullptr;  // what the actor stands on
+  int32_t m_groundZ = 0;  // -2560000 none
+  int32_t m_projectileKind = 0;
+  int32_t m_damage = 0;
+  int32_t m_projectileArg = 0;
+  int8_t m_projectileFlag = 0;
+  int32_t m_effectTime = 0;
+  // Set by the actor script: [0] health threshold, [1] its script, [2..4] the drain, [5] a value.
+  ShortArray* m_damageTable = nullptr;
+  int32_t m_script = 0;  // running actor script; -1 none
+  int32_t m_scriptPos = 0;
+  int8_t m_scriptWait = 0;
+  int32_t m_savedTargetObject = 0;
+  int32_t m_attackDelay = 0;
+  int32_t m_arriveTick = 0;
+  int32_t m_hoverTick = 0;
+  int32_t m_arriveLength = 0;
+  int32_t m_hoverLength = 0;
+  int32_t m_summonSlot = 0;  // -1 none
+  int32_t m_idleDelay = 0;
+  int32_t m_homeY = 0;
+  int32_t m_columnCycle = 0;
+  cActor* m_part = nullptr;
+  int32_t m_grabCount = 0;
+  int32_t m_pauseDelay = 0;
+  int32_t m_auxCounter = 0;
+
+  void* getInterface(int classId) override;
+
+  // Every field zero, then the reference fields registered with the collector.
+  void initFields();
+  // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.
+  // The caller lists the actor.
+  void init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth);
+  static void staticInit();
 
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
-  // The fields the snapshot driver reads besides type and state; the rest of the record comes with
-  // the actor core.
-  int32_t m_levelIndex = 0;
-
+  // Record (little-endian): type, level index, then the body that loadState reads.
   static constexpr int32_t SNAPSHOT_RECORD_MIN = 55;
   // Header, body, the target object's flags, a damage table and the player's values.
   static constexpr int32_t SNAPSHOT_RECORD_MAX = 55 + 2 + 12 + 12;
@@ -44,20 +262,14 @@ class cActor : public Object {
   static bool isSavedType(int32_t type);
   static bool isPlayerType(int32_t type);
   // Writes this actor's record at offset (the buffer must hold SNAPSHOT_RECORD_MAX bytes from there);
-  // its length. Until the actor core lands only type, level index and state carry data.
+  // its length, or 0 when it does not fit.
   int32_t saveState(ByteArray* buffer, int32_t offset);
-
-  // ---- what the actor lists and the playing tick use (stand-ins until the actor core) ----
-  // The level object the actor stands at (-1 none), its box slot (-1 none), health, its maximum and
-  // side.
-  int32_t m_currentObject = 0;
-  int32_t m_boxSlot = 0;
-  int32_t m_health = 0;
-  int32_t m_maxHealth = 0;
-  int32_t m_side = 0;
-  // Reads the record body after type and level index as saveState wrote it; the bytes read, or -1
-  // when the body does not fit in data. A player-type record makes the actor the player.
+  // Reads the record body after type and level index into the actor; the bytes read, or -1 (logged,
+  // nothing applied) when the body does not fit in data or its damage-table byte is bad. A
+  // player-type record makes the actor the player.
   static int32_t loadState(cActor* actor, ByteArray* data, int32_t offset);
+
+  // ---- box slots, lists and the player (stand-ins until the actor behaviours) ----
   static void releaseBoxSlot(int32_t slot);
   static void updatePlayer(cActor* player);
   static void updatePlayerForm24(cActor* player);
@@ -65,30 +277,11 @@ class cActor : public Object {
   static void updateTargetCursor(cActor* cursor);
   static void setPlayerState(cActor* player, int32_t state);
 
-  void initFields();
-  // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.
-  void init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth);
-  static void staticInit();
-
   // Appends a level object to the trigger-zone list / the active level boxes: the position in it,
   // or -1 when the list is full or missing.
   static int32_t addTriggerZone(int32_t levelIndex);
   static int32_t addActiveLevelBox(int32_t levelIndex);
   static void linkCarrierChildren();
-
-  // ---- fields the world painter reads (pending: actorrec) ----
-  // The world box {x1, y1, z1, x2, y2, z2}, the shape (part list; -1 none), the half sizes and flags
-  // of the level object, its parameters, whether the actor takes part, and what it stands on.
-  IntArray* m_box = nullptr;
-  int32_t m_shape = 0;
-  int32_t m_halfWidth = 0;
-  int32_t m_halfDepth = 0;
-  int32_t m_objectFlags = 0;
-  ShortArray* m_params = nullptr;
-  int8_t m_active = 0;
-  cActor* m_support = nullptr;
-  // The actor's own timer (the sky change band reads the player's).
-  int32_t m_timer = 0;
 
   // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view. Until the
@@ -140,4 +333,9 @@ class cActor : public Object {
   // Test seam: every painter call, in order, with the part list and flag of a model (else 0, 0).
   static inline void (*s_testPainterRecorder)(const char* painter, cActor* a, int32_t partList,
                                               int32_t flag) = nullptr;
+
+ private:
+  void initFromLevelObject(int32_t levelIndex);
+  void initSceneryBox();
+  void initPlayerHealth();
 };

@@ -631,7 +631,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
 
   // ---- actor stand-ins (camera's needs) ----
   // The statics of the same section in GameStatics.def: the player, its probe bits, the draw list, the
-  // level objects' positions, the player form's camera values and the debug camera options.
+  // level objects' positions and the debug camera options.
   // The probe bit that stops a running shake.
   static constexpr int32_t PROBE_STOPS_SHAKE = 1 << 22;
 
@@ -664,8 +664,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int32_t clampCameraSideShift();
   // True when it placed the camera itself this tick.
   static bool debugCameraControl();
-  // Test seam: when set, draws the random numbers of the camera shake and of the effects in place of
-  // randomInt.
+  // Test seam: when set, draws the random numbers of the camera shake, of the effects and of the
+  // actors' placement jitter in place of randomInt.
   static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
 
   // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----
@@ -834,4 +834,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
     bool operator==(const SurfaceQuad&) const = default;
   };
   static inline void (*s_testSurfaceQuad)(const SurfaceQuad& quad) = nullptr;
+
+  // ---- actor pass (game/actor/cGame_actorPass.cpp) ----
+  // pending: script
+  static void updateTriggerZones();
+  static void updateCurrentEvent();
 };

@@ -44,8 +44,8 @@ bool desiredPoint(Point* d) {
     d->y = target->m_y + s.cGame_cameraOffsetY + s.cGame_cameraShiftY;
     d->z = target->m_z + s.cGame_cameraOffsetZ + s.cGame_cameraShiftZ;
     if (target == s.cActor_player) {
-      d->x += cGame::clampCameraSideShift() - s.cGame_formCameraX;
-      d->z += s.cGame_formCameraZ;
+      d->x += cGame::clampCameraSideShift() - s.cActor_viewOffsetX;
+      d->z += s.cActor_viewOffsetZ;
       stepLean();
       d->x += leanTerm(s.cGame_cameraLean >> 8);
     }

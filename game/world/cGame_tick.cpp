@@ -289,11 +289,6 @@ void cGame::tickPlaying(cGame*) {
     tickWorld();
 }
 
-void cGame::updateActors() {
-  // The actors' own pass comes with the actor behaviours; the zones and events with the script.
-  if (s_testActorPass) s_testActorPass();
-}
-
 // The button prompt's update comes with the interface.
 void cGame::updateButtonPrompt() {}
 

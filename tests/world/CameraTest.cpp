@@ -200,8 +200,8 @@ TEST_F(CameraTest, PlayerCameraAddsSideShiftFormValuesAndLean) {
   EXPECT_EQ(statics().cGame_cameraTarget, p);
   EXPECT_EQ(statics().cGame_cameraApproachSteps, 5);
   statics().cGame_cameraSideShift = -5000;
-  statics().cGame_formCameraX = 300;
-  statics().cGame_formCameraZ = 40;
+  statics().cActor_viewOffsetX = 300;
+  statics().cActor_viewOffsetZ = 40;
   statics().cGame_cameraLeanTarget = 256;
   cGame::updateCamera();
   EXPECT_EQ(statics().cGame_cameraSideShift, -2000);

@@ -127,7 +127,8 @@ TEST_F(LevelLoadTest, SampleLevelFillsTablesListsScriptsAndEvents) {
   EXPECT_EQ(shortsAt(s.cGame_levelObjectLinks, 2), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(shortsAt(s.cGame_levelObjectLinks, 0), std::vector<int32_t>{});
 
-  // The player and the item are listed actors, the prop is in the prop list; all three are drawn.
+  // The player and the item are listed actors, the prop is in the prop list; all three are drawn,
+  // nearest first (the prop at depth 0, the player at 20, the item at 50).
   ASSERT_NE(s.cActor_player, nullptr);
   EXPECT_EQ(s.cActor_player->m_type, 20);
   EXPECT_EQ(s.cGame_actorCount, 2);
@@ -135,7 +136,7 @@ TEST_F(LevelLoadTest, SampleLevelFillsTablesListsScriptsAndEvents) {
   EXPECT_EQ(s.cGame_propCount, 1);
   EXPECT_EQ(s.cGame_drawListCount, 3);
   EXPECT_EQ(s.cGame_drawList->m_length, cGame::DRAW_LIST_SIZE);
-  EXPECT_EQ(ObjectArray::get(s.cGame_drawList, 1), ObjectArray::get(s.cGame_propList, 0));
+  EXPECT_EQ(ObjectArray::get(s.cGame_drawList, 0), ObjectArray::get(s.cGame_propList, 0));
   EXPECT_EQ(calls("cActor::init", 4), (std::vector<std::vector<int32_t>>{{-1, 20, 0, 0}, {-1, 0, 1, 0}, {-1, 7, 2, 0}}));
   EXPECT_EQ(s.cActor_triggerZoneCount, 1);
   EXPECT_EQ(ShortArray::get(s.cActor_triggerZones, 0), 3);

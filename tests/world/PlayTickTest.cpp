@@ -2,6 +2,7 @@
 // reload, and the tick's failed, restart, completion, form-return and skip branches over the sample
 // level in the archive.
 #include "tests/world/support/GameDataTestSupport.h"
+#include "tests/world/support/LevelObjectSupport.h"
 
 #include "game/GameArrays.h"
 #include "runtime/JavaArray.h"
@@ -238,6 +239,8 @@ TEST_F(PlayTickTest, CheckpointActorsStopAtARecordThatDoesNotFit) {
   };
   for (const Case& c : cases) {
     emptyLists();
+    // The level the snapshot was taken in: the enemy's object is there.
+    worldtest::setLevelObjects({{}, {}});
     m_log.clear();
     cGame::restoreCheckpointActors(spritetest::byteArray(c.bytes));
     EXPECT_EQ(statics().cGame_actorCount, c.actors) << c.what;
