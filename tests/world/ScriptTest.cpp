@@ -490,4 +490,32 @@ TEST_F(ScriptTest, InstructionsThatDoNotFitArePassedOver) {
   run(5);
 }
 
+TEST_F(ScriptTest, LookupsByLevelObject) {
+  // Object 1: scenery (a prop, drawn only); object 2: marks actors.
+  loadLevel({object(0), object(6)});
+  cActor* first = addActor(106, 2);
+  cActor* leaving = addActor(127, 2);
+  leaving->m_animation = 21;
+  EXPECT_EQ(cActor::findActorByLevelIndex(2), first);
+  leaving->m_animation = 20;
+  EXPECT_EQ(cActor::findActorByLevelIndex(2), leaving);
+  cGame::removeActor(first);
+  cActor* last = addActor(106, 2);  // takes the freed slot below the holder
+  EXPECT_EQ(cActor::findActorByLevelIndex(2), leaving);
+  EXPECT_EQ(cActor::findActorByLevelIndex(1), nullptr);
+  cActor* prop = cActor::findDrawnActorByLevelIndex(1);
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->m_type, 0);
+  EXPECT_EQ(cActor::findActorByLevelIndex(-1), nullptr);
+
+  for (int32_t i = 0; i < 22; ++i) addActor(106, 2);
+  ObjectArray* found = cActor::findActorsByLevelIndex(2);
+  ASSERT_EQ(found->m_length, 20);
+  const int32_t top = statics().cGame_actorCount - 1;
+  for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(found->data()[i], ObjectArray::get(statics().cGame_actorList, top - i)) << i;
+  found = cActor::findActorsByLevelIndex(1);
+  for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(found->data()[i], nullptr);
+  (void)last;
+}
+
 }  // namespace
