@@ -31,7 +31,7 @@ constexpr int32_t SLOT_INACTIVE = 1;
 constexpr int32_t SPAWN_PARAMS = 4;
 constexpr int32_t PAGE_STATE = 18;
 
-// The player in the state that marks "no prompt script" with 1.
+// The prompt's follow-up scripts: 1 stands for none.
 int32_t promptScript(int32_t v) { return v == 1 ? -1 : v; }
 
 // value % of the actor's maximum health, as int arithmetic does it.
@@ -536,7 +536,7 @@ void run(int32_t op, const Operands& a) {
   }
 }
 
-// Opcodes that address the player through operands of theirs need it; the others do without.
+// Opcodes that hand the player to the player's state setters, which need one.
 bool needsPlayer(int32_t op) { return op == 58 || op == 63 || op == 64; }
 
 void runScriptAtDepth(int32_t id) {
