@@ -401,7 +401,10 @@ void showPage(const Operands& a) {
     s.cGame_pageCount = 0;
     ObjectArray* queue = newObjectArray(cGame::PAGE_QUEUE_SIZE, ID_IntArray);
     S().cGame_pageQueue = queue;
-    for (int32_t i = 0; queue && i < cGame::PAGE_QUEUE_SIZE; ++i) queue->data()[i] = newArray<IntArray>(2);
+    for (int32_t i = 0; queue && i < cGame::PAGE_QUEUE_SIZE; ++i) {
+      IntArray* entry = newArray<IntArray>(2);
+      ObjectArray::set(queue, i, entry);
+    }
   }
   ObjectArray* queue = S().cGame_pageQueue;
   auto* page = static_cast<IntArray*>(ObjectArray::get(queue, S().cGame_pageCount));
