@@ -1,11 +1,13 @@
 // libFuzzer target for the level loader: the input is a level pair, u16 LE length L, then L bytes of
 // level item and the rest as the geometry item. The level check runs on the raw bytes; a pair it
 // accepts is put into an in-memory level pack (level item 0, geometry item 9) and loaded, once fresh
-// and once restoring, then the level state is reset. An accepted pair that does not load, a fault or
-// a hang is a finding. How to build and run it: fuzz/CMakeLists.txt.
+// and once restoring, then the level state is reset. After the fresh load every script runs once and
+// every event is started and played for a few ticks with the trigger zones. An accepted pair that does
+// not load, a fault or a hang is a finding. How to build and run it: fuzz/CMakeLists.txt.
 #include "fuzz/FuzzGame.h"
 
 #include "game/GameStatics.h"
+#include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/world/check/LevelCheck.h"
 #include "runtime/String.h"
@@ -42,6 +44,22 @@ std::vector<uint8_t> levelPack(const uint8_t* level, size_t levelSize, const uin
   return pack;
 }
 
+// What an accepted level's scripts, events and zones do must stay inside the level's tables.
+void playScripts() {
+  GameStatics& s = gameStatics();
+  if (cActor* player = s.cActor_player) player->m_health = player->m_maxHealth = 100;
+  const int32_t scripts = s.cGame_scriptOpcodes ? s.cGame_scriptOpcodes->m_length : 0;
+  for (int32_t i = 0; i < scripts; ++i) cGame::runScript(i, 0);
+  const int32_t events = gameStatics().cGame_eventStepA ? gameStatics().cGame_eventStepA->m_length : 0;
+  for (int32_t e = 0; e < events; ++e) {
+    cActor::beginScriptedEvent(e, false);
+    for (int32_t t = 0; t < 4; ++t) {
+      cGame::updateTriggerZones();
+      cGame::updateCurrentEvent();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!cGame::loadLevel(0, restoring)) __builtin_trap();
     cGame::resetLevelState();
     cGame::resetPackStream();
+    if (!restoring) playScripts();
   }
   cGame::stubCalls().clear();
   if (Application::getPendingException()) __builtin_trap();

@@ -191,12 +191,6 @@ void cActor::initPlayerHealth() {
 
 void cActor::staticInit() {}
 
-int32_t cActor::addTriggerZone(int32_t levelIndex) {
-  cGame::recordStubCall("cActor::addTriggerZone", levelIndex);
-  GameStatics& s = gameStatics();
-  return append(s.cActor_triggerZones, s.cActor_triggerZoneCount, levelIndex, "cActor::addTriggerZone");
-}
-
 int32_t cActor::addActiveLevelBox(int32_t levelIndex) {
   cGame::recordStubCall("cActor::addActiveLevelBox", levelIndex);
   GameStatics& s = gameStatics();

@@ -334,6 +334,41 @@ class cActor : public Object, public IDefines {
   static inline void (*s_testPainterRecorder)(const char* painter, cActor* a, int32_t partList,
                                               int32_t flag) = nullptr;
 
+  // ---- what the level script, the events and the trigger zones use (game/world/cGame_actorCalls.cpp,
+  //      cGame_events.cpp) ----
+  static constexpr int32_t MAX_TRIGGER_ZONES = 300;
+  static constexpr int32_t FOUND_ACTORS = 20;
+  // The last actor of the main list made from the level object (a type-127 actor in animation 21 is
+  // passed over); null when none.
+  static cActor* findActorByLevelIndex(int32_t levelIndex);
+  // The same over the draw list, which also holds the props.
+  static cActor* findDrawnActorByLevelIndex(int32_t levelIndex);
+  // A new Object[20]: up to 20 actors of the main list made from the level object, taken from its end.
+  static ObjectArray* findActorsByLevelIndex(int32_t levelIndex);
+  // The player states in which it is off the ground.
+  static bool isOffGroundState(cActor* actor);
+  // Ends the running event: camera back to the player, cast and step flags cleared, no event.
+  static void endScriptedEvent();
+  // Starts event e (replacing a running one); see cGame_events.cpp.
+  static void beginScriptedEvent(int32_t eventId, bool skippable);
+  // The damage table, made (and kept reachable) on first use; null when it cannot be made.
+  static ShortArray* damageTableOf(cActor* actor);
+
+  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes; the answers of the
+  // two queries are the test seams below.
+  static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
+  static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
+                             int32_t damage, int32_t radius, int32_t mask);
+  static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
+  static void setPlayMode(cActor* player, int32_t mode);
+  static void setSubMode(cActor* actor, int32_t mode);
+  static void setPlayerViewMode(bool on);
+  static int32_t distanceToLevelObject(cActor* actor, int32_t levelIndex);
+  static bool canPlayerAct(cActor* player);
+  static void takeDamage(cActor* actor, int32_t amount, cActor* source);
+  static inline int32_t s_testDistance = 0;
+  static inline bool s_testCanAct = false;
+
  private:
   void initFromLevelObject(int32_t levelIndex);
   void initSceneryBox();

@@ -835,8 +835,28 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static inline void (*s_testSurfaceQuad)(const SurfaceQuad& quad) = nullptr;
 
-  // ---- actor pass (game/actor/cGame_actorPass.cpp) ----
-  // pending: script
-  static void updateTriggerZones();
+  // ---- level script, events and trigger zones (game/world/cGame_script.cpp, cGame_events.cpp,
+  //      cGame_triggers.cpp) ----
+  // A script runs to its end within one call; CALL_SCRIPT nests at most this deep (deeper calls are
+  // logged and passed over). An instruction whose operands are fewer than its opcode reads, or name a
+  // level object, script or event that does not exist, is logged and passed over, as is an event step
+  // on a cast member that is missing.
+  static constexpr int32_t MAX_SCRIPT_DEPTH = 16;
+  static constexpr int32_t PAGE_QUEUE_SIZE = 20;
+  static void runScript(int32_t scriptId, int32_t arg);
+  // run false: one pass over the event's timeline, true when all of it is done; run true: every
+  // closing step once.
+  static bool checkEvent(int32_t eventId, bool run);
+  // The running event advanced one tick, closed and ended once its timeline is done.
   static void updateCurrentEvent();
+  static void updateTriggerZones();
+  // The level ends complete (the play tick takes over), or failed: back to the last checkpoint's
+  // prompt when there is one, else to the main menu with the level's counters and checkpoint cleared.
+  static void completeLevel();
+  static void failLevel();
+  // pending: play
+  static void startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32_t limit, int32_t y);
+  static bool isButtonPromptActive();
+  // pending: upgrade
+  static void showMessageBox(int32_t textId, int32_t minimumTicks);
 };

@@ -16,7 +16,7 @@ TEST(LevelWriterTest, BytesOfATinyPair) {
   l.sets = {1, 0};
   l.objects = {{3, 0xFF, -1, 1, -2, 3, 4, 5, 6, {20}, {}}, {0, 7, 0, 0, 0, 0, 0, 0, 0, {}, {0}}};
   l.scripts = {{{41, {0, 0, -1}}}};
-  l.events = {{{{1, 2, -1}}, {{{1, 2, 3, 4}, {5}}}, {{{6, 7, 8, 9}, {}}}}};
+  l.events = {{{{1, 2, -1}}, {{{1, 2, 3, 4}, {5}}}, {{{7, 7, 8, 9}, {}}}}};
   const LevelPair pair = writeLevelPair(l, g);
   // Set 0: R, a triangle (header 0x10, colour, 9 vertices), a rectangle (header 0x21, 6 values), K, one entry.
   std::vector<uint8_t> set0 = bytesOf({2, 0, 0x10, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0xFF, 0xFF,
@@ -32,7 +32,7 @@ TEST(LevelWriterTest, BytesOfATinyPair) {
                                  1, 0, 41, 0, 3, 0, 0, 0, 0, 0, 0xFF, 0xFF,  // one script, one instruction
                                  1, 0, 1, 0, 1, 0, 1, 0, 2, 0, 0xFF, 0xFF,   // one event: its cast
                                  1, 0, 2, 0, 3, 0, 4, 0, 1, 0, 5, 0,         // a condition
-                                 6, 0, 7, 0, 8, 0, 9, 0, 0, 0}));            // an action
+                                 7, 0, 7, 0, 8, 0, 9, 0, 0, 0}));            // an action (a wait)
 }
 
 TEST(LevelWriterTest, StrictRefusesRawWrites) {

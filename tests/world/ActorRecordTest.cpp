@@ -317,14 +317,4 @@ TEST_F(ActorRecordTest, ShortOrBadRecordsAreRefusedWhole) {
   }
 }
 
-TEST_F(ActorRecordTest, ThePassEndsWithTheZonesThenTheEvent) {
-  cGame::stubCalls().clear();
-  cGame::s_testActorPass = [] { cGame::recordStubCall("actors"); };
-  cGame::updateActors();
-  cGame::s_testActorPass = nullptr;
-  std::vector<std::string> names;
-  for (const cGame::StubCall& c : cGame::stubCalls()) names.push_back(c.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"actors", "cGame::updateTriggerZones", "cGame::updateCurrentEvent"}));
-}
-
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(LevelLoadTest, SampleLevelFillsTablesListsScriptsAndEvents) {
   EXPECT_EQ(shortsAt(s.cGame_eventStepFlags, 0), (std::vector<int32_t>{0, 0}));
   auto* stepOperands = static_cast<ObjectArray*>(ObjectArray::get(s.cGame_eventStepOperands, 0));
   EXPECT_EQ(shortsAt(stepOperands, 0), std::vector<int32_t>{7});
-  EXPECT_EQ(shortsAt(stepOperands, 1), std::vector<int32_t>{});
+  EXPECT_EQ(shortsAt(stepOperands, 1), (std::vector<int32_t>{1, 0}));
 }
 
 TEST_F(LevelLoadTest, SampleGeometryBecomesRecords) {
@@ -305,7 +305,8 @@ TEST_F(LevelLoadTest, SpawnerParametersBoxesAndZones) {
   EXPECT_EQ(shortsAt(statics().cGame_levelObjectParams, 4), (std::vector<int32_t>{106, 5, 0, 0, 0}));
   EXPECT_EQ(statics().cActor_activeBoxCount, 2);
   EXPECT_EQ(calls("cActor::addActiveLevelBox", 1), (std::vector<std::vector<int32_t>>{{5}, {6}}));
-  EXPECT_EQ(calls("cActor::addTriggerZone", 1), (std::vector<std::vector<int32_t>>{{3}}));
+  EXPECT_EQ(statics().cActor_triggerZoneCount, 1);
+  EXPECT_EQ(ShortArray::get(statics().cActor_triggerZones, 0), 3);
 }
 
 TEST_F(LevelLoadTest, RefusedLevelsLeaveTheClearedWorld) {

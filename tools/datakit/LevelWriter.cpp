@@ -153,7 +153,7 @@ LevelModel sampleLevel(int32_t playerType) {
   LevelEvent e;
   e.casts = {{1, 2, -1}, {3, 4, 2}};
   e.conditions = {{{1, 2, 3, 4}, {7}}};
-  e.actions = {{{5, 6, 7, 8}, {}}};
+  e.actions = {{{5, 6, 7, 8}, {1, 0}}};
   m.events = {e};
   return m;
 }

@@ -5,16 +5,74 @@
 namespace {
 
 constexpr OperandRole A = OperandRole::Any;
+constexpr OperandRole OBJ = OperandRole::LevelObject;
+constexpr OperandRole OPT_OBJ = OperandRole::OptionalLevelObject;
 constexpr OperandRole SCRIPT = OperandRole::Script;
+constexpr OperandRole EVENT = OperandRole::Event;
+constexpr OperandRole CAST = OperandRole::Cast;
+constexpr OperandRole OPT_CAST = OperandRole::OptionalCast;
 
-// Script opcodes whose operands are checked. Opcode 41 runs script a2 at once.
+// Script opcodes and the operands each reads. Opcode 41 runs script a2 at once; 3 and 66 hand a
+// script to the actors, which run it later. The others are not listed: they read no operand.
 constexpr OpcodeRule OPCODE_RULES[] = {
-    {41, 3, {A, A, SCRIPT}, true},
+    {0, 1, {OBJ}, false},                     // disable object
+    {1, 1, {OBJ}, false},                     // enable object
+    {2, 5, {A, OBJ, A, A, A}, false},         // spawn actor
+    {3, 2, {OBJ, SCRIPT}, false},             // start actor script
+    {4, 3, {OBJ, A, A}, false},               // health target
+    {6, 1, {OBJ}, false},                     // kill in area
+    {7, 3, {OBJ, A, A}, false},               // placement on
+    {16, 2, {A, OBJ}, false},                 // checkpoint
+    {18, 3, {OPT_OBJ, A, A}, false},          // damage
+    {19, 1, {A}, false},                      // heal player
+    {20, 1, {OBJ}, false},                    // kill actor
+    {21, 2, {OBJ, A}, false},                 // blast at object
+    {22, 2, {A, A}, false},                   // select weapon
+    {23, 2, {A, A}, false},                   // script time
+    {27, 3, {A, A, A}, false},                // play sound
+    {28, 1, {A}, false},                      // stop sound
+    {29, 1, {A}, false},                      // shake camera
+    {30, 3, {OBJ, OBJ, OBJ}, false},          // enable if both
+    {31, 3, {OBJ, OBJ, OBJ}, false},          // enable if either
+    {32, 2, {A, A}, false},                   // message
+    {33, 2, {EVENT, A}, false},               // begin event
+    {37, 2, {A, A}, false},                   // screen lock
+    {41, 3, {A, A, SCRIPT}, true},            // call script
+    {42, 1, {A}, false},                      // view mode
+    {48, 2, {A, A}, false},                   // speed ramp
+    {51, 1, {A}, false},                      // camera preset
+    {54, 3, {OPT_OBJ, A, A}, false},          // box-slot bit
+    {55, 2, {OBJ, OBJ}, false},               // shift player
+    {57, 2, {OBJ, A}, false},                 // spawn budget
+    {58, 1, {A}, false},                      // play mode
+    {62, 1, {OBJ}, false},                    // form reset
+    {63, 2, {A, A}, false},                   // prompt sequence
+    {64, 1, {OBJ}, false},                    // goal object
+    {66, 1, {SCRIPT}, false},                 // distance watch
+    {68, 1, {A}, false},                      // form speed
+    {69, 4, {A, A, A, A}, false},             // button prompt
+    {70, 1, {OBJ}, false},                    // wait at object
+    {73, 3, {OPT_OBJ, A, A}, false},          // jump to object
+    {74, 3, {A, A, A}, false},                // show page
+    {75, 6, {OPT_OBJ, A, A, A, A, A}, false}, // camera to object
+    {76, 2, {A, A}, false},                   // scale enemies
 };
 
-// Event steps whose operands are checked (none yet).
+// Event step types and the operands each reads.
 constexpr EventStepRule EVENT_STEP_RULES[] = {
-    {-1, 0, {}},
+    {1, 1, {A}},                          // message
+    {2, 5, {OPT_OBJ, OPT_CAST, A, A, A}}, // camera (o0 > 0: a level object)
+    {3, 1, {A}},                          // shake
+    {4, 4, {OBJ, A, A, A}},               // explosion
+    {5, 2, {CAST, OBJ}},                  // place a cast member
+    {6, 1, {CAST}},                       // kill or remove a cast member
+    {8, 1, {OBJ}},                        // disable object
+    {9, 1, {OBJ}},                        // enable object
+    {10, 1, {SCRIPT}},                    // run script
+    {11, 2, {OBJ, A}},                    // player walk
+    {12, 3, {OBJ, A, A}},                 // player walk at a speed
+    {13, 4, {A, A, A, A}},                // button prompt
+    {14, 1, {OBJ}},                       // wait at object
 };
 
 // Player starts and spawned actors take their actor type from parameter 0.
@@ -131,6 +189,7 @@ int checkGeometry(const uint8_t* geometry, size_t size) {
 
 struct Counts {
   int sets = 0, objects = 0, scripts = 0, events = 0;
+  int casts = 0;  // of the event being checked
 };
 
 void checkOperand(OperandRole role, int32_t v, const Counts& c, const std::string& where) {
@@ -142,6 +201,9 @@ void checkOperand(OperandRole role, int32_t v, const Counts& c, const std::strin
     case OperandRole::Script: inside = v < c.scripts; break;
     case OperandRole::Event: inside = v < c.events; break;
     case OperandRole::GeometrySet: inside = v >= -1 && v < c.sets; break;
+    case OperandRole::OptionalLevelObject: inside = v < c.objects; break;
+    case OperandRole::Cast: inside = v >= 0 && v < c.casts; break;
+    case OperandRole::OptionalCast: inside = v < c.casts; break;
   }
   if (!inside) fail(LevelRule::OperandRange, where + ": operand " + std::to_string(v) + " names nothing");
 }
@@ -165,7 +227,7 @@ void checkObjects(Reader& r, const Counts& c) {
   for (int i = 0; i < c.objects; ++i) {
     const std::string object = at("level object", i);
     const uint32_t kind = r.u8();
-    r.u8();
+    const uint32_t byteParam = r.u8();
     const int32_t shape = r.i16();
     r.skip(6);
     const int32_t flags = r.i16();
@@ -186,7 +248,14 @@ void checkObjects(Reader& r, const Counts& c) {
     switch (kind) {
       case 0: ++props; break;
       case 1: case 7: case 8: case 9: case 11: case 12: case 14: ++actors; break;
-      case 2: ++zones; break;
+      case 2:
+        ++zones;
+        if (static_cast<int>(n) < LevelCheck::zoneParameters(flags))
+          fail(LevelRule::KindParameters, object + ": trigger zone with flags " + std::to_string(flags) + " has " +
+                                              std::to_string(n) + " parameters");
+        if (byteParam != 255 && static_cast<int>(byteParam) >= c.scripts)
+          fail(LevelRule::OperandRange, object + ": trigger zone script " + std::to_string(byteParam) + " names nothing");
+        break;
       case 3:
         ++starts;
         if (params[0] != 20 && params[0] != 24 && params[0] != 25)
@@ -249,9 +318,10 @@ void checkScripts(Reader& r, const Counts& c) {
   }
 }
 
-void checkEvents(Reader& r, const Counts& c) {
+void checkEvents(Reader& r, Counts c) {
   for (int e = 0; e < c.events; ++e) {
     const uint32_t casts = r.u16();
+    c.casts = static_cast<int>(casts);
     const uint32_t steps = r.u16() + r.u16();
     for (uint32_t k = 0; k < casts; ++k) {
       r.skip(4);
@@ -335,6 +405,18 @@ const EventStepRule* LevelCheck::eventStepRule(int step) {
   for (const EventStepRule& r : EVENT_STEP_RULES)
     if (r.step == step && r.step >= 0) return &r;
   return nullptr;
+}
+
+int LevelCheck::zoneParameters(int flags) {
+  // The variant is the first of these bits the zone has, as the game tests them.
+  if (flags & 2) {
+    if (flags & 8) return 0;
+    if (flags & (4 | 0x40)) return 2;
+    return 3;
+  }
+  if (flags & 0x10) return 0;
+  if (flags & 0x20) return 2;
+  return 0;
 }
 
 const KindRule* LevelCheck::kindRule(int kind) {

@@ -13,7 +13,8 @@
 //     (u8 header: type h & 15, flags h >> 4; type 0: u8 colour index, 9 x i16 vertices; type 1: 6 x
 //     i16, the first an image id), u16 K, K x u32 colour table.
 //   level item: u16 M, M x u16 set ids, i16 O, i16 S, i16 E, then O object records (u8 kind, u8 byte,
-//     i16 shape, i16 x, y, z, flags, half x, half y, u8 n + n x i16 parameters, u8 m + m x i16 links),
+//     i16 shape, i16 x, y, z, flags, half x, half y, u8 n + n x i16 parameters, u8 m + m x i16 links;
+//     a trigger zone's byte is its script, 255 none),
 //     S scripts (u16 n, n x (i16 opcode, u16 k, k x i16)), E events (u16 casts, u16 conditions, u16
 //     actions, casts x 3 x i16, (conditions + actions) x (4 x i16, u16 k, k x i16)).
 #pragma once
@@ -60,6 +61,9 @@ enum class OperandRole : uint8_t {
   Script,               // below S; a negative script is "none"
   Event,                // below E; negative is "none"
   GeometrySet,          // -1..N-1
+  OptionalLevelObject,  // negative is "none", else 0..O-1
+  Cast,                 // event steps: a member of the event's cast, 0..casts-1
+  OptionalCast,         // event steps: negative is "none", else a member of the cast
 };
 
 constexpr int MAX_RULE_OPERANDS = 6;
@@ -102,4 +106,7 @@ class LevelCheck {
   static const OpcodeRule* opcodeRule(int opcode);
   static const EventStepRule* eventStepRule(int step);
   static const KindRule* kindRule(int kind);
+  // The parameters a trigger zone with these flags reads (its timer, the type it watches, its height
+  // band).
+  static int zoneParameters(int flags);
 };

@@ -110,7 +110,11 @@ TEST(LevelCheckTest, AcceptsAWholeLevel) {
   Level l;
   l.objects.push_back(object(0, {}, {0}, 0));
   l.objects.push_back(object(4, {106}, {1, 0}, -1, 4));
-  l.scripts = {script({{41, 0, 0, 1}, {27, 3}}), script({{41, 0, 0, -1}})};
+  // Trigger zones with the parameters their variants read: none, a timer, a type and a height band.
+  l.objects.push_back(object(2, {}, {}, -1, 0x10));
+  l.objects.push_back(object(2, {50, 0}, {}, -1, 0x20));
+  l.objects.push_back(object(2, {0, 13, 0}, {}, -1, 0x82));
+  l.scripts = {script({{41, 0, 0, 1}, {27, 3, 0, 1}}), script({{41, 0, 0, -1}})};
   l.events = {event({-1, 0, 2}, 2)};
   const Bytes g = geometryOf({set(2, Bytes().add(triangle(1, 1)).u8(1).u16(33).u16(0).u16(0).u16(0).u16(0).u16(0),
                                   {0x1u, 0x00120007u}),
@@ -185,11 +189,40 @@ TEST(LevelCheckTest, EachRuleRefusesItsFixture) {
        goodGeometry, LevelRule::OperandCount},
       {"script call past S", [] { Level l; l.scripts = {script({{41, 0, 0, 1}})}; return l.bytes(); }, goodGeometry,
        LevelRule::OperandRange},
+      {"disable without its object", [] { Level l; l.scripts = {script({{0}})}; return l.bytes(); }, goodGeometry,
+       LevelRule::OperandCount},
+      {"disable object O", [] { Level l; l.scripts = {script({{0, 1}})}; return l.bytes(); }, goodGeometry,
+       LevelRule::OperandRange},
+      {"begin event E", [] { Level l; l.scripts = {script({{33, 0, 1}})}; return l.bytes(); }, goodGeometry,
+       LevelRule::OperandRange},
+      {"event step on a member past the cast", [] {
+         Level l;
+         // One cast member (the player), one step of type 5 placing member 1 on object 0.
+         l.events = {Bytes().u16(1).u16(1).u16(0).u16(7).u16(8).u16(-1).u16(5).u16(0).u16(-1).u16(0).u16(2).u16(1).u16(0)};
+         return l.bytes();
+       }, goodGeometry, LevelRule::OperandRange},
+      {"player-enter zone without its height band", [] {
+         Level l;
+         l.objects.push_back(object(2, {0, 0}, {}, -1, 2));
+         return l.bytes();
+       }, goodGeometry, LevelRule::KindParameters},
+      {"timer zone without its counter", [] {
+         Level l;
+         l.objects.push_back(object(2, {5}, {}, -1, 0x20));
+         return l.bytes();
+       }, goodGeometry, LevelRule::KindParameters},
+      {"zone script S", [] {
+         Level l;
+         Bytes zone = object(2);
+         zone.v[1] = 0;
+         l.objects.push_back(zone);
+         return l.bytes();
+       }, goodGeometry, LevelRule::OperandRange},
       {"a script calling itself", [] { Level l; l.scripts = {script({{41, 0, 0, 0}})}; return l.bytes(); },
        goodGeometry, LevelRule::ScriptCycle},
       {"three scripts in a ring", [] {
          Level l;
-         l.scripts = {script({{41, 0, 0, 1}}), script({{27}, {41, 0, 0, 2}}), script({{41, 0, 0, 0}})};
+         l.scripts = {script({{41, 0, 0, 1}}), script({{27, 3, 0, 1}, {41, 0, 0, 2}}), script({{41, 0, 0, 0}})};
          return l.bytes();
        }, goodGeometry, LevelRule::ScriptCycle},
   };

@@ -1,0 +1,151 @@
+// cActor: the actor calls of the level script, the events and the trigger zones: lookups by level
+// object, the trigger-zone list, the end of an event, and recording stand-ins of the effects and the
+// player's modes until the actor behaviours land.
+#include "game/GameArrays.h"
+#include "game/GameStatics.h"
+#include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
+#include "runtime/DebugLog.h"
+#include "runtime/JavaArray.h"
+#include "runtime/StaticClass.h"
+
+namespace {
+
+GameStatics& S() { return gameStatics(); }
+
+constexpr int32_t HOLDER_TYPE = 127;
+constexpr int32_t HOLDER_LEAVING_ANIMATION = 21;
+
+bool isActor(Object* o) { return o && o->m_classId == ID_cActor; }
+
+// Actor i of a list, null for an empty slot, an index past the list or an entry of another class.
+cActor* actorAt(ObjectArray* list, int32_t i) {
+  if (!list || i < 0 || i >= list->m_length) return nullptr;
+  Object* o = list->data()[i];
+  return isActor(o) ? static_cast<cActor*>(o) : nullptr;
+}
+
+int32_t listed(ObjectArray* list, int32_t count) {
+  if (!list) return 0;
+  return count < list->m_length ? count : list->m_length;
+}
+
+bool madeFrom(cActor* a, int32_t levelIndex) {
+  return a && a->m_levelIndex == levelIndex &&
+         !(a->m_type == HOLDER_TYPE && a->m_animation == HOLDER_LEAVING_ANIMATION);
+}
+
+cActor* lastMadeFrom(ObjectArray* list, int32_t count, int32_t levelIndex) {
+  for (int32_t i = listed(list, count) - 1; i >= 0; --i) {
+    cActor* a = actorAt(list, i);
+    if (madeFrom(a, levelIndex)) return a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+cActor* cActor::findActorByLevelIndex(int32_t levelIndex) {
+  return lastMadeFrom(S().cGame_actorList, S().cGame_actorCount, levelIndex);
+}
+
+cActor* cActor::findDrawnActorByLevelIndex(int32_t levelIndex) {
+  return lastMadeFrom(S().cGame_drawList, S().cGame_drawListCount, levelIndex);
+}
+
+ObjectArray* cActor::findActorsByLevelIndex(int32_t levelIndex) {
+  ObjectArray* found = newObjectArray(FOUND_ACTORS, ID_cActor);
+  if (!found) return nullptr;
+  int32_t n = 0;
+  ObjectArray* list = S().cGame_actorList;
+  for (int32_t i = listed(list, S().cGame_actorCount) - 1; i >= 0 && n < FOUND_ACTORS; --i) {
+    cActor* a = actorAt(list, i);
+    if (a && a->m_levelIndex == levelIndex) found->data()[n++] = a;
+  }
+  return found;
+}
+
+bool cActor::isOffGroundState(cActor* actor) {
+  if (!actor) return false;
+  switch (actor->m_state) {
+    case 28: case 29: case 37: case 39: case 43: case 44: case 82: case 97: case 98: return true;
+    default: return false;
+  }
+}
+
+int32_t cActor::addTriggerZone(int32_t levelIndex) {
+  GameStatics& s = S();
+  ShortArray* zones = s.cActor_triggerZones;
+  const int32_t capacity = zones ? (zones->m_length < MAX_TRIGGER_ZONES ? zones->m_length : MAX_TRIGGER_ZONES) : 0;
+  if (s.cActor_triggerZoneCount < 0 || s.cActor_triggerZoneCount >= capacity) {
+    g_DebugLog("cActor::addTriggerZone: the zone list is full, level object %d left out", levelIndex);
+    return -1;
+  }
+  zones->data()[s.cActor_triggerZoneCount] = static_cast<int16_t>(levelIndex);
+  return s.cActor_triggerZoneCount++;
+}
+
+void cActor::endScriptedEvent() {
+  cGame::resetCamera();
+  GameStatics& s = S();
+  if (ObjectArray* cast = s.cGame_eventCast)
+    for (int32_t i = 0; i < cast->m_length; ++i) cast->data()[i] = nullptr;
+  const int32_t e = s.cGame_eventId;
+  if (s.cGame_eventStepFlags && e >= 0 && e < s.cGame_eventStepFlags->m_length)
+    if (auto* flags = static_cast<ShortArray*>(s.cGame_eventStepFlags->data()[e]))
+      for (int32_t j = 0; j < flags->m_length; ++j) flags->data()[j] = 0;
+  s.cGame_eventId = -1;
+  if (s.cGame_messageTime <= 0) {
+    s.cGame_scriptedEventRunning = 0;
+    s.cGame_skippingCutscene = 0;
+  }
+}
+
+ShortArray* cActor::damageTableOf(cActor* actor) {
+  if (!actor) return nullptr;
+  if (!actor->m_damageTable) {
+    actor->m_damageTable = newArray<ShortArray>(6);
+  }
+  return actor->m_damageTable;
+}
+
+void cActor::spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake) {
+  cGame::recordStubCall("cActor::spawnBlast", x, y, z, size);
+  cGame::recordStubCall("cActor::spawnBlast:animation", animation, shake);
+}
+
+void cActor::spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
+                            int32_t damage, int32_t radius, int32_t mask) {
+  cGame::recordStubCall("cActor::spawnExplosion", x, y, z, size);
+  cGame::recordStubCall("cActor::spawnExplosion:rest", animation, shake, damage, radius);
+  if (mask) cGame::recordStubCall("cActor::spawnExplosion:mask", mask);
+}
+
+void cActor::applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode) {
+  cGame::recordStubCall("cActor::applyScriptPlacement", actor ? actor->m_type : -1, levelObject, value, mode);
+}
+
+void cActor::setPlayMode(cActor* player, int32_t mode) {
+  cGame::recordStubCall("cActor::setPlayMode", player ? player->m_type : -1, mode);
+}
+
+void cActor::setSubMode(cActor* actor, int32_t mode) {
+  cGame::recordStubCall("cActor::setSubMode", actor ? actor->m_type : -1, mode);
+  if (actor) actor->m_subMode = mode;
+}
+
+void cActor::setPlayerViewMode(bool on) { cGame::recordStubCall("cActor::setPlayerViewMode", on); }
+
+int32_t cActor::distanceToLevelObject(cActor* actor, int32_t levelIndex) {
+  cGame::recordStubCall("cActor::distanceToLevelObject", actor ? actor->m_type : -1, levelIndex);
+  return s_testDistance;
+}
+
+bool cActor::canPlayerAct(cActor* player) {
+  cGame::recordStubCall("cActor::canPlayerAct", player ? player->m_type : -1);
+  return s_testCanAct;
+}
+
+void cActor::takeDamage(cActor* actor, int32_t amount, cActor* source) {
+  cGame::recordStubCall("cActor::takeDamage", actor ? actor->m_type : -1, amount, source ? source->m_type : -1);
+}
