@@ -4,6 +4,7 @@
 #include "game/flow/cGame.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/StaticClass.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ void cActor::initFields() {
   m_health = 0;
   m_maxHealth = 0;
   m_side = 0;
+  m_savedSpriteId = 0;
+  m_shape = 0;
+  m_params = nullptr;
+  StaticClass::registerReferenceFields(this, {&m_params});
 }
 
 void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth) {
@@ -45,6 +50,13 @@ void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t ji
   m_currentObject = levelIndex;
   m_boxSlot = -1;
   m_side = -1;
+  m_savedSpriteId = -1;
+  GameStatics& s = gameStatics();
+  if (levelIndex >= 0 && levelIndex < s.cActor_objectCount) {
+    const int32_t shape = ShortArray::get(s.cActor_objectShapes, levelIndex);
+    m_shape = shape == -1 ? -1 : (shape & 0xFFFF);
+    m_params = static_cast<ShortArray*>(ObjectArray::get(s.cActor_objectParams, levelIndex));
+  }
   cGame::recordStubCall("cActor::init", spriteId, type, levelIndex, jitterWidth);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ByteArray;
+class ShortArray;
 
 class cActor : public Object {
  public:
@@ -28,6 +29,13 @@ class cActor : public Object {
   int16_t m_spriteId = 0;
   int32_t m_jitterWidth = 0;
   int32_t m_sizeFactor = 0;
+
+  // ---- fields the level-sprite marking reads (stand-ins until the actor record) ----
+  // The second sprite id (-1 none), the shape's geometry set (-1 none) and the level object's
+  // parameters.
+  int16_t m_savedSpriteId = 0;
+  int32_t m_shape = 0;
+  ShortArray* m_params = nullptr;
 
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // The fields the snapshot driver reads besides type and state; the rest of the record comes with
