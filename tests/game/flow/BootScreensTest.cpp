@@ -1,7 +1,9 @@
 // The start-up screens on the sample data set: boot, splash, start-up loading, sound question and
 // title in their order and timing, the loading screen's texts, and start-up data that is missing.
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
+#include "runtime/JavaArray.h"
 #include "runtime/String.h"
 #include "tests/game/support/GameHarness.h"
 #include "tools/datakit/ConstantsWriter.h"
@@ -399,6 +401,43 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
   }
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
+}
+
+TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 400;
+
+  statics().cGame_loadingType = 1;
+  statics().cGame_level = 0;
+  statics().cGame_stateAfterLoading = 13;
+  cGame::setState(5);
+  step(3);
+  ASSERT_EQ(statics().cGame_loadingDone, 1);
+  EXPECT_EQ(statics().cGame_loadingStep, 357);
+  pointer(platform::PointerAction::Down, 400, 240);
+  pointer(platform::PointerAction::Up, 400, 240);
+  ASSERT_TRUE(stepUntil(13, 5)) << "a tap starts the level";
+  ASSERT_NE(statics().cActor_player, nullptr);
+  EXPECT_EQ(statics().cActor_sprites, statics().cGame_spriteTable);
+  // The sample sprite pack has no level sprites yet: each is logged and the load went on.
+  EXPECT_TRUE(m_log.contains("sprite 17 missing or bad"));
+
+  statics().cGame_loadingType = 2;
+  statics().cGame_stateAfterLoading = 7;
+  cGame::setState(5);
+  ASSERT_TRUE(stepUntil(7, 10));
+  EXPECT_EQ(statics().cActor_player, nullptr);
+  EXPECT_EQ(statics().cGame_spriteTable->data()[17], nullptr);
+
+  statics().cGame_stringTable = nullptr;
+  statics().cGame_loadingType = 18;
+  statics().cGame_stateAfterLoading = 7;
+  cGame::setState(5);
+  ASSERT_TRUE(stepUntil(7, 10));
+  EXPECT_NE(statics().cGame_stringTable, nullptr);
+  EXPECT_EQ(statics().BraeLibPlayer_soundInitialized, 1);
+  cGame::s_testLoadingStepBudget = 0;
 }
 
 TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
