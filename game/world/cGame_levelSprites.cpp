@@ -196,7 +196,7 @@ void buildEveryFrame(ASpriteEx* sprite) {
 
 void buildAllAtOnce(ASpriteEx* sprite) { sprite->buildAllFrameIndexImages(); }
 
-// The sprite the alternate mode's palette and module map select.
+// The palette, and module map, that the alternate mode selects.
 int32_t modePalette() { return S().cGame_alternateMode ? 1 : 0; }
 
 // Installs module mapping slot from a pack item; false when the item is missing or bad (logged).

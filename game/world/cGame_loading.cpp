@@ -3,12 +3,12 @@
 // level, 2 leaving a level, 18 texts and sounds again. The other types only count their steps.
 #include "classlib/lcdui/javax_microedition_lcdui_Display.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/BraeLibPlayer.h"
-#include "game/GameArrays.h"
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
