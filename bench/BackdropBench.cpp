@@ -82,8 +82,6 @@ struct World {
     GameStatics& s = gameStatics();
     g = Image::createMutableImage(800, 480)->getGraphics();
     s.cGame_screenGraphics = g;
-    s.cGame_LEVEL_PROFILE = ints({0, 0, 1, 1, 3, 3, 0, 1, 3});
-    s.cGame_LEVEL_BACKDROP_SPRITES = ints({0, -1, 0, -1, 1, -1, 1, 3, 5, -1, 5, -1, 0, -1, 1, 3, 5, -1});
     s.cGame_surfaceSprites = newObjectArray(cGame::SURFACE_SPRITE_COUNT);
     ObjectArray::set(s.cGame_surfaceSprites, 0, skySprite());
     s.cGame_geometryViewDistance = 5000;

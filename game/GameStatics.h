@@ -27,6 +27,7 @@ class java_util_Random;
 class javax_microedition_lcdui_Display;
 class javax_microedition_midlet_MIDlet;
 class Long64Array;
+class BoolArray;
 
 struct GameStatics {
 #define GAME_REF(owner, name, Type) Type* owner##_##name;

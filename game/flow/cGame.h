@@ -31,6 +31,7 @@
 
 class Object;
 class ASprite;
+class ASpriteEx;
 class ObjectArray;
 class ByteArray;
 class ShortArray;
@@ -573,6 +574,56 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void clearCheckpoint();
   static void resetLevelState();
 
+  // ---- incremental loader and level sprites (game/world/cGame_loading.cpp, cGame_levelSprites.cpp) ----
+  // A level's sprites are chosen before any of them is read: the marks come from the draw list, the
+  // geometry its actors name and the scripts' spawn instructions, then only marked ids are loaded.
+  // Sprites keep their raw module data only until their frame index images exist. A sprite whose item
+  // is missing or bad leaves its slot empty (logged) and the rest of its step is skipped; painters
+  // skip empty slots. Ids from data outside the tables mark nothing (logged).
+  static constexpr int32_t SPRITE_TABLE_SIZE = 75;
+  static constexpr int32_t SHARED_SPRITE_COUNT = 255;
+  static constexpr int32_t SURFACE_SPRITE_COUNT = 20;
+  static constexpr int32_t SPRITE_PACK_TEXT = 137;
+  static constexpr int32_t STRING_TABLE_TEXT = 138;
+  static constexpr int32_t SOUND_PACK_TEXT = 139;
+  static constexpr int32_t PROMO_IMAGE_PACK_TEXT = 141;
+  static constexpr int32_t SURFACE_PACK_TEXT = 148;
+  static constexpr int32_t SHARED_PACK_TEXT = 158;
+  static constexpr int32_t MARK_TRACE_TEXT = 172;
+  // Per level 0..8: its view profile and its surface sprites (-1 none).
+  static constexpr int32_t LEVEL_PROFILE[LEVEL_COUNT] = {0, 0, 1, 1, 3, 3, 0, 1, 3};
+  static constexpr int32_t LEVEL_BACKDROP_SPRITES[LEVEL_COUNT][2] = {{0, -1}, {0, -1}, {1, -1}, {1, 3}, {5, -1},
+                                                                    {5, -1}, {0, -1}, {1, 3},  {5, -1}};
+  static constexpr int32_t LEVEL_GROUND_SPRITE[LEVEL_COUNT] = {6, 6, 9, 9, 16, 16, 6, 9, 16};
+  static constexpr int32_t LEVEL_QUAD_SPRITE[LEVEL_COUNT] = {11, 7, 8, 8, 17, 17, 11, 8, 17};
+  static constexpr int32_t LEVEL_STRIP_SPRITE[LEVEL_COUNT] = {10, 10, 12, 12, 12, 12, 10, 12, 12};
+  // View distances by profile 0..4 (whole units), scaled by s_viewScale / 256.
+  static constexpr int32_t PROFILE_UPDATE_DISTANCE[5] = {4000, 4000, 2000, 4000, 6000};
+  static constexpr int32_t PROFILE_MODEL_DISTANCE[5] = {2000, 2000, 1800, 2000, 6000};
+  static constexpr int32_t PROFILE_GEOMETRY_DISTANCE[5] = {5000, 5000, 3500, 5000, 6000};
+  static constexpr int32_t PROFILE_ACTOR_DISTANCE[5] = {1800, 1800, 1500, 1800, 4000};
+  static constexpr int32_t PROFILE_PART_DISTANCE[5] = {3000, 3000, 2000, 3000, 6000};
+  // Level sprites every level loads, whatever it marks.
+  static constexpr int32_t FORCED_LEVEL_SPRITES[17] = {15, 69, 63, 17, 1, 65, 3, 2, 28, 29, 34, 7, 70, 4, 16, 68, 73};
+  // Shared ids that loadActorSprite passes over.
+  static constexpr int32_t SKIPPED_SHARED_SPRITES[10] = {42, 43, 46, 47, 48, 49, 107, 108, 113, 167};
+  // Sprite id of the open pack (ASpriteEx::loadFromPack); null, logged, when its item is missing or bad.
+  static ASpriteEx* loadPackSprite(int32_t id, int32_t paletteMask, bool buildImages, bool freeData);
+  static void loadLevelSprites(int32_t id);
+  static void loadActorSprite(int32_t id);
+  static int32_t getSharedSpriteId(int32_t id);
+  static bool markUsedSprites();
+  static bool markActorSprites();
+  static void markRecordSprites(int32_t setId);
+  // Every sprite-table entry but the menus' 59, 60 and 61, every shared and surface sprite dropped.
+  static void releaseSpriteTables();
+  // releaseSpriteTables, and the quad span tables dropped.
+  static void releaseLevelSprites();
+  // Frees every slot of the image pools: the released sprites' images are no longer taken back from
+  // them when a slot is reused, and the pools stop holding the sprites.
+  static void clearSpriteSlotTable();
+  static void setViewDistances();
+
   // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
   // Recording stand-ins of the prompt operations the level load and reset call, until their topic
   // lands; stubCalls() lists the calls in order, up to a bound (tests clear
@@ -777,18 +828,12 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // pending: play
   static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
   static void paintHud(javax_microedition_lcdui_Graphics* g);
-  // pending: loader
-  // Per level: sky image and far layer (surface sprite ids, -1 none); the ground strip's sprite.
-  static constexpr int32_t LEVEL_BACKDROP_SPRITES[2 * LEVEL_COUNT] = {0, -1, 0, -1, 1, -1, 1, 3, 5,
-                                                                      -1, 5, -1, 0, -1, 1, 3, 5, -1};
-  static constexpr int32_t LEVEL_STRIP_SPRITE[LEVEL_COUNT] = {10, 10, 12, 12, 12, 12, 10, 12, 12};
 
   // ---- backdrop (game/world/cGame_backdrop.cpp, cGame_surfaces.cpp) ----
   // The backdrop is painted first in every world frame: a sky gradient rising from the ground line
   // with the level's sky image standing on that line, an optional far layer, and the ground below.
   // The ground line (s_groundTopY) is the highest far edge of the flat ground props in view, not the
   // camera's horizon. Colours are 0xAARRGGBB words; every fill is opaque.
-  static constexpr int32_t SURFACE_SPRITE_COUNT = 20;
   // The sprite that replaces the sky on level 1 while the player stands under cover.
   static constexpr int32_t COVER_SKY_SPRITE = 18;
   // The far layer used with the alternate sky.
@@ -834,6 +879,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
     bool operator==(const SurfaceQuad&) const = default;
   };
   static inline void (*s_testSurfaceQuad)(const SurfaceQuad& quad) = nullptr;
+  // Test seam: when set, the sky painter takes each level's sky image and far layer from this table
+  // instead of LEVEL_BACKDROP_SPRITES.
+  static inline const int32_t (*s_testBackdropSprites)[2] = nullptr;
 
   // ---- level script, events and trigger zones (game/world/cGame_script.cpp, cGame_events.cpp,
   //      cGame_triggers.cpp) ----

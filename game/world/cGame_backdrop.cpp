@@ -52,10 +52,6 @@ int32_t length(IntArray* a) { return a ? a->m_length : 0; }
 
 int32_t at(IntArray* a, int32_t i) { return a && i >= 0 && i < a->m_length ? a->data()[i] : 0; }
 
-int32_t levelTable(IntArray* table, int32_t i, int32_t none) {
-  return table && i >= 0 && i < table->m_length ? table->data()[i] : none;
-}
-
 ASprite* surfaceSprite(int32_t id) {
   ObjectArray* sprites = S().cGame_surfaceSprites;
   if (!sprites || id < 0 || id >= sprites->m_length) return nullptr;
@@ -71,7 +67,7 @@ void fillRow(Graphics* g, int32_t colour, int64_t y, int32_t h) {
 }
 
 int32_t flatSkyColor(int32_t level) {
-  const int32_t profile = levelTable(S().cGame_LEVEL_PROFILE, level, 0);
+  const int32_t profile = level >= 0 && level < cGame::LEVEL_COUNT ? cGame::LEVEL_PROFILE[level] : 0;
   return at(S().cGame_PROFILE_SKY_COLOR, profile);
 }
 
@@ -198,8 +194,10 @@ int32_t cGame::findGroundLine(int32_t skyHeight) {
 bool cGame::paintSky(Graphics* g) {
   GameStatics& s = S();
   const int32_t level = s.cGame_level;
-  int32_t sky = levelTable(s.cGame_LEVEL_BACKDROP_SPRITES, 2 * level, -1);
-  int32_t layer = levelTable(s.cGame_LEVEL_BACKDROP_SPRITES, 2 * level + 1, -1);
+  const int32_t(*sprites)[2] = s_testBackdropSprites ? s_testBackdropSprites : LEVEL_BACKDROP_SPRITES;
+  const bool known = level >= 0 && level < LEVEL_COUNT;
+  int32_t sky = known ? sprites[level][0] : -1;
+  int32_t layer = known ? sprites[level][1] : -1;
   if (s.cGame_alternateSky && layer > 0) layer = ALTERNATE_FAR_LAYER;
   if (!s.cGame_surfaceSprites || (sky != -1 && !surfaceSprite(sky))) return false;
 

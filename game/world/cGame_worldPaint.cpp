@@ -42,7 +42,7 @@ bool backdropLoaded() {
   if (!sprites) return false;
   const int32_t level = s.cGame_level;
   if (level < 0 || level >= cGame::LEVEL_COUNT) return true;
-  const int32_t sky = cGame::LEVEL_BACKDROP_SPRITES[2 * level];
+  const int32_t sky = cGame::LEVEL_BACKDROP_SPRITES[level][0];
   if (sky < 0) return true;
   return sky < sprites->m_length && sprites->data()[sky] != nullptr;
 }

@@ -2,6 +2,7 @@
 // the sky image by support, the far layer and the ground bands, probed on an 800 x 480 screen.
 #include "tests/world/support/BackdropSupport.h"
 
+#include <cstring>
 #include <climits>
 
 using namespace worldtest;
@@ -18,7 +19,19 @@ class BackdropPaintTest : public BackdropTest {
   void SetUp() override {
     BackdropTest::SetUp();
     g = screen();
+    std::memcpy(m_sprites, cGame::LEVEL_BACKDROP_SPRITES, sizeof m_sprites);
   }
+  void TearDown() override {
+    cGame::s_testBackdropSprites = nullptr;
+    BackdropTest::TearDown();
+  }
+  // The level's sky image and far layer changed to these for the test.
+  void setBackdropSprites(int32_t level, int32_t sky, int32_t layer) {
+    m_sprites[level][0] = sky;
+    m_sprites[level][1] = layer;
+    cGame::s_testBackdropSprites = m_sprites;
+  }
+  int32_t m_sprites[cGame::LEVEL_COUNT][2];
   // A sky image 100 high and 50 wide standing on the ground line at x = 400.
   void giveSky(int32_t id) { setSurfaceSprite(id, standing(SKY_GREEN, 50, 100)); }
   int32_t at(int32_t x, int32_t y) { return pixel(g, x, y); }
@@ -145,8 +158,7 @@ TEST_F(BackdropPaintTest, MissingSpritesAbandonTheFrame) {
 
 TEST_F(BackdropPaintTest, LevelWithoutSkyImageGetsTheFlatProfileColour) {
   statics().cGame_level = 3;
-  statics().cGame_LEVEL_BACKDROP_SPRITES->data()[6] = -1;
-  statics().cGame_LEVEL_BACKDROP_SPRITES->data()[7] = -1;
+  setBackdropSprites(3, -1, -1);
   ASSERT_TRUE(cGame::paintSky(g));
   EXPECT_EQ(at(0, 0), screenColour(c(0xFF181029u)));
   EXPECT_EQ(at(799, 479), screenColour(c(0xFF181029u)));
@@ -241,7 +253,7 @@ TEST_F(BackdropPaintTest, FarLayerClampsAndChoices) {
   EXPECT_NE(at(200, 479), screenColour(layer));
   // The alternate sky takes layer 3 in place of the level's own.
   g = screen();
-  statics().cGame_LEVEL_BACKDROP_SPRITES->data()[7] = 4;
+  setBackdropSprites(3, 1, 4);
   statics().cGame_alternateSky = 1;
   ASSERT_TRUE(cGame::paintSky(g));
   EXPECT_EQ(at(0, 479), screenColour(layer));
@@ -249,7 +261,7 @@ TEST_F(BackdropPaintTest, FarLayerClampsAndChoices) {
   for (int32_t index : {0, 4}) {
     g = screen();
     statics().cGame_alternateSky = 0;
-    statics().cGame_LEVEL_BACKDROP_SPRITES->data()[7] = index;
+    setBackdropSprites(3, 1, index);
     setSurfaceSprite(0, standing(static_cast<uint32_t>(layer), 800, 480));
     ASSERT_TRUE(cGame::paintSky(g));
     EXPECT_NE(at(0, 479), screenColour(layer)) << index;

@@ -1,11 +1,16 @@
 // The start-up screens on the sample data set: boot, splash, start-up loading, sound question and
 // title in their order and timing, the loading screen's texts, and start-up data that is missing.
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
+#include "runtime/JavaArray.h"
 #include "runtime/String.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GoldenFrames.h"
+#include "tools/datakit/ConstantsWriter.h"
+#include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <algorithm>
@@ -59,6 +64,29 @@ void recordText(const cGame::PaintCall& c) {
 
 class BootScreensTest : public GameHarness {
  protected:
+  // The sample data; while it has no level pack, one named "levels" by constant 144 with the
+  // sample level at every level's item, so that a level load runs all its steps.
+  void writeDevice() override {
+    std::vector<std::u16string> texts = datakit::SampleDevice::constants();
+    if (texts.size() > LEVEL_PACK_TEXT && !texts[LEVEL_PACK_TEXT].empty()) {
+      GameHarness::writeDevice();
+      return;
+    }
+    texts.resize(std::max<size_t>(texts.size(), LEVEL_PACK_TEXT + 1));
+    texts[LEVEL_PACK_TEXT] = u"levels";
+    datakit::ConstantsWriter constants;
+    for (const std::u16string& t : texts) constants.add(t);
+    auto entries = datakit::SampleDevice::entries();
+    for (auto& e : entries)
+      if (e.first == u"constants.bin") e.second = constants.bytes();
+    const datakit::LevelPair pair = datakit::writeLevelPair(datakit::sampleLevel(), datakit::sampleGeometry());
+    datakit::PackWriter levels;
+    for (int i = 0; i < cGame::LEVEL_COUNT; ++i) levels.addPlain(0, pair.level);
+    levels.addPlain(0, pair.geometry);
+    entries.emplace_back(datakit::PackWriter::partName(u"levels", 0), levels.parts()[0]);
+    m_device.write(datakit::SampleDevice::ARCHIVE_PATH, datakit::SampleDevice::archive(entries));
+  }
+  static constexpr size_t LEVEL_PACK_TEXT = cGame::LEVEL_PACK_TEXT;
   void SetUp() override {
     g_ticks.clear();
     g_texts.clear();
@@ -376,6 +404,43 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
   }
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
+}
+
+TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 400;
+
+  statics().cGame_loadingType = 1;
+  statics().cGame_level = 0;
+  statics().cGame_stateAfterLoading = 13;
+  cGame::setState(5);
+  step(3);
+  ASSERT_EQ(statics().cGame_loadingDone, 1);
+  EXPECT_EQ(statics().cGame_loadingStep, 357);
+  pointer(platform::PointerAction::Down, 400, 240);
+  pointer(platform::PointerAction::Up, 400, 240);
+  ASSERT_TRUE(stepUntil(13, 5)) << "a tap starts the level";
+  ASSERT_NE(statics().cActor_player, nullptr);
+  EXPECT_EQ(statics().cActor_sprites, statics().cGame_spriteTable);
+  // The sample sprite pack has no level sprites yet: each is logged and the load went on.
+  EXPECT_TRUE(m_log.contains("sprite 17 missing or bad"));
+
+  statics().cGame_loadingType = 2;
+  statics().cGame_stateAfterLoading = 7;
+  cGame::setState(5);
+  ASSERT_TRUE(stepUntil(7, 10));
+  EXPECT_EQ(statics().cActor_player, nullptr);
+  EXPECT_EQ(statics().cGame_spriteTable->data()[17], nullptr);
+
+  statics().cGame_stringTable = nullptr;
+  statics().cGame_loadingType = 18;
+  statics().cGame_stateAfterLoading = 7;
+  cGame::setState(5);
+  ASSERT_TRUE(stepUntil(7, 10));
+  EXPECT_NE(statics().cGame_stringTable, nullptr);
+  EXPECT_EQ(statics().BraeLibPlayer_soundInitialized, 1);
+  cGame::s_testLoadingStepBudget = 0;
 }
 
 TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {

@@ -19,8 +19,6 @@ class BackdropTest : public ActorWorldTest {
 
   void SetUp() override {
     ActorWorldTest::SetUp();
-    statics().cGame_LEVEL_PROFILE = ints({0, 0, 1, 1, 3, 3, 0, 1, 3});
-    statics().cGame_LEVEL_BACKDROP_SPRITES = ints({0, -1, 0, -1, 1, -1, 1, 3, 5, -1, 5, -1, 0, -1, 1, 3, 5, -1});
     statics().cGame_surfaceSprites = newObjectArray(cGame::SURFACE_SPRITE_COUNT);
     statics().cGame_drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
     statics().cGame_drawListCount = 0;

@@ -1,0 +1,423 @@
+// cGame: the level's sprites. The marks say which sprite-table ids and shared ids a level needs; the
+// loader then reads only those. A sprite is read from the open pack with its id as the item index.
+#include "classlib/media/com_samsung_util_AudioClip.h"
+#include "game/GameArrays.h"
+#include "game/GameStatics.h"
+#include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
+#include "game/sprite/ASpriteEx.h"
+#include "runtime/Application.h"
+#include "runtime/DebugLog.h"
+#include "runtime/JavaArray.h"
+#include "runtime/StaticClass.h"
+#include "runtime/StringBuffer.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+GameStatics& S() { return gameStatics(); }
+
+constexpr int32_t KEPT_TABLE_SPRITES[] = {59, 60, 61};
+
+// Shared ids: {id, the id whose data it uses}.
+constexpr int32_t SHARED_SPRITE_IDS[][2] = {
+    {192, 190}, {199, 190}, {204, 190}, {9, 198},   {31, 198},  {121, 198}, {122, 198}, {210, 198}, {8, 194},
+    {6, 7},     {12, 7},    {193, 2},   {207, 2},   {226, 2},   {20, 28},   {22, 28},   {30, 28},   {96, 93},
+    {97, 93},   {1, 26},    {27, 26},   {37, 26},   {39, 26},   {42, 26},   {50, 26},   {51, 26},   {53, 26},
+    {54, 26},   {205, 195}, {206, 195}, {208, 195}, {200, 209}, {201, 209}, {202, 209}, {203, 209}, {242, 241},
+    {145, 146}, {144, 154}, {155, 154}, {159, 150}, {164, 157}, {249, 160}, {163, 166},
+};
+
+// Level sprites a script spawn of an actor type needs: {type, first id, second id or -1}.
+constexpr int32_t SPAWN_SPRITES[][3] = {
+    {102, 5, -1},   {109, 5, -1},   {105, 8, -1},   {106, 11, -1},  {107, 11, -1},  {110, 11, -1},  {123, 11, -1},
+    {124, 11, -1},  {125, 11, -1},  {126, 11, -1},  {122, 11, 46},  {108, 14, -1},  {112, 14, -1},  {113, 46, 47},
+    {116, 48, -1},  {117, 48, -1},  {118, 47, 57},  {119, 58, -1},  {127, 20, -1},  {128, 30, -1},  {129, 50, -1},
+    {150, 12, -1},  {151, 13, -1},  {152, 18, -1},  {154, 38, -1},  {161, 38, -1},  {158, 44, -1},  {159, 45, -1},
+    {160, 49, -1},
+};
+
+constexpr int32_t OPCODE_SPAWN = 2;
+constexpr int32_t OPCODE_NEED_SPRITE = 36;
+constexpr int32_t SPAWN_BY_LEVEL_OBJECT = 13;
+constexpr int32_t RECORD_TRIANGLE = 0;
+constexpr int32_t RECORD_RECTANGLE = 1;
+constexpr int32_t TRIANGLE_FLAGS = 12;
+constexpr int32_t MARKING_FLAGS = 1 | 2 | 4 | 8;
+constexpr int32_t TARGET_CURSOR_SPRITE = 17;
+
+template <class T, size_t N>
+bool contains(const T (&table)[N], int32_t value) {
+  return std::find(std::begin(table), std::end(table), value) != std::end(table);
+}
+
+// Sets flag id of a needed table; an id outside it is data the table cannot hold: logged, nothing set.
+void mark(BoolArray* table, int32_t id, const char* what) {
+  if (!table || id < 0 || id >= table->m_length) {
+    g_DebugLog("cGame: %s sprite id %d outside the table, not marked", what, id);
+    return;
+  }
+  table->data()[id] = 1;
+}
+
+bool isMarked(BoolArray* table, int32_t id) { return table && id >= 0 && id < table->m_length && table->data()[id]; }
+
+// The flags table, made on first use, all cleared; null when it cannot be made.
+BoolArray* clearedFlags(BoolArray* GameStatics::*field, int32_t length) {
+  if (!(S().*field)) {
+    BoolArray* made = newArray<BoolArray>(length);
+    S().*field = made;
+  }
+  BoolArray* table = S().*field;
+  if (table) std::fill(table->data(), table->data() + table->m_length, 0);
+  return table;
+}
+
+// Entry k of a short[] (parameters, operands), -1 when there is none.
+int32_t entry(ShortArray* a, int32_t k) { return a && k >= 0 && k < a->m_length ? a->data()[k] : -1; }
+
+Object* element(ObjectArray* a, int32_t k) { return a && k >= 0 && k < a->m_length ? a->data()[k] : nullptr; }
+
+void setElement(ObjectArray* a, int32_t k, Object* value) {
+  if (a && k >= 0 && k < a->m_length) a->data()[k] = value;
+}
+
+// The trace line of a block sprite that needs all its frames.
+void traceAllFrames(int32_t id) {
+  StringBuffer* line = StringBuffer::create(16);
+  if (!line) return;
+  line->appendString(StaticClass::getConstantString(cGame::MARK_TRACE_TEXT));
+  line->appendInt(id);
+  String* text = line->toString();
+  if (Application::checkPending(0)) return;
+  com_samsung_util_AudioClip::printLine(text);
+}
+
+void markActorGeometry(cActor* actor) {
+  ShortArray* params = actor->m_params;
+  if (actor->m_shape >= 0) cGame::markRecordSprites(actor->m_shape);
+  switch (actor->m_type) {
+    case 11:
+      for (int32_t k = 0; k <= 5; ++k)
+        if (entry(params, k) >= 0) cGame::markRecordSprites(entry(params, k));
+      break;
+    case 14:
+      if (entry(params, 0) >= 0) cGame::markRecordSprites(entry(params, 0));
+      break;
+    case 8: {
+      if (entry(params, 4) >= 0) cGame::markRecordSprites(entry(params, 4));
+      const int32_t block = entry(params, 6);
+      if (block >= 0 && !isMarked(S().cGame_sharedSpriteAllFrames, block)) {
+        mark(S().cGame_sharedSpriteNeeded, block, "shared");
+        mark(S().cGame_sharedSpriteAllFrames, block, "shared");
+        // The sprite is loaded under its shared id, and that is where the loader looks for the flag.
+        mark(S().cGame_sharedSpriteAllFrames, cGame::getSharedSpriteId(block), "shared");
+        traceAllFrames(block);
+      }
+      mark(S().cGame_spriteNeeded, entry(params, 2), "level");
+      break;
+    }
+    case 12:
+      if (entry(params, 5) >= 0) cGame::markRecordSprites(entry(params, 5));
+      if (entry(params, 1) >= 0) mark(S().cGame_spriteNeeded, entry(params, 1), "level");
+      break;
+    default:
+      break;
+  }
+}
+
+void markDrawnSprites(cActor* actor) {
+  BoolArray* needed = S().cGame_spriteNeeded;
+  if (actor->m_spriteId >= 0) mark(needed, actor->m_spriteId, "level");
+  if (actor->m_savedSpriteId >= 0) mark(needed, actor->m_savedSpriteId, "level");
+  switch (actor->m_type) {
+    case 7: mark(needed, 10, "level"); break;
+    case 113: mark(needed, 46, "level"); mark(needed, 47, "level"); break;
+    case 122: mark(needed, 46, "level"); break;
+    case 9: {
+      const int32_t kind = entry(actor->m_params, 0);
+      if (kind == 1 || kind == 3 || kind == 4 || kind == 5) mark(needed, 55, "level");
+      if (kind == 2 || kind == 8) mark(needed, 6, "level");
+      break;
+    }
+    default: break;
+  }
+}
+
+void markSpawnSprites(int32_t type, ShortArray* operands) {
+  BoolArray* needed = S().cGame_spriteNeeded;
+  if (type == SPAWN_BY_LEVEL_OBJECT) {
+    const int32_t object = entry(operands, 1);
+    auto* params = static_cast<ShortArray*>(element(S().cGame_levelObjectParams, object));
+    mark(needed, entry(params, 0), "level");
+    return;
+  }
+  for (const auto& row : SPAWN_SPRITES) {
+    if (row[0] != type) continue;
+    mark(needed, row[1], "level");
+    if (row[2] >= 0) mark(needed, row[2], "level");
+  }
+}
+
+void markScriptSprites() {
+  GameStatics& s = S();
+  ObjectArray* opcodes = s.cGame_scriptOpcodes;
+  const int32_t scripts = opcodes ? opcodes->m_length : 0;
+  for (int32_t i = 0; i < scripts; ++i) {
+    auto* ops = static_cast<ShortArray*>(element(opcodes, i));
+    auto* operands = static_cast<ObjectArray*>(element(S().cGame_scriptOperands, i));
+    const int32_t n = ops ? ops->m_length : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      auto* args = static_cast<ShortArray*>(element(operands, k));
+      if (ops->data()[k] == OPCODE_NEED_SPRITE) mark(S().cGame_spriteNeeded, entry(args, 0), "level");
+      if (ops->data()[k] == OPCODE_SPAWN) markSpawnSprites(entry(args, 0), args);
+    }
+  }
+}
+
+// ---- loading ----
+
+ASpriteEx* tableSprite(int32_t id) { return static_cast<ASpriteEx*>(element(S().cGame_spriteTable, id)); }
+
+void dropModuleData(ASpriteEx* sprite) {
+  sprite->m_moduleData = nullptr;
+  sprite->m_moduleDataOffset = nullptr;
+}
+
+void buildEveryFrame(ASpriteEx* sprite) {
+  const int32_t frames = sprite->getFrameCount();
+  for (int32_t f = 0; f < frames; ++f) {
+    sprite->buildFrameIndexImage(f);
+    if (Application::checkPending(0)) return;
+  }
+}
+
+void buildAllAtOnce(ASpriteEx* sprite) { sprite->buildAllFrameIndexImages(); }
+
+// The palette, and module map, that the alternate mode selects.
+int32_t modePalette() { return S().cGame_alternateMode ? 1 : 0; }
+
+// Installs module mapping slot from a pack item; false when the item is missing or bad (logged).
+bool installMapping(ASpriteEx* sprite, int32_t slot, int32_t item) {
+  ByteArray* pairs = cGame::readPackItem(item);
+  if (Application::checkPending(0)) return false;
+  if (!pairs) {
+    g_DebugLog("cGame::loadLevelSprites: module mapping item %d missing", item);
+    return false;
+  }
+  sprite->setModuleMapping(slot, pairs);
+  return !Application::checkPending(0);
+}
+
+// Post-load work of a recipe: index images (none, at once, or frame by frame) and the data dropped.
+enum class Frames { None, AtOnce, EachFrame };
+
+bool finish(ASpriteEx* sprite, Frames frames, bool drop) {
+  if (frames == Frames::AtOnce) buildAllAtOnce(sprite);
+  if (frames == Frames::EachFrame) buildEveryFrame(sprite);
+  if (Application::checkPending(0)) return false;
+  if (drop) dropModuleData(sprite);
+  return true;
+}
+
+// Sprite id of the open pack into the sprite table; null (logged, the slot left empty) when the item
+// is missing or bad.
+ASpriteEx* loadTableSprite(int32_t id, int32_t paletteMask, bool buildImages) {
+  ASpriteEx* sprite = cGame::loadPackSprite(id, paletteMask, buildImages, false);
+  if (sprite) setElement(S().cGame_spriteTable, id, sprite);
+  return sprite;
+}
+
+void loadSimple(int32_t id, int32_t mask, bool images, Frames frames, bool drop, int32_t pool = -1) {
+  ASpriteEx* sprite = loadTableSprite(id, mask, images);
+  if (!sprite) return;
+  if (pool >= 0) sprite->setImagePool(pool);
+  finish(sprite, frames, drop);
+}
+
+void loadPlayerSprite() {
+  ASpriteEx* sprite = loadTableSprite(0, 1, false);
+  if (!sprite) return;
+  if (!installMapping(sprite, 0, 66) || !installMapping(sprite, 1, 67)) return;
+  const int32_t p = modePalette();
+  sprite->setPalette(p);
+  if (Application::checkPending(0)) return;
+  sprite->setModuleMap(p);
+  if (!finish(sprite, Frames::AtOnce, true)) return;
+  sprite->setImagePool(1);
+}
+
+void loadMappedSprite11() {
+  ASpriteEx* sprite = loadTableSprite(11, 1, false);
+  if (!sprite) return;
+  for (int32_t slot = 0; slot < 4; ++slot)
+    if (!installMapping(sprite, slot, 21 + slot)) return;
+  sprite->setModuleMap(0);
+  finish(sprite, Frames::AtOnce, true);
+}
+
+void loadTargetCursor() {
+  if (!loadTableSprite(TARGET_CURSOR_SPRITE, 15, true)) return;
+  cActor* cursor = newDefault<cActor>(ID_cActor);
+  if (!cursor) return;
+  cursor->init(TARGET_CURSOR_SPRITE, -1, -1, 0);
+  if (Application::checkPending(0)) return;
+  S().cGame_targetCursor = cursor;
+}
+
+void loadSprite57() {
+  if (!loadTableSprite(57, 1, false)) return;
+  if (!finish(tableSprite(57), Frames::AtOnce, true)) return;
+  if (!tableSprite(38)) loadSimple(38, 1, true, Frames::EachFrame, true);
+}
+
+void loadPaletteSprite70() {
+  ASpriteEx* sprite = loadTableSprite(70, 1, true);
+  if (!sprite) return;
+  const int32_t p = modePalette();
+  sprite->buildCacheImages(p, 0, -1, -1);
+  if (Application::checkPending(0)) return;
+  sprite->setPalette(p);
+  if (Application::checkPending(0)) return;
+  finish(sprite, Frames::EachFrame, true);
+}
+
+}  // namespace
+
+ASpriteEx* cGame::loadPackSprite(int32_t id, int32_t paletteMask, bool buildImages, bool freeData) {
+  ASpriteEx* sprite = ASpriteEx::loadFromPack(id, paletteMask, buildImages, freeData);
+  if (Application::checkPending(0)) return nullptr;
+  if (!sprite || (sprite->m_moduleCount == 0 && sprite->getFrameCount() == 0)) {
+    g_DebugLog("cGame: sprite %d missing or bad in its pack, left out", id);
+    return nullptr;
+  }
+  return sprite;
+}
+
+int32_t cGame::getSharedSpriteId(int32_t id) {
+  for (const auto& row : SHARED_SPRITE_IDS)
+    if (row[0] == id) return row[1];
+  return id;
+}
+
+void cGame::markRecordSprites(int32_t setId) {
+  GameStatics& s = S();
+  auto* records = static_cast<ObjectArray*>(element(s.cGame_levelSetRecords, setId));
+  ShortArray* counts = s.cGame_levelSetRecordCount;
+  if (!records || !counts || setId >= counts->m_length) {
+    g_DebugLog("cGame::markRecordSprites: no geometry set %d", setId);
+    return;
+  }
+  const int32_t n = std::min<int32_t>(counts->data()[setId], records->m_length);
+  for (int32_t j = 0; j < n; ++j) {
+    auto* record = static_cast<ShortArray*>(records->data()[j]);
+    const int32_t type = entry(record, 0);
+    if (type == RECORD_RECTANGLE)
+      mark(S().cGame_sharedSpriteNeeded, entry(record, 1) & 255, "shared");
+    else if (type == RECORD_TRIANGLE && (entry(record, TRIANGLE_FLAGS) & MARKING_FLAGS))
+      mark(S().cGame_sharedSpriteNeeded, entry(record, 2) & 255, "shared");
+  }
+}
+
+bool cGame::markActorSprites() {
+  if (!clearedFlags(&GameStatics::cGame_sharedSpriteNeeded, SHARED_SPRITE_COUNT)) return true;
+  if (!clearedFlags(&GameStatics::cGame_sharedSpriteAllFrames, SHARED_SPRITE_COUNT)) return true;
+  ObjectArray* drawList = S().cGame_drawList;
+  for (int32_t i = std::min(S().cGame_drawListCount, drawList ? drawList->m_length : 0) - 1; i >= 0; --i) {
+    auto* actor = static_cast<cActor*>(drawList->data()[i]);
+    if (!actor || (actor->m_shape < 0 && actor->m_type != 11)) continue;
+    markActorGeometry(actor);
+    if (Application::checkPending(0)) return true;
+  }
+  return true;
+}
+
+bool cGame::markUsedSprites() {
+  if (!clearedFlags(&GameStatics::cGame_spriteNeeded, SPRITE_TABLE_SIZE)) return true;
+  ObjectArray* drawList = S().cGame_drawList;
+  for (int32_t i = std::min(S().cGame_drawListCount, drawList ? drawList->m_length : 0) - 1; i >= 0; --i) {
+    auto* actor = static_cast<cActor*>(drawList->data()[i]);
+    if (actor) markDrawnSprites(actor);
+  }
+  markScriptSprites();
+  return true;
+}
+
+void cGame::loadActorSprite(int32_t id) {
+  if (contains(SKIPPED_SHARED_SPRITES, id)) return;
+  const int32_t shared = getSharedSpriteId(id);
+  ObjectArray* table = S().cGame_sharedSprites;
+  if (!table || shared < 0 || shared >= table->m_length) {
+    g_DebugLog("cGame::loadActorSprite: no slot for shared sprite %d", shared);
+    return;
+  }
+  if (table->data()[shared]) return;
+  ASpriteEx* sprite = loadPackSprite(shared, 1, false, false);
+  if (!sprite) return;
+  setElement(S().cGame_sharedSprites, shared, sprite);
+  if (isMarked(S().cGame_sharedSpriteAllFrames, shared))
+    sprite->buildAllFrameIndexImages();
+  else
+    sprite->buildFrameIndexImage(0);
+  if (Application::checkPending(0)) return;
+  dropModuleData(sprite);
+}
+
+void cGame::loadLevelSprites(int32_t id) {
+  switch (id) {
+    case 0: loadPlayerSprite(); break;
+    case 1: loadSimple(1, 3, true, Frames::AtOnce, true); break;
+    case 2: case 4: case 5: case 6: case 8: case 13: case 15: case 18: case 20: case 25: case 28: case 30: case 31:
+    case 35: case 38: case 46: case 48: case 49: case 50: case 55:
+      loadSimple(id, 1, false, Frames::AtOnce, true);
+      break;
+    case 3: case 16: case 34: case 47: loadSimple(id, 1, true, Frames::EachFrame, true); break;
+    case 7: loadSimple(7, 1, false, Frames::EachFrame, true, 2); break;
+    case 10: case 63: case 68: loadSimple(id, 1, false, Frames::None, false, 2); break;
+    case 11: loadMappedSprite11(); break;
+    case 17: loadTargetCursor(); break;
+    case 29: loadSimple(29, 1, true, Frames::AtOnce, true); break;
+    case 57: loadSprite57(); break;
+    case 69: loadSimple(69, 1, true, Frames::None, true); break;
+    case 70: loadPaletteSprite70(); break;
+    case 73: loadSimple(73, 3, false, Frames::None, false, 2); break;
+    default: break;
+  }
+}
+
+void cGame::releaseSpriteTables() {
+  GameStatics& s = S();
+  ObjectArray* table = s.cGame_spriteTable;
+  for (int32_t id = 0; table && id < table->m_length; ++id)
+    if (!contains(KEPT_TABLE_SPRITES, id)) table->data()[id] = nullptr;
+  for (ObjectArray* sprites : {s.cGame_sharedSprites, s.cGame_surfaceSprites})
+    if (sprites) std::fill(sprites->data(), sprites->data() + sprites->m_length, nullptr);
+}
+
+void cGame::releaseLevelSprites() {
+  releaseSpriteTables();
+  S().cGame_quadSpanTableA = nullptr;
+  S().cGame_quadSpanTableB = nullptr;
+}
+
+void cGame::clearSpriteSlotTable() {
+  ObjectArray* pools = S().ASprite_poolOwners;
+  for (int32_t p = 0; pools && p < pools->m_length; ++p) {
+    auto* owners = static_cast<ObjectArray*>(pools->data()[p]);
+    if (owners) std::fill(owners->data(), owners->data() + owners->m_length, nullptr);
+  }
+}
+
+void cGame::setViewDistances() {
+  GameStatics& s = S();
+  const int32_t level = s.cGame_level;
+  const int32_t p = level >= 0 && level < LEVEL_COUNT ? LEVEL_PROFILE[level] : 0;
+  const int32_t scale = s.cGame_viewScale;
+  s.cGame_updateDistance = PROFILE_UPDATE_DISTANCE[p] * scale >> 8;
+  s.cGame_modelViewDistance = PROFILE_MODEL_DISTANCE[p] * scale >> 8;
+  s.cGame_geometryViewDistance = PROFILE_GEOMETRY_DISTANCE[p] * scale >> 8;
+  s.cGame_actorViewDistance = PROFILE_ACTOR_DISTANCE[p] * scale >> 8;
+  s.cGame_partViewDistance = PROFILE_PART_DISTANCE[p] * scale >> 8;
+}
