@@ -281,6 +281,16 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[61] = boxSprite(framesUpTo(7, {{3, panel(0, 0, 300, 60, 0xFFE0E0E0u, 0xFF2060A0u)},
                                          {6, panel(0, 0, 24, 24, 0xFFE0E0E0u, 0xFF802020u)}}));
   sprites[62] = boxSprite(framesUpTo(8, {}));
+  // The pause menus: frames 3-5 and 6-8 are the left, middle and right pieces of a highlighted and a
+  // plain button (one row tall, placed 25 above the row's centre); frame 11 is the panel drawn at
+  // (177, -100), whose visible part lies 150 below its origin.
+  sprites[63] = boxSprite(framesUpTo(12, {{3, {{0, 0, 10, 50, 0xFFF0C040u}}},
+                                          {4, {{0, 0, 20, 50, 0xFFF0C040u}}},
+                                          {5, {{0, 0, 10, 50, 0xFFF0C040u}}},
+                                          {6, {{0, 0, 10, 50, 0xFF406070u}}},
+                                          {7, {{0, 0, 20, 50, 0xFF406070u}}},
+                                          {8, {{0, 0, 10, 50, 0xFF406070u}}},
+                                          {11, panel(0, 150, 446, 420, 0xFFC0C8D0u, 0xFF182028u)}}));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
   sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
