@@ -3,6 +3,7 @@
 // manager on the fake port), and where back goes; on the sample data, the panel and buttons they show.
 #include "game/sprite/BraeLibPlayer.h"
 #include "tests/game/support/FakeSoundPort.h"
+#include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <algorithm>
@@ -223,58 +224,20 @@ TEST_F(PauseMenusTest, BackLeadsUpOneScreen) {
 
 namespace {
 
-namespace headless = platform::headless;
-
-// Each channel within a few steps (the screen stores 16-bit colour).
-bool near(uint32_t got, uint32_t want) {
-  for (int shift : {16, 8, 0}) {
-    const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
-    if (d < -12 || d > 12) return false;
-  }
-  return true;
-}
+using sampletest::near;
 
 // The pause lists on the sample data: the panel and the buttons of sprite 63 show.
-class PauseMenuLookTest : public gametest::GameHarness {
- protected:
-  bool stepUntilState(int32_t state, int bound) {
-    for (int i = 0; i < bound && !exited(); ++i) {
-      if (statics().cGame_state == state && !statics().cGame_stateChangePending) return true;
-      step();
-    }
-    return statics().cGame_state == state;
-  }
-  // The state entered over the main menu, and its frame once the opening transition has run.
-  std::optional<headless::Frame> frameOf(int32_t state) {
-    cGame::setState(state);
-    if (!stepUntilState(state, 10)) return std::nullopt;
-    step(8);
-    menutest::drawn().clear();
-    cGame::s_testPaintRecorder = menutest::recordPaint;
-    statics().cGame_repaint = 1;
-    step();
-    cGame::s_testPaintRecorder = nullptr;
-    return lastFrame();
-  }
-};
+class PauseMenuLookTest : public sampletest::SampleScreensTest {};
 
 TEST_F(PauseMenuLookTest, ThePanelAndButtonsPaint) {
-  // Start-up to the main menu: no sound, then the title.
-  if (!stepUntilState(4, 600)) FAIL() << "no sound question";
-  step();
-  keyPress(VK_RETURN);
-  ASSERT_TRUE(stepUntilState(6, 40));
-  key('5', true);
-  step();
-  key('5', false);
-  ASSERT_TRUE(stepUntilState(7, 10));
+  ASSERT_TRUE(toMainMenu());
   // A level loads the button sprite with its own sprites; here it comes straight from the pack.
   cGame::loadMenuSprite(63, -1);
   ASSERT_NE(cGame::spriteTableEntry(63), nullptr);
 
-  std::optional<headless::Frame> frame = frameOf(10);
+  std::optional<platform::headless::Frame> frame = frameOf(10);
   ASSERT_TRUE(frame);
-  EXPECT_TRUE(near(frame->at(178, 300), 0xC0C8D0)) << "panel border " << std::hex << frame->at(178, 300);
+  EXPECT_TRUE(near(frame->at(121, 300), 0xC0C8D0)) << "panel border " << std::hex << frame->at(121, 300);
   EXPECT_TRUE(near(frame->at(200, 300), 0x182028)) << "panel " << std::hex << frame->at(200, 300);
   // Row 0 highlighted at once, row 1 plain: their buttons start 70 left of the labels at x 338.
   EXPECT_TRUE(near(frame->at(272, 90), 0xF0C040)) << "highlighted " << std::hex << frame->at(272, 90);

@@ -1,6 +1,7 @@
 // The level select, the bonus-level select and the mode choice through the loop: which levels are
 // offered for the progress made, where each choice leads (straight into loading, or the mode
 // choice), what is saved, and where back goes.
+#include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <algorithm>
@@ -159,6 +160,40 @@ TEST_F(SecondaryMenusTest, BackLeadsToTheScreenBefore) {
     EXPECT_FALSE(saved()) << "back saves nothing";
     leave();
   }
+}
+
+// On the sample data: the best score of each bonus level under its row, and the mode choice's
+// description under its two rows.
+class SecondaryMenusLookTest : public sampletest::SampleScreensTest {
+ protected:
+  static std::vector<std::pair<std::string, int32_t>> texts(int32_t sprite) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (const menutest::Drawn& d : menutest::drawn())
+      if (d.kind == 1 && d.sprite == sprite && (d.frame == 0 || d.frame == 226)) out.push_back({d.text, d.y});
+    return out;
+  }
+};
+
+TEST_F(SecondaryMenusLookTest, BestScoresAndTheModeDescription) {
+  ASSERT_TRUE(toMainMenu());
+  ShortArray* scores = statics().cGame_bestScores;
+  ASSERT_NE(scores, nullptr);
+  scores->data()[0] = 120;
+  scores->data()[1] = 0;
+  scores->data()[2] = 5;
+  ASSERT_TRUE(frameOf(23));
+  EXPECT_EQ(texts(1002), (std::vector<std::pair<std::string, int32_t>>{
+                             {"BEST: 120", 220}, {"BEST: 0", 310}, {"BEST: 5", 400}, {"BONUS LEVELS", 45}}));
+  statics().cGame_level = 7;
+  std::optional<platform::headless::Frame> frame = frameOf(22);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(texts(1001), (std::vector<std::pair<std::string, int32_t>>{
+                             {"CHOOSE A MODE FOR THE LEVEL. (SAMPLE DATA)", 320}}));
+  // Its ink below the rows.
+  int ink = 0;
+  for (int y = 320; y < 345; ++y)
+    for (int x = 200; x < 600; ++x) ink += !sampletest::near(frame->at(x, y), frame->at(5, 330));
+  EXPECT_GT(ink, 100);
 }
 
 }  // namespace
