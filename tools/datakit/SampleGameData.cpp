@@ -283,8 +283,9 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[62] = boxSprite(framesUpTo(8, {}));
   // The pause menus: frames 3-5 and 6-8 are the left, middle and right pieces of a highlighted and a
   // plain button (one row tall, placed 25 above the row's centre); frame 11 is the panel drawn at
-  // (177, -100), whose visible part lies 150 below its origin and is centred on the screen.
-  sprites[63] = boxSprite(framesUpTo(12, {{3, {{0, 0, 10, 50, 0xFFF0C040u}}},
+  // (177, -100), whose visible part lies 150 below its origin and is centred on the screen. Frames up
+  // to 110 exist for the play and upgrade screens.
+  sprites[63] = boxSprite(framesUpTo(111, {{3, {{0, 0, 10, 50, 0xFFF0C040u}}},
                                           {4, {{0, 0, 20, 50, 0xFFF0C040u}}},
                                           {5, {{0, 0, 10, 50, 0xFFF0C040u}}},
                                           {6, {{0, 0, 10, 50, 0xFF406070u}}},
