@@ -162,6 +162,44 @@ TEST_F(SecondaryMenusTest, BackLeadsToTheScreenBefore) {
   }
 }
 
+TEST_F(SecondaryMenusTest, TheUnrequestedScreensStillLeadWhereTheyShould) {
+  const struct {
+    const char* name;
+    int32_t state, level, checkpointId, checkpointLevel;
+    int32_t code;  // the key tapped: -5 select (first entry), -7 back
+    int32_t wantState, wantLevel, wantLoading;
+    int32_t wantContinue;
+  } cases[] = {
+      {"menu 1: new game", 16, 0, -1, 0, -5, 5, 0, 1, 0},
+      {"menu 1: continue from the checkpoint", 16, 2, 4, 3, -5, 5, 3, 1, 1},
+      {"menu 1: a bonus level is not continued", 16, 7, -1, 7, -5, 5, 0, 1, 0},
+      {"menu 1: back", 16, 0, -1, 0, -7, 7, 0, 17, 0},
+      {"retry: the level again", 20, 2, 4, 2, -5, 5, 2, 1, 0},
+      {"retry: a bonus level goes to the main menu", 20, 7, -1, 0, -5, 7, 0, 17, 0},
+      {"retry: back", 20, 2, -1, 0, -7, 19, 2, 17, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameStatics& s = statics();
+    s.cGame_level = c.level;
+    s.cGame_checkpointId = static_cast<int8_t>(c.checkpointId);
+    s.cGame_checkpointLevel = static_cast<int8_t>(c.checkpointLevel);
+    s.cGame_continueFromCheckpoint = 0;
+    s.cGame_loadingType = 17;
+    enter(c.state);
+    step(6);
+    tapKey(c.code);
+    ASSERT_TRUE(stepUntil([&] { return state() == c.wantState; }));
+    EXPECT_EQ(s.cGame_level, c.wantLevel);
+    EXPECT_EQ(s.cGame_loadingType, c.wantLoading);
+    if (c.wantLoading == 1) {
+      EXPECT_EQ(s.cGame_stateAfterLoading, 13);
+    }
+    EXPECT_EQ(s.cGame_continueFromCheckpoint, c.wantContinue);
+    leave();
+  }
+}
+
 // On the sample data: the best score of each bonus level under its row, and the mode choice's
 // description under its two rows.
 class SecondaryMenusLookTest : public sampletest::SampleScreensTest {
