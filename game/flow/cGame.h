@@ -356,8 +356,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void drawFontText(int32_t font, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
 
   // ---- waiting for other topics (cGame_stubs.cpp) ----
-  // Debug mode: the released key matched against the key sequence; true when the mode flipped.
-  static bool checkDebugSequence();
   // The promotion module (or the test seam): the entries it offers, whether it holds a link, its
   // "new" badge.
   static int32_t promoCountAvailable();
@@ -367,8 +365,30 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
 
-  // ---- debug mode and overlays (cGame_stubs.cpp until their own file) ----
+  // ---- secondary menus, pause menus, debug mode and overlays (cGame_secondaryMenus.cpp,
+  //      cGame_pauseMenus.cpp, cGame_debug.cpp) ----
+  // Levels 0-5 are the story, 6-8 the bonus levels.
+  static constexpr int32_t FIRST_BONUS_LEVEL = 6;
+  // The initial item lists, made on first use.
+  static IntArray* levelMenuItems();
+  static IntArray* modeChoiceItems();
+  static IntArray* menu1Items();
+  static IntArray* menu2Items();
+  static IntArray* pauseMenuItems();
+  // Clears the paged-text state shared by the level-end and progress screens.
+  static void resetTextPageState();
+  // The six game keys of the debug sequence as the build sets them.
+  static IntArray* debugSequence();
+  // Debug mode: the released key matched against the key sequence; true when the mode flipped.
+  static bool checkDebugSequence();
+  // Star + a cheat key, at most once per press: toggles and cycles the debug options.
+  static void debugCheatKeys();
+  // The profile slots, one line each, from y = top down.
   static void paintProfileTimes(int32_t top);
+  // The active debug options, listed down the right edge; the debug camera's values.
+  static void paintDebugOptions();
+  // pending: upgrade
+  static void resetUpgradeLayout();
 
   // ---- random numbers and fixed-point math (cGame_math.cpp) ----
   // The tangent where the cosine is 0.

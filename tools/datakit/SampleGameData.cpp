@@ -281,6 +281,17 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[61] = boxSprite(framesUpTo(7, {{3, panel(0, 0, 300, 60, 0xFFE0E0E0u, 0xFF2060A0u)},
                                          {6, panel(0, 0, 24, 24, 0xFFE0E0E0u, 0xFF802020u)}}));
   sprites[62] = boxSprite(framesUpTo(8, {}));
+  // The pause menus: frames 3-5 and 6-8 are the left, middle and right pieces of a highlighted and a
+  // plain button (one row tall, placed 25 above the row's centre); frame 11 is the panel drawn at
+  // (177, -100), whose visible part lies 150 below its origin and is centred on the screen. Frames up
+  // to 110 exist for the play and upgrade screens.
+  sprites[63] = boxSprite(framesUpTo(111, {{3, {{0, 0, 10, 50, 0xFFF0C040u}}},
+                                          {4, {{0, 0, 20, 50, 0xFFF0C040u}}},
+                                          {5, {{0, 0, 10, 50, 0xFFF0C040u}}},
+                                          {6, {{0, 0, 10, 50, 0xFF406070u}}},
+                                          {7, {{0, 0, 20, 50, 0xFF406070u}}},
+                                          {8, {{0, 0, 10, 50, 0xFF406070u}}},
+                                          {11, panel(-57, 150, 560, 420, 0xFFC0C8D0u, 0xFF182028u)}}));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
   sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
@@ -383,30 +394,52 @@ std::vector<std::u16string> SampleGameData::texts() {
       {42, "TAP TO CONTINUE"},
       {43, "EXIT THE GAME?"},
       {47, "SKARNFELL %s0 - SAMPLE DATA"},
+      {57, "LEVEL 1"},
+      {58, "LEVEL 2"},
+      {59, "LEVEL 3"},
+      {60, "LEVEL 4"},
+      {61, "LEVEL 5"},
+      {62, "LEVEL 6"},
       {65, "SKARNFELL"},
       {66, "NEW GAME"},
       {67, "MORE GAMES"},
+      {69, "OPTIONS"},
       {70, "HELP"},
       {74, "EXIT"},
       {76, "LEVEL SELECT"},
+      {82, "MUSIC"},
+      {83, "SOUND EFFECTS"},
+      {84, "ON"},
+      {85, "OFF"},
       {92, "CONTINUE"},
+      {93, "RESUME"},
+      {94, "RESTART LEVEL"},
+      {95, "QUIT TO THE MAIN MENU?"},
       {98, "THE FIRST ROAD INTO THE FELL."},
       {100, "THE BRIDGE OF STONE."},
       {101, "THE DEEP CAVES."},
       {102, "THE FROZEN PASS."},
       {103, "THE SUMMIT."},
+      {169, "STANDARD MODE"},
+      {171, "ALTERNATE MODE"},
       {175, "SAMPLE DATA - PROGRAMMER ART"},
       {176, "BONUS LEVELS"},
       {177, "NEXT LEVEL"},
       {178, "THE LOWLANDS"},
       {179, "THE CAVES"},
       {181, "THE SUMMIT"},
+      {202, "BONUS 1"},
+      {203, "BONUS 2"},
+      {204, "BONUS 3"},
       {209, "BACK TO GAMES"},
       {210, "MORE GAMES"},
       {211, "MORE GAMES"},
       {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
+      {226, "CHOOSE A MODE FOR THE LEVEL. (SAMPLE DATA)"},
+      {227, "BEST: %s0"},
       {229, "SAMPLE DATA: THIS IS NOT THE GAME'S OWN ART OR TEXT."},
       {241, "YOU HAVE FINISHED THE STORY. (SAMPLE DATA)"},
+      {242, "RESTART THE LEVEL?"},
   };
   for (const auto& [id, text] : named) t[static_cast<size_t>(id)] = u16(text);
   return t;

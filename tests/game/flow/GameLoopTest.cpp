@@ -250,10 +250,16 @@ TEST_F(GameLoopTest, OverlayLinesMemoryOnTopAndTheRateTwentyPixelsLower) {
     javax_microedition_lcdui_Graphics::fillRect(g, 0, 0, 800, 480);
   });
   installSmallFont();
+  // Below the rate and frame-time lines, the nine profile lines, 20 pixels apart.
+  auto withProfile = [](std::vector<int> lines, int top) {
+    for (int i = 0; i < 9; ++i) lines.push_back(top + 20 * i);
+    return lines;
+  };
   const struct {
     int32_t mode;
     std::vector<int> offsets;  // of the bands from the first
-  } cases[] = {{0, {}}, {1, {0, 10}}, {2, {0, 20, 30}}, {3, {0, 10}}};
+  } cases[] = {
+      {0, {}}, {1, withProfile({0, 10}, 19)}, {2, withProfile({0, 20, 30}, 39)}, {3, withProfile({0, 10}, 19)}};
   int first = -1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
