@@ -29,7 +29,7 @@ struct SampleGameData {
   static ArchiveEntries splashPack();
   // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
   static ArchiveEntries fontPack();
-  // Items 0..72; sprites 29, 51, 59, 60, 61, 62, 71 and 72 drawn, the others empty.
+  // Items 0..72; sprites 29, 51, 59, 60, 61, 62, 63, 71 and 72 drawn, the others empty.
   static ArchiveEntries spritePack();
   // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.
   static ArchiveEntries stringTable();
