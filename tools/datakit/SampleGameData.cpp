@@ -226,7 +226,7 @@ std::map<int32_t, Frame> levelEndFrames() {
   std::map<int32_t, Frame> f;
   f[17] = gradient(0, 0, 800, 480, 0xFF101828u, 0xFF283850u);
   f[18] = panel(0, -35, 128, 30, 0xFFE0C060u, 0xFF403018u);
-  f[26] = panel(-10, -30, 100, 44, 0xFFE0C060u, 0xFF302010u);
+  f[26] = panel(-90, -30, 180, 44, 0xFFE0C060u, 0xFF302010u);
   f[30] = panel(0, 0, 12, 12, 0xFFFFFFFFu, 0xFF40A040u);
   f[31] = panel(0, 0, 12, 12, 0xFFFFFFFFu, 0xFFE0C040u);
   f[32] = panel(0, 0, 12, 12, 0xFF808080u, 0xFF202020u);
@@ -406,7 +406,8 @@ std::vector<std::u16string> SampleGameData::texts() {
       {178, "THE LOWLANDS"},
       {179, "THE CAVES"},
       {181, "THE SUMMIT"},
-      // The level-end screen: tabs, items, the info box's titles and labels, title and hint.
+      // The level-end screen: tabs, items, the info box's titles and labels (short: the box is 108 pixels
+      // wide), title and hint.
       {154, "BODY"},
       {155, "HEALTH"},
       {156, "POWER"},
@@ -414,8 +415,8 @@ std::vector<std::u16string> SampleGameData::texts() {
       {158, "SHOT"},
       {159, "WEAPONS"},
       {160, "RECHARGE"},
-      {161, "RECHARGE"},
-      {162, "DAMAGE"},
+      {161, "RATE"},
+      {162, "DMG"},
       {163, "GAUGE"},
       {164, "HEALTH"},
       {165, "UPGRADES"},

@@ -79,6 +79,24 @@ TEST_F(PagesTest, TheRightSoftKeyDropsEveryPage) {
   }
 }
 
+TEST_F(PagesTest, DuringAScriptedEventTheGameBehindIsRepaintedEveryFrame) {
+  showPages(1);
+  // The flag as the paint left it, before the tick.
+  static int32_t afterPaint;
+  cGame::s_testFrameHook = [](int32_t stage) {
+    if (stage == 0) afterPaint = statics().cGame_repaint;
+  };
+  for (bool event : {true, false}) {
+    SCOPED_TRACE(event);
+    statics().cGame_scriptedEventRunning = event;
+    std::vector<Drawn> frame = paintedFrame();
+    EXPECT_EQ(afterPaint, event ? 1 : 0);
+    // The page itself is painted in every frame.
+    EXPECT_NE(std::find(frame.begin(), frame.end(), Drawn{0, 63, 105, 360, 120, 0, "-"}), frame.end());
+  }
+  statics().cGame_scriptedEventRunning = 0;
+}
+
 TEST_F(PagesTest, TheQueueTakesTwentyPagesOfKnownPictures) {
   for (int32_t i = 0; i < cGame::PAGE_QUEUE_SIZE; ++i) ASSERT_TRUE(cGame::queuePage(213, i % cGame::PAGE_IMAGES));
   ObjectArray* queue = statics().cGame_pageQueue;

@@ -49,7 +49,7 @@ class UpgradeScreenTest : public StartedGameTest {
 TEST_F(UpgradeScreenTest, BuysAndSellsOnlyAboveTheLevelsOwnedOnEntry) {
   openScreen({1, 0, 0, 3, 0, 0}, 2, 1);
   ASSERT_EQ(state(), 19);
-  EXPECT_EQ(categoryText(1), "POWER\nGAUGE 25\nDAMAGE 200");
+  EXPECT_EQ(categoryText(1), "POWER\nGAUGE 25\nDMG 200");
   EXPECT_EQ(pips(), (std::vector<int32_t>{32, 32, 32, 32, 32, 32})) << "items 1 and 2 of the open tab";
   const struct {
     const char* what;
@@ -81,7 +81,7 @@ TEST_F(UpgradeScreenTest, BuysAndSellsOnlyAboveTheLevelsOwnedOnEntry) {
   EXPECT_EQ(cGame::getTotalUpgradePoints(), 1 + 1 + 3 + 1);
   // The info box shows the bought values; the pips tell owned (30), bought (31) and open (32) levels.
   EXPECT_EQ(categoryText(0), "HEALTH\n800");
-  EXPECT_EQ(categoryText(2), "WEAPONS\nRECHARGE 15\nDAMAGE 200\nAIMED 200");
+  EXPECT_EQ(categoryText(2), "WEAPONS\nRATE 15\nDMG 200\nAIMED 200");
   statics().cGame_menuCursor = 5;
   EXPECT_EQ(pips(), (std::vector<int32_t>{30, 30, 30, 32, 32, 32, 31, 32, 32}));
 }
