@@ -88,7 +88,8 @@ void paintWrapped(String* text, int32_t width, int32_t x, int32_t y, int32_t anc
   font->drawPage(S().cGame_graphics, text, lines, x, y, 0, ALL_LINES, anchor, -1);
 }
 
-// Lines of the text wrapped at width in the font (0 for none), and the widest first line in *first.
+// Lines of the text wrapped at width in the font (0 for none); the width of the first line goes to
+// *firstWidth, that of the widest to *widest.
 int32_t wrappedLines(int32_t fontIndex, String* text, int32_t width, int32_t* firstWidth, int32_t* widest) {
   ASpriteEx* font = interfaceSprite(fontIndex);
   if (!font || !text) return 0;
@@ -274,7 +275,6 @@ void paintTabs(int32_t open, int32_t tabHeight) {
       if (Graphics* g = S().cGame_graphics) Graphics::setColor(g, WHITE);
       cGame::drawRect(x, y, width, tabHeight);
     }
-    cGame::recordPaint({4, 0, c == open, x, y, width, nullptr});
     String* title = cGame::getText(at(titles, c));
     if (Application::checkPending(0)) return;
     cGame::drawFontText(MENU_FONT, 0, title, x + width / 2, top + tabHeight / 2, ANCHOR_CENTRE);
@@ -295,7 +295,6 @@ void paintItems(cGame* game, int32_t open) {
       cGame::fillTranslucentRect(S().cGame_graphics, 34, y - 5, 232, rowHeight);
       if (Graphics* g = S().cGame_graphics) Graphics::setColor(g, WHITE);
       cGame::drawRect(34, y - 5, 232, rowHeight);
-      cGame::recordPaint({4, 1, i, 34, y - 5, 232, nullptr});
     }
     String* name = cGame::getText(at(S().IMenus_UPGRADE_TEXTS, i));
     if (Application::checkPending(0)) return;

@@ -157,9 +157,16 @@ TEST_F(UpgradeScreenTest, TheRightSoftKeyLeavesForTheMenuUpToLevelFive) {
   }
 }
 
-TEST_F(UpgradeScreenTest, TheFirstVisitShowsTheFourExplanationPagesOnceAndComesBack) {
-  openScreen({0, 0, 0, 0, 0, 0}, 1, 2, false);
-  ASSERT_TRUE(stepUntilState(18));
+TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOnceAndComesBack) {
+  // The way a finished level comes here: the leaving loading, then the screen.
+  statics().cGame_upgradeHelpShown = 0;
+  cGame::ensureMenuRecord();
+  statics().cGame_menuCursors->data()[cGame::UPGRADE_MENU_ID] = 2;
+  statics().cGame_loadingType = 2;
+  statics().cGame_stateAfterLoading = 19;
+  enter(5);
+  ASSERT_TRUE(stepUntilState(18, 100));
+  EXPECT_EQ(statics().cGame_prevState, 19);
   EXPECT_EQ(statics().cGame_upgradeHelpShown, 1);
   EXPECT_EQ(statics().cGame_upgradeScreenOpen, 1);
   ASSERT_EQ(statics().cGame_pageCount, 4);
