@@ -93,6 +93,8 @@ void viewerEnter() {
   if (Application::checkPending(0)) return;
   cGame::loadScreenSprite(SCREEN_SPRITE, true, false, -1);
   if (Application::checkPending(0)) return;
+  // The pages are still shown and turned, without their pictures.
+  if (!cGame::spriteTableEntry(PICTURE_SPRITE)) g_DebugLog("statePageViewer: no page pictures (sprite %d)", PICTURE_SPRITE);
   cGame::setSoftKeys(LABEL_SKIP, LABEL_TAP);
   S().cGame_pageIndex = 0;
   S().cGame_repaint = 1;
