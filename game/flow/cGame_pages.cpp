@@ -56,7 +56,9 @@ constexpr int32_t HELP_ROW_Y[] = {150, 240, 340};
 constexpr int32_t HELP_ROW_FRAME[] = {10, 1, 6};
 constexpr int32_t HELP_ROW_TEXT[] = {12, 13, 14};
 
-ASpriteEx* interfaceSprite(int32_t index) { return static_cast<ASpriteEx*>(ObjectArray::get(S().cGame_sprites, index)); }
+ASpriteEx* interfaceSprite(int32_t index) {
+  return static_cast<ASpriteEx*>(ObjectArray::get(S().cGame_sprites, index));
+}
 
 void paintSpriteFrame(int32_t sprite, int32_t frame, int32_t x, int32_t y) {
   cGame::recordPaint({0, sprite, frame, x, y, 0, nullptr});
@@ -94,7 +96,8 @@ void viewerEnter() {
   cGame::loadScreenSprite(SCREEN_SPRITE, true, false, -1);
   if (Application::checkPending(0)) return;
   // The pages are still shown and turned, without their pictures.
-  if (!cGame::spriteTableEntry(PICTURE_SPRITE)) g_DebugLog("statePageViewer: no page pictures (sprite %d)", PICTURE_SPRITE);
+  if (!cGame::spriteTableEntry(PICTURE_SPRITE))
+    g_DebugLog("statePageViewer: no page pictures (sprite %d)", PICTURE_SPRITE);
   cGame::setSoftKeys(LABEL_SKIP, LABEL_TAP);
   S().cGame_pageIndex = 0;
   S().cGame_repaint = 1;
@@ -400,7 +403,8 @@ void cGame::showMessageBox(int32_t textId, int32_t minimumTicks) {
   }
   GameStatics& s = S();
   // Long enough for the text to scroll from x 575 until its end passes x 225.
-  s.cGame_messageTime = width > TICKER_WIDTH ? std::max(minimumTicks, (width + TICKER_WIDTH) / TICKER_SPEED - 1) : minimumTicks;
+  s.cGame_messageTime =
+      width > TICKER_WIDTH ? std::max(minimumTicks, (width + TICKER_WIDTH) / TICKER_SPEED - 1) : minimumTicks;
   s.cGame_tickerX = TICKER_START_X;
 }
 

@@ -55,7 +55,9 @@ constexpr int32_t TILE_TOP_STEP = 54, TILE_BOTTOM_STEP = 55;
 constexpr int32_t TOP_STEP_DROP = 5, BOTTOM_STEP_DROP = 6;
 constexpr int32_t PIP_OWNED = 30, PIP_BOUGHT = 31, PIP_EMPTY = 32;
 
-ASpriteEx* interfaceSprite(int32_t index) { return static_cast<ASpriteEx*>(ObjectArray::get(S().cGame_sprites, index)); }
+ASpriteEx* interfaceSprite(int32_t index) {
+  return static_cast<ASpriteEx*>(ObjectArray::get(S().cGame_sprites, index));
+}
 
 int32_t at(IntArray* a, int32_t i) { return a && i >= 0 && i < a->m_length ? a->data()[i] : 0; }
 
@@ -125,7 +127,9 @@ int32_t upgradeValue(int32_t k, int32_t level) {
   return at(static_cast<IntArray*>(ObjectArray::get(S().IMenus_UPGRADE_LEVEL_VALUES, k)), level);
 }
 
-void setEntrySoftKeys() { cGame::setSoftKeys(S().cGame_level <= LAST_QUITTABLE_LEVEL ? LABEL_QUIT : -1, LABEL_CONTINUE); }
+void setEntrySoftKeys() {
+  cGame::setSoftKeys(S().cGame_level <= LAST_QUITTABLE_LEVEL ? LABEL_QUIT : -1, LABEL_CONTINUE);
+}
 
 void restartTransition() {
   GameStatics& s = S();
@@ -389,7 +393,8 @@ void cGame::buildUpgradeTexts(cGame*, bool measure) {
       if (categoryOf(k) != c) continue;
       // The measuring values are the widest ones: level 2, but level 0 for the falling table 3.
       const int32_t level = measure ? (k == 3 ? 0 : 2) : levelOf(k);
-      String* number = formatNumberWithSeparators(upgradeValue(k, level), S().cGame_language, constant(VALUE_SEPARATOR));
+      String* number =
+          formatNumberWithSeparators(upgradeValue(k, level), S().cGame_language, constant(VALUE_SEPARATOR));
       if (Application::checkPending(0)) return;
       text = join(text, constant(LINE_BREAK));
       // The first tab's one value goes without a label.

@@ -42,7 +42,8 @@ TEST_F(PagesTest, TapsTurnPagesFromTheSeventhUpdateAndOnlyStrictlyInsideTheScree
     bool sound;
   } taps[] = {
       {"update 2", 400, 240, 0, false}, {"update 3", 400, 240, 0, false}, {"update 4", 400, 240, 0, false},
-      {"update 5", 400, 240, 0, false}, {"update 6", 400, 240, 0, false}, {"update 7 on the left edge", 0, 240, 0, false},
+      {"update 5", 400, 240, 0, false}, {"update 6", 400, 240, 0, false},
+      {"update 7 on the left edge", 0, 240, 0, false},
       {"on the top edge", 400, 0, 0, false}, {"inside", 400, 240, 1, true},
   };
   for (const auto& t : taps) {

@@ -140,7 +140,8 @@ TEST_F(UpgradeScreenTest, TheRightSoftKeyLeavesForTheMenuUpToLevelFive) {
     EXPECT_EQ(statics().cGame_softKeyLeft, 25);
     game()->keyPressed(RIGHT_SOFT);
     game()->keyReleased(RIGHT_SOFT);
-    const bool requested = stepUntil([] { return statics().cGame_stateChangePending && statics().cGame_nextState == 5; }, 3);
+    const bool requested =
+        stepUntil([] { return statics().cGame_stateChangePending && statics().cGame_nextState == 5; }, 3);
     if (c.after < 0) {
       EXPECT_FALSE(requested);
       EXPECT_EQ(state(), 19);
@@ -181,7 +182,8 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
   EXPECT_NE(std::find(frame.begin(), frame.end(), Drawn{0, 63, 105, 360, 146, 0, "-"}), frame.end());
   EXPECT_NE(std::find_if(frame.begin(), frame.end(),
                          [](const Drawn& d) {
-                           return d.kind == 1 && d.x == 125 && d.y == 50 && d.text.find("VERSION 1.0)") != std::string::npos;
+                           return d.kind == 1 && d.x == 125 && d.y == 50 &&
+                                  d.text.find("VERSION 1.0)") != std::string::npos;
                          }),
             frame.end());
   step(6);
