@@ -355,6 +355,41 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // nothing.
   static void drawFontText(int32_t font, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
 
+  // ---- upgrade screen, page viewer, help pages, message ticker (cGame_upgrade.cpp, cGame_pages.cpp) ----
+  // The level-end screen (19) sells the six upgrades of menu 7, sorted into three tabs; a level can be
+  // sold back only down to what was owned when the screen was laid out. The page viewer (18) shows a
+  // queue of at most PAGE_QUEUE_SIZE pages {text id, picture} over the frozen game, or over black for
+  // the upgrade screen's explanation pages, and returns to 19 while s_upgradeScreenOpen is set.
+  static constexpr int32_t UPGRADE_MENU_ID = 7;
+  static constexpr int32_t UPGRADE_COUNT = 6;
+  static constexpr int32_t UPGRADE_CATEGORIES = 3;
+  static constexpr int32_t PAGE_QUEUE_SIZE = 20;
+  static constexpr int32_t PAGE_IMAGES = 9;
+  static constexpr int32_t TICKER_START_X = 575;
+  static void layoutUpgradeScreen(cGame* game);
+  // measure: the values that size the info box instead of the bought ones.
+  static void buildUpgradeTexts(cGame* game, bool measure);
+  static void paintUpgradeScreen(cGame* game);
+  static void paintUpgradeList(cGame* game);
+  static void paintTabPanel(cGame* game, javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w,
+                            int32_t h);
+  static int32_t getTotalUpgradePoints();
+  static void resetUpgradeLayout();
+  // Appends a page to the queue (a new queue when it is empty); the caller requests state 18. False,
+  // logged, when the queue is full or the picture is not one of the PAGE_IMAGES.
+  static bool queuePage(int32_t textId, int32_t image);
+  // The queue emptied: no queue, count and index 0.
+  static void dropPageQueue();
+  static void paintPage(javax_microedition_lcdui_Graphics* g, int32_t textId, int32_t image);
+  static void paintTextList(IntArray* textIds, int32_t centreY, int32_t gap);
+  static void showMessageBox(int32_t textId, int32_t minimumTicks);
+  // A body text with its placeholder %s0 filled by the application property of constant 173; null for
+  // an empty text.
+  static String* formatBodyText(int32_t textId);
+  // Entry `id` of the sprite table from the sprite pack, unless it is there already; pool >= 0 makes
+  // the sprite cache its images there.
+  static void loadScreenSprite(int32_t id, bool buildImages, bool freeData, int32_t pool);
+
   // ---- waiting for other topics (cGame_stubs.cpp) ----
   // The promotion module (or the test seam): the entries it offers, whether it holds a link, its
   // "new" badge.
@@ -387,8 +422,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintProfileTimes(int32_t top);
   // The active debug options, listed down the right edge; the debug camera's values.
   static void paintDebugOptions();
-  // pending: upgrade
-  static void resetUpgradeLayout();
 
   // ---- random numbers and fixed-point math (cGame_math.cpp) ----
   // The tangent where the cosine is 0.
@@ -910,7 +943,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // level object, script or event that does not exist, is logged and passed over, as is an event step
   // on a cast member that is missing.
   static constexpr int32_t MAX_SCRIPT_DEPTH = 16;
-  static constexpr int32_t PAGE_QUEUE_SIZE = 20;
   static void runScript(int32_t scriptId, int32_t arg);
   // run false: one pass over the event's timeline, true when all of it is done; run true: every
   // closing step once.
@@ -925,6 +957,4 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // pending: play
   static void startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32_t limit, int32_t y);
   static bool isButtonPromptActive();
-  // pending: upgrade
-  static void showMessageBox(int32_t textId, int32_t minimumTicks);
 };

@@ -1,4 +1,4 @@
-// cGame: stand-ins of the button prompt and the message ticker, which the level script and the events
+// cGame: stand-ins of the button prompt, which the level script and the events
 // call. They record their calls (cGame::stubCalls()).
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
@@ -9,7 +9,3 @@ void cGame::startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32
 }
 
 bool cGame::isButtonPromptActive() { return gameStatics().cGame_promptKind >= 0; }
-
-void cGame::showMessageBox(int32_t textId, int32_t minimumTicks) {
-  recordStubCall("cGame::showMessageBox", textId, minimumTicks);
-}

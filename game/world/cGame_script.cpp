@@ -391,30 +391,9 @@ void jumpToObject(const Operands& a) {
 
 void showPage(const Operands& a) {
   if (a[0] == 195 || a[0] == 196 || a[0] == 197) return;
-  GameStatics& s = S();
-  if (s.cGame_pageCount >= cGame::PAGE_QUEUE_SIZE) {
-    g_DebugLog("cGame::runScript: the page queue is full, page %d left out", a[0]);
-    return;
-  }
-  s.cGame_playSuspended = 1;
-  if (s.cGame_pageCount <= 0 || !s.cGame_pageQueue) {
-    s.cGame_pageCount = 0;
-    ObjectArray* queue = newObjectArray(cGame::PAGE_QUEUE_SIZE, ID_IntArray);
-    S().cGame_pageQueue = queue;
-    for (int32_t i = 0; queue && i < cGame::PAGE_QUEUE_SIZE; ++i) {
-      IntArray* entry = newArray<IntArray>(2);
-      ObjectArray::set(queue, i, entry);
-    }
-  }
-  ObjectArray* queue = S().cGame_pageQueue;
-  auto* page = static_cast<IntArray*>(ObjectArray::get(queue, S().cGame_pageCount));
-  if (!page || page->m_length < 2) {
-    g_DebugLog("cGame::runScript: no room for page %d", a[0]);
-    return;
-  }
-  page->data()[0] = a[0];
-  page->data()[1] = a[2];
-  S().cGame_pageCount += 1;
+  // A page the queue refuses (full, or a picture that does not exist) is logged there and left out.
+  if (!cGame::queuePage(a[0], a[2])) return;
+  S().cGame_playSuspended = 1;
   cGame::setState(PAGE_STATE);
 }
 

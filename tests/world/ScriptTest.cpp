@@ -247,18 +247,18 @@ TEST_F(ScriptTest, OpcodeTable) {
        }},
       {"SHOW_PAGE queues pages up to 20 and asks for the page screen; pages 195..197 are ignored",
        {},
-       {{{74, {195, 0, 1}}, {74, {300, 0, 12}}}},
+       {{{74, {195, 0, 1}}, {74, {300, 0, 3}}}},
        [] {},
        [] {
          EXPECT_EQ(statics().cGame_pageCount, 1);
          EXPECT_EQ(spritetest::ints(static_cast<IntArray*>(ObjectArray::get(statics().cGame_pageQueue, 0))),
-                   (std::vector<int32_t>{300, 12}));
+                   (std::vector<int32_t>{300, 3}));
          EXPECT_EQ(statics().cGame_playSuspended, 1);
          EXPECT_EQ(statics().cGame_nextState, 18);
        }},
       {"a 21st page is left out",
        {},
-       {{{74, {300, 0, 12}}}},
+       {{{74, {300, 0, 3}}}},
        [] {
          for (int32_t i = 0; i < 20; ++i) run(0);
          statics().cGame_pageQueue->data()[0] = nullptr;  // would be written again if the queue were remade
@@ -296,7 +296,8 @@ TEST_F(ScriptTest, OpcodeTable) {
        [] { player()->m_x = 11; },
        [] {
          EXPECT_EQ(statics().cGame_checkpointId, 3);
-         EXPECT_EQ(calls("cGame::showMessageBox", 2), (std::vector<std::vector<int32_t>>{{17, 30}}));
+         EXPECT_EQ(statics().cGame_messageTextId, 17);
+         EXPECT_GE(statics().cGame_messageTime, 30);
          EXPECT_EQ(player()->m_x, 11);
        }},
       {"FORM_SPEED for the second form's alternative mode",

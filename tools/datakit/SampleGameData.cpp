@@ -218,6 +218,36 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   return font;
 }
 
+// Sprite 63's frames of the level-end screen and the page viewer: the screen's background (17), the
+// points panel (26), the level pips (30 owned, 31 bought, 32 empty), the tab panel's 10 x 10 tiles
+// (45-55), the page panel (105), the page title plate (18) and the help pages' arrows (108, 109).
+std::map<int32_t, Frame> levelEndFrames() {
+  constexpr uint32_t EDGE = 0xFF90B0D0u, INSIDE = 0xFF183048u;
+  std::map<int32_t, Frame> f;
+  f[17] = gradient(0, 0, 800, 480, 0xFF101828u, 0xFF283850u);
+  f[18] = panel(0, -35, 128, 30, 0xFFE0C060u, 0xFF403018u);
+  f[26] = panel(-90, -30, 180, 44, 0xFFE0C060u, 0xFF302010u);
+  f[30] = panel(0, 0, 12, 12, 0xFFFFFFFFu, 0xFF40A040u);
+  f[31] = panel(0, 0, 12, 12, 0xFFFFFFFFu, 0xFFE0C040u);
+  f[32] = panel(0, 0, 12, 12, 0xFF808080u, 0xFF202020u);
+  // Corners and edges: the border on their outer sides; the steps a border across the middle.
+  f[45] = {{0, 0, 10, 10, EDGE}, {3, 3, 7, 7, INSIDE}};
+  f[46] = {{0, 0, 10, 10, EDGE}, {3, 0, 7, 7, INSIDE}};
+  f[47] = {{0, 0, 10, 10, EDGE}, {0, 3, 7, 7, INSIDE}};
+  f[48] = {{0, 0, 10, 10, EDGE}, {0, 0, 7, 7, INSIDE}};
+  f[49] = {{0, 0, 10, 3, EDGE}, {0, 3, 10, 7, INSIDE}};
+  f[50] = {{0, 7, 10, 3, EDGE}, {0, 0, 10, 7, INSIDE}};
+  f[51] = {{0, 0, 3, 10, EDGE}, {3, 0, 7, 10, INSIDE}};
+  f[52] = {{7, 0, 3, 10, EDGE}, {0, 0, 7, 10, INSIDE}};
+  f[53] = {{0, 0, 10, 10, INSIDE}};
+  f[54] = {{0, 0, 3, 10, EDGE}, {0, 0, 10, 3, EDGE}, {3, 3, 7, 7, INSIDE}};
+  f[55] = {{0, 7, 10, 3, EDGE}, {7, 0, 3, 10, EDGE}, {0, 0, 7, 7, INSIDE}};
+  f[105] = panel(-355, -110, 790, 340, 0xFF8090A0u, 0xFF101C28u);
+  f[108] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
+  f[109] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
+  return f;
+}
+
 }  // namespace
 
 // ---- packs ----
@@ -244,10 +274,14 @@ ArchiveEntries SampleGameData::splashPack() {
   std::map<int32_t, Frame> icons;
   for (int32_t f : {0, 1, 2, 3, 4, 5, 8, 9, 12, 13})
     icons[f] = panel(0, 0, 40, 32, 0xFFC0C0C0u, 0xFF000000u | (0x101820u * (f % 7 + 1)));
+  // The level-end screen's up and down buttons (14, 16) and their held looks (15, 17).
+  for (int32_t f : {14, 15, 16, 17})
+    icons[f] = panel(0, 0, 50, 50, f % 2 ? 0xFFFFFFFFu : 0xFFA0A0A0u, f % 2 ? 0xFF4080C0u : 0xFF203040u) +
+               Frame{{20, f < 16 ? 10 : 30, 10, 10, 0xFFE0E0E0u}};
   PackWriter pack;
   for (const SpriteModel* s : {&logo, &overlay, &backgrounds})
     pack.addPlain(0, writeSprite(*s));
-  pack.addPlain(0, writeSprite(boxSprite(framesUpTo(14, icons))));
+  pack.addPlain(0, writeSprite(boxSprite(framesUpTo(18, icons))));
   return packEntries(SPLASH_PACK, pack);
 }
 
@@ -281,17 +315,19 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[61] = boxSprite(framesUpTo(7, {{3, panel(0, 0, 300, 60, 0xFFE0E0E0u, 0xFF2060A0u)},
                                          {6, panel(0, 0, 24, 24, 0xFFE0E0E0u, 0xFF802020u)}}));
   sprites[62] = boxSprite(framesUpTo(8, {}));
-  // The pause menus: frames 3-5 and 6-8 are the left, middle and right pieces of a highlighted and a
-  // plain button (one row tall, placed 25 above the row's centre); frame 11 is the panel drawn at
-  // (177, -100), whose visible part lies 150 below its origin and is centred on the screen. Frames up
-  // to 110 exist for the play and upgrade screens.
-  sprites[63] = boxSprite(framesUpTo(111, {{3, {{0, 0, 10, 50, 0xFFF0C040u}}},
-                                          {4, {{0, 0, 20, 50, 0xFFF0C040u}}},
-                                          {5, {{0, 0, 10, 50, 0xFFF0C040u}}},
-                                          {6, {{0, 0, 10, 50, 0xFF406070u}}},
-                                          {7, {{0, 0, 20, 50, 0xFF406070u}}},
-                                          {8, {{0, 0, 10, 50, 0xFF406070u}}},
-                                          {11, panel(-57, 150, 560, 420, 0xFFC0C8D0u, 0xFF182028u)}}));
+  // Sprite 63, the panels of the pause menus and of the level-end screen. For the pause menus frames
+  // 3-5 and 6-8 are the left, middle and right pieces of a highlighted and a plain button (one row
+  // tall, placed 25 above the row's centre); frame 11 is the panel drawn at (177, -100), whose visible
+  // part lies 150 below its origin and is centred on the screen.
+  std::map<int32_t, Frame> panels = levelEndFrames();
+  panels[3] = {{0, 0, 10, 50, 0xFFF0C040u}};
+  panels[4] = {{0, 0, 20, 50, 0xFFF0C040u}};
+  panels[5] = {{0, 0, 10, 50, 0xFFF0C040u}};
+  panels[6] = {{0, 0, 10, 50, 0xFF406070u}};
+  panels[7] = {{0, 0, 20, 50, 0xFF406070u}};
+  panels[8] = {{0, 0, 10, 50, 0xFF406070u}};
+  panels[11] = panel(-57, 150, 560, 420, 0xFFC0C8D0u, 0xFF182028u);
+  sprites[63] = boxSprite(framesUpTo(111, panels));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
   sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
@@ -393,6 +429,7 @@ std::vector<std::u16string> SampleGameData::texts() {
       {40, "LOADING"},
       {42, "TAP TO CONTINUE"},
       {43, "EXIT THE GAME?"},
+      {45, "GO ON TO THE NEXT LEVEL?"},
       {47, "SKARNFELL %s0 - SAMPLE DATA"},
       {57, "LEVEL 1"},
       {58, "LEVEL 2"},
@@ -431,6 +468,38 @@ std::vector<std::u16string> SampleGameData::texts() {
       {202, "BONUS 1"},
       {203, "BONUS 2"},
       {204, "BONUS 3"},
+      // The level-end screen: tabs, items, the info box's titles and labels (short: the box is 108 pixels
+      // wide), title and hint.
+      {154, "BODY"},
+      {155, "HEALTH"},
+      {156, "POWER"},
+      {157, "GAUGE"},
+      {158, "SHOT"},
+      {159, "WEAPONS"},
+      {160, "RECHARGE"},
+      {161, "RATE"},
+      {162, "DMG"},
+      {163, "GAUGE"},
+      {164, "HEALTH"},
+      {165, "UPGRADES"},
+      {166, "THE FELL"},
+      {167, "THE FORMS"},
+      {168, "THE ENEMIES"},
+      {169, "THE ITEMS"},
+      {170, "THE PROMPTS"},
+      {171, "THE CHECKPOINTS"},
+      {172, "THE BOSSES"},
+      {173, "THE SECRETS"},
+      {174, "UPGRADES"},
+      {200, "HINT: COLLECT ITEMS TO EARN UPGRADE POINTS, THEN SPEND THEM ON THE UPGRADE SCREEN AFTER EACH LEVEL."},
+      {201, "HINT: PAUSE WITH THE LEFT SOFT KEY."},
+      {212, "LEFT AND RIGHT SELL AND BUY, SELECT GOES ON. (SAMPLE DATA)"},
+      {213, "EVERY 50 ITEMS YOU COLLECT EARN ONE UPGRADE POINT. (SAMPLE DATA, VERSION %s0)"},
+      {214, "SPEND THE POINTS HERE AFTER EACH LEVEL, IN THREE GROUPS OF UPGRADES."},
+      {215, "AN UPGRADE BOUGHT HERE CAN BE SOLD BACK UNTIL YOU GO ON."},
+      {216, "TAP TO TURN THE PAGE, THE RIGHT SOFT KEY SKIPS THEM ALL."},
+      {218, "AIMED SHOT"},
+      {219, "AIMED"},
       {209, "BACK TO GAMES"},
       {210, "MORE GAMES"},
       {211, "MORE GAMES"},
