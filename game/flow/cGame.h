@@ -354,6 +354,43 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // nothing.
   static void drawFontText(int32_t font, int32_t palette, String* text, int32_t x, int32_t y, int32_t anchor);
 
+  // ---- play state, HUD and button prompts (cGame_play.cpp, cGame_hud.cpp, cGame_prompts.cpp) ----
+  // Items that earn the next upgrade point, by the player's total upgrade points (100 past the end).
+  static constexpr int32_t PROGRESS_TABLE_SIZE = 19;
+  static constexpr int32_t PROGRESS_VALUES[PROGRESS_TABLE_SIZE] = {50, 50, 50, 50, 50, 50, 50,  50,  50, 50,
+                                                                    100, 100, 100, 100, 100, 100, 100, 100, 100};
+  // A prompt's gain per press (or advance per tick) in percent, by difficulty 0..2.
+  static constexpr int32_t PROMPT_DIFFICULTY_PERCENT[3] = {100, 90, 70};
+  static constexpr int32_t PROMPT_WIDTH = 100;
+  static constexpr int32_t PROMPT_X = 350;
+  static int32_t getProgressTableValue();
+  // Everything over the world during play, in drawing order; counts down the flash and moves the
+  // letterbox and the ticker.
+  static void paintHud(javax_microedition_lcdui_Graphics* g);
+  // The level message in the window x 225..575: centred when it fits, else scrolling leftwards.
+  static void paintTicker(javax_microedition_lcdui_Graphics* g, int32_t textId);
+  // A prompt: kind 1 a timed press, 5 a mash gauge, 7 one capped by the zone count, 8 one with a time
+  // limit; other kinds stay active and do nothing. While one runs a start is logged and changes
+  // nothing.
+  static void startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32_t limit, int32_t y);
+  static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
+  // Whether a prompt kind is set; the player code then waits for the result.
+  static bool isButtonPromptActive();
+  // pending: worldpaint
+  static void paintGame(cGame* canvas);
+  // pending: menus
+  static void debugCheatKeys();
+  static void paintDebugOptions();
+  // pending: upgrade
+  static int32_t getTotalUpgradePoints();
+  // pending: loader
+  static void releaseLevelSprites();
+  // pending: script (cActor::canPlayerAct: an actor the player can act on is near)
+  static bool playerCanAct(cActor* player);
+  static inline bool s_testPlayerCanAct = false;
+  // pending: actorrec (the type of the actor the player is linked to, -1 none)
+  static int32_t linkedActorType(cActor* player);
+
   // ---- waiting for other topics (cGame_stubs.cpp) ----
   // Debug mode: the released key matched against the key sequence; true when the mode flipped.
   static bool checkDebugSequence();

@@ -4,7 +4,6 @@
 void cGame::statePauseMenu(cGame*, int32_t) {}
 void cGame::statePauseOptionsMenu(cGame*, int32_t) {}
 void cGame::statePauseSoundMenu(cGame*, int32_t) {}
-void cGame::statePlay(cGame*, int32_t) {}
 void cGame::stateLevelSelect(cGame*, int32_t) {}
 void cGame::stateMenu1(cGame*, int32_t) {}
 void cGame::stateMenu2(cGame*, int32_t) {}

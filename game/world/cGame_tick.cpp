@@ -294,8 +294,3 @@ void cGame::updateActors() {
   if (s_testActorPass) s_testActorPass();
 }
 
-// The button prompt's update comes with the interface.
-void cGame::updateButtonPrompt() {}
-
-// What follows the last level of the alternate mode comes with the interface.
-void cGame::finishLevel() { recordStubCall("cGame::finishLevel"); }

@@ -26,8 +26,6 @@ std::vector<cGame::StubCall>& cGame::stubCalls() {
   return calls;
 }
 
-void cGame::resetButtonPrompt() { recordStubCall("cGame::resetButtonPrompt"); }
-
 // The record code's byte utilities are Util's, which check the offsets.
 void cGame::writeIntLE(ByteArray* data, int32_t offset, int32_t value) { Util::writeIntLE(data, offset, value); }
 
