@@ -192,7 +192,8 @@ void cGame::paintButtonPrompt(Graphics* g) {
     case KIND_TIMED: {
       const int32_t frame = PROMPT_ICON_FRAME + s.cGame_promptBlinkPhase;
       recordPaint({0, PROMPT_SPRITE, frame, s.cGame_promptX, s.cGame_promptY, 0, nullptr});
-      if (ASprite* icon = tableSprite(PROMPT_SPRITE)) icon->paintFrame(g, frame, s.cGame_promptX, s.cGame_promptY, 0, 0, 0);
+      if (ASprite* icon = tableSprite(PROMPT_SPRITE))
+        icon->paintFrame(g, frame, s.cGame_promptX, s.cGame_promptY, 0, 0, 0);
       break;
     }
     case KIND_MASH:

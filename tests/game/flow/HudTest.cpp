@@ -274,13 +274,15 @@ TEST_F(HudTest, TouchButtonsHideUnderMenusPromptsAndCutScenes) {
   }
 }
 
-TEST_F(HudTest, TheHeldKeyPicksAndDimsTheButtonFrames) {
+TEST_F(HudTest, TheHeldKeyAndThePlayerPickAndDimTheButtonFrames) {
   struct Case {
     const char* what;
     int32_t held;  // -1 none
     bool hint;
     int32_t pad, action, second, star;
     bool padDim, actionDim, secondDim, starDim;
+    int32_t playerType = 20, playerState = 0;
+    bool pauseTouched = false;
   } cases[] = {
       {"nothing held", -1, false, 2, 13, 19, 1, false, false, false, false},
       {"up", 1, false, 7, 13, 19, 1, false, true, true, true},
@@ -290,12 +292,20 @@ TEST_F(HudTest, TheHeldKeyPicksAndDimsTheButtonFrames) {
       {"pound", 17, false, 2, 13, 19, 35, true, true, true, false},
       {"a hint lights the action button", -1, true, 2, 17, 19, 1, false, false, false, false},
       {"lit and pressed", 11, true, 2, 18, 19, 1, true, false, true, true},
+      {"form 24: the second button is off", 6, false, 2, 13, 19, 1, true, true, true, true, 24, 0},
+      {"form 20 in state 7: second and star off", -1, false, 2, 13, 19, 1, false, false, true, true, 20, 7},
+      {"form 25 in state 8: star off", 17, false, 2, 13, 19, 1, true, true, true, true, 25, 8},
+      {"the pause button pressed", -1, false, 2, 13, 19, 1, false, false, false, false, 20, 0, true},
   };
   for (const Case& c : cases) {
     ByteArray* keys = statics().cGame_keyStates;
     std::fill(keys->data(), keys->data() + keys->m_length, 0);
     if (c.held >= 0) keys->data()[c.held] = 3;
     statics().cGame_actionHint = c.hint;
+    statics().cActor_player->m_type = c.playerType;
+    statics().cActor_player->m_state = c.playerState;
+    statics().cGame_softKeyTouched = c.pauseTouched;
+    statics().cGame_touchedKey.store(c.pauseTouched ? 18 : -1);
     menutest::drawn().clear();
     paint();
     // Each button: its frame, and whether palette 1 was chosen just before it.
@@ -312,6 +322,7 @@ TEST_F(HudTest, TheHeldKeyPicksAndDimsTheButtonFrames) {
     EXPECT_EQ(button(530, 310), std::make_pair(c.action, c.actionDim)) << c.what;
     EXPECT_EQ(button(630, 160), std::make_pair(c.second, c.secondDim)) << c.what;
     EXPECT_EQ(button(700, 402), std::make_pair(c.star, c.starDim)) << c.what;
+    EXPECT_EQ(button(800, 0), std::make_pair(c.pauseTouched ? 34 : 33, false)) << c.what;
     EXPECT_EQ(statics().cGame_actionHint, 0) << c.what << ": the hint is used once";
   }
 }
