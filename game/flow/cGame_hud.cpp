@@ -73,15 +73,19 @@ void drawMenuText(Graphics* g, String* text, int32_t x, int32_t y, int32_t ancho
   if (ASprite* font = interfaceSprite(MENU_FONT)) font->drawString(g, text, nullptr, x, y, anchor, true);
 }
 
+void fillRecorded(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h) {
+  cGame::recordPaint({4, 0, 0, x, y, w, nullptr});
+  cGame::fillRect(x, y, w, h, g);
+}
+
 void restoreClip(Graphics* g) { cGame::setClipOnScreen(0, 0, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT, g); }
 
 void paintDamageFlash(Graphics* g) {
   GameStatics& s = S();
   if (s.cGame_damageFlash < 1 || s.cGame_scriptedEventRunning) return;
   Graphics::setColor(g, 0xFF0000);
-  cGame::recordPaint({4, 0, 0, 0, 0, 15, nullptr});
-  cGame::fillRect(0, 0, 15, cGame::SCREEN_HEIGHT, g);
-  cGame::fillRect(cGame::SCREEN_WIDTH - 15, 0, 15, cGame::SCREEN_HEIGHT, g);
+  fillRecorded(g, 0, 0, 15, cGame::SCREEN_HEIGHT);
+  fillRecorded(g, cGame::SCREEN_WIDTH - 15, 0, 15, cGame::SCREEN_HEIGHT);
   --S().cGame_damageFlash;
 }
 
@@ -204,9 +208,8 @@ void paintLetterbox(Graphics* g) {
   const int32_t bar = S().cGame_letterbox;
   if (bar > 0) {
     Graphics::setColor(g, 0x000000);
-    cGame::recordPaint({4, 0, 0, 0, 0, bar, nullptr});
-    cGame::fillRect(0, 0, cGame::SCREEN_WIDTH, bar, g);
-    cGame::fillRect(0, cGame::SCREEN_HEIGHT - bar, cGame::SCREEN_WIDTH, bar, g);
+    fillRecorded(g, 0, 0, cGame::SCREEN_WIDTH, bar);
+    fillRecorded(g, 0, cGame::SCREEN_HEIGHT - bar, cGame::SCREEN_WIDTH, bar);
     Graphics::setColor(g, 0xFFFFFF);
     Graphics::drawLine(g, 0, bar, cGame::SCREEN_WIDTH, bar);
     Graphics::drawLine(g, 0, cGame::SCREEN_HEIGHT - bar, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT - bar);
