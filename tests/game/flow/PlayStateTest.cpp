@@ -190,3 +190,29 @@ TEST_F(FinishLevelTest, TheProgressTableByTotalUpgradePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tap that ends a completed level asks for the level end; a resume in that same tick leaves the
+// request alone instead of replacing it with the pause menu.
+TEST_F(PlayStateTest, AResumeInTheTickOfTheLevelEndKeepsTheLevelEnd) {
+  enterLevel(0);
+  step(12);
+  ASSERT_EQ(state(), 13);
+  GameStatics& s = statics();
+  s.cGame_levelComplete = 1;
+  s.cGame_levelCompleteFrames = 30;
+  focusAway();
+  focusBack();
+  s.cGame_releaseX.store(400);
+  s.cGame_releaseY.store(240);
+  s.cGame_pointerReleased.store(1);
+  step();
+  EXPECT_EQ(s.cGame_levelComplete, 0) << "the tap was taken";
+  ASSERT_EQ(s.cGame_stateChangePending, 1);
+  EXPECT_EQ(s.cGame_nextState, 5);
+  EXPECT_EQ(s.cGame_stateAfterLoading, 19);
+  EXPECT_EQ(s.cGame_playSuspended, 0);
+}
+
+}  // namespace
