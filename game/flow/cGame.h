@@ -376,6 +376,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
   // Whether a prompt kind is set; the player code then waits for the result.
   static bool isButtonPromptActive();
+  // Every prompt value back to its reset value (class start and level reset).
+  static void resetButtonPrompt();
   // pending: worldpaint
   static void paintGame(cGame* canvas);
   // pending: menus
@@ -620,7 +622,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   static std::vector<StubCall>& stubCalls();
-  static void resetButtonPrompt();
   // The target cursor back at rest: no target chosen, the cursor idle.
   static void resetTargetCursor();
 
