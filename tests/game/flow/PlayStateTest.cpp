@@ -216,3 +216,28 @@ TEST_F(PlayStateTest, AResumeInTheTickOfTheLevelEndKeepsTheLevelEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a checkpoint the level is built for restoring and its snapshot and view mode come back.
+TEST_F(PlayStateTest, AContinuedLevelWithACheckpointComesBackFromItsSnapshot) {
+  enterLevel(0);
+  ASSERT_NE(statics().cActor_player, nullptr);
+  GameStatics& s = statics();
+  ByteArray* snapshot = cGame::snapshotActors();
+  ASSERT_NE(snapshot, nullptr);
+  s.cGame_checkpointSnapshot = snapshot;
+  s.cGame_checkpointId = 0;
+  s.cGame_checkpointViewMode = 1;
+  s.cGame_levelRestarted = 0;
+  s.cGame_continueFromCheckpoint = 1;
+  enter(13);
+  ASSERT_EQ(state(), 13);
+  EXPECT_EQ(s.cGame_continueFromCheckpoint, 0);
+  ASSERT_NE(s.cActor_player, nullptr) << "the player is rebuilt from the snapshot";
+  EXPECT_EQ(s.cActor_player->m_health, s.cActor_player->m_maxHealth);
+  EXPECT_EQ(s.cActor_viewMode, 1);
+  EXPECT_EQ(s.cGame_levelRestarted, 1);
+}
+
+}  // namespace
