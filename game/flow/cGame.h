@@ -357,8 +357,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- play state, HUD and button prompts (cGame_play.cpp, cGame_hud.cpp, cGame_prompts.cpp) ----
   // Items that earn the next upgrade point, by the player's total upgrade points (100 past the end).
   static constexpr int32_t PROGRESS_TABLE_SIZE = 19;
-  static constexpr int32_t PROGRESS_VALUES[PROGRESS_TABLE_SIZE] = {50, 50, 50, 50, 50, 50, 50,  50,  50, 50,
-                                                                    100, 100, 100, 100, 100, 100, 100, 100, 100};
+  static constexpr int32_t PROGRESS_VALUES[PROGRESS_TABLE_SIZE] = {
+      50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 100, 100, 100, 100, 100, 100, 100, 100, 100};
   // A prompt's gain per press (or advance per tick) in percent, by difficulty 0..2.
   static constexpr int32_t PROMPT_DIFFICULTY_PERCENT[3] = {100, 90, 70};
   static constexpr int32_t PROMPT_WIDTH = 100;

@@ -293,4 +293,3 @@ void cGame::updateActors() {
   // The actors' own pass comes with the actor behaviours; the zones and events with the script.
   if (s_testActorPass) s_testActorPass();
 }
-

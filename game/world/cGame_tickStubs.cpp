@@ -1,5 +1,4 @@
-// cGame: recording stand-ins of the play tick's prompt operations, and the byte utilities of the
-// record code.
+// cGame: the call record of the stand-ins, and the byte utilities of the record code.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
