@@ -390,6 +390,31 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // the sprite cache its images there.
   static void loadScreenSprite(int32_t id, bool buildImages, bool freeData, int32_t pool);
 
+  // ---- play state, HUD and button prompts (cGame_play.cpp, cGame_hud.cpp, cGame_prompts.cpp) ----
+  // Items that earn the next upgrade point, by the player's total upgrade points (100 past the end).
+  static constexpr int32_t PROGRESS_TABLE_SIZE = 19;
+  static constexpr int32_t PROGRESS_VALUES[PROGRESS_TABLE_SIZE] = {
+      50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+  // A prompt's gain per press (or advance per tick) in percent, by difficulty 0..2.
+  static constexpr int32_t PROMPT_DIFFICULTY_PERCENT[3] = {100, 90, 70};
+  static constexpr int32_t PROMPT_WIDTH = 100;
+  static constexpr int32_t PROMPT_X = 350;
+  static int32_t getProgressTableValue();
+  // Everything over the world during play, in drawing order; counts down the flash and moves the
+  // letterbox and the ticker.
+  static void paintHud(javax_microedition_lcdui_Graphics* g);
+  // The level message in the window x 225..575: centred when it fits, else scrolling leftwards.
+  static void paintTicker(javax_microedition_lcdui_Graphics* g, int32_t textId);
+  // A prompt: kind 1 a timed press, 5 a mash gauge, 7 one capped by the zone count, 8 one with a time
+  // limit; other kinds stay active and do nothing. While one runs a start is logged and changes
+  // nothing.
+  static void startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32_t limit, int32_t y);
+  static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
+  // Whether a prompt kind is set; the player code then waits for the result.
+  static bool isButtonPromptActive();
+  // Every prompt value back to its reset value (class start and level reset).
+  static void resetButtonPrompt();
+
   // ---- waiting for other topics (cGame_stubs.cpp) ----
   // The promotion module (or the test seam): the entries it offers, whether it holds a link, its
   // "new" badge.
@@ -687,7 +712,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
   static std::vector<StubCall>& stubCalls();
-  static void resetButtonPrompt();
   // The target cursor back at rest: no target chosen, the cursor idle.
   static void resetTargetCursor();
 
@@ -860,9 +884,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // A ground strip is never drawn nearer than this (whole units).
   static constexpr int32_t STRIP_NEAREST = 120;
   static constexpr int32_t DASH_COLOUR = 0xD2A900;
-  // Test seam: when set, the backdrop, floor and surface painters the world painter calls
+  // Test seam: when set, the backdrop, floor, surface and overlay painters the world painter calls
   // (paintSky, paintBackground with top and bottom, paintFlatFloor, paintTexturedFloor,
-  // paintPropSurface) do not run; their calls come here instead.
+  // paintPropSurface, paintButtonPrompt, paintHud) do not run; their calls come here instead.
   static inline void (*s_testWorldLayer)(const char* painter, cActor* prop, int32_t a, int32_t b) = nullptr;
   // The world view of the play-related states on s_graphics, with the restart cover while a restart
   // is pending.
@@ -878,9 +902,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void paintProjectedQuad(javax_microedition_lcdui_Graphics* g, int32_t farLeftX, int32_t farRightX,
                                  int32_t nearLeftX, int32_t nearRightX, int32_t farY, int32_t nearY, int32_t farZ,
                                  int32_t nearZ, int32_t a9, bool a10, bool dashed);
-  // pending: play
-  static void paintButtonPrompt(javax_microedition_lcdui_Graphics* g);
-  static void paintHud(javax_microedition_lcdui_Graphics* g);
 
   // ---- backdrop (game/world/cGame_backdrop.cpp, cGame_surfaces.cpp) ----
   // The backdrop is painted first in every world frame: a sky gradient rising from the ground line
@@ -954,7 +975,4 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // prompt when there is one, else to the main menu with the level's counters and checkpoint cleared.
   static void completeLevel();
   static void failLevel();
-  // pending: play
-  static void startButtonPrompt(int32_t kind, int32_t duration, int32_t key, int32_t limit, int32_t y);
-  static bool isButtonPromptActive();
 };

@@ -289,8 +289,3 @@ void cGame::tickPlaying(cGame*) {
     tickWorld();
 }
 
-// The button prompt's update comes with the interface.
-void cGame::updateButtonPrompt() {}
-
-// What follows the last level of the alternate mode comes with the interface.
-void cGame::finishLevel() { recordStubCall("cGame::finishLevel"); }

@@ -1,5 +1,4 @@
-// cGame: recording stand-ins of the play tick's prompt operations, and the byte utilities of the
-// record code.
+// cGame: the call record of the stand-ins, and the byte utilities of the record code.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -25,8 +24,6 @@ std::vector<cGame::StubCall>& cGame::stubCalls() {
   static std::vector<StubCall> calls;
   return calls;
 }
-
-void cGame::resetButtonPrompt() { recordStubCall("cGame::resetButtonPrompt"); }
 
 // The record code's byte utilities are Util's, which check the offsets.
 void cGame::writeIntLE(ByteArray* data, int32_t offset, int32_t value) { Util::writeIntLE(data, offset, value); }

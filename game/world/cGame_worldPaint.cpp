@@ -47,7 +47,7 @@ bool backdropLoaded() {
   return sky < sprites->m_length && sprites->data()[sky] != nullptr;
 }
 
-// The backdrop, floor and surface layers, or under the test seam only their record.
+// The backdrop, floor, surface and overlay layers, or under the test seam only their record.
 bool layer(const char* name, Graphics* g, cActor* prop, int32_t a = 0, int32_t b = 0) {
   if (cGame::s_testWorldLayer) {
     cGame::s_testWorldLayer(name, prop, a, b);
@@ -59,6 +59,8 @@ bool layer(const char* name, Graphics* g, cActor* prop, int32_t a = 0, int32_t b
   else if (n == "paintFlatFloor") cGame::paintFlatFloor(g, prop);
   else if (n == "paintTexturedFloor") cGame::paintTexturedFloor(g, prop);
   else if (n == "paintPropSurface") cGame::paintPropSurface(g, prop);
+  else if (n == "paintButtonPrompt") cGame::paintButtonPrompt(g);
+  else if (n == "paintHud") cGame::paintHud(g);
   return true;
 }
 
@@ -202,7 +204,7 @@ void cGame::paintWorld(Graphics* g) {
   if (!S().cGame_scriptedEventRunning && player && player->m_health > 0 && cursor) cActor::paintTargetCursor(cursor, g);
   paintRays(g);
   paintParticles(g);
-  paintButtonPrompt(g);
-  paintHud(g);
+  layer("paintButtonPrompt", g, nullptr);
+  layer("paintHud", g, nullptr);
   paintFormResetBars(g);
 }

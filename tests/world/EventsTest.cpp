@@ -208,7 +208,10 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
        [] { EXPECT_TRUE(calls("cActor::setSubMode").empty()); }, false},
       {"button prompt for the second form", step(13, -1, 0, {1, 4, 30, 6}), [] { player()->m_type = 24; },
        [] {
-         EXPECT_EQ(calls("cGame::startButtonPrompt"), (std::vector<std::vector<int32_t>>{{8, 30, 5, 6}}));
+         // A timed mash of key 5 for 6 ticks.
+         EXPECT_EQ(statics().cGame_promptKind, 8);
+         EXPECT_EQ(statics().cGame_promptKey, 5);
+         EXPECT_EQ(statics().cGame_promptTimeLeft, 6);
          EXPECT_EQ(statics().cGame_promptSuccessScript, -1);
          EXPECT_EQ(statics().cGame_promptFailScript, 4);
          EXPECT_EQ(player()->m_state, 20);
@@ -220,13 +223,13 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
          statics().cGame_promptKind = 1;
        },
        [] {
-         EXPECT_TRUE(calls("cGame::startButtonPrompt").empty());
+         EXPECT_EQ(statics().cGame_promptKind, 1) << "the running prompt goes on";
          EXPECT_EQ(statics().cGame_promptFailScript, -1);
          EXPECT_EQ(player()->m_state, 0);
        },
        true},
       {"button prompt for the main form: nothing", step(13, -1, 0, {1, 4, 30, 6}), [] {},
-       [] { EXPECT_TRUE(calls("cGame::startButtonPrompt").empty()); }, true},
+       [] { EXPECT_FALSE(cGame::isButtonPromptActive()); }, true},
       {"wait at an object", step(14, -1, 0, {2}), [] {},
        [] {
          EXPECT_EQ(calls("cActor::setPlayMode", 2), (std::vector<std::vector<int32_t>>{{20, 20}}));

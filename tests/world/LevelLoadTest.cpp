@@ -456,8 +456,12 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     s.cGame_focalLength = 300;
     s.cGame_weaponIndex = 2;
     s.cGame_checkpointId = 1;
+    s.cGame_promptKind = 5;
+    s.cGame_promptActive = 1;
     cGame::stubCalls().clear();
     cGame::resetLevelState();
+    EXPECT_FALSE(cGame::isButtonPromptActive()) << c.what;
+    EXPECT_EQ(s.cGame_promptActive, 0) << c.what;
     EXPECT_EQ((std::array<int32_t, 3>{s.cGame_cameraOffsetX, s.cGame_cameraOffsetY, s.cGame_cameraOffsetZ}), c.offsets)
         << c.what;
     EXPECT_EQ(s.cGame_cameraSideShift, 0) << c.what;
@@ -467,7 +471,7 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     EXPECT_EQ(s.cGame_weaponIndex, c.playerType == 24 ? 2 : 0) << c.what;
     std::vector<std::string> order;
     for (const cGame::StubCall& call : cGame::stubCalls()) order.push_back(call.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"cGame::resetButtonPrompt", "cActor::linkCarrierChildren"})) << c.what;
+    EXPECT_EQ(order, (std::vector<std::string>{"cActor::linkCarrierChildren"})) << c.what;
     // The camera follows the player.
     ASSERT_NE(s.cActor_player, nullptr) << c.what;
     EXPECT_EQ(s.cActor_player->m_type, c.playerType) << c.what;

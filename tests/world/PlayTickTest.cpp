@@ -409,11 +409,8 @@ TEST_F(PlayTickTest, CompletionTakesATapFromTick24) {
     EXPECT_EQ(s.cGame_highestLevel, std::max(c.highest, c.level + 1)) << c.what;
     EXPECT_EQ(s.cGame_showPromoExit, c.promoExit) << c.what;
     EXPECT_EQ(s.cGame_checkpointId, -1) << c.what;
-    EXPECT_EQ(calls("cGame::finishLevel"), c.alternate ? 1 : 0) << c.what;
-    if (c.alternate)
-      EXPECT_EQ(s.cGame_stateChangePending, 0) << c.what;
-    else
-      expectLeaving(19, c.what);
+    // In the alternate mode finishLevel decides: after level 3 the mode choice comes first.
+    expectLeaving(c.alternate ? 22 : 19, c.what);
     EXPECT_EQ(s_passes, 0) << c.what;
   }
 }

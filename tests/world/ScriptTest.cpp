@@ -177,7 +177,10 @@ TEST_F(ScriptTest, OpcodeTable) {
        {{{69, {2, 1, 40, 7}}}},
        [] { statics().cGame_weaponIndex = 3; },
        [] {
-         EXPECT_EQ(calls("cGame::startButtonPrompt"), (std::vector<std::vector<int32_t>>{{8, 40, 5, 7}}));
+         // A timed mash of key 5 for 7 ticks.
+         EXPECT_EQ(statics().cGame_promptKind, 8);
+         EXPECT_EQ(statics().cGame_promptKey, 5);
+         EXPECT_EQ(statics().cGame_promptTimeLeft, 7);
          EXPECT_EQ(statics().cGame_promptSuccessScript, 2);
          EXPECT_EQ(statics().cGame_promptFailScript, -1);
          EXPECT_EQ(statics().cGame_weaponIndex, 0);
@@ -193,7 +196,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          player()->m_state = 4;
        },
        [] {
-         EXPECT_TRUE(calls("cGame::startButtonPrompt").empty());
+         EXPECT_EQ(statics().cGame_promptKind, 5) << "the running prompt goes on";
          EXPECT_EQ(statics().cGame_promptSuccessScript, 9);
          EXPECT_EQ(statics().cGame_weaponIndex, 3);
          EXPECT_EQ(player()->m_state, 4);

@@ -90,6 +90,8 @@ TEST_F(UpgradeScreenTest, TheQuestionSavesAndFinishesOnYesAndRestoresTheScreenOn
   for (bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "yes" : "no");
     openScreen({0, 1, 0, 0, 0, 0}, 3, 0);
+    // Finishing the level loads what follows it.
+    statics().cGame_stateAfterLoading = -1;
     tapKey(RIGHT);
     ASSERT_EQ(statics().cGame_upgradePoints, 2);
     tapKey(SELECT);
@@ -100,7 +102,7 @@ TEST_F(UpgradeScreenTest, TheQuestionSavesAndFinishesOnYesAndRestoresTheScreenOn
     if (yes) tapKey(-1);
     tapKey(SELECT);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_dialogOpen == 0 && statics().cGame_dialogAnswered == 0; }));
-    EXPECT_EQ(stubCount("cGame::finishLevel"), yes ? 1 : 0);
+    EXPECT_EQ(statics().cGame_stateAfterLoading != -1, yes);
     if (yes) {
       EXPECT_EQ(statics().cGame_softKeyLeft, -1);
       EXPECT_EQ(statics().cGame_softKeyRight, -1);

@@ -1,0 +1,134 @@
+// cGame: the play state (13) and what follows a finished level. The play tick itself
+// (game/world/cGame_tick.cpp) decides failure, restart and completion; this screen starts the level's
+// music, continues a level from its checkpoint when the main menu asked for it, and opens the pause
+// menu.
+#include "game/GameStatics.h"
+#include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
+#include "runtime/Application.h"
+#include "runtime/DebugLog.h"
+#include "runtime/StaticClass.h"
+
+namespace {
+
+GameStatics& S() { return gameStatics(); }
+
+constexpr int32_t LOADING_STATE = 5;
+constexpr int32_t MAIN_MENU_STATE = 7;
+constexpr int32_t PAUSE_STATE = 10;
+constexpr int32_t PLAY_STATE = 13;
+constexpr int32_t SCROLLING_TEXT_STATE = 14;
+constexpr int32_t MODE_CHOICE_STATE = 22;
+constexpr int32_t LOADING_LEVEL = 1;
+constexpr int32_t LOADING_LEAVE_LEVEL = 2;
+constexpr int32_t KEY_LEFT_SOFT = 18;
+constexpr int32_t CONFIRM_EFFECT = 9;
+constexpr int32_t COMPLETE_MUSIC = 6;
+constexpr int32_t LABEL_BACK = 2;
+constexpr int32_t NO_LABEL = -1;
+constexpr int32_t PAUSE_AFTER_FRAMES = 9;
+constexpr int32_t FIRST_BONUS_LEVEL = 6;
+
+void loadThen(int32_t type, int32_t state) {
+  S().cGame_loadingType = type;
+  S().cGame_stateAfterLoading = state;
+  cGame::setState(LOADING_STATE);
+}
+
+// Leaves the level for the main menu, as the right soft key does at the failed prompt.
+void quitLevel() {
+  cGame::clearKeys();
+  cGame::updateBestScore();
+  cGame::saveLevelCounters();
+  cGame::playMenuEffect(CONFIRM_EFFECT);
+  loadThen(LOADING_LEAVE_LEVEL, MAIN_MENU_STATE);
+}
+
+// The level built again from the archive, at its checkpoint when one is saved. False when the level
+// pack refuses it: the player is then taken back to the main menu.
+bool continueFromCheckpoint() {
+  cGame::clearWorld();
+  S().cGame_packMode = cGame::PACK_MODE_ARCHIVE;
+  cGame::openPack(StaticClass::getConstantString(cGame::LEVEL_PACK_TEXT), nullptr, 0);
+  const bool loaded = cGame::loadLevel(S().cGame_level, S().cGame_checkpointId >= 0);
+  cGame::closePackStream();
+  if (!loaded) {
+    g_DebugLog("cGame::statePlay: level %d could not be continued, leaving it", S().cGame_level);
+    S().cGame_continueFromCheckpoint = 0;
+    quitLevel();
+    return false;
+  }
+  cGame::restoreCheckpoint();
+  if (cActor* player = S().cActor_player) player->m_health = player->m_maxHealth;
+  cGame::resetLevelState();
+  GameStatics& s = S();
+  s.cGame_currentZone = -1;
+  s.cGame_currentZoneCounter = 0;
+  s.cGame_levelRestarted = 1;
+  s.cGame_continueFromCheckpoint = 0;
+  return true;
+}
+
+void enterPlay() {
+  if (S().cGame_levelComplete)
+    cGame::screenMusic(COMPLETE_MUSIC, false);
+  else
+    cGame::screenMusic(cGame::getLevelMusic(), true);
+  cGame::setSoftKeys(S().cGame_scriptedEventRunning ? LABEL_BACK : NO_LABEL, NO_LABEL);
+  S().cGame_loadingType = cGame::LOADING_NONE;
+  S().cGame_playSuspended = 0;
+}
+
+// The pause menu opens on the left soft key, or once per entry on the first tick after a resume; never
+// during a cut-scene, at the level's end or restart, in its first ticks, or once the tick has asked
+// for another screen.
+void checkPause() {
+  GameStatics& s = S();
+  if (s.cGame_scriptedEventRunning || s.cGame_levelComplete || s.cGame_levelFailed || s.cGame_restartRequested ||
+      s.cGame_stateChangePending || s.cGame_levelFrames <= PAUSE_AFTER_FRAMES)
+    return;
+  const bool resumed = s.cGame_resumed.load() && !s.cGame_playSuspended;
+  if (!cGame::isKeyReleased(KEY_LEFT_SOFT) && !resumed) return;
+  cGame::playMenuEffect(CONFIRM_EFFECT);
+  S().cGame_playSuspended = 1;
+  cGame::setState(PAUSE_STATE);
+}
+
+}  // namespace
+
+void cGame::statePlay(cGame* game, int32_t message) {
+  if (S().cGame_continueFromCheckpoint && !continueFromCheckpoint()) return;
+  switch (message) {
+    case MSG_ENTER: enterPlay(); break;
+    case MSG_UPDATE:
+      tickPlaying(game);
+      if (Application::checkPending(0)) return;
+      debugCheatKeys();
+      checkPause();
+      break;
+    case MSG_PAINT: paintGame(); break;
+    default: break;
+  }
+}
+
+void cGame::finishLevel() {
+  GameStatics& s = S();
+  const int32_t next = s.cGame_level;
+  if (next >= FIRST_BONUS_LEVEL) {
+    s.cGame_level = 0;
+    s.cGame_gameCompleted = 1;
+    loadThen(LOADING_LEAVE_LEVEL, SCROLLING_TEXT_STATE);
+  } else if (s.cGame_highestLevel > 5 || next == 4 || next == 5) {
+    loadThen(LOADING_LEAVE_LEVEL, MODE_CHOICE_STATE);
+  } else {
+    if (s.cGame_state == PLAY_STATE) releaseLevelSprites();
+    S().cGame_alternateMode = next == 3 ? 1 : 0;
+    loadThen(LOADING_LEVEL, PLAY_STATE);
+  }
+}
+
+int32_t cGame::getProgressTableValue() {
+  const int32_t points = getTotalUpgradePoints();
+  if (points >= PROGRESS_TABLE_SIZE) return 100;
+  return PROGRESS_VALUES[points < 0 ? 0 : points];
+}
