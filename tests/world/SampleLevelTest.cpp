@@ -162,7 +162,7 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
       {0, 1, false, true, 1, 2},   {1, 3, true, true, 1, 2},    {2, 1, false, true, 1, 1},
       {3, 1, true, true, 1, 1},    {4, 1, false, true, 1, 1},   {7, 1, false, true, 1, 1},
       {15, 1, false, true, 6, 1},  {16, 1, true, true, 1, 1},   {17, 15, true, true, 1, 4},
-      {28, 1, false, true, 1, 1},  {29, 1, true, false, 11, 1}, {34, 1, true, true, 1, 1},
+      {28, 1, false, true, 1, 1},  {29, 1, true, true, 16, 1}, {34, 1, true, true, 1, 1},
       {63, 1, false, false, 111, 1}, {68, 1, false, false, 13, 1}, {69, 1, true, false, 2, 1},
       {70, 1, true, true, 1, 2},   {73, 3, false, false, 13, 2},
   };
@@ -175,8 +175,9 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
     s->buildAllFrameIndexImages();
     ASSERT_NE(s->m_moduleIndexImages, nullptr) << c.id;
     ASSERT_NE(s->m_frameIndexRects, nullptr) << c.id;
-    EXPECT_NE(ObjectArray::get(s->m_moduleIndexImages, 0), nullptr) << c.id;
-    EXPECT_NE(ObjectArray::get(s->m_frameIndexRects, 0), nullptr) << c.id;
+    const int32_t frame = s->getAnimFrame(0, 0);
+    EXPECT_NE(ObjectArray::get(s->m_moduleIndexImages, s->getFrameModuleIndex(frame, 0)), nullptr) << c.id;
+    EXPECT_NE(ObjectArray::get(s->m_frameIndexRects, frame), nullptr) << c.id;
   }
   // The prompt icon cycles six frames of animation 0.
   EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), 6);

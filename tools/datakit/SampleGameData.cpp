@@ -148,10 +148,10 @@ struct Tile {
   int32_t w, h, x, y;  // size and the module's offset from the frame's origin
 };
 
-SpriteModel imageSprite(const std::vector<Tile>& tiles, int32_t paletteCount, uint32_t fill, int32_t anims = 0,
-                        int32_t perAnim = 1) {
-  SpriteModel s;
-  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+// Appends one frame per tile (one image module each) and `anims` animations to s; palettes shorter
+// than four entries are extended, so the fills of existing frames keep their colours.
+void addImageFrames(SpriteModel& s, const std::vector<Tile>& tiles, int32_t anims, int32_t perAnim) {
+  const int32_t first = static_cast<int32_t>(s.frames.size());
   for (size_t i = 0; i < tiles.size(); ++i) {
     const Tile& t = tiles[i];
     SpriteModule m;
@@ -163,18 +163,28 @@ SpriteModel imageSprite(const std::vector<Tile>& tiles, int32_t paletteCount, ui
         m.pixels.push_back(border ? 2 : ((x + y + static_cast<int32_t>(i)) % 8 == 0 ? 3 : 1));
       }
     s.modules.push_back(m);
-    s.frameModules.push_back({static_cast<int32_t>(i), t.x, t.y, 0, 0});
-    s.frames.push_back({static_cast<int32_t>(i), 1, 0, t.x, t.y, t.w, t.h});
+    const int32_t fm = static_cast<int32_t>(s.frameModules.size());
+    s.frameModules.push_back({static_cast<int32_t>(s.modules.size() - 1), t.x, t.y, 0, 0});
+    s.frames.push_back({fm, 1, 0, t.x, t.y, t.w, t.h});
   }
   const int32_t n = static_cast<int32_t>(tiles.size());
   for (int32_t a = 0; a < anims; ++a) {
     s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), perAnim});
-    for (int32_t k = 0; k < perAnim; ++k) s.animFrames.push_back({(a + k) % n, 2, 0, 0, 0});
+    for (int32_t k = 0; k < perAnim; ++k) s.animFrames.push_back({first + (a + k) % n, 2, 0, 0, 0});
   }
+  for (std::vector<uint32_t>& palette : s.palettes)
+    while (palette.size() < 4) palette.push_back(palette.size() == 2 ? 0xFF101010u : 0xFFE0E0E0u);
+}
+
+SpriteModel imageSprite(const std::vector<Tile>& tiles, int32_t paletteCount, uint32_t fill, int32_t anims = 0,
+                        int32_t perAnim = 1) {
+  SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
   for (int32_t p = 0; p < paletteCount; ++p) {
     const uint32_t tint = (fill & 0xFFFFFF) ^ (0x302010u * static_cast<uint32_t>(p));
     s.palettes.push_back({0x00FF00FFu, 0xFF000000u | tint, 0xFF101010u, 0xFFE0E0E0u});
   }
+  addImageFrames(s, tiles, anims, perAnim);
   s.paletteFormat = 0x8888;
   s.pixelFormat = 0x5602;
   return s;
@@ -310,7 +320,10 @@ ArchiveEntries SampleGameData::spritePack() {
   std::map<int32_t, SpriteModel> sprites;
   std::map<int32_t, Frame> hints;
   for (int32_t f : {1, 6, 10}) hints[f] = panel(0, 0, 160, 90, 0xFFA0A0A0u, 0xFF000000u | (0x203010u * (f % 5 + 1)));
+  // Frames 0-10 the loading screen's hints; frames 11-15 and animations 0-4 the item of sprite 29
+  // (its animation chooses its state), painted scaled from index images.
   sprites[29] = boxSprite(framesUpTo(11, hints));
+  addImageFrames(sprites[29], standing(5, 36, 36), 5, 2);
   sprites[51] = boxSprite(framesUpTo(9, {{8, panel(0, 0, 480, 300, 0xFF8090A0u, 0xFF203040u)}}));
   sprites[59] = boxSprite(framesUpTo(5, {{0, gradient(0, 0, 800, 481, 0xFF081018u, 0xFF183040u)},
                                          {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
