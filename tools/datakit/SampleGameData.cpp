@@ -436,8 +436,8 @@ LevelModel SampleGameData::level0() {
       prop(0x20, 0, 1400, 800, 20, {0, 0, 30}),     // 4: a strip across the far ground
       prop(0x03, 400, 500, 100, 100, {0, 0, 0}),    // 5: a textured floor
       prop(0x01, -500, 1200, 200, 10, {0, 0, 0}),   // 6: a near strip
-      prop(0, 300, 1030, 0, 0, {}, 0),              // 7: the crate model (set 0)
-      {7, 0xFF, -1, 150, 400, 0, 0, 0, 0, {29, 0}, {}},  // 8: an item of sprite 29
+      prop(0, 300, 1030, 0, 0, {0, 0, 0}, 0),       // 7: the crate model (set 0)
+      {7, 0xFF, -1, 150, 400, 0, 0, 0, 0, {29, 0, 0, 0}, {}},  // 8: an item of sprite 29, animation 0, size 1:1
       {1, 0xFF, -1, -150, 700, 0, 0, 0, 0, {}, {}},      // 9: scenery with a random timer
       {2, 1, -1, 0, 0, 0, 0x20, 10, 10, {15, 0, 0}, {}},   // 10: timer zone, 15 ticks, script 1
       {2, 0, -1, 0, 0, 0, 0x20, 10, 10, {90, 0, 0}, {}},   // 11: timer zone, 90 ticks, script 0
