@@ -179,6 +179,8 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
     EXPECT_NE(ObjectArray::get(s->m_moduleIndexImages, s->getFrameModuleIndex(frame, 0)), nullptr) << c.id;
     EXPECT_NE(ObjectArray::get(s->m_frameIndexRects, frame), nullptr) << c.id;
   }
+  // The interface icons (splash item 3) hold the skip button and the upgrade screen's arrows.
+  EXPECT_GE(sprite(SampleGameData::SPLASH_PACK, 3, 1, true)->getFrameCount(), 18);
   // The prompt icon cycles six frames of animation 0.
   EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), 6);
   // Sprite 0's module maps 0 and 1 come from items 66 and 67.

@@ -298,10 +298,13 @@ ArchiveEntries SampleGameData::splashPack() {
   std::map<int32_t, Frame> icons;
   for (int32_t f : {0, 1, 2, 3, 4, 5, 8, 9, 12, 13})
     icons[f] = panel(0, 0, 40, 32, 0xFFC0C0C0u, 0xFF000000u | (0x101820u * (f % 7 + 1)));
+  // The upgrade screen's arrow buttons, up 14 (15 held) and down 16 (17 held).
+  for (int32_t f : {14, 15, 16, 17})
+    icons[f] = panel(0, 0, 48, 40, f % 2 ? 0xFFFFFFFFu : 0xFFC0C0C0u, f % 2 ? 0xFF4070B0u : 0xFF203850u);
   PackWriter pack;
   for (const SpriteModel* s : {&logo, &overlay, &backgrounds})
     pack.addPlain(0, writeSprite(*s));
-  pack.addPlain(0, writeSprite(boxSprite(framesUpTo(14, icons))));
+  pack.addPlain(0, writeSprite(boxSprite(framesUpTo(18, icons))));
   return packEntries(SPLASH_PACK, pack);
 }
 
