@@ -204,7 +204,8 @@ TEST(SampleLevelDataTest, PackConstantsNameArchiveEntriesAndTheLevelTextsRead) {
     EXPECT_EQ(constants[n], pack) << n;
     EXPECT_TRUE(names.count(pack)) << n;
   }
-  EXPECT_FALSE(constants[172].empty());
+  // The shared-sprite debug line, the number separator, the second-prompt message, the points label.
+  for (int n : {172, 167, 174, 176}) EXPECT_FALSE(constants[n].empty()) << n;
   const std::vector<std::u16string> texts = SampleGameData::texts();
   for (int id : {17, 18, 19, 40, 42, 45, 98, 213, 214, 215, 216}) EXPECT_FALSE(texts[id].empty()) << id;
 }
