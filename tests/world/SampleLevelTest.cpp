@@ -123,12 +123,12 @@ TEST_F(SampleLevelTest, SurfaceSpritesOfTheLevelTablesLoad) {
 TEST_F(SampleLevelTest, SharedSpritesTheLevelGeometryNamesLoad) {
   loadLevel0();
   GameStatics& s = statics();
-  // The images the shapes of drawn props name: rectangles by [1], faces of any kind by [2].
+  // The images the shapes of drawn actors name: rectangles by [1], faces of any kind by [2].
   std::set<int32_t> named;
   for (int32_t i = 0; i < s.cGame_drawListCount; ++i) {
     auto* a = static_cast<cActor*>(ObjectArray::get(s.cGame_drawList, i));
     const int32_t shape = ShortArray::get(s.cGame_levelObjectShape, a->m_levelIndex < 0 ? 0 : a->m_levelIndex);
-    if (a->m_type != 0 || shape < 0) continue;
+    if (shape < 0) continue;
     auto* records = static_cast<ObjectArray*>(ObjectArray::get(s.cGame_levelSetRecords, shape));
     for (int32_t j = 0; j < ShortArray::get(s.cGame_levelSetRecordCount, shape); ++j) {
       const std::vector<int32_t> r = shorts(row(records, j));

@@ -411,7 +411,8 @@ ArchiveEntries SampleGameData::spritePack() {
 //
 // A short level on a flat ground: the player starts at the near edge, props of every kind the world
 // painter tells apart stand ahead (a flat floor 0x08, a box 0x10, a strip 0x20, a textured floor 0x03,
-// a near strip 0x01, a crate model from geometry set 0), an item and a scenery actor. A timer zone
+// a near strip 0x01, a crate model from geometry set 0), an item and a scenery actor (a post model
+// from set 1). A timer zone
 // starts a short message event after 15 ticks; a second one completes the level after 90 ticks.
 // Whole units: x across, y depth, z height.
 
@@ -430,7 +431,7 @@ LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t
 
 LevelModel SampleGameData::level0() {
   LevelModel m;
-  m.sets = {0};
+  m.sets = {0, 1};
   m.objects = {
       {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {20}, {}},  // 0: the player's start, form 20
       prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),      // 1: the ground, depth 0..2000
@@ -441,7 +442,7 @@ LevelModel SampleGameData::level0() {
       prop(0x01, -500, 1200, 200, 10, {0, 0, 0}),   // 6: a near strip
       prop(0, 300, 1030, 0, 0, {0, 0, 0}, 0),       // 7: the crate model (set 0)
       {7, 0xFF, -1, 150, 400, 0, 0, 0, 0, {29, 0, 0, 0}, {}},  // 8: an item of sprite 29, animation 0, size 1:1
-      {1, 0xFF, -1, -150, 700, 0, 0, 0, 0, {}, {}},      // 9: scenery with a random timer
+      {1, 0xFF, 1, -150, 700, 0, 0, 0, 0, {}, {}},       // 9: scenery with a random timer, the post model (set 1)
       {2, 1, -1, 0, 0, 0, 0x20, 10, 10, {15, 0, 0}, {}},   // 10: timer zone, 15 ticks, script 1
       {2, 0, -1, 0, 0, 0, 0x20, 10, 10, {90, 0, 0}, {}},   // 11: timer zone, 90 ticks, script 0
   };
@@ -472,8 +473,16 @@ GeometryModel SampleGameData::levelGeometry() {
       GeometryRecord::triangle(1, 1, {250, 1000, 80, 250, 1060, 80, 350, 1060, 80}),
       GeometryRecord::rectangle(0, {SHARED_IMAGES[1], 250, 1060, 80, 350, 0}),
   };
+  // Set 1, a post at (-150, 700): a front wall quad 40 wide and 120 high, and a cap rectangle.
+  GeometrySet post;
+  post.colours = crate.colours;
+  post.records = {
+      GeometryRecord::triangle(1, 0, {-170, 700, 0, -130, 700, 0, -130, 700, 120}),
+      GeometryRecord::triangle(1, 0, {-170, 700, 0, -170, 700, 120, -130, 700, 120}),
+      GeometryRecord::rectangle(0, {SHARED_IMAGES[1], -175, 699, 130, -125, 120}),
+  };
   GeometryModel g;
-  g.sets = {crate};
+  g.sets = {crate, post};
   return g;
 }
 
