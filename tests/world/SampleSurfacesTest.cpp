@@ -33,8 +33,8 @@ TEST_F(SampleSurfacesTest, SkiesLayersAndStripTilesHaveTheirSizes) {
   const Case cases[] = {{0, 800, SampleGameData::SKY_HEIGHT},
                         {1, 800, SampleGameData::SKY_HEIGHT},
                         {5, 800, SampleGameData::SKY_HEIGHT},
-                        {18, 800, SampleGameData::SKY_HEIGHT},
-                        {3, 1200, 90},
+                        {18, 800, 200},
+                        {3, 1200, 160},
                         {10, SampleGameData::STRIP_TILE_WIDTH, SampleGameData::STRIP_TILE_HEIGHT},
                         {12, SampleGameData::STRIP_TILE_WIDTH, SampleGameData::STRIP_TILE_HEIGHT},
                         {6, 64, 64}};
@@ -46,12 +46,14 @@ TEST_F(SampleSurfacesTest, SkiesLayersAndStripTilesHaveTheirSizes) {
   }
   EXPECT_TRUE(cGame::readPackItem(2) == nullptr || cGame::readPackItem(2)->m_length == 0);
 
-  // The kerb stands on its anchor: light half, then red half, nothing below.
+  // The strip tile stands on its anchor: nothing above its top row, tile down to the anchor's row,
+  // nothing below.
   Graphics* g = canvas(100, 40);
   sprite(10)->paintFrame(g, 0, 10, 30, 0, 0, 0);
-  EXPECT_EQ(pixel(g, 10, 13), static_cast<int32_t>(0xFF000000));
-  EXPECT_NE(pixel(g, 10, 14), static_cast<int32_t>(0xFF000000));
-  EXPECT_NE(pixel(g, 10, 29), pixel(g, 50, 29));
+  const int32_t top = 30 - SampleGameData::STRIP_TILE_HEIGHT;
+  EXPECT_EQ(pixel(g, 10, top - 1), static_cast<int32_t>(0xFF000000));
+  EXPECT_NE(pixel(g, 10, top), static_cast<int32_t>(0xFF000000));
+  EXPECT_NE(pixel(g, 10, 29), static_cast<int32_t>(0xFF000000));
   EXPECT_EQ(pixel(g, 10, 30), static_cast<int32_t>(0xFF000000));
 }
 

@@ -6,6 +6,7 @@
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TextWriter.h"
@@ -113,6 +114,14 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   put(folder / "records", "fresh", prefixed(255, progressRecord({})));
   put(folder / "records", "scores", prefixed(255, scoresRecord(500, 400, 300)));
   put(folder / "records", "settings", prefixed(255, settingsRecord(true, false, 70)));
+  auto levelSeed = [&](const std::string& name, const LevelPair& pair) {
+    std::vector<uint8_t> seed(2 + pair.level.size() + pair.geometry.size());
+    seed[0] = static_cast<uint8_t>(pair.level.size());
+    seed[1] = static_cast<uint8_t>(pair.level.size() >> 8);
+    std::copy(pair.level.begin(), pair.level.end(), seed.begin() + 2);
+    std::copy(pair.geometry.begin(), pair.geometry.end(), seed.begin() + 2 + static_cast<std::ptrdiff_t>(pair.level.size()));
+    put(folder / "level", name, seed);
+  };
   for (int32_t type : {20, 24, 25}) {
     LevelModel level = sampleLevel(type);
     LevelObjectSpec spawner;
@@ -121,14 +130,10 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
     spawner.params = {106, 1};
     spawner.links = {0, 2};
     level.objects.push_back(spawner);
-    const LevelPair pair = writeLevelPair(level, sampleGeometry());
-    std::vector<uint8_t> seed(2 + pair.level.size() + pair.geometry.size());
-    seed[0] = static_cast<uint8_t>(pair.level.size());
-    seed[1] = static_cast<uint8_t>(pair.level.size() >> 8);
-    std::copy(pair.level.begin(), pair.level.end(), seed.begin() + 2);
-    std::copy(pair.geometry.begin(), pair.geometry.end(), seed.begin() + 2 + static_cast<std::ptrdiff_t>(pair.level.size()));
-    put(folder / "level", "level" + std::to_string(type), seed);
+    levelSeed("level" + std::to_string(type), writeLevelPair(level, sampleGeometry()));
   }
+  // The sample device's level 0: trigger zones, scripts and an event.
+  levelSeed("sample-level0", writeLevelPair(SampleGameData::level0(), SampleGameData::levelGeometry()));
 }
 
 }  // namespace datakit

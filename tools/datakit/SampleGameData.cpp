@@ -139,6 +139,60 @@ Frame panel(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t border, uint32_
   return {{x, y, w, h, border}, {x + 3, y + 3, w - 6, h - 6, fill}};
 }
 
+
+// Sprites of image modules, for the sprites the game paints scaled from frame index images (those are
+// built from image modules only). Each frame is one module of w x h palette indices: 1 the fill,
+// 2 a two-pixel border, 3 a diagonal stripe every 8 pixels; index 0 is transparent. Palette p tints
+// the fill; every animation a steps through `perAnim` frames starting at frame a.
+struct Tile {
+  int32_t w, h, x, y;  // size and the module's offset from the frame's origin
+};
+
+// Appends one frame per tile (one image module each) and `anims` animations to s; palettes shorter
+// than four entries are extended, so the fills of existing frames keep their colours.
+void addImageFrames(SpriteModel& s, const std::vector<Tile>& tiles, int32_t anims, int32_t perAnim) {
+  const int32_t first = static_cast<int32_t>(s.frames.size());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const Tile& t = tiles[i];
+    SpriteModule m;
+    m.width = t.w;
+    m.height = t.h;
+    for (int32_t y = 0; y < t.h; ++y)
+      for (int32_t x = 0; x < t.w; ++x) {
+        const bool border = x < 2 || y < 2 || x >= t.w - 2 || y >= t.h - 2;
+        m.pixels.push_back(border ? 2 : ((x + y + static_cast<int32_t>(i)) % 8 == 0 ? 3 : 1));
+      }
+    s.modules.push_back(m);
+    const int32_t fm = static_cast<int32_t>(s.frameModules.size());
+    s.frameModules.push_back({static_cast<int32_t>(s.modules.size() - 1), t.x, t.y, 0, 0});
+    s.frames.push_back({fm, 1, 0, t.x, t.y, t.w, t.h});
+  }
+  const int32_t n = static_cast<int32_t>(tiles.size());
+  for (int32_t a = 0; a < anims; ++a) {
+    s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), perAnim});
+    for (int32_t k = 0; k < perAnim; ++k) s.animFrames.push_back({first + (a + k) % n, 2, 0, 0, 0});
+  }
+  for (std::vector<uint32_t>& palette : s.palettes)
+    while (palette.size() < 4) palette.push_back(palette.size() == 2 ? 0xFF101010u : 0xFFE0E0E0u);
+}
+
+SpriteModel imageSprite(const std::vector<Tile>& tiles, int32_t paletteCount, uint32_t fill, int32_t anims = 0,
+                        int32_t perAnim = 1) {
+  SpriteModel s;
+  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+  for (int32_t p = 0; p < paletteCount; ++p) {
+    const uint32_t tint = (fill & 0xFFFFFF) ^ (0x302010u * static_cast<uint32_t>(p));
+    s.palettes.push_back({0x00FF00FFu, 0xFF000000u | tint, 0xFF101010u, 0xFFE0E0E0u});
+  }
+  addImageFrames(s, tiles, anims, perAnim);
+  s.paletteFormat = 0x8888;
+  s.pixelFormat = 0x5602;
+  return s;
+}
+
+// n tiles of one size, centred on the origin in x and standing on it in y (actors stand on their point).
+std::vector<Tile> standing(int32_t n, int32_t w, int32_t h) { return std::vector<Tile>(static_cast<size_t>(n), {w, h, -w / 2, -h}); }
+
 // ---- the glyph table: 5 x 7, one byte per row, bit 4 the left column ----
 
 struct Glyph {
@@ -300,7 +354,10 @@ ArchiveEntries SampleGameData::spritePack() {
   std::map<int32_t, SpriteModel> sprites;
   std::map<int32_t, Frame> hints;
   for (int32_t f : {1, 6, 10}) hints[f] = panel(0, 0, 160, 90, 0xFFA0A0A0u, 0xFF000000u | (0x203010u * (f % 5 + 1)));
+  // Frames 0-10 the loading screen's hints; frames 11-15 and animations 0-4 the item of sprite 29
+  // (its animation chooses its state), painted scaled from index images.
   sprites[29] = boxSprite(framesUpTo(11, hints));
+  addImageFrames(sprites[29], standing(5, 36, 36), 5, 2);
   sprites[51] = boxSprite(framesUpTo(9, {{8, panel(0, 0, 480, 300, 0xFF8090A0u, 0xFF203040u)}}));
   sprites[59] = boxSprite(framesUpTo(5, {{0, gradient(0, 0, 800, 481, 0xFF081018u, 0xFF183040u)},
                                          {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
@@ -327,14 +384,51 @@ ArchiveEntries SampleGameData::spritePack() {
   panels[7] = {{0, 0, 20, 50, 0xFF406070u}};
   panels[8] = {{0, 0, 10, 50, 0xFF406070u}};
   panels[11] = panel(-57, 150, 560, 420, 0xFFC0C8D0u, 0xFF182028u);
-  sprites[63] = boxSprite(framesUpTo(111, panels));
+  // The play screens: the ticker's background 107 and the level result panel 110.
+  panels.try_emplace(107, panel(-180, -24, 360, 48, 0xFF6080A0u, 0xFF102030u));
+  panels.try_emplace(110, panel(-250, -110, 500, 220, 0xFFE0C060u, 0xFF182838u));
+  sprites[63] = boxSprite(framesUpTo(112, panels));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
   sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
+
+  // Play sprites. The player (sprite 0, two palettes for the alternate mode) and the actor-like
+  // sprites are painted scaled from index images, so they are image sprites with animations.
+  sprites[0] = imageSprite(standing(8, 40, 90), 2, 0x3070C0u, 16, 4);
+  sprites[1] = imageSprite(standing(6, 24, 24), 2, 0xE0A030u, 6, 2);
+  sprites[2] = imageSprite(standing(6, 32, 32), 1, 0xC04040u, 6, 2);
+  sprites[3] = imageSprite(standing(4, 16, 16), 1, 0xF0F060u, 4, 2);
+  sprites[4] = imageSprite(standing(6, 48, 48), 1, 0xF08030u, 6, 3);
+  sprites[7] = imageSprite(standing(6, 36, 60), 1, 0x60A060u, 6, 2);
+  // What every item of a level shows besides its own sprite (its glint).
+  sprites[10] = boxSprite(framesUpTo(4, {{0, panel(-8, -8, 16, 16, 0xFFFFFFFFu, 0xFFF0D060u)}}));
+  sprites[15] = imageSprite(standing(6, 40, 40), 1, 0xFFD040u, 1, 6);  // the prompt's tap icon, animation 0
+  sprites[16] = imageSprite(standing(4, 20, 20), 1, 0x80E0FFu, 4, 2);
+  sprites[17] = imageSprite(standing(4, 48, 48), 4, 0xFF4040u, 4, 2);  // the target cursor, palettes 0..3
+  sprites[28] = imageSprite(standing(6, 40, 60), 1, 0x9060C0u, 6, 2);
+  sprites[34] = imageSprite(standing(4, 30, 30), 1, 0x40C0A0u, 4, 2);
+  sprites[70] = imageSprite(standing(6, 60, 30), 2, 0xB0B0B0u, 6, 2);
+  // The HUD (68): the base image 0, the health bar 1, the gauge 2, the digits 0-9 as frames 3-12.
+  std::map<int32_t, Frame> hud = {{0, panel(0, 0, 260, 84, 0xFF6080A0u, 0xFF182838u)},
+                                  {1, {{0, 0, 180, 16, 0xFFD03030u}}},
+                                  {2, gradient(0, 0, 64, 72, 0xFF40E0FFu, 0xFF2040A0u, 6)}};
+  for (int32_t d = 0; d < 10; ++d) hud[3 + d] = panel(0, 0, 14, 22, 0xFFFFFFFFu, 0xFF000000u | (0x181818u * (d + 1)));
+  sprites[68] = boxSprite(framesUpTo(13, hud));
+  // The prompt gauge (69): the fill 0 and its frame 1.
+  sprites[69] = boxSprite({{{0, 0, 120, 16, 0xFFFFD040u}}, panel(0, 0, 136, 28, 0xFFE0E0E0u, 0xFF202020u)});
+  // Touch buttons (73, two palettes): frames 0-10 the buttons, 11 and 12 the prompt icon's blink.
+  std::map<int32_t, Frame> buttons;
+  for (int32_t f = 0; f < 11; ++f) buttons[f] = panel(0, 0, 72, 72, 0xFFC0C0C0u, 0xFF000000u | (0x141c28u * (f % 5 + 1)));
+  buttons[11] = panel(0, 0, 64, 64, 0xFFFFFFFFu, 0xFFD08020u);
+  buttons[12] = panel(0, 0, 64, 64, 0xFFFFD040u, 0xFF804010u);
+  sprites[73] = boxSprite(framesUpTo(13, buttons), 2);
+
   PackWriter pack;
-  for (int32_t id = 0; id <= 72; ++id) {
+  for (int32_t id = 0; id <= 73; ++id) {
     auto it = sprites.find(id);
-    if (it == sprites.end())
+    if (id == 66 || id == 67)
+      pack.addPlain(0, moduleMapItem({{id - 66, id - 65}}));  // sprite 0's module maps 0 and 1
+    else if (it == sprites.end())
       pack.addEmpty();
     else
       pack.addPlain(0, writeSprite(it->second));
@@ -342,26 +436,115 @@ ArchiveEntries SampleGameData::spritePack() {
   return packEntries(SPRITE_PACK, pack);
 }
 
+// ---- level 0 ----
+//
+// A short level on a flat ground: the player starts at the near edge, props of every kind the world
+// painter tells apart stand ahead (a flat floor 0x08, a box 0x10, a strip 0x20, a textured floor 0x03,
+// a near strip 0x01, a crate model from geometry set 0), an item and a scenery actor (a post model
+// from set 1). A timer zone
+// starts a short message event after 15 ticks; a second one completes the level after 90 ticks.
+// Whole units: x across, y depth, z height.
+
+namespace {
+
+// Level object indices of level 0 the scripts name.
+constexpr int32_t EVENT_ZONE = 10, END_ZONE = 11;
+
+LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t halfY, std::vector<int32_t> params,
+                     int32_t shape = -1) {
+  // y is the centre: the prop's surface reaches from y - halfY (near) to y + halfY (far).
+  return {0, 0xFF, shape, x, y, 0, flags, halfX, halfY, std::move(params), {}};
+}
+
+}  // namespace
+
+LevelModel SampleGameData::level0() {
+  LevelModel m;
+  m.sets = {0, 1};
+  m.objects = {
+      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {20}, {}},  // 0: the player's start, form 20
+      prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),      // 1: the ground, depth 0..2000
+      prop(0x08, 0, 500, 200, 100, {0, 0, 0}),      // 2: a flat floor
+      prop(0x10, -300, 900, 60, 60, {0, 0, 40}),    // 3: a box 40 units high
+      prop(0x20, 0, 1400, 800, 20, {0, 0, 30}),     // 4: a strip across the far ground
+      prop(0x03, 400, 500, 100, 100, {0, 0, 0}),    // 5: a textured floor
+      prop(0x01, -500, 1200, 200, 10, {0, 0, 0}),   // 6: a near strip
+      prop(0, 300, 1030, 0, 0, {0, 0, 0}, 0),       // 7: the crate model (set 0)
+      {7, 0xFF, -1, 150, 400, 0, 0, 0, 0, {29, 0, 0, 0}, {}},  // 8: an item of sprite 29, animation 0, size 1:1
+      {1, 0xFF, 1, -150, 700, 0, 0, 0, 0, {}, {}},       // 9: scenery with a random timer, the post model (set 1)
+      {2, 1, -1, 0, 0, 0, 0x20, 10, 10, {15, 0, 0}, {}},   // 10: timer zone, 15 ticks, script 1
+      {2, 0, -1, 0, 0, 0, 0x20, 10, 10, {90, 0, 0}, {}},   // 11: timer zone, 90 ticks, script 0
+  };
+  // A fired zone runs its script on every tick until it is disabled, so each script disables its
+  // zone first: the level completes once and the event begins once.
+  m.scripts = {
+      {{0, {END_ZONE}}, {24, {}}},           // 0: disable the zone, level complete
+      {{0, {EVENT_ZONE}}, {33, {0, 0}}},     // 1: disable the zone, begin event 0 (not skippable)
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, -1}};                                   // the player
+  e.conditions = {{{1, 0, -1, 20}, {98}}};                  // show text 98 for 20 ticks
+  e.actions = {{{7, 0, -1, 0}, {}}};                        // closing: a wait
+  m.events = {e};
+  return m;
+}
+
+GeometryModel SampleGameData::levelGeometry() {
+  // Set 0, the crate at (300, 1030): a front wall quad (becomes a rectangle record and a duplicate
+  // half), a top floor quad and a rectangle behind. Colour entries: upper half a painter value, low
+  // byte the shared image (7 the walls, 33 the top).
+  GeometrySet crate;
+  crate.colours = {0x00A07000u | static_cast<uint32_t>(SHARED_IMAGES[0]), 0x00604000u | static_cast<uint32_t>(SHARED_IMAGES[1])};
+  crate.records = {
+      GeometryRecord::triangle(1, 0, {250, 1000, 0, 350, 1000, 0, 350, 1000, 80}),
+      GeometryRecord::triangle(1, 0, {250, 1000, 0, 250, 1000, 80, 350, 1000, 80}),
+      GeometryRecord::triangle(1, 1, {250, 1000, 80, 350, 1000, 80, 350, 1060, 80}),
+      GeometryRecord::triangle(1, 1, {250, 1000, 80, 250, 1060, 80, 350, 1060, 80}),
+      GeometryRecord::rectangle(0, {SHARED_IMAGES[1], 250, 1060, 80, 350, 0}),
+  };
+  // Set 1, a post at (-150, 700): a front wall quad 40 wide and 120 high, and a cap rectangle.
+  GeometrySet post;
+  post.colours = crate.colours;
+  post.records = {
+      GeometryRecord::triangle(1, 0, {-170, 700, 0, -130, 700, 0, -130, 700, 120}),
+      GeometryRecord::triangle(1, 0, {-170, 700, 0, -170, 700, 120, -130, 700, 120}),
+      GeometryRecord::rectangle(0, {SHARED_IMAGES[1], -175, 699, 130, -125, 120}),
+  };
+  GeometryModel g;
+  g.sets = {crate, post};
+  return g;
+}
+
+ArchiveEntries SampleGameData::levelPack() {
+  const LevelPair pair = writeLevelPair(level0(), levelGeometry());
+  PackWriter pack;
+  pack.addPlain(0, pair.level);
+  for (int32_t i = 1; i < 9; ++i) pack.addEmpty();
+  pack.addPlain(0, pair.geometry);
+  return packEntries(LEVEL_PACK, pack);
+}
+
 ArchiveEntries SampleGameData::surfacePack() {
+  // Sky images stand on the ground line (frame 0 spans x -400..400 and y -H..0): hills of boxes.
+  auto hills = [](uint32_t near, uint32_t far) {
+    Frame f;
+    for (int32_t i = 0; i < 8; ++i) {
+      const int32_t h = 40 + (i * 37) % 80;
+      f.push_back({-400 + i * 100, -h, 100, h, i % 2 ? near : far});
+    }
+    f.push_back({-400, -SKY_HEIGHT, 1, SKY_HEIGHT, far});  // sets the image's height
+    return f;
+  };
   std::map<int32_t, SpriteModel> sprites;
-  // Skies: a gradient from the horizon up, with a row of hills on the ground line.
-  const std::map<int32_t, std::pair<uint32_t, uint32_t>> skies = {{0, {0xFF151231u, 0xFF8F7E4Bu}},
-                                                                   {1, {0xFF4194FFu, 0xFFAFDCFCu}},
-                                                                   {5, {0xFF3B89FFu, 0xFFDFF3FFu}},
-                                                                   {18, {0xFF202020u, 0xFF505050u}}};
-  for (const auto& [id, colours] : skies) {
-    Frame sky = gradient(-400, -SKY_HEIGHT, 800, SKY_HEIGHT, colours.first, colours.second, 8);
-    for (int32_t x = -400; x < 400; x += 160) sky.push_back({x + 20, -36, 120, 36, 0xFF2A3A2Au});
-    sprites[id] = boxSprite({sky});
-  }
-  sprites[3] = boxSprite({gradient(-600, -90, 1200, 90, 0xFF607080u, 0xFF304050u, 4)});
-  // Strip tiles: a kerb of two colours.
-  for (int32_t id : {10, 12})
-    sprites[id] = boxSprite({Frame{{0, -STRIP_TILE_HEIGHT, STRIP_TILE_WIDTH / 2, STRIP_TILE_HEIGHT, 0xFFD0D0D0u},
-                                   {STRIP_TILE_WIDTH / 2, -STRIP_TILE_HEIGHT, STRIP_TILE_WIDTH / 2, STRIP_TILE_HEIGHT,
-                                    0xFFB03020u}}});
-  for (int32_t id : {6, 7, 8, 9, 11, 16, 17})
-    sprites[id] = boxSprite({panel(0, 0, 64, 64, 0xFF000000u | (0x102010u * (id % 5 + 2)), 0xFF605040u)});
+  sprites[0] = boxSprite({hills(0xFF403828u, 0xFF302840u)});
+  sprites[1] = boxSprite({hills(0xFF6080A0u, 0xFF7090B0u)});
+  sprites[5] = boxSprite({hills(0xFFA0B0C0u, 0xFFB0C0D0u)});
+  sprites[3] = boxSprite({gradient(-600, -160, 1200, 160, 0xFF405060u, 0xFF203040u, 8)});  // far layer
+  sprites[18] = boxSprite({gradient(-400, -200, 800, 200, 0xFF101010u, 0xFF302820u, 8)});  // cover
+  for (int32_t id : {6, 9, 16}) sprites[id] = boxSprite({panel(0, 0, 64, 64, 0xFF604830u, 0xFF806040u)});  // ground
+  for (int32_t id : {7, 8, 11, 17}) sprites[id] = boxSprite({panel(0, 0, 64, 64, 0xFF505050u, 0xFFD2A900u)});  // quads
+  for (int32_t id : {10, 12})  // strip tiles
+    sprites[id] = imageSprite({{STRIP_TILE_WIDTH, STRIP_TILE_HEIGHT, 0, -STRIP_TILE_HEIGHT}}, 1, 0x507030u, 1, 1);
   PackWriter pack;
   for (int32_t id = 0; id < 20; ++id) {
     auto it = sprites.find(id);
@@ -371,6 +554,17 @@ ArchiveEntries SampleGameData::surfacePack() {
       pack.addPlain(0, writeSprite(it->second));
   }
   return packEntries(SURFACE_PACK, pack);
+}
+
+ArchiveEntries SampleGameData::sharedPack() {
+  PackWriter pack;
+  for (int32_t id = 0; id < 255; ++id) {
+    if (id == SHARED_IMAGES[0] || id == SHARED_IMAGES[1])
+      pack.addPlain(0, writeSprite(imageSprite({{32, 32, 0, 0}}, 1, id == SHARED_IMAGES[0] ? 0x806040u : 0x608040u, 1, 1)));
+    else
+      pack.addEmpty();
+  }
+  return packEntries(SHARED_PACK, pack);
 }
 
 ArchiveEntries SampleGameData::stringTable() {
@@ -421,6 +615,7 @@ std::vector<std::u16string> SampleGameData::texts() {
       {13, "HINT: THE SECOND FORM IS STRONG."},
       {14, "HINT: THE THIRD FORM CAN FLY."},
       {15, "HINT: CHECKPOINTS SAVE YOUR WAY."},
+      {17, "CHECKPOINT"},
       {19, "LEVEL COMPLETE"},
       {20, "YES"},
       {21, "NO"},
@@ -503,6 +698,10 @@ std::vector<std::u16string> SampleGameData::texts() {
       {209, "BACK TO GAMES"},
       {210, "MORE GAMES"},
       {211, "MORE GAMES"},
+      {213, "UPGRADES: SPEND YOUR POINTS HERE. (SAMPLE DATA)"},
+      {214, "EACH FORM HAS ITS OWN UPGRADES."},
+      {215, "BUY WITH SELECT, SELL WITH THE LEFT KEY."},
+      {216, "THE RIGHT KEY GOES ON TO THE NEXT LEVEL."},
       {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
       {226, "CHOOSE A MODE FOR THE LEVEL. (SAMPLE DATA)"},
       {227, "BEST: %s0"},
@@ -523,7 +722,7 @@ ArchiveEntries SampleGameData::textPack() {
 ArchiveEntries SampleGameData::all() {
   ArchiveEntries out;
   for (ArchiveEntries part : {bootPack(), splashPack(), fontPack(), spritePack(), stringTable(), soundPack(),
-                              promoPack(), textPack(), surfacePack()})
+                              promoPack(), textPack(), levelPack(), surfacePack(), sharedPack()})
     for (auto& entry : part) out.push_back(std::move(entry));
   return out;
 }

@@ -3,6 +3,8 @@
 // answers the archive entries of one pack (part files by name) or one file.
 #pragma once
 
+#include "tools/datakit/LevelWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,7 +24,9 @@ struct SampleGameData {
   static constexpr char16_t SOUND_PACK[] = u"sounds";
   static constexpr char16_t PROMO_PACK[] = u"promo";
   static constexpr char16_t TEXT_PACK[] = u"txt_en";
+  static constexpr char16_t LEVEL_PACK[] = u"levels";
   static constexpr char16_t SURFACE_PACK[] = u"surfaces";
+  static constexpr char16_t SHARED_PACK[] = u"shared";
 
   // Item 0: round(256 cos(2 pi i / 256)) for i = 0..64; item 1: a second small table.
   static ArchiveEntries bootPack();
@@ -30,22 +34,32 @@ struct SampleGameData {
   static ArchiveEntries splashPack();
   // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
   static ArchiveEntries fontPack();
-  // Items 0..72; sprites 29, 51, 59, 60, 61, 62, 63, 71 and 72 drawn, the others empty.
+  // Items 0..73: the start-up sprites 29, 51, 59-62, 71, 72; the play sprites of level 0 (the
+  // player's sprite 0, the sprites every level loads, the HUD, prompt and panel sprites, 63 the panels of the menus and screens); module
+  // maps 66 and 67 (sprite 0's two palettes). The others are empty.
   static ArchiveEntries spritePack();
+  // Level 0 and its geometry: item 0 the level, items 1..8 empty, item 9 the geometry sets.
+  static ArchiveEntries levelPack();
+  static LevelModel level0();
+  static GeometryModel levelGeometry();
+  // Items 0..19 by surface sprite id: the sky images, far layers, ground, quad and strip sprites the
+  // level tables name. Sky images (0, 1, 5) stand on their anchor: 800 x SKY_HEIGHT, centred; the
+  // cover sky (18) is 800 x 200. The far layer (3): 1200 x 160, centred, standing on the anchor. Strip
+  // tiles (10, 12): STRIP_TILE_WIDTH x STRIP_TILE_HEIGHT above and right of the anchor. Ground and
+  // quad textures (6, 7, 8, 9, 11, 16, 17): 64 x 64 from the anchor.
+  static ArchiveEntries surfacePack();
+  static constexpr int32_t SKY_HEIGHT = 120;
+  static constexpr int32_t STRIP_TILE_WIDTH = 64;
+  static constexpr int32_t STRIP_TILE_HEIGHT = 24;
+  // Items 0..254: the images the level's geometry names (SHARED_IMAGES), the others empty.
+  static ArchiveEntries sharedPack();
+  static constexpr int32_t SHARED_IMAGES[] = {7, 33};
   // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.
   static ArchiveEntries stringTable();
   // 25 sounds: MIDI loops for 0, 1, 2, 4 and 6, short WAVE tones for the others.
   static ArchiveEntries soundPack();
   // Item 0: a PNG badge (stored deflate).
   static ArchiveEntries promoPack();
-  // The levels' backdrop and ground sprites, items 0..19 by surface sprite id. Sky images (0, 1, 5,
-  // 18) stand on their anchor: 800 x SKY_HEIGHT, centred. Far layers (3): 1200 x 90, centred, standing
-  // on the anchor. Strip tiles (10, 12): STRIP_TILE_WIDTH x STRIP_TILE_HEIGHT above and right of the
-  // anchor. Ground and quad textures (6, 7, 8, 9, 11, 16, 17): 64 x 64 from the anchor.
-  static constexpr int32_t SKY_HEIGHT = 120;
-  static constexpr int32_t STRIP_TILE_WIDTH = 64;
-  static constexpr int32_t STRIP_TILE_HEIGHT = 16;
-  static ArchiveEntries surfacePack();
   // Item 0: the text package of language 0; every text id up to 250 is non-empty.
   static ArchiveEntries textPack();
   static std::vector<std::u16string> texts();

@@ -7,8 +7,6 @@
 #include "runtime/String.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GoldenFrames.h"
-#include "tools/datakit/ConstantsWriter.h"
-#include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/TypedValueWriter.h"
@@ -64,29 +62,6 @@ void recordText(const cGame::PaintCall& c) {
 
 class BootScreensTest : public GameHarness {
  protected:
-  // The sample data; while it has no level pack, one named "levels" by constant 144 with the
-  // sample level at every level's item, so that a level load runs all its steps.
-  void writeDevice() override {
-    std::vector<std::u16string> texts = datakit::SampleDevice::constants();
-    if (texts.size() > LEVEL_PACK_TEXT && !texts[LEVEL_PACK_TEXT].empty()) {
-      GameHarness::writeDevice();
-      return;
-    }
-    texts.resize(std::max<size_t>(texts.size(), LEVEL_PACK_TEXT + 1));
-    texts[LEVEL_PACK_TEXT] = u"levels";
-    datakit::ConstantsWriter constants;
-    for (const std::u16string& t : texts) constants.add(t);
-    auto entries = datakit::SampleDevice::entries();
-    for (auto& e : entries)
-      if (e.first == u"constants.bin") e.second = constants.bytes();
-    const datakit::LevelPair pair = datakit::writeLevelPair(datakit::sampleLevel(), datakit::sampleGeometry());
-    datakit::PackWriter levels;
-    for (int i = 0; i < cGame::LEVEL_COUNT; ++i) levels.addPlain(0, pair.level);
-    levels.addPlain(0, pair.geometry);
-    entries.emplace_back(datakit::PackWriter::partName(u"levels", 0), levels.parts()[0]);
-    m_device.write(datakit::SampleDevice::ARCHIVE_PATH, datakit::SampleDevice::archive(entries));
-  }
-  static constexpr size_t LEVEL_PACK_TEXT = cGame::LEVEL_PACK_TEXT;
   void SetUp() override {
     g_ticks.clear();
     g_texts.clear();
@@ -423,8 +398,8 @@ TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
   ASSERT_TRUE(stepUntil(13, 5)) << "a tap starts the level";
   ASSERT_NE(statics().cActor_player, nullptr);
   EXPECT_EQ(statics().cActor_sprites, statics().cGame_spriteTable);
-  // The sample sprite pack has no level sprites yet: each is logged and the load went on.
-  EXPECT_TRUE(m_log.contains("sprite 17 missing or bad"));
+  // The sample level's sprites are all there.
+  for (const std::string& line : m_log.lines()) EXPECT_EQ(line.find("missing or bad"), std::string::npos) << line;
 
   statics().cGame_loadingType = 2;
   statics().cGame_stateAfterLoading = 7;
@@ -455,7 +430,7 @@ TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
     SCOPED_TRACE("debug mode " + std::to_string(c.debug));
     statics().cGame_debugMode = c.debug;
     statics().cGame_loadingType = 1;
-    statics().cGame_level = 2;
+    statics().cGame_level = 0;
     statics().cGame_stateAfterLoading = 13;
     cGame::setState(5);
     step(2);
