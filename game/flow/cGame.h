@@ -745,6 +745,16 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void updateButtonPrompt();
   // After the last tap of a completed level in the alternate mode.
   static void finishLevel();
+  // Loading `type`, then `state`.
+  static void loadThen(int32_t type, int32_t state);
+  // Back to the main menu, the level's best score and counters saved.
+  static void quitLevel();
+  // The level pack opened from the archive and the level built again (at its checkpoint when
+  // restoring); false, logged, when the level is refused, which leaves the world empty.
+  static bool reloadLevel(bool restoring);
+  static void healPlayer();
+  // No zone current.
+  static void resetZoneState();
   // Test seam: run by the actor pass, so that tests can act as the actors, the script and the events.
   static inline void (*s_testActorPass)() = nullptr;
 

@@ -6,15 +6,11 @@
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "runtime/Application.h"
-#include "runtime/DebugLog.h"
-#include "runtime/StaticClass.h"
 
 namespace {
 
 GameStatics& S() { return gameStatics(); }
 
-constexpr int32_t LOADING_STATE = 5;
-constexpr int32_t MAIN_MENU_STATE = 7;
 constexpr int32_t PAUSE_STATE = 10;
 constexpr int32_t PLAY_STATE = 13;
 constexpr int32_t SCROLLING_TEXT_STATE = 14;
@@ -29,41 +25,22 @@ constexpr int32_t NO_LABEL = -1;
 constexpr int32_t PAUSE_AFTER_FRAMES = 9;
 constexpr int32_t FIRST_BONUS_LEVEL = 6;
 
-void loadThen(int32_t type, int32_t state) {
-  S().cGame_loadingType = type;
-  S().cGame_stateAfterLoading = state;
-  cGame::setState(LOADING_STATE);
-}
-
-// Leaves the level for the main menu, as the right soft key does at the failed prompt.
-void quitLevel() {
-  cGame::clearKeys();
-  cGame::updateBestScore();
-  cGame::saveLevelCounters();
-  cGame::playMenuEffect(CONFIRM_EFFECT);
-  loadThen(LOADING_LEAVE_LEVEL, MAIN_MENU_STATE);
-}
-
 // The level built again from the archive, at its checkpoint when one is saved. False when the level
 // pack refuses it: the player is then taken back to the main menu.
 bool continueFromCheckpoint() {
   cGame::clearWorld();
-  S().cGame_packMode = cGame::PACK_MODE_ARCHIVE;
-  cGame::openPack(StaticClass::getConstantString(cGame::LEVEL_PACK_TEXT), nullptr, 0);
-  const bool loaded = cGame::loadLevel(S().cGame_level, S().cGame_checkpointId >= 0);
+  const bool loaded = cGame::reloadLevel(S().cGame_checkpointId >= 0);
   cGame::closePackStream();
   if (!loaded) {
-    g_DebugLog("cGame::statePlay: level %d could not be continued, leaving it", S().cGame_level);
     S().cGame_continueFromCheckpoint = 0;
-    quitLevel();
+    cGame::quitLevel();
     return false;
   }
   cGame::restoreCheckpoint();
-  if (cActor* player = S().cActor_player) player->m_health = player->m_maxHealth;
+  cGame::healPlayer();
   cGame::resetLevelState();
+  cGame::resetZoneState();
   GameStatics& s = S();
-  s.cGame_currentZone = -1;
-  s.cGame_currentZoneCounter = 0;
   s.cGame_levelRestarted = 1;
   s.cGame_continueFromCheckpoint = 0;
   return true;

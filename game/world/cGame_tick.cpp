@@ -25,53 +25,19 @@ constexpr int32_t SKIP_EFFECT = 10;
 constexpr int32_t PROMO_EXIT_LEVEL = 6;
 constexpr int32_t SKIP_LETTERBOX = 80;
 
-void leaveLevelTo(int32_t state) {
-  GameStatics& s = S();
-  s.cGame_loadingType = LOADING_LEAVE_LEVEL;
-  s.cGame_stateAfterLoading = state;
-  cGame::setState(LOADING_STATE);
-}
-
-void quitLevel() {
-  cGame::clearKeys();
-  cGame::updateBestScore();
-  cGame::saveLevelCounters();
-  cGame::playMenuEffect(CONFIRM_EFFECT);
-  leaveLevelTo(MAIN_MENU_STATE);
-}
-
-// Opens the level pack from the archive and builds the level; false (logged) when the level is
-// refused, which leaves the world empty.
-bool reloadLevel(bool restoring) {
-  S().cGame_packMode = cGame::PACK_MODE_ARCHIVE;
-  cGame::openPack(StaticClass::getConstantString(cGame::LEVEL_PACK_TEXT), nullptr, 0);
-  if (cGame::loadLevel(S().cGame_level, restoring)) return true;
-  g_DebugLog("cGame::tickPlaying: level %d could not be loaded again, leaving it", S().cGame_level);
-  return false;
-}
-
-void healPlayer() {
-  cActor* player = S().cActor_player;
-  if (player) player->m_health = player->m_maxHealth;
-}
-
-void resetZoneState() {
-  S().cGame_currentZone = -1;
-  S().cGame_currentZoneCounter = 0;
-}
 
 void retryLevel() {
   cGame::clearKeys();
   cGame::clearWorld();
-  if (!reloadLevel(S().cGame_checkpointId >= 0)) {
-    quitLevel();
+  if (!cGame::reloadLevel(S().cGame_checkpointId >= 0)) {
+    cGame::quitLevel();
     return;
   }
   cGame::resetPackStream();
   cGame::restoreCheckpoint();
-  healPlayer();
+  cGame::healPlayer();
   cGame::resetLevelState();
-  resetZoneState();
+  cGame::resetZoneState();
   GameStatics& s = S();
   s.cGame_levelRestarted = 1;
   s.cGame_levelFailed = 0;
@@ -82,7 +48,7 @@ void retryLevel() {
 void tickFailed() {
   const int32_t key = cGame::getReleasedKey();
   if (key == KEY_RIGHT_SOFT)
-    quitLevel();
+    cGame::quitLevel();
   else if (key == KEY_LEFT_SOFT && !cGame::isScoredLevel(S().cGame_level))
     retryLevel();
 }
@@ -97,16 +63,16 @@ void restartLevel() {
   t.cGame_checkpointValueA = 0;
   t.cGame_checkpointValueB = 0;
   cGame::clearLevelCounters();
-  if (!reloadLevel(false)) {
+  if (!cGame::reloadLevel(false)) {
     S().cGame_restartRequested = 0;
-    quitLevel();
+    cGame::quitLevel();
     return;
   }
   cGame::closePackStream();
   S().cGame_packData = nullptr;
-  healPlayer();
+  cGame::healPlayer();
   cGame::resetLevelState();
-  resetZoneState();
+  cGame::resetZoneState();
   GameStatics& u = S();
   u.cGame_levelRestarted = 1;
   u.cGame_formResetZ = 0;
@@ -142,7 +108,7 @@ void tickComplete() {
   t.cGame_checkpointId = -1;
   cGame::saveProgress();
   if (!S().cGame_alternateMode)
-    leaveLevelTo(LEVEL_END_STATE);
+    cGame::loadThen(LOADING_LEAVE_LEVEL, LEVEL_END_STATE);
   else
     cGame::finishLevel();
   S().cGame_levelComplete = 0;
@@ -289,3 +255,35 @@ void cGame::tickPlaying(cGame*) {
     tickWorld();
 }
 
+void cGame::loadThen(int32_t type, int32_t state) {
+  GameStatics& s = S();
+  s.cGame_loadingType = type;
+  s.cGame_stateAfterLoading = state;
+  setState(LOADING_STATE);
+}
+
+void cGame::quitLevel() {
+  clearKeys();
+  updateBestScore();
+  saveLevelCounters();
+  playMenuEffect(CONFIRM_EFFECT);
+  loadThen(LOADING_LEAVE_LEVEL, MAIN_MENU_STATE);
+}
+
+bool cGame::reloadLevel(bool restoring) {
+  S().cGame_packMode = PACK_MODE_ARCHIVE;
+  openPack(StaticClass::getConstantString(LEVEL_PACK_TEXT), nullptr, 0);
+  if (loadLevel(S().cGame_level, restoring)) return true;
+  g_DebugLog("cGame: level %d could not be loaded again, leaving it", S().cGame_level);
+  return false;
+}
+
+void cGame::healPlayer() {
+  cActor* player = S().cActor_player;
+  if (player) player->m_health = player->m_maxHealth;
+}
+
+void cGame::resetZoneState() {
+  S().cGame_currentZone = -1;
+  S().cGame_currentZoneCounter = 0;
+}

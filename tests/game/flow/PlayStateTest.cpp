@@ -131,7 +131,7 @@ TEST_F(PlayStateTest, ALevelThePackRefusesLeavesForTheMainMenu) {
   EXPECT_EQ(s.cGame_loadingType, 2);
   EXPECT_EQ(s.cGame_stateAfterLoading, 7);
   EXPECT_EQ(effects(), (std::vector<int32_t>{9}));
-  EXPECT_TRUE(m_log.contains("could not be continued"));
+  EXPECT_TRUE(m_log.contains("could not be loaded again"));
   auto music = [](const std::string& c) { return c.rfind("playMusic", 0) == 0; };
   EXPECT_EQ(std::find_if(calls().begin(), calls().end(), music), calls().end()) << "no level music";
 }
