@@ -190,15 +190,21 @@ TEST_F(PauseMenusTest, BackLeadsUpOneScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     statics().cGame_menuParam = 1;
+    statics().cGame_musicOn = 1;
+    statics().cGame_effectsOn = 1;
     enter(c.from);
     step(6);
     eraseStore(u"settings");
-    port().clear();
+    // Effects play on both effect channels: what a switch's stop would reach.
+    for (int32_t channel : {1, 2}) playing(channel, 12);
     effects().clear();
     tapKey(-7);
     ASSERT_TRUE(stepUntil([&] { return state() == c.to; }));
     EXPECT_EQ(effects().front(), 9);
     EXPECT_EQ(storeRecord("settings"), Bytes{}) << "back changes no setting";
+    EXPECT_EQ(statics().cGame_musicOn + statics().cGame_effectsOn, 2);
+    for (const std::string& call : played())
+      EXPECT_TRUE(call.rfind("stop", 0) != 0 || call.find("@0") != std::string::npos) << "back stops no effect: " << call;
     leave();
   }
 }
