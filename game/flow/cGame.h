@@ -328,27 +328,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // The body of the scrolling text and its height in the small font.
   static String* scrollingBody();
   static int32_t scrollingBodyHeight(String* body);
-  // The sound requests of these screens: playSound, playMusic and stopMusicAndEffects, seen by the
-  // test seam first.
-  static void screenSound(int32_t channel, int32_t sound, bool loop);
-  static void screenMusic(int32_t sound, bool loop);
-  static void screenStopSounds();
-  // The save requests and the channel query of these screens, likewise seen by the test seam first
-  // (under the seam the progress is the test's: it is not loaded).
-  static void screenLoadProgress();
-  static void screenSaveSettings();
-  static void screenNewGame();
-  static bool screenChannelBusy(int32_t channel);
-  // Test seam, until the sound manager, the saves and the promotion module are in: what channel 0
-  // and 1 report, what the promotion module answers, and every sound and save request made.
-  struct ScreenFake {
-    int32_t busyChannels = 0;  // bit c: channel c plays
-    int32_t promoAvailable = 0;
-    bool promoLink = false;
-    bool promoBadge = false;
-    void (*record)(const char* call, int32_t a, int32_t b) = nullptr;
-  };
-  static inline ScreenFake* s_testScreens = nullptr;
 
   // ---- in-game HUD (cGame_hud.cpp) ----
   // Palette `palette` of font `font` of s_sprites, then the text with that font; a null text draws
@@ -416,12 +395,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void resetButtonPrompt();
 
   // ---- waiting for other topics (cGame_stubs.cpp) ----
-  // The promotion module (or the test seam): the entries it offers, whether it holds a link, its
-  // "new" badge.
-  static int32_t promoCountAvailable();
-  static bool promoFindLink();
-  static bool promoDrawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
-                                int32_t y, int32_t anchor);
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
 

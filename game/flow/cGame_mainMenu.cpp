@@ -124,13 +124,13 @@ void adjustEntries(cGame* game) {
   if (s.cGame_checkpointId >= 0 || s.cGame_level > 0) cGame::replaceMenuItem(NEW_GAME, CONTINUE);
   if (S().cGame_highestLevel < FIRST_BONUS_LEVEL && !(game && game->unlockAll))
     cGame::hideMenuItem(BONUS_LEVELS, false);
-  const bool offers = S().Plinq_enabled && cGame::promoCountAvailable() > 0;
+  const bool offers = S().Plinq_enabled && Plinq::countAvailable() > 0;
   if (Application::checkPending(0)) return;
   if (offers)
     cGame::replaceMenuItem(PROMO, PROMO | cGame::MENU_BADGE | cGame::MENU_PROMO);
   else
     cGame::hideMenuItem(PROMO, true);
-  const bool link = cGame::promoFindLink();
+  const bool link = Plinq::findLink();
   if (Application::checkPending(0)) return;
   if (link)
     cGame::replaceMenuItem(PROMO_RETURN, PROMO_RETURN | cGame::MENU_BADGE);
@@ -153,7 +153,7 @@ void placeRowZones() {
 }
 
 void menuEnter(cGame* game) {
-  cGame::screenLoadProgress();
+  cGame::loadProgress();
   if (Application::checkPending(0)) return;
   GameStatics& s = S();
   if (!s.cGame_menuRowOffsets) {
@@ -246,10 +246,10 @@ void paintCornerButtons() {
 void startMusicWhenSilent() {
   GameStatics& s = S();
   if (!s.cGame_menuMusicPending || !s.cGame_musicOn) return;
-  const bool busy = cGame::screenChannelBusy(0);
+  const bool busy = BraeLibPlayer::isChannelPlaying(0);
   if (Application::checkPending(0) || busy) return;
   S().cGame_menuMusicPending = 0;
-  cGame::screenMusic(0, true);
+  cGame::playMusic(0, true);
 }
 
 void menuPaint() {
@@ -316,7 +316,7 @@ void paintRow(int32_t row, int32_t y, int32_t x, String* label, int32_t labelW, 
     Image* badge = images && images->m_length > 1 ? static_cast<Image*>(images->data()[1]) : nullptr;
     const int32_t rowX = x - labelW / 2;
     cGame::recordPaint({0, -1, 1, rowX + 223, y - 4, ANCHOR_TOP_RIGHT, nullptr});
-    const bool shown = cGame::promoDrawNewBadge(S().cGame_graphics, badge, rowX + 223, y - 4, ANCHOR_TOP_RIGHT);
+    const bool shown = Plinq::drawNewBadge(S().cGame_graphics, badge, rowX + 223, y - 4, ANCHOR_TOP_RIGHT);
     if (Application::checkPending(0)) return;
     if (shown) S().cGame_menuBadgeActive = 1;
   }
@@ -399,11 +399,11 @@ void cGame::runMainMenuEntry(int32_t entry) {
     case PROMO:
     case PROMO_ALT_A:
     case PROMO_ALT_B:
-      screenStopSounds();
+      stopMusicAndEffects();
       goTo(25);
       break;
     case PROMO_RETURN:
-      screenStopSounds();
+      stopMusicAndEffects();
       goTo(26);
       break;
     default:
@@ -488,55 +488,4 @@ void cGame::paintMainMenuList(int32_t baseY) {
   }
   advanceScroll(scrolled, widest);
   if (S().cGame_menuSelectTimer >= 0) ++S().cGame_menuSelectTimer;
-}
-
-// ---- the sound requests of the menu screens ----
-
-void cGame::screenSound(int32_t channel, int32_t sound, bool loop) {
-  if (s_testScreens && s_testScreens->record) s_testScreens->record(loop ? "playSound loop" : "playSound", channel, sound);
-  playSound(channel, sound, loop);
-}
-
-void cGame::screenMusic(int32_t sound, bool loop) {
-  if (s_testScreens && s_testScreens->record) s_testScreens->record(loop ? "playMusic loop" : "playMusic", 0, sound);
-  playMusic(sound, loop);
-}
-
-void cGame::screenStopSounds() {
-  if (s_testScreens && s_testScreens->record) s_testScreens->record("stopMusicAndEffects", 0, 0);
-  stopMusicAndEffects();
-}
-
-void cGame::screenLoadProgress() {
-  // Under the seam the test has set the progress statics itself.
-  if (s_testScreens) {
-    if (s_testScreens->record) s_testScreens->record("loadProgress", 0, 0);
-    return;
-  }
-  loadProgress();
-}
-
-void cGame::screenSaveSettings() {
-  if (s_testScreens && s_testScreens->record) s_testScreens->record("saveSettings", 0, 0);
-  saveSettings();
-}
-
-void cGame::screenNewGame() {
-  if (s_testScreens && s_testScreens->record) s_testScreens->record("newGame", 0, 0);
-  newGame();
-}
-
-int32_t cGame::promoCountAvailable() { return s_testScreens ? s_testScreens->promoAvailable : Plinq::countAvailable(); }
-
-bool cGame::promoFindLink() { return s_testScreens ? s_testScreens->promoLink : Plinq::findLink(); }
-
-bool cGame::promoDrawNewBadge(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* image, int32_t x,
-                              int32_t y, int32_t anchor) {
-  if (s_testScreens) return s_testScreens->promoBadge;
-  return Plinq::drawNewBadge(g, image, x, y, anchor);
-}
-
-bool cGame::screenChannelBusy(int32_t channel) {
-  if (s_testScreens) return channel >= 0 && channel < 31 && (s_testScreens->busyChannels >> channel & 1);
-  return BraeLibPlayer::isChannelPlaying(channel);
 }

@@ -120,7 +120,7 @@ void optionsUpdate() {
     s.cGame_menuTransition = 1;
     s.cGame_menuTransitionTime = 0;
     if (s.cGame_dialogId == RESET_QUESTION && s.cGame_dialogAnswer == cGame::ANSWER_YES) {
-      cGame::screenNewGame();
+      cGame::newGame();
       if (Application::checkPending(0)) return;
       String* done = cGame::getText(RESET_DONE_TEXT);
       if (Application::checkPending(0)) return;
@@ -192,18 +192,18 @@ void onOffEnter() {
 void switchOn() {
   if (editsMusic()) {
     S().cGame_musicOn = 1;
-    cGame::screenSound(0, 0, true);
+    cGame::playSound(0, 0, true);
   } else if (S().cGame_menuParam == PARAM_EFFECTS) {
     S().cGame_effectsOn = 1;
     // A sample of what was switched on.
-    cGame::screenSound(1, 9, false);
+    cGame::playSound(1, 9, false);
   }
 }
 
 void switchOff() {
   if (editsMusic()) {
     // Stopped while music is still on, so that the stop reaches every channel.
-    cGame::screenStopSounds();
+    cGame::stopMusicAndEffects();
     if (Application::checkPending(0)) return;
     S().cGame_musicOn = 0;
   } else if (S().cGame_menuParam == PARAM_EFFECTS) {
@@ -223,7 +223,7 @@ void onOffUpdate() {
       else
         switchOff();
       if (Application::checkPending(0)) return;
-      cGame::screenSaveSettings();
+      cGame::saveSettings();
       if (Application::checkPending(0)) return;
     }
     goTo(8);

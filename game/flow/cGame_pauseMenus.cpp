@@ -270,20 +270,20 @@ void soundChoose(int32_t entry) {
     if (param == PARAM_MUSIC) S().cGame_musicOn = 1;
     if (param == PARAM_EFFECTS) S().cGame_effectsOn = 1;
     // Only a sample: the level music waits for play.
-    cGame::screenSound(1, SAMPLE_SOUND, false);
+    cGame::playSound(1, SAMPLE_SOUND, false);
     if (Application::checkPending(0)) return;
-    cGame::screenSaveSettings();
+    cGame::saveSettings();
     if (Application::checkPending(0)) return;
   } else if (entry == OFF) {
     if (param == PARAM_MUSIC) {
       // While music is still on, so that the stop reaches every channel.
-      cGame::screenStopSounds();
+      cGame::stopMusicAndEffects();
       if (Application::checkPending(0)) return;
       S().cGame_musicOn = 0;
     } else if (param == PARAM_EFFECTS) {
       S().cGame_effectsOn = 0;
     }
-    cGame::screenSaveSettings();
+    cGame::saveSettings();
     if (Application::checkPending(0)) return;
   }
   goTo(11);

@@ -48,9 +48,9 @@ bool continueFromCheckpoint() {
 
 void enterPlay() {
   if (S().cGame_levelComplete)
-    cGame::screenMusic(COMPLETE_MUSIC, false);
+    cGame::playMusic(COMPLETE_MUSIC, false);
   else
-    cGame::screenMusic(cGame::getLevelMusic(), true);
+    cGame::playMusic(cGame::getLevelMusic(), true);
   cGame::setSoftKeys(S().cGame_scriptedEventRunning ? LABEL_BACK : NO_LABEL, NO_LABEL);
   S().cGame_loadingType = cGame::LOADING_NONE;
   S().cGame_playSuspended = 0;

@@ -6,6 +6,7 @@
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
+#include "game/promo/Plinq.h"
 #include "game/sprite/ASprite.h"
 #include "runtime/Application.h"
 #include "runtime/JavaArray.h"
@@ -51,10 +52,10 @@ void scrollLeave() {
   if (Application::checkPending(0)) return;
   GameStatics& s = S();
   if (s.cGame_gameCompleted && s.Plinq_enabled) {
-    const int32_t offered = cGame::promoCountAvailable();
+    const int32_t offered = Plinq::countAvailable();
     if (Application::checkPending(0)) return;
     if (offered > 0) {
-      cGame::screenStopSounds();
+      cGame::stopMusicAndEffects();
       if (Application::checkPending(0)) return;
       cGame::setState(27);
       return;

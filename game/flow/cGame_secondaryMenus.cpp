@@ -126,12 +126,6 @@ void resetCheckpoint() {
   cGame::clearLevelCounters();
 }
 
-// The progress save, seen by the screens' test seam first.
-void saveProgressNow() {
-  if (cGame::s_testScreens && cGame::s_testScreens->record) cGame::s_testScreens->record("saveProgress", 0, 0);
-  cGame::saveProgress();
-}
-
 bool selectReleased(int32_t key) { return key == 18 || key == 5 || key == 11; }
 
 int32_t entryAtCursor() {
@@ -330,7 +324,7 @@ void modeChoiceChoose() {
   }
   loadLevelThenPlay();
   // Before the transition runs; a bonus level saves nothing.
-  if (S().cGame_level < cGame::FIRST_BONUS_LEVEL) saveProgressNow();
+  if (S().cGame_level < cGame::FIRST_BONUS_LEVEL) cGame::saveProgress();
 }
 
 void modeChoiceBack() {
@@ -382,7 +376,7 @@ void menu1Choose() {
       if (s.cGame_checkpointId >= 0) s.cGame_continueFromCheckpoint = 1;
       break;
     case LEVEL_SELECT:
-      cGame::screenStopSounds();
+      cGame::stopMusicAndEffects();
       if (Application::checkPending(0)) return;
       goTo(15);
       break;

@@ -1,6 +1,8 @@
 // The main menu through the loop: its list by progress, unlocks and promotion answers, the rows
 // sliding in, select while sliding, the blink before each entry's action, the corner keys, the exit
-// question and the menu music.
+// question and the menu music. The progress comes from the saved record, the promotion entries from
+// the module's answers, the music from the sound manager on the fake port.
+#include "game/promo/Plinq.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 namespace {
 
 using menutest::Drawn;
-using screentest::calls;
 using screentest::ScreenTest;
 
 constexpr int32_t L = cGame::MENU_LOCKED;
@@ -20,20 +21,36 @@ constexpr int32_t P = cGame::MENU_PROMO;
 class MainMenuTest : public ScreenTest {
  protected:
   struct Progress {
-    int32_t checkpointId = -1, checkpointLevel = 0, level = 0, highest = 0;
+    bool saved = true;  // false: no progress store yet (first start)
+    int32_t checkpointId = -1, level = 0, highest = 0;
     bool promoEnabled = false;
     int32_t promoAvailable = 0;
     bool promoLink = false;
   };
+  // The progress saved as the record the menu loads on entry (a checkpoint with the player's
+  // snapshot), and the promotion module's answers.
   void setProgress(const Progress& p) {
+    if (p.saved) {
+      datakit::ProgressRecord r;
+      r.level = p.level;
+      r.highestLevel = p.highest;
+      r.checkpointId = p.checkpointId;
+      if (p.checkpointId >= 0) {
+        datakit::ActorRecord player;
+        player.targetObject = 2;
+        r.snapshot = {player};
+      }
+      writeStore(u"progress", datakit::progressRecord(r));
+    } else {
+      eraseStore(u"progress");
+    }
     GameStatics& s = statics();
-    s.cGame_checkpointId = static_cast<int8_t>(p.checkpointId);
-    s.cGame_checkpointLevel = static_cast<int8_t>(p.checkpointLevel);
-    s.cGame_level = p.level;
-    s.cGame_highestLevel = static_cast<int8_t>(p.highest);
+    // Stale values in memory: the saved record wins on entry.
+    s.cGame_level = 4;
+    s.cGame_checkpointId = 5;
     s.Plinq_enabled = p.promoEnabled;
-    m_fake.promoAvailable = p.promoAvailable;
-    m_fake.promoLink = p.promoLink;
+    s.Plinq_availableCount = p.promoAvailable;
+    s.Plinq_foundLink = p.promoLink ? String::fromCString("http://example.invalid/") : nullptr;
   }
   // The main menu entered and its rows settled.
   void settle() {
@@ -49,8 +66,9 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
     std::vector<int32_t> want;
     int32_t wantLevel, wantCheckpoint;
   } cases[] = {
-      {"first start", {}, {66, 76, 176 | L, 70, 74}, 0, -1},
-      {"a checkpoint: continue", {.checkpointId = 2, .checkpointLevel = 1}, {92, 76, 176 | L, 70, 74}, 0, 2},
+      {"first start", {.saved = false}, {66, 76, 176 | L, 70, 74}, 0, -1},
+      {"a new game saved", {}, {66, 76, 176 | L, 70, 74}, 0, -1},
+      {"a checkpoint: continue", {.checkpointId = 2, .level = 1}, {92, 76, 176 | L, 70, 74}, 1, 2},
       {"a level played: continue", {.level = 2}, {92, 76, 176 | L, 70, 74}, 2, -1},
       {"after a bonus level: new game, level and checkpoint dropped",
        {.checkpointId = 1, .level = 7, .highest = 6},
@@ -75,7 +93,6 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
     EXPECT_EQ(statics().cGame_level, c.wantLevel);
     EXPECT_EQ(statics().cGame_checkpointId, c.wantCheckpoint);
     EXPECT_EQ(statics().cGame_menuCursor, 0);
-    EXPECT_EQ(calls().front(), "loadProgress");
     // One zone per visible row, the rest emptied.
     IntArray* zones = statics().IDefines_TOUCH_MAIN_MENU;
     const int32_t n = static_cast<int32_t>(c.want.size());
@@ -84,13 +101,14 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
       EXPECT_EQ(cGame::getTouchZoneField(zones, z, 1), i < n ? (10 - n) * 30 - 48 + 60 * i : 0) << i;
       EXPECT_EQ(cGame::getTouchZoneField(zones, z, 2), i < n ? 403 : 0) << i;
     }
-    calls().clear();
     cGame::setState(6);
     step();
   }
 }
 
 TEST_F(MainMenuTest, DebugModeOpensTheBonusLevelsAtTheNextEntry) {
+  // Not a first start, which would begin a new game and so leave debug mode.
+  setProgress({});
   statics().cGame_debugMode = 1;
   enter(7);
   EXPECT_EQ(entries()[2], 176 | L);
@@ -106,8 +124,8 @@ TEST_F(MainMenuTest, DebugModeOpensTheBonusLevelsAtTheNextEntry) {
 }
 
 TEST_F(MainMenuTest, SelectWhileSlidingSettlesThenTheChosenRowBlinksBeforeItsAction) {
-  statics().cGame_alternateMode = 1;
   enter(7);
+  statics().cGame_alternateMode = 1;
   ASSERT_EQ(statics().cGame_menuCursorMoved, 0);
   tapKey(-5);
   EXPECT_EQ(statics().cGame_menuCursorMoved, 1);
@@ -146,11 +164,11 @@ TEST_F(MainMenuTest, EachEntryCarriesOutItsAction) {
     int32_t row;
     int32_t wantState, wantLevel;
     bool wantContinue, wantStop;
+    int32_t checkpointLevel = -1;  // set once the menu has loaded the progress
   } cases[] = {
-      {"continue at the checkpoint", {.checkpointId = 3, .checkpointLevel = 2}, 0, 5, 2, true, false},
-      {"continue a bonus level's checkpoint at level 0", {.checkpointId = 3, .checkpointLevel = 7}, 0, 5, 0, true,
-       false},
-      {"continue without a checkpoint", {.checkpointLevel = 3, .level = 3}, 0, 5, 3, false, false},
+      {"continue at the checkpoint", {.checkpointId = 3, .level = 2}, 0, 5, 2, true, false},
+      {"continue a bonus level's checkpoint at level 0", {.checkpointId = 3, .level = 2}, 0, 5, 0, true, false, 7},
+      {"continue without a checkpoint", {.level = 3}, 0, 5, 3, false, false},
       {"level select", {}, 1, 15, 0, false, false},
       {"bonus levels", {.highest = 6}, 2, 23, 0, false, false},
       {"help", {}, 3, 21, 0, false, false},
@@ -161,11 +179,16 @@ TEST_F(MainMenuTest, EachEntryCarriesOutItsAction) {
     SCOPED_TRACE(c.name);
     setProgress(c.progress);
     statics().cGame_continueFromCheckpoint = 0;
+    // The menu music plays on channel 0 once the menu is up: what a promotion entry stops.
+    statics().cGame_musicOn = 1;
+    loadSounds();
     settle();
+    ASSERT_TRUE(stepUntil([] { return BraeLibPlayer::getChannelSound(0) == 0; }));
+    if (c.checkpointLevel >= 0) statics().cGame_checkpointLevel = static_cast<int8_t>(c.checkpointLevel);
     cGame::ensureMenuRecord();
     statics().cGame_menuCursors->data()[3] = 4;
     statics().cGame_menuCursor = c.row;
-    calls().clear();
+    port().clear();
     tapKey(-5);
     ASSERT_TRUE(stepUntil([] { return state() != 7; }));
     EXPECT_EQ(state(), c.wantState);
@@ -180,7 +203,7 @@ TEST_F(MainMenuTest, EachEntryCarriesOutItsAction) {
     if (c.wantState == 21) {
       EXPECT_EQ(statics().cGame_menuParam, -1);
     }
-    EXPECT_EQ(calls(), c.wantStop ? std::vector<std::string>{"stopMusicAndEffects"} : std::vector<std::string>{});
+    EXPECT_EQ(played(), c.wantStop ? std::vector<std::string>{"stop 0@0"} : std::vector<std::string>{});
   }
 }
 
@@ -234,26 +257,39 @@ TEST_F(MainMenuTest, ExitAnsweredYesEndsTheGameAfterTheFrame) {
 }
 
 TEST_F(MainMenuTest, MenuMusicStartsOnceChannelZeroIsSilentWhateverCameBefore) {
+  // The starts that reached the players, and the menu music's loop count (-1: endless).
+  auto starts = [] {
+    std::vector<std::string> out;
+    for (const gametest::FakeSoundPort::Call& c : port().calls()) {
+      const std::string at = " " + std::to_string(c.sound) + "@" + std::to_string(c.channel);
+      if (c.op == "start") out.push_back("start" + at);
+      if (c.op == "loop" && c.sound == 0) out.push_back("loop" + at + " " + std::to_string(c.arg));
+    }
+    return out;
+  };
+  const std::vector<std::string> menuMusic = {"loop 0@0 -1", "start 0@0"};
   for (int32_t previous : {6, 8, 5, 25, 24, 26}) {
     for (bool busy : {false, true}) {
       for (bool musicOn : {true, false}) {
         SCOPED_TRACE(std::to_string(previous) + (busy ? " busy" : " silent") + (musicOn ? " on" : " off"));
-        statics().cGame_musicOn = musicOn;
-        m_fake.busyChannels = busy ? 1 : 0;
         cGame::setState(previous);
         step();
+        statics().cGame_musicOn = musicOn;
+        loadSounds();
+        // Busy: another screen's music still plays on channel 0.
+        if (busy) playing(0, 1);
         enter(7);
         ASSERT_EQ(statics().cGame_prevState, previous);
-        calls().clear();
         step(2);
         const bool plays = musicOn && !busy;
-        EXPECT_EQ(calls(), plays ? std::vector<std::string>{"playMusic loop 0 0"} : std::vector<std::string>{});
+        EXPECT_EQ(starts(), plays ? menuMusic : std::vector<std::string>{});
         EXPECT_EQ(statics().cGame_menuMusicPending, plays ? 0 : 1);
         // Once channel 0 falls silent the pending music starts, once.
         if (busy && musicOn) {
-          m_fake.busyChannels = 0;
-          step(2);
-          EXPECT_EQ(calls(), std::vector<std::string>{"playMusic loop 0 0"});
+          runOut(0);
+          step(4);
+          EXPECT_EQ(starts(), menuMusic);
+          EXPECT_EQ(statics().cGame_menuMusicPending, 0);
         }
       }
     }
@@ -296,8 +332,9 @@ TEST_F(MainMenuTest, RowsSlideInOneAfterAnotherThenSettle) {
 }
 
 TEST_F(MainMenuTest, ThePromotionBadgeKeepsTheMenuRepainting) {
+  // The module draws its badge while enabled and not yet visited.
   setProgress({.promoEnabled = true, .promoAvailable = 1});
-  m_fake.promoBadge = true;
+  statics().Plinq_visited = 0;
   settle();
   menutest::drawn().clear();
   cGame::s_testPaintRecorder = menutest::recordPaint;

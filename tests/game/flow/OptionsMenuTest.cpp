@@ -1,5 +1,6 @@
 // The options menu and the on/off list through the loop: the reset entry and its question, the
-// switches with what they play and what the settings record holds after each, and the back keys.
+// switches with what they play and what the settings record holds after each, and the back keys. The
+// sound manager runs on the fake port; the saves are the real record stores.
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <string>
@@ -8,9 +9,10 @@
 namespace {
 
 using menutest::Drawn;
-using screentest::calls;
+using screentest::Bytes;
 using screentest::effects;
 using screentest::ScreenTest;
+using screentest::settings;
 
 class OptionsMenuTest : public ScreenTest {
  protected:
@@ -69,9 +71,21 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
       {"no", {-5}, false},
       {"cancelled with the right soft key", {-7}, false},
   };
+  // Progress made and saved: level 3 reached, a best score kept.
+  datakit::ProgressRecord made;
+  made.level = 3;
+  made.highestLevel = 3;
+  made.progressPoints = 1200;
+  const Bytes saved = datakit::progressRecord(made);
+  const Bytes scores = datakit::scoresRecord(40, 0, 0);
+  datakit::ProgressRecord fresh;
+  fresh.freshGame = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    writeStore(u"progress", saved);
+    writeStore(u"scores", scores);
     statics().cGame_freshGame = 0;
+    statics().cGame_level = 3;
     statics().cGame_alternateMode = 1;
     enter(8);
     step(6);
@@ -81,11 +95,14 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
     EXPECT_EQ(statics().cGame_dialogId, 86);
     EXPECT_EQ(statics().cGame_dialogCancellable, 1);
     step(6);
-    calls().clear();
     for (int32_t k : c.keys) tapKey(k);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_dialogOpen == 0 || statics().cGame_dialogType == 0; }));
     if (c.reset) {
-      EXPECT_EQ(calls(), std::vector<std::string>{"newGame"});
+      // A new game, saved at once: the progress record a first start writes, the best scores cleared.
+      EXPECT_EQ(storeRecord("progress"), datakit::progressRecord(fresh));
+      EXPECT_EQ(storeRecord("scores"), datakit::scoresRecord(0, 0, 0));
+      EXPECT_EQ(statics().cGame_freshGame, 1);
+      EXPECT_EQ(statics().cGame_level, 0);
       EXPECT_EQ(statics().cGame_dialogType, cGame::DIALOG_MESSAGE);
       EXPECT_EQ(statics().cGame_dialogOpen, 1);
       EXPECT_EQ(statics().cGame_menuCursor, 0);
@@ -97,7 +114,8 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
       step();
       EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83}));
     } else {
-      EXPECT_EQ(calls(), std::vector<std::string>{});
+      EXPECT_EQ(storeRecord("progress"), saved);
+      EXPECT_EQ(storeRecord("scores"), scores);
       EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83, 79}));
       EXPECT_EQ(statics().cGame_alternateMode, 1);
     }
@@ -114,20 +132,29 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     int32_t optionsRow;  // 0 music, 1 effects
     bool wasOn;
     int32_t choice;  // row of the on/off list: 0 on, 1 off
-    std::vector<std::string> wantCalls;
-    std::vector<int32_t> wantEffects;  // the framework's selection sound
+    std::vector<std::string> wantPlayed;  // what reached the players by the end of the frame
+    Bytes wantSettings;                   // the settings record then
+    std::vector<int32_t> wantEffects;     // the framework's selection sound
   } cases[] = {
-      {"music on", 0, false, 0, {"playSound loop 0 0", "saveSettings 10"}, {9}},
-      {"music on while on: asked again (the sound manager keeps a playing sound)", 0, true, 0, {"playSound loop 0 0", "saveSettings 10"}, {9}},
-      {"music off", 0, true, 1, {"stopMusicAndEffects", "saveSettings 00"}, {}},
-      {"effects on: the sample once", 1, false, 0, {"playSound 1 9", "saveSettings 01"}, {9}},
-      {"effects off: silent", 1, true, 1, {"saveSettings 00"}, {}},
+      {"music on: the menu music", 0, false, 0, {"start 0@0"}, settings(true, false), {9}},
+      {"music on while it plays: the sound manager keeps it playing", 0, true, 0, {}, settings(true, false), {9}},
+      {"music off stops every channel", 0, true, 1, {"stop 0@0", "stop 9@1", "stop 12@2"}, settings(false, false), {}},
+      // The sample still plays on channel 1 when the list closes: no selection sound over it.
+      {"effects on: the sample once", 1, false, 0, {"start 9@1"}, settings(false, true), {}},
+      {"effects off: silent", 1, true, 1, {}, settings(false, false), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     statics().cGame_musicOn = c.optionsRow == 0 && c.wasOn;
     statics().cGame_effectsOn = c.optionsRow == 1 && c.wasOn;
     statics().cGame_freshGame = 0;
+    // The settings saved before: the opposite of the switch's new position.
+    writeStore(u"settings", settings(c.wasOn, !c.wasOn));
+    loadSounds();
+    // The menu music plays while music is on; something plays on each channel for a stop to reach.
+    if (c.optionsRow == 0 && c.wasOn) playing(0, 0);
+    if (c.choice == 1 && c.optionsRow == 0)
+      for (auto [channel, sound] : {std::pair{1, 9}, {2, 12}}) playing(channel, sound);
     enter(8);
     ASSERT_TRUE(choose(c.optionsRow));
     ASSERT_TRUE(stepUntil([] { return state() == 9; }));
@@ -135,10 +162,11 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     // The cursor shows the current setting.
     EXPECT_EQ(statics().cGame_menuCursor, c.wasOn ? 0 : 1);
     EXPECT_EQ(entries(), (std::vector<int32_t>{84, 85}));
-    calls().clear();
+    port().clear();
     effects().clear();
     ASSERT_TRUE(choose(c.choice));
-    EXPECT_EQ(calls(), c.wantCalls);
+    EXPECT_EQ(played(), c.wantPlayed);
+    EXPECT_EQ(storeRecord("settings"), c.wantSettings);
     EXPECT_EQ(effects(), c.wantEffects);
     ASSERT_TRUE(stepUntil([] { return state() == 8; }));
     cGame::setState(6);
@@ -155,13 +183,13 @@ TEST_F(OptionsMenuTest, BackLeadsUpOneScreen) {
     statics().cGame_menuParam = 1;
     enter(c.from);
     step(6);
+    writeStore(u"settings", settings(true, false, 70));
     effects().clear();
-    calls().clear();
     tapKey(-7);
     EXPECT_EQ(effects().front(), 9);
     ASSERT_TRUE(stepUntil([&] { return state() == c.to; }));
     // Back changes no setting.
-    for (const std::string& call : calls()) EXPECT_NE(call.rfind("saveSettings", 0), 0u) << call;
+    EXPECT_EQ(storeRecord("settings"), settings(true, false, 70));
     cGame::setState(6);
     step();
   }

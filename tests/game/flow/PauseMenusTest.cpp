@@ -1,8 +1,8 @@
 // The pause menu, its options and its on/off list through the loop: the music stopped on entry, the
 // three questions and their answers, the switches with what they stop, play and save (the sound
-// manager on the fake port), and where back goes; on the sample data, the panel and buttons they show.
+// manager on the fake port, the settings read back from their store), and where back goes; on the
+// sample data, the panel and buttons they show.
 #include "game/sprite/BraeLibPlayer.h"
-#include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -13,10 +13,10 @@
 
 namespace {
 
-using gametest::FakeSoundPort;
-using screentest::calls;
+using screentest::Bytes;
 using screentest::effects;
 using screentest::ScreenTest;
+using screentest::settings;
 using B = BraeLibPlayer;
 
 class PauseMenusTest : public ScreenTest {
@@ -24,24 +24,7 @@ class PauseMenusTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     for (int32_t s : {10, 11, 12}) installHandler(s, nullptr);
-    port().install();
-    freshSounds();
   }
-  // Every sound loaded with its player prepared (the fake player's sound is its data's first byte).
-  static void freshSounds() {
-    B::initSound(25);
-    for (int32_t i = 0; i < 25; ++i) {
-      ByteArray* data = newArray<ByteArray>(4);
-      data->data()[0] = static_cast<int8_t>(i);
-      B::loadSound(data, 0, i, true);
-    }
-    port().clear();
-  }
-  void TearDown() override {
-    FakeSoundPort::uninstall();
-    ScreenTest::TearDown();
-  }
-  static FakeSoundPort& port() { return FakeSoundPort::instance(); }
   // Row `row` chosen; true once the closing transition has carried the choice out.
   bool choose(int32_t row) {
     statics().cGame_menuCursor = row;
@@ -159,14 +142,13 @@ TEST_F(PauseMenusTest, TheSwitchesStopPlaySampleAndSave) {
     const char* name;
     int32_t optionsRow;  // 0 music, 1 effects
     int32_t choice;      // 0 on, 1 off
-    std::vector<std::string> wantCalls;
+    Bytes wantSettings;                 // the settings record as saved
     std::vector<std::string> wantPort;  // what reaches the players by the end of the tick
   } cases[] = {
-      {"music off stops every channel", 0, 1, {"stopMusicAndEffects", "saveSettings 01"},
-       {"stop 1@0", "stop 9@1", "stop 12@2"}},
-      {"music on plays only the sample", 0, 0, {"playSound 1 9", "saveSettings 11"}, {"start 9@1"}},
-      {"effects off stops nothing", 1, 1, {"saveSettings 10"}, {}},
-      {"effects on plays the sample", 1, 0, {"playSound 1 9", "saveSettings 11"}, {"start 9@1"}},
+      {"music off stops every channel", 0, 1, settings(false, true), {"stop 1@0", "stop 9@1", "stop 12@2"}},
+      {"music on plays only the sample", 0, 0, settings(true, true), {"start 9@1"}},
+      {"effects off stops nothing", 1, 1, settings(true, false), {}},
+      {"effects on plays the sample", 1, 0, settings(true, true), {"start 9@1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,16 +168,16 @@ TEST_F(PauseMenusTest, TheSwitchesStopPlaySampleAndSave) {
       (c.optionsRow == 0 ? s.cGame_musicOn : s.cGame_effectsOn) = 0;
     }
     // Something on each channel for a stop to reach.
-    freshSounds();
+    loadSounds();
+    eraseStore(u"settings");
     if (c.choice == 1)
       for (auto [channel, sound] : {std::pair{0, 1}, {1, 9}, {2, 12}}) B::playSound(channel, sound, 0, 100, 0);
     B::updateSound();
     port().clear();
-    calls().clear();
     statics().cGame_menuCursor = c.choice;
     tapKey(-5);
-    EXPECT_EQ(calls(), c.wantCalls);
-    EXPECT_EQ(port().trace({"loop", "time", "close", "realize", "prefetch", "create"}), c.wantPort);
+    EXPECT_EQ(storeRecord("settings"), c.wantSettings);
+    EXPECT_EQ(played(), c.wantPort);
     ASSERT_TRUE(stepUntil([] { return state() == 11; }));
     leave();
   }
@@ -208,14 +190,21 @@ TEST_F(PauseMenusTest, BackLeadsUpOneScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     statics().cGame_menuParam = 1;
+    statics().cGame_musicOn = 1;
+    statics().cGame_effectsOn = 1;
     enter(c.from);
     step(6);
+    eraseStore(u"settings");
+    // Effects play on both effect channels: what a switch's stop would reach.
+    for (int32_t channel : {1, 2}) playing(channel, 12);
     effects().clear();
-    calls().clear();
     tapKey(-7);
     ASSERT_TRUE(stepUntil([&] { return state() == c.to; }));
     EXPECT_EQ(effects().front(), 9);
-    EXPECT_EQ(calls(), std::vector<std::string>{}) << "back changes no setting";
+    EXPECT_EQ(storeRecord("settings"), Bytes{}) << "back changes no setting";
+    EXPECT_EQ(statics().cGame_musicOn + statics().cGame_effectsOn, 2);
+    for (const std::string& call : played())
+      EXPECT_TRUE(call.rfind("stop", 0) != 0 || call.find("@0") != std::string::npos) << "back stops no effect: " << call;
     leave();
   }
 }

@@ -55,6 +55,9 @@ class PlayStateTest : public ScreenTest {
     s.cGame_level = level;
     s.cGame_checkpointId = -1;
     s.cGame_continueFromCheckpoint = 1;
+    // Music on, so that the level's music reaches channel 0.
+    s.cGame_musicOn = 1;
+    port().clear();
     enter(13);
   }
   static bool pauseRequested() {
@@ -82,7 +85,8 @@ TEST_F(PlayStateTest, TheLevelIsContinuedOnEntryWithItsMusic) {
   EXPECT_EQ(s.cGame_levelFrames, 1) << "enter and the first tick in one frame";
   EXPECT_EQ(s.cGame_softKeyRight, -1);
   EXPECT_EQ(s.cGame_softKeyLeft, -1);
-  EXPECT_NE(std::find(calls().begin(), calls().end(), "playMusic loop 0 1"), calls().end()) << "level 0: music 1";
+  const std::vector<std::string> started = played();
+  EXPECT_NE(std::find(started.begin(), started.end(), "start 1@0"), started.end()) << "level 0: music 1";
 }
 
 TEST_F(PlayStateTest, ThePauseKeyOpensThePauseMenuOnlyAfterNineTicks) {
@@ -132,8 +136,7 @@ TEST_F(PlayStateTest, ALevelThePackRefusesLeavesForTheMainMenu) {
   EXPECT_EQ(s.cGame_stateAfterLoading, 7);
   EXPECT_EQ(effects(), (std::vector<int32_t>{9}));
   EXPECT_TRUE(m_log.contains("could not be loaded again"));
-  auto music = [](const std::string& c) { return c.rfind("playMusic", 0) == 0; };
-  EXPECT_EQ(std::find_if(calls().begin(), calls().end(), music), calls().end()) << "no level music";
+  for (const std::string& c : played()) EXPECT_EQ(c.find("@0"), std::string::npos) << "no level music: " << c;
 }
 
 class FinishLevelTest : public gametest::GameTest {};

@@ -7,7 +7,6 @@
 
 namespace {
 
-using screentest::calls;
 using screentest::effects;
 using screentest::ScreenTest;
 
@@ -91,17 +90,21 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     s.cGame_gameCompleted = c.completed;
     s.Plinq_enabled = c.enabled;
     s.cGame_showPromoExit = c.exitDue;
-    m_fake.promoAvailable = c.available;
+    s.Plinq_availableCount = c.available;
+    // The menu music plays: what leaving for the promotion stops.
+    s.cGame_musicOn = 1;
+    loadSounds();
+    playing(0, 0);
     enter(14);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
-    calls().clear();
+    port().clear();
     effects().clear();
     // Acts in the frame of the press.
     game()->keyPressed(-7);
     step();
     EXPECT_EQ(effects(), std::vector<int32_t>{9});
     EXPECT_EQ(statics().cGame_nextState, c.want);
-    EXPECT_EQ(calls(), c.want == 27 ? std::vector<std::string>{"stopMusicAndEffects"} : std::vector<std::string>{});
+    EXPECT_EQ(played(), c.want == 27 ? std::vector<std::string>{"stop 0@0"} : std::vector<std::string>{});
     step();
     EXPECT_EQ(state(), c.want);
     game()->keyReleased(-7);

@@ -10,7 +10,6 @@
 
 namespace {
 
-using screentest::calls;
 using screentest::effects;
 using screentest::ScreenTest;
 
@@ -33,7 +32,15 @@ class SecondaryMenusTest : public ScreenTest {
     cGame::setState(6);
     step();
   }
-  static bool saved() { return std::count(calls().begin(), calls().end(), "saveProgress") > 0; }
+  // A progress record of the test's own; saved() once the store holds another.
+  void markProgress() {
+    datakit::ProgressRecord mark;
+    mark.progressPoints = 777;
+    m_mark = datakit::progressRecord(mark);
+    writeStore(u"progress", m_mark);
+  }
+  bool saved() const { return storeRecord("progress") != m_mark; }
+  screentest::Bytes m_mark;
 };
 
 TEST_F(SecondaryMenusTest, TheLevelSelectOffersTheStoryLevelsReached) {
@@ -118,7 +125,7 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
     enter(22);
     EXPECT_EQ(entries(), (std::vector<int32_t>{169, 171}));
     step(6);
-    calls().clear();
+    markProgress();
     statics().cGame_menuCursor = c.row;
     tapKey(-5);
     // Saved at once, before the transition has run.
@@ -152,7 +159,7 @@ TEST_F(SecondaryMenusTest, BackLeadsToTheScreenBefore) {
     statics().cGame_level = 1;
     for (int32_t s : c.path) enter(s);
     step(6);
-    calls().clear();
+    markProgress();
     effects().clear();
     tapKey(-7);
     ASSERT_TRUE(stepUntil([&] { return state() == c.want; }));
