@@ -196,6 +196,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void replaceMenuItem(int32_t oldEntry, int32_t newEntry);
   static void updateMenuCursor();
   static bool handleMenuAction(bool playSelectSound);
+  // After the menu's closing transition, `state`.
+  static void menuGoTo(int32_t state);
+  // Whether a released game key selects in a list (18, 5 or 11).
+  static bool isSelectKey(int32_t key);
+  // The entry under the cursor (its text id), 0 with none.
+  static int32_t menuEntryAtCursor();
+  // The menu's opening transition from its start.
+  static void restartMenuTransition();
   static void setSoftKeys(int32_t right, int32_t left);
   static void clearSoftKeys();
   static void resetSoftKeys();

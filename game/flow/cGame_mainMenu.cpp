@@ -112,12 +112,6 @@ int32_t rowY(int32_t baseY, int32_t n, int32_t row) {
   return baseY + ROW_OFFSET - (n - 1) * ROW_HALF_STEP + ROW_STEP * row;
 }
 
-// "Go to state S" after the closing transition.
-void goTo(int32_t state) {
-  S().cGame_stateAfterLoading = state;
-  S().cGame_menuAction = cGame::ACTION_AFTER_LOADING;
-}
-
 // The working copy adjusted to the progress, the unlocks and the promotion module.
 void adjustEntries(cGame* game) {
   GameStatics& s = S();
@@ -227,9 +221,9 @@ void menuUpdate(cGame* game) {
         t.cGame_menuSelectTimer = 0;
       }
     } else if (key == 13) {
-      goTo(14);
+      cGame::menuGoTo(14);
     } else if (key == 15) {
-      goTo(8);
+      cGame::menuGoTo(8);
     }
   }
   cGame::handleMenuAction(true);
@@ -385,12 +379,12 @@ void cGame::runMainMenuEntry(int32_t entry) {
     case BONUS_LEVELS:
       ensureMenuRecord();
       if (IntArray* cursors = S().cGame_menuCursors) cursors->data()[3] = 0;
-      goTo((entry & MENU_ID_MASK) == LEVEL_SELECT ? 15 : 23);
+      cGame::menuGoTo((entry & MENU_ID_MASK) == LEVEL_SELECT ? 15 : 23);
       break;
     case HELP:
       // -1: the help pages were opened from the main menu.
       s.cGame_menuParam = -1;
-      goTo(21);
+      cGame::menuGoTo(21);
       break;
     case EXIT:
       s.cGame_menuAction = ACTION_OPEN_DIALOG;
@@ -400,11 +394,11 @@ void cGame::runMainMenuEntry(int32_t entry) {
     case PROMO_ALT_A:
     case PROMO_ALT_B:
       stopMusicAndEffects();
-      goTo(25);
+      cGame::menuGoTo(25);
       break;
     case PROMO_RETURN:
       stopMusicAndEffects();
-      goTo(26);
+      cGame::menuGoTo(26);
       break;
     default:
       break;

@@ -267,3 +267,23 @@ ASprite* cGame::spriteTableEntry(int32_t id) {
   if (!table || id < 0 || id >= table->m_length) return nullptr;
   return static_cast<ASprite*>(table->data()[id]);
 }
+
+void cGame::menuGoTo(int32_t state) {
+  S().cGame_stateAfterLoading = state;
+  S().cGame_menuAction = ACTION_AFTER_LOADING;
+}
+
+bool cGame::isSelectKey(int32_t key) { return key == 18 || key == 5 || key == 11; }
+
+int32_t cGame::menuEntryAtCursor() {
+  IntArray* entries = S().cGame_menuEntries;
+  const int32_t cursor = S().cGame_menuCursor;
+  if (!entries || cursor < 0 || cursor >= S().cGame_menuCount || cursor >= entries->m_length) return 0;
+  return entries->data()[cursor] & MENU_ID_MASK;
+}
+
+void cGame::restartMenuTransition() {
+  GameStatics& s = S();
+  s.cGame_menuTransition = 1;
+  s.cGame_menuTransitionTime = 0;
+}

@@ -54,20 +54,6 @@ IntArray* itemList(IntArray* GameStatics::*field, const int32_t* values, int32_t
   return S().*field;
 }
 
-void goTo(int32_t state) {
-  S().cGame_stateAfterLoading = state;
-  S().cGame_menuAction = cGame::ACTION_AFTER_LOADING;
-}
-
-bool selectReleased(int32_t key) { return key == 18 || key == 5 || key == 11; }
-
-int32_t entryAtCursor() {
-  IntArray* entries = S().cGame_menuEntries;
-  const int32_t cursor = S().cGame_menuCursor;
-  if (!entries || cursor < 0 || cursor >= S().cGame_menuCount || cursor >= entries->m_length) return 0;
-  return entries->data()[cursor] & cGame::MENU_ID_MASK;
-}
-
 // What both screens do on entry besides their list.
 void openScreen() {
   cGame::setSoftKeys(LABEL_BACK, -1);
@@ -135,19 +121,19 @@ void optionsUpdate() {
     cGame::updateMenuCursor();
     if (Application::checkPending(0)) return;
     const int32_t key = cGame::getReleasedKey();
-    if (selectReleased(key)) {
-      switch (entryAtCursor()) {
+    if (cGame::isSelectKey(key)) {
+      switch (cGame::menuEntryAtCursor()) {
         case RESET:
           S().cGame_menuAction = cGame::ACTION_OPEN_DIALOG;
           cGame::showConfirmDialog(RESET_QUESTION, cGame::ANSWER_NO, true);
           break;
         case MUSIC:
           S().cGame_menuParam = PARAM_MUSIC;
-          goTo(9);
+          cGame::menuGoTo(9);
           break;
         case EFFECTS:
           S().cGame_menuParam = PARAM_EFFECTS;
-          goTo(9);
+          cGame::menuGoTo(9);
           break;
         default:
           break;
@@ -156,7 +142,7 @@ void optionsUpdate() {
     } else if (key == 19) {
       cGame::playMenuEffect(BACK_SOUND);
       if (Application::checkPending(0)) return;
-      goTo(7);
+      cGame::menuGoTo(7);
     }
   }
   cGame::handleMenuAction(true);
@@ -215,8 +201,8 @@ void onOffUpdate() {
   cGame::updateMenuCursor();
   if (Application::checkPending(0)) return;
   const int32_t key = cGame::getReleasedKey();
-  if (selectReleased(key)) {
-    const int32_t entry = entryAtCursor();
+  if (cGame::isSelectKey(key)) {
+    const int32_t entry = cGame::menuEntryAtCursor();
     if (entry == ON || entry == OFF) {
       if (entry == ON)
         switchOn();
@@ -226,11 +212,11 @@ void onOffUpdate() {
       cGame::saveSettings();
       if (Application::checkPending(0)) return;
     }
-    goTo(8);
+    cGame::menuGoTo(8);
   } else if (key == 19) {
     cGame::playMenuEffect(BACK_SOUND);
     if (Application::checkPending(0)) return;
-    goTo(8);
+    cGame::menuGoTo(8);
   }
   cGame::handleMenuAction(true);
 }

@@ -51,28 +51,9 @@ constexpr int32_t PARAM_FROM_PAUSE = 5;
 constexpr int32_t LOADING_LEAVE_LEVEL = 2;
 constexpr int32_t PAUSE_MENU_ITEMS[] = {RESUME, RESTART, OPTIONS, HELP, MAIN_MENU, EXIT};
 
-void goTo(int32_t state) {
-  S().cGame_stateAfterLoading = state;
-  S().cGame_menuAction = cGame::ACTION_AFTER_LOADING;
-}
-
-bool selectReleased(int32_t key) { return key == 18 || key == 5 || key == 11; }
-
-int32_t entryAtCursor() {
-  IntArray* entries = S().cGame_menuEntries;
-  const int32_t cursor = S().cGame_menuCursor;
-  if (!entries || cursor < 0 || cursor >= S().cGame_menuCount || cursor >= entries->m_length) return 0;
-  return entries->data()[cursor] & cGame::MENU_ID_MASK;
-}
-
-void restartTransition() {
-  S().cGame_menuTransition = 1;
-  S().cGame_menuTransitionTime = 0;
-}
-
 void openScreen(int32_t rightLabel) {
   cGame::setSoftKeys(rightLabel, -1);
-  restartTransition();
+  cGame::restartMenuTransition();
   S().cGame_repaint = 1;
 }
 
@@ -88,13 +69,13 @@ void updateList(Select select, int32_t backState) {
   cGame::updateMenuCursor();
   if (Application::checkPending(0)) return;
   const int32_t key = cGame::getReleasedKey();
-  if (selectReleased(key)) {
-    select(entryAtCursor());
+  if (cGame::isSelectKey(key)) {
+    select(cGame::menuEntryAtCursor());
     if (Application::checkPending(0)) return;
   } else if (key == 19) {
     cGame::playMenuEffect(BACK_SOUND);
     if (Application::checkPending(0)) return;
-    goTo(backState);
+    cGame::menuGoTo(backState);
   }
   cGame::handleMenuAction(true);
 }
@@ -149,7 +130,7 @@ void pauseEnter() {
 void pauseAnswered() {
   GameStatics& s = S();
   s.cGame_dialogAnswered = 0;
-  restartTransition();
+  cGame::restartMenuTransition();
   if (s.cGame_dialogAnswer != cGame::ANSWER_YES) return;
   switch (s.cGame_dialogId) {
     case MAIN_MENU_QUESTION:
@@ -174,17 +155,17 @@ void pauseAnswered() {
 void pauseChoose(int32_t entry) {
   switch (entry) {
     case RESUME:
-      goTo(13);
+      cGame::menuGoTo(13);
       break;
     case RESTART:
       askQuestion(RESTART_QUESTION);
       break;
     case OPTIONS:
-      goTo(11);
+      cGame::menuGoTo(11);
       break;
     case HELP:
       S().cGame_menuParam = PARAM_FROM_PAUSE;
-      goTo(21);
+      cGame::menuGoTo(21);
       break;
     case MAIN_MENU:
       askQuestion(MAIN_MENU_QUESTION);
@@ -235,7 +216,7 @@ void optionsEnter() {
 void optionsChoose(int32_t entry) {
   if (entry != MUSIC && entry != EFFECTS) return;
   S().cGame_menuParam = entry == MUSIC ? PARAM_MUSIC : PARAM_EFFECTS;
-  goTo(12);
+  cGame::menuGoTo(12);
 }
 
 template <class List>
@@ -286,7 +267,7 @@ void soundChoose(int32_t entry) {
     cGame::saveSettings();
     if (Application::checkPending(0)) return;
   }
-  goTo(11);
+  cGame::menuGoTo(11);
 }
 
 }  // namespace

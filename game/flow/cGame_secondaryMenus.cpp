@@ -105,11 +105,6 @@ void openScreen() {
   s.cGame_repaint = 1;
 }
 
-void goTo(int32_t state) {
-  S().cGame_stateAfterLoading = state;
-  S().cGame_menuAction = cGame::ACTION_AFTER_LOADING;
-}
-
 void loadLevelThenPlay() {
   GameStatics& s = S();
   s.cGame_loadingType = 1;
@@ -126,15 +121,6 @@ void resetCheckpoint() {
   cGame::clearLevelCounters();
 }
 
-bool selectReleased(int32_t key) { return key == 18 || key == 5 || key == 11; }
-
-int32_t entryAtCursor() {
-  IntArray* entries = S().cGame_menuEntries;
-  const int32_t cursor = S().cGame_menuCursor;
-  if (!entries || cursor < 0 || cursor >= S().cGame_menuCount || cursor >= entries->m_length) return 0;
-  return entries->data()[cursor] & cGame::MENU_ID_MASK;
-}
-
 // The update every list screen shares: the cursor, the released key (select or back), then the
 // menu's transition. The handlers answer whether anything pending came of them.
 template <class Select, class Back>
@@ -142,7 +128,7 @@ void updateList(Select select, Back back) {
   cGame::updateMenuCursor();
   if (Application::checkPending(0)) return;
   const int32_t key = cGame::getReleasedKey();
-  if (selectReleased(key)) {
+  if (cGame::isSelectKey(key)) {
     select();
     if (Application::checkPending(0)) return;
   } else if (key == 19) {
@@ -184,13 +170,13 @@ void levelSelectChoose() {
   GameStatics& r = S();
   r.cGame_levelComplete = 0;
   if (r.cGame_highestLevel >= cGame::FIRST_BONUS_LEVEL) {
-    goTo(22);
+    cGame::menuGoTo(22);
     return;
   }
   switch (r.cGame_level) {
     case 4:
     case 5:
-      goTo(22);
+      cGame::menuGoTo(22);
       break;
     case 3:
       r.cGame_alternateMode = 1;
@@ -206,7 +192,7 @@ void levelSelectChoose() {
 void backWithEffect(int32_t sound, int32_t state) {
   cGame::playMenuEffect(sound);
   if (Application::checkPending(0)) return;
-  goTo(state);
+  cGame::menuGoTo(state);
 }
 
 void paintCentredBackground() {
@@ -245,7 +231,7 @@ void bonusSelectChoose() {
   S().cGame_level = S().cGame_menuCursor + cGame::FIRST_BONUS_LEVEL;
   resetCheckpoint();
   if (Application::checkPending(0)) return;
-  goTo(22);
+  cGame::menuGoTo(22);
 }
 
 void bonusSelectPaint() {
@@ -312,7 +298,7 @@ void modeChoiceEnter() {
 }
 
 void modeChoiceChoose() {
-  switch (entryAtCursor()) {
+  switch (cGame::menuEntryAtCursor()) {
     case MODE_0:
       S().cGame_alternateMode = 0;
       break;
@@ -363,7 +349,7 @@ void menu1Enter() {
 
 void menu1Choose() {
   GameStatics& s = S();
-  switch (entryAtCursor()) {
+  switch (cGame::menuEntryAtCursor()) {
     case NEW_GAME:
       s.cGame_level = 0;
       s.cGame_alternateMode = 0;
@@ -378,7 +364,7 @@ void menu1Choose() {
     case LEVEL_SELECT:
       cGame::stopMusicAndEffects();
       if (Application::checkPending(0)) return;
-      goTo(15);
+      cGame::menuGoTo(15);
       break;
     default:
       break;
@@ -386,12 +372,12 @@ void menu1Choose() {
 }
 
 void menu2Choose() {
-  switch (entryAtCursor()) {
+  switch (cGame::menuEntryAtCursor()) {
     case OPTIONS:
-      goTo(8);
+      cGame::menuGoTo(8);
       break;
     case HELP_TEXT:
-      goTo(14);
+      cGame::menuGoTo(14);
       break;
     default:
       break;
@@ -401,7 +387,7 @@ void menu2Choose() {
 void retryUpdate() {
   const int32_t key = cGame::getReleasedKey();
   GameStatics& s = S();
-  if (selectReleased(key)) {
+  if (cGame::isSelectKey(key)) {
     if (s.cGame_level >= cGame::FIRST_BONUS_LEVEL) {
       s.cGame_level = 0;
       cGame::playMenuEffect(BACK_SOUND);

@@ -131,12 +131,6 @@ void setEntrySoftKeys() {
   cGame::setSoftKeys(S().cGame_level <= LAST_QUITTABLE_LEVEL ? LABEL_QUIT : -1, LABEL_CONTINUE);
 }
 
-void restartTransition() {
-  GameStatics& s = S();
-  s.cGame_menuTransition = 1;
-  s.cGame_menuTransitionTime = 0;
-}
-
 // ---- the state ----
 
 void levelEndEnter(cGame* game) {
@@ -149,7 +143,7 @@ void levelEndEnter(cGame* game) {
   cGame::layoutUpgradeScreen(game);
   if (Application::checkPending(0)) return;
   setEntrySoftKeys();
-  restartTransition();
+  cGame::restartMenuTransition();
   S().cGame_repaint = 1;
   S().cGame_upgradeScreenOpen = 1;
 }
@@ -194,7 +188,7 @@ void levelEndUpdate(cGame* game) {
   GameStatics& s = S();
   if (s.cGame_dialogAnswered) {
     s.cGame_dialogAnswered = 0;
-    restartTransition();
+    cGame::restartMenuTransition();
     answerConfirm();
     return;
   }
