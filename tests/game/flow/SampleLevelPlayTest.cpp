@@ -6,9 +6,11 @@
 #include "tests/game/support/GoldenFrames.h"
 #include "tests/game/support/StartedGameSupport.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,14 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
   EXPECT_LT(m_ticks, 20);
   ASSERT_TRUE(playUntil([] { return statics().cGame_messageTime > 0; }, 20));
   EXPECT_EQ(s().cGame_messageTextId, 98);
+  const std::string message = startedtest::ascii(cGame::getText(98));
+  ASSERT_FALSE(message.empty());
+  const std::vector<menutest::Drawn> frame = paintedFrame();
+  ++m_ticks;
+  EXPECT_NE(std::find_if(frame.begin(), frame.end(),
+                         [&](const menutest::Drawn& d) { return d.kind == 1 && d.text == message; }),
+            frame.end())
+      << "the event's message on the ticker";
   ASSERT_TRUE(playUntil([] { return statics().cGame_scriptedEventRunning == 0; }, 120));
   EXPECT_FALSE(s().cGame_levelComplete) << "the event ends before the level does";
 
