@@ -455,9 +455,10 @@ void playToTheMainMenu(ProgramTest& test, const char* backend) {
   // The main menu: its header strip, then the first row's bar once the rows have slid in.
   ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
   ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
-  // Its first entry starts level 0 through the loading screen (its blue foot). The screen does not
-  // show when the menu takes keys, so select is pressed until the loading screen shows; the loaded
-  // level waits for a tap (tapped until play shows its sky and ground).
+  // Its first entry starts level 0 through the loading screen (its blue foot). A press while the rows
+  // still slide in only settles them, which the screen does not tell apart, so select is pressed until
+  // the loading screen shows; the loaded level waits for a tap (tapped until play shows its sky and
+  // ground).
   auto shows = [&](int x, int y, uint32_t colour) {
     const std::string file = test.m_files.file("screen.png");
     if (!nextFrames(1) || reply("png " + file) != "ok") return false;
