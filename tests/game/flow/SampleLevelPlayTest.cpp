@@ -102,6 +102,13 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
                          [&](const menutest::Drawn& d) { return d.kind == 1 && d.text == message; }),
             frame.end())
       << "the event's message on the ticker";
+  // The ticker's background lies around the text line (y 79): the rows above and below the glyphs are
+  // its fill, and none is left hanging below it.
+  std::optional<platform::headless::Frame> ticker = lastFrame();
+  ASSERT_TRUE(ticker);
+  EXPECT_TRUE(golden::near(ticker->at(570, 62), 0x102030)) << std::hex << ticker->at(570, 62);
+  EXPECT_TRUE(golden::near(ticker->at(570, 96), 0x102030)) << std::hex << ticker->at(570, 96);
+  EXPECT_FALSE(golden::near(ticker->at(570, 120), 0x102030)) << std::hex << ticker->at(570, 120);
   ASSERT_TRUE(playUntil([] { return statics().cGame_scriptedEventRunning == 0; }, 120));
   EXPECT_FALSE(s().cGame_levelComplete) << "the event ends before the level does";
 
