@@ -88,6 +88,13 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
     }
   }
 
+  // The camera follows the standing player at the offset of its form.
+  const cActor* player = s().cActor_player;
+  EXPECT_EQ(s().cGame_cameraX, player->m_x + s().cGame_cameraOffsetX);
+  EXPECT_EQ(s().cGame_cameraY, player->m_y + s().cGame_cameraOffsetY);
+  EXPECT_EQ(s().cGame_cameraZ, player->m_z + s().cGame_cameraOffsetZ);
+  EXPECT_LT(s().cGame_cameraOffsetY, 0) << "behind the player";
+
   // The first timer zone (15 ticks) begins the message event; its text shows, then the event ends.
   ASSERT_TRUE(playUntil([] { return statics().cGame_scriptedEventRunning != 0; }, 60));
   EXPECT_GE(m_ticks, 15);
