@@ -408,8 +408,8 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
 }
 
 // The game itself on the sample data set: the splash, the loading screen and the sound question
-// pass by themselves and by keys until the title and then the main menu show; nothing is reported
-// missing. On the sdl backend the control channel sees the frames the window shows.
+// pass by themselves and by keys until the title and then the main menu show, and its first entry
+// plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
 void playToTheMainMenu(ProgramTest& test, const char* backend) {
   const std::string channel = ProgramTest::channelName();
   Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
@@ -455,6 +455,29 @@ void playToTheMainMenu(ProgramTest& test, const char* backend) {
   // The main menu: its header strip, then the first row's bar once the rows have slid in.
   ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
   ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
+  // Its first entry starts level 0 through the loading screen (its blue foot). A press while the rows
+  // still slide in only settles them, which the screen does not tell apart, so select is pressed until
+  // the loading screen shows; the loaded level waits for a tap (tapped until play shows its sky and
+  // ground).
+  auto shows = [&](int x, int y, uint32_t colour) {
+    const std::string file = test.m_files.file("screen.png");
+    if (!nextFrames(1) || reply("png " + file) != "ok") return false;
+    std::optional<backendtest::Picture> frame = backendtest::readPng(file);
+    return frame && near(frame->at(x, y), colour);
+  };
+  bool loading = false;
+  for (int i = 0; i < 100 && !loading; ++i) {
+    press("0x0D");
+    for (int j = 0; j < 30 && !loading; ++j) loading = shows(5, 470, 0x0069BD);
+  }
+  ASSERT_TRUE(loading) << game.output();
+  bool playing = false;
+  for (int i = 0; i < 600 && !playing; ++i) {
+    EXPECT_EQ(reply("pointer down 400 240"), "ok");
+    EXPECT_EQ(reply("pointer up 400 240"), "ok");
+    playing = shows(400, 40, 0x101031) && shows(600, 400, 0x4A2431);
+  }
+  ASSERT_TRUE(playing) << game.output();
   EXPECT_EQ(reply("close"), "ok");
   EXPECT_EQ(game.waitForExit(), 0) << game.output();
   EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();

@@ -384,8 +384,9 @@ ArchiveEntries SampleGameData::spritePack() {
   panels[7] = {{0, 0, 20, 50, 0xFF406070u}};
   panels[8] = {{0, 0, 10, 50, 0xFF406070u}};
   panels[11] = panel(-57, 150, 560, 420, 0xFFC0C8D0u, 0xFF182028u);
-  // The play screens: the ticker's background 107 and the level result panel 110.
-  panels.try_emplace(107, panel(-180, -24, 360, 48, 0xFF6080A0u, 0xFF102030u));
+  // The play screens: the ticker's background 107 and the level result panel 110. The ticker paints
+  // its background at y 104 and its text line at y 79: the panel reaches up around the line.
+  panels.try_emplace(107, panel(-180, -49, 360, 48, 0xFF6080A0u, 0xFF102030u));
   panels.try_emplace(110, panel(-250, -110, 500, 220, 0xFFE0C060u, 0xFF182838u));
   sprites[63] = boxSprite(framesUpTo(112, panels));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
