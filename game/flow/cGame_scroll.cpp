@@ -2,7 +2,6 @@
 // it up or run it back. Leaving it after the completed story leads to the promotion screens when
 // the module has something to offer.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
-#include "classlib/midlet/javax_microedition_midlet_MIDlet.h"
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
@@ -10,7 +9,6 @@
 #include "game/sprite/ASprite.h"
 #include "runtime/Application.h"
 #include "runtime/JavaArray.h"
-#include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
 #include <algorithm>
@@ -25,7 +23,6 @@ constexpr int32_t SMALL_FONT = 1;
 constexpr int32_t MENU_FONT = 2;
 constexpr int32_t TITLE_TEXT = 72;
 constexpr int32_t BODY_TEXT = 97;
-constexpr int32_t PROPERTY_KEY_TEXT = 173;
 constexpr int32_t LABEL_BACK = 23;
 constexpr int32_t BACK_SOUND = 9;
 constexpr int32_t START_Y = 448;
@@ -115,19 +112,7 @@ void scrollPaint() {
 
 }  // namespace
 
-String* cGame::scrollingBody() {
-  String* text = getText(BODY_TEXT);
-  if (Application::checkPending(0) || !text) return nullptr;
-  String* property = nullptr;
-  if (javax_microedition_midlet_MIDlet* midlet = S().cGame_midlet) {
-    property = midlet->getAppProperty(StaticClass::getConstantString(PROPERTY_KEY_TEXT));
-    if (Application::checkPending(0)) return nullptr;
-  }
-  ObjectArray* args = newObjectArray(1, ID_String);
-  if (!args) return nullptr;
-  args->data()[0] = property;
-  return formatText(text, args);
-}
+String* cGame::scrollingBody() { return formatBodyText(BODY_TEXT); }
 
 int32_t cGame::scrollingBodyHeight(String* body) {
   ASprite* font = smallFont();
