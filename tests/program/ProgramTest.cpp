@@ -410,7 +410,7 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
 // The game itself on the sample data set: the splash, the loading screen and the sound question
 // pass by themselves and by keys until the title and then the main menu show, and its first entry
 // plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
-void playToTheMainMenu(ProgramTest& test, const char* backend) {
+void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   const std::string channel = ProgramTest::channelName();
   Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
   ASSERT_TRUE(game.started());
@@ -478,18 +478,31 @@ void playToTheMainMenu(ProgramTest& test, const char* backend) {
     playing = shows(400, 40, 0x101031) && shows(600, 400, 0x4A2431);
   }
   ASSERT_TRUE(playing) << game.output();
+  // The level's timer zone completes it: the result panel opens in the middle. Taps leave it once
+  // the panel has stood long enough, then turn the level-end screen's first pages until the screen
+  // itself shows (its first tab and its points panel).
+  bool complete = false;
+  for (int i = 0; i < 600 && !complete; ++i) complete = shows(170, 150, 0x182838);
+  ASSERT_TRUE(complete) << game.output();
+  bool levelEnd = false;
+  for (int i = 0; i < 600 && !levelEnd; ++i) {
+    EXPECT_EQ(reply("pointer down 400 240"), "ok");
+    EXPECT_EQ(reply("pointer up 400 240"), "ok");
+    levelEnd = shows(100, 80, 0x3969A5) && shows(516, 306, 0x312010);
+  }
+  ASSERT_TRUE(levelEnd) << game.output();
   EXPECT_EQ(reply("close"), "ok");
   EXPECT_EQ(game.waitForExit(), 0) << game.output();
   EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();
   EXPECT_EQ(game.output().find("uncaught"), std::string::npos) << game.output();
 }
 
-TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheMainMenu(*this, "headless"); }
+TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheLevelEnd(*this, "headless"); }
 
 // Runs under a virtual X server with the other SdlSmoke tests; skipped without a display.
 TEST_F(ProgramTest, GameSdlSmokeReachesTheTitleAndTheMainMenuInAWindow) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-  playToTheMainMenu(*this, "sdl");
+  playToTheLevelEnd(*this, "sdl");
 }
 
 }  // namespace
