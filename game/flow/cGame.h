@@ -736,6 +736,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void healPlayer();
   // No zone current.
   static void resetZoneState();
+  // The rebuilt level's actors put back as the checkpoint holds them, the player healed, the level
+  // state and zone reset, and the level marked restarted.
+  static void resumeAtCheckpoint();
   // Test seam: run by the actor pass, so that tests can act as the actors, the script and the events.
   static inline void (*s_testActorPass)() = nullptr;
 

@@ -36,13 +36,8 @@ bool continueFromCheckpoint() {
     cGame::quitLevel();
     return false;
   }
-  cGame::restoreCheckpoint();
-  cGame::healPlayer();
-  cGame::resetLevelState();
-  cGame::resetZoneState();
-  GameStatics& s = S();
-  s.cGame_levelRestarted = 1;
-  s.cGame_continueFromCheckpoint = 0;
+  cGame::resumeAtCheckpoint();
+  S().cGame_continueFromCheckpoint = 0;
   return true;
 }
 

@@ -112,15 +112,6 @@ void loadLevelThenPlay() {
   s.cGame_menuAction = cGame::ACTION_LOADING;
 }
 
-void resetCheckpoint() {
-  GameStatics& s = S();
-  s.cGame_checkpointId = -1;
-  s.cGame_checkpointViewMode = 0;
-  s.cGame_checkpointValueA = 0;
-  s.cGame_checkpointValueB = 0;
-  cGame::clearLevelCounters();
-}
-
 // The update every list screen shares: the cursor, the released key (select or back), then the
 // menu's transition. The handlers answer whether anything pending came of them.
 template <class Select, class Back>
@@ -165,7 +156,7 @@ void levelSelectEnter() {
 void levelSelectChoose() {
   GameStatics& s = S();
   s.cGame_level = s.cGame_menuCursor;
-  resetCheckpoint();
+  cGame::clearCheckpoint();
   if (Application::checkPending(0)) return;
   GameStatics& r = S();
   r.cGame_levelComplete = 0;
@@ -229,7 +220,7 @@ void bonusSelectEnter() {
 
 void bonusSelectChoose() {
   S().cGame_level = S().cGame_menuCursor + cGame::FIRST_BONUS_LEVEL;
-  resetCheckpoint();
+  cGame::clearCheckpoint();
   if (Application::checkPending(0)) return;
   cGame::menuGoTo(22);
 }
@@ -394,7 +385,7 @@ void retryUpdate() {
       if (Application::checkPending(0)) return;
       cGame::setState(7);
     } else {
-      resetCheckpoint();
+      cGame::clearCheckpoint();
       if (Application::checkPending(0)) return;
       GameStatics& r = S();
       r.cGame_stateAfterLoading = 13;

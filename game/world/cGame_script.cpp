@@ -573,10 +573,5 @@ void cGame::failLevel() {
   s.cGame_stateAfterLoading = 7;
   s.cGame_levelFailed = 0;
   setState(5);
-  GameStatics& t = S();
-  t.cGame_checkpointViewMode = 0;
-  t.cGame_checkpointValueA = 0;
-  t.cGame_checkpointValueB = 0;
-  t.cGame_checkpointId = -1;
-  clearLevelCounters();
+  clearCheckpoint();
 }

@@ -34,12 +34,8 @@ void retryLevel() {
     return;
   }
   cGame::resetPackStream();
-  cGame::restoreCheckpoint();
-  cGame::healPlayer();
-  cGame::resetLevelState();
-  cGame::resetZoneState();
+  cGame::resumeAtCheckpoint();
   GameStatics& s = S();
-  s.cGame_levelRestarted = 1;
   s.cGame_levelFailed = 0;
   s.cGame_zoneActive = 0;
   cGame::playMusic(cGame::getLevelMusic(), true);
@@ -57,12 +53,7 @@ void restartLevel() {
   GameStatics& s = S();
   s.cGame_levelFrames = 0;
   cGame::clearWorld();
-  GameStatics& t = S();
-  t.cGame_checkpointId = -1;
-  t.cGame_checkpointViewMode = 0;
-  t.cGame_checkpointValueA = 0;
-  t.cGame_checkpointValueB = 0;
-  cGame::clearLevelCounters();
+  cGame::clearCheckpoint();
   if (!cGame::reloadLevel(false)) {
     S().cGame_restartRequested = 0;
     cGame::quitLevel();
@@ -286,4 +277,12 @@ void cGame::healPlayer() {
 void cGame::resetZoneState() {
   S().cGame_currentZone = -1;
   S().cGame_currentZoneCounter = 0;
+}
+
+void cGame::resumeAtCheckpoint() {
+  restoreCheckpoint();
+  healPlayer();
+  resetLevelState();
+  resetZoneState();
+  S().cGame_levelRestarted = 1;
 }
