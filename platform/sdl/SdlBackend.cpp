@@ -137,8 +137,9 @@ class SdlBackend final : public detail::Backend {
     boxDone_.notify_all();
     waker_.join();
     if (control_) headless::stopControlServer();
-    control_ = false;
     setScreenHook({});
+    // Only once no drawing thread can be in the hook that reads it.
+    control_ = false;
     g_open.store(nullptr);
     DestroyWindow(pumpWindow_);
     releaseSdl();
