@@ -1,7 +1,8 @@
 // The sample level played from the main menu on the virtual clock: the menu's first entry loads level 0
 // through the loading screen, play ticks the world and paints it, the first timer zone's message event
 // shows and ends, the second completes the level, a tap leaves it only from the 24th completed tick, and
-// the level-end screen opens with its first-visit pages, tapped through back to it.
+// the level-end screen opens with its first-visit pages, tapped through back to it. A failed level is
+// retried at its checkpoint with the left soft key and left for the main menu with the right one.
 #include "game/actor/cActor.h"
 #include "tests/game/support/GoldenFrames.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -151,6 +152,40 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
   ASSERT_TRUE(stepUntilState(LEVEL_END));
   EXPECT_EQ(s().cGame_pageQueue, nullptr);
   EXPECT_EQ(s().cGame_upgradeHelpShown, 1);
+}
+
+TEST_F(SampleLevelPlayTest, AFailedLevelRetriesAtItsCheckpointThenQuitsToTheMainMenu) {
+  std::set<int32_t> loadingTypes;
+  newGame(loadingTypes);
+  ASSERT_EQ(state(), PLAY);
+  step(3);
+  ASSERT_EQ(s().cGame_checkpointId, 0) << "the level's start is its first checkpoint";
+  const int32_t startX = s().cActor_player->m_x;
+
+  // Failed away from the start: the left soft key rebuilds the level at the checkpoint, in play.
+  s().cActor_player->m_x += 40 * 256;
+  s().cGame_levelFailed = 1;
+  step();
+  tapKey(-6);
+  ASSERT_EQ(state(), PLAY);
+  EXPECT_EQ(s().cGame_levelFailed, 0);
+  ASSERT_NE(s().cActor_player, nullptr);
+  EXPECT_EQ(s().cActor_player->m_x, startX);
+  step(2);
+  EXPECT_EQ(state(), PLAY);
+
+  // Failed again: the right soft key leaves through the leaving loading for the main menu.
+  s().cGame_levelFailed = 1;
+  step();
+  tapKey(-7);
+  loadingTypes.clear();
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        if (state() == LOADING) loadingTypes.insert(s().cGame_loadingType);
+        return state() == MAIN_MENU && !s().cGame_stateChangePending;
+      },
+      3000));
+  EXPECT_EQ(loadingTypes, (std::set<int32_t>{2}));
 }
 
 }  // namespace
