@@ -272,6 +272,56 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   return font;
 }
 
+// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high, a row's
+// neighbouring pixels one box.
+Frame digitTile(char16_t digit, uint32_t ink) {
+  Frame f = {{0, 0, 9, 16, 0xFF101010u}};
+  const std::array<uint8_t, 7>& rows = *glyphRows(digit);
+  for (int32_t y = 0; y < 7; ++y)
+    for (int32_t x = 0; x < 5;) {
+      if (!((rows[y] >> (4 - x)) & 1)) {
+        ++x;
+        continue;
+      }
+      int32_t end = x;
+      while (end < 5 && ((rows[y] >> (4 - end)) & 1)) ++end;
+      f.push_back({2 + x, 1 + 2 * y, end - x, 2, ink});
+      x = end;
+    }
+  return f;
+}
+
+// Sprite 73, the touch buttons (palette 1 dims them): frames 0-10 the direction pad and the small
+// buttons (72 x 72), 11 and 12 the prompt icon's blink; the action button at (530, 310): 13, held 14,
+// highlighted 17 and highlighted held 18 (140 x 140); the second button at (630, 160): 19, held 20
+// (120 x 110); the ammunition digits 0-9 (23-32, 10 apart at (758, 413)); the pause button 33 and
+// pressed 34 (80 x 80, drawn mirrored from the screen's right edge); the held look 35 of button 1 at
+// (700, 402).
+constexpr int32_t TOUCH_BUTTON_FRAMES = 36;
+
+std::map<int32_t, Frame> touchButtonFrames() {
+  std::map<int32_t, Frame> f;
+  for (int32_t i = 0; i < 11; ++i) f[i] = panel(0, 0, 72, 72, 0xFFC0C0C0u, 0xFF000000u | (0x141c28u * (i % 5 + 1)));
+  f[11] = panel(0, 0, 64, 64, 0xFFFFFFFFu, 0xFFD08020u);
+  f[12] = panel(0, 0, 64, 64, 0xFFFFD040u, 0xFF804010u);
+  // Held looks are lighter; highlighted ones have a gold border.
+  f[13] = panel(0, 0, 140, 140, 0xFFC0C0C0u, 0xFF803020u);
+  f[14] = panel(0, 0, 140, 140, 0xFFFFFFFFu, 0xFFC05040u);
+  f[17] = panel(0, 0, 140, 140, 0xFFFFD040u, 0xFF803020u);
+  f[18] = panel(0, 0, 140, 140, 0xFFFFD040u, 0xFFC05040u);
+  f[19] = panel(0, 0, 120, 110, 0xFFC0C0C0u, 0xFF205080u);
+  f[20] = panel(0, 0, 120, 110, 0xFFFFFFFFu, 0xFF4080C0u);
+  for (int32_t d = 0; d < 10; ++d) f[23 + d] = digitTile(static_cast<char16_t>(u'0' + d), 0xFFFFFFFFu);
+  // The pause sign: two bars.
+  const Frame bars = {{26, 20, 10, 40, 0xFFE0E0E0u}, {44, 20, 10, 40, 0xFFE0E0E0u}};
+  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + bars;
+  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + bars;
+  // Button 1 held: lighter, with a star of two crossing bars.
+  f[35] = panel(0, 0, 72, 72, 0xFFFFFFFFu, 0xFF506080u) +
+          Frame{{32, 14, 8, 44, 0xFFFFD040u}, {14, 32, 44, 8, 0xFFFFD040u}, {24, 24, 24, 24, 0xFFFFD040u}};
+  return f;
+}
+
 // Sprite 63's frames of the level-end screen and the page viewer: the screen's background (17), the
 // points panel (26), the level pips (30 owned, 31 bought, 32 empty), the tab panel's 10 x 10 tiles
 // (45-55), the page panel (105), the page title plate (18) and the help pages' arrows (108, 109).
@@ -417,12 +467,7 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[68] = boxSprite(framesUpTo(13, hud));
   // The prompt gauge (69): the fill 0 and its frame 1.
   sprites[69] = boxSprite({{{0, 0, 120, 16, 0xFFFFD040u}}, panel(0, 0, 136, 28, 0xFFE0E0E0u, 0xFF202020u)});
-  // Touch buttons (73, two palettes): frames 0-10 the buttons, 11 and 12 the prompt icon's blink.
-  std::map<int32_t, Frame> buttons;
-  for (int32_t f = 0; f < 11; ++f) buttons[f] = panel(0, 0, 72, 72, 0xFFC0C0C0u, 0xFF000000u | (0x141c28u * (f % 5 + 1)));
-  buttons[11] = panel(0, 0, 64, 64, 0xFFFFFFFFu, 0xFFD08020u);
-  buttons[12] = panel(0, 0, 64, 64, 0xFFFFD040u, 0xFF804010u);
-  sprites[73] = boxSprite(framesUpTo(13, buttons), 2);
+  sprites[73] = boxSprite(framesUpTo(TOUCH_BUTTON_FRAMES, touchButtonFrames()), 2);
 
   PackWriter pack;
   for (int32_t id = 0; id <= 73; ++id) {
