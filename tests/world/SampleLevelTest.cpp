@@ -214,8 +214,10 @@ TEST(SampleLevelDataTest, PackConstantsNameArchiveEntriesAndTheLevelTextsRead) {
   }
   // The shared-sprite debug line, the number separator, the second-prompt message, the points label.
   for (int n : {172, 167, 174, 176}) EXPECT_FALSE(constants[n].empty()) << n;
+  // The texts the play screen, the failed prompt, the pages and the options show are worded.
   const std::vector<std::u16string> texts = SampleGameData::texts();
-  for (int id : {17, 18, 19, 40, 42, 45, 98, 213, 214, 215, 216}) EXPECT_FALSE(texts[id].empty()) << id;
+  for (int id : {17, 18, 19, 23, 40, 42, 45, 72, 79, 86, 87, 97, 98, 207, 213, 214, 215, 216})
+    EXPECT_FALSE(texts[id].empty() || texts[id].starts_with(u"TEXT ")) << id;
 }
 
 }  // namespace

@@ -62,7 +62,17 @@ struct SampleGameData {
   static ArchiveEntries promoPack();
   // Item 0: the text package of language 0; every text id up to 250 is non-empty.
   static ArchiveEntries textPack();
+  // TEXT_COUNT texts: the named ones, "TEXT n" for the others. Throws DataError when the named table
+  // gives an id twice or one out of range.
   static std::vector<std::u16string> texts();
+  static constexpr int32_t TEXT_COUNT = 251;
+  struct NamedText {
+    int32_t id;
+    const char* text;
+  };
+  static std::vector<NamedText> namedTexts();
+  // Every character the sample fonts draw.
+  static std::u16string fontCharacters();
 
   static ArchiveEntries all();
 
