@@ -23,7 +23,9 @@ struct SampleGameData {
   static constexpr char16_t STRING_TABLE[] = u"strings";
   static constexpr char16_t SOUND_PACK[] = u"sounds";
   static constexpr char16_t PROMO_PACK[] = u"promo";
-  static constexpr char16_t TEXT_PACK[] = u"txt_en";
+  // The text pack of language 0: string constant 130 ("/", which the archive lookup skips) and the
+  // language's base name, string constant 220.
+  static constexpr char16_t TEXT_PACK[] = u"en";
   static constexpr char16_t LEVEL_PACK[] = u"levels";
   static constexpr char16_t SURFACE_PACK[] = u"surfaces";
   static constexpr char16_t SHARED_PACK[] = u"shared";
