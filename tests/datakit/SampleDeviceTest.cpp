@@ -7,6 +7,9 @@
 
 #include "tests/datakit/support/DatakitTestSupport.h"
 
+#include <set>
+#include <string>
+
 using datakit::SampleDevice;
 
 TEST(SampleDeviceTest, ConstantsGiveTheTextsThePartsNeed) {
@@ -57,4 +60,19 @@ TEST_F(SampleDeviceFilesTest, ArchiveInTheInstallFolderHoldsConstantsAndDescript
   EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17),
             bytesOf(std::string(1, '\0') + static_cast<char>(count) + std::string("\x00\x0D" "constants.bin", 15)));
   EXPECT_EQ(SampleDevice::appDescriptor(), bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n"));
+}
+
+TEST(SampleTextsTest, EachNamedTextHasOneIdInRangeAndOnlyCharactersTheSampleFontsDraw) {
+  using datakit::SampleGameData;
+  const std::u16string drawn = SampleGameData::fontCharacters() + u" ";
+  std::set<int32_t> ids;
+  const std::vector<std::u16string> texts = SampleGameData::texts();
+  ASSERT_EQ(texts.size(), static_cast<size_t>(SampleGameData::TEXT_COUNT));
+  for (const SampleGameData::NamedText& n : SampleGameData::namedTexts()) {
+    EXPECT_TRUE(ids.insert(n.id).second) << "text " << n.id << " named twice: the second wording would be lost";
+    ASSERT_TRUE(n.id >= 0 && n.id < SampleGameData::TEXT_COUNT) << n.id;
+    const std::u16string& text = texts[static_cast<size_t>(n.id)];
+    EXPECT_EQ(text, std::u16string(n.text, n.text + std::char_traits<char>::length(n.text))) << n.id;
+    for (char16_t c : text) EXPECT_NE(drawn.find(c), std::u16string::npos) << "text " << n.id << " char " << static_cast<char>(c);
+  }
 }

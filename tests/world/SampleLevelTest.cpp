@@ -164,7 +164,7 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
       {15, 1, false, true, 6, 1},  {16, 1, true, true, 1, 1},   {17, 15, true, true, 1, 4},
       {28, 1, false, true, 1, 1},  {29, 1, true, true, 16, 1}, {34, 1, true, true, 1, 1},
       {63, 1, false, false, 111, 1}, {68, 1, false, false, 13, 1}, {69, 1, true, false, 2, 1},
-      {70, 1, true, true, 1, 2},   {73, 3, false, false, 13, 2},
+      {70, 1, true, true, 1, 2},   {73, 3, false, false, 36, 2},
   };
   for (const Case& c : cases) {
     ASpriteEx* s = sprite(SampleGameData::SPRITE_PACK, c.id, c.mask, c.images);
@@ -179,6 +179,14 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
     EXPECT_NE(ObjectArray::get(s->m_moduleIndexImages, s->getFrameModuleIndex(frame, 0)), nullptr) << c.id;
     EXPECT_NE(ObjectArray::get(s->m_frameIndexRects, frame), nullptr) << c.id;
   }
+  // Every touch-button frame the HUD draws is drawn art, not the 8 x 8 filler of unused frames, and
+  // the ten ammunition digits differ.
+  ASpriteEx* buttons = sprite(SampleGameData::SPRITE_PACK, 73, 3, false);
+  for (int32_t f : {13, 14, 17, 18, 19, 20, 23, 32, 33, 34, 35})
+    EXPECT_GT(buttons->getFrameWidth(f) * buttons->getFrameHeight(f), 64) << "frame " << f;
+  std::set<int32_t> digitModules;
+  for (int32_t d = 0; d < 10; ++d) digitModules.insert(buttons->getFrameModuleCount(23 + d));
+  EXPECT_GT(digitModules.size(), 3u) << "digits drawn from glyphs, not one box each";
   // The interface icons (splash item 3) hold the skip button and the upgrade screen's arrows.
   EXPECT_GE(sprite(SampleGameData::SPLASH_PACK, 3, 1, true)->getFrameCount(), 18);
   // The prompt icon cycles six frames of animation 0.
@@ -206,8 +214,10 @@ TEST(SampleLevelDataTest, PackConstantsNameArchiveEntriesAndTheLevelTextsRead) {
   }
   // The shared-sprite debug line, the number separator, the second-prompt message, the points label.
   for (int n : {172, 167, 174, 176}) EXPECT_FALSE(constants[n].empty()) << n;
+  // The texts the play screen, the failed prompt, the pages and the options show are worded.
   const std::vector<std::u16string> texts = SampleGameData::texts();
-  for (int id : {17, 18, 19, 40, 42, 45, 98, 213, 214, 215, 216}) EXPECT_FALSE(texts[id].empty()) << id;
+  for (int id : {17, 18, 19, 23, 40, 42, 45, 72, 79, 86, 87, 97, 98, 207, 213, 214, 215, 216})
+    EXPECT_FALSE(texts[id].empty() || texts[id].starts_with(u"TEXT ")) << id;
 }
 
 }  // namespace

@@ -236,17 +236,21 @@ const std::array<uint8_t, 7>* glyphRows(char16_t c) {
   return nullptr;
 }
 
+}  // namespace
+
 // Every character the sample texts and the painters use.
-std::u16string fontCharacters() {
+std::u16string SampleGameData::fontCharacters() {
   std::u16string chars;
   for (const Glyph& g : GLYPHS) chars += g.c;
   for (char16_t c = u'a'; c <= u'z'; ++c) chars += c;
   return chars;
 }
 
+namespace {
+
 FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   FontSpec spec;
-  spec.chars = fontCharacters();
+  spec.chars = SampleGameData::fontCharacters();
   spec.buckets = 16;
   spec.glyphWidth = 5 * scale;
   spec.glyphHeight = 7 * scale;
@@ -270,6 +274,56 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   font.sprite.palettes.clear();
   for (uint32_t ink : inks) font.sprite.palettes.push_back({0x00FF00FFu, ink});
   return font;
+}
+
+// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high, a row's
+// neighbouring pixels one box.
+Frame digitTile(char16_t digit, uint32_t ink) {
+  Frame f = {{0, 0, 9, 16, 0xFF101010u}};
+  const std::array<uint8_t, 7>& rows = *glyphRows(digit);
+  for (int32_t y = 0; y < 7; ++y)
+    for (int32_t x = 0; x < 5;) {
+      if (!((rows[y] >> (4 - x)) & 1)) {
+        ++x;
+        continue;
+      }
+      int32_t end = x;
+      while (end < 5 && ((rows[y] >> (4 - end)) & 1)) ++end;
+      f.push_back({2 + x, 1 + 2 * y, end - x, 2, ink});
+      x = end;
+    }
+  return f;
+}
+
+// Sprite 73, the touch buttons (palette 1 dims them): frames 0-10 the direction pad and the small
+// buttons (72 x 72), 11 and 12 the prompt icon's blink; the action button at (530, 310): 13, held 14,
+// highlighted 17 and highlighted held 18 (140 x 140); the second button at (630, 160): 19, held 20
+// (120 x 110); the ammunition digits 0-9 (23-32, 10 apart at (758, 413)); the pause button 33 and
+// pressed 34 (80 x 80, drawn mirrored from the screen's right edge); the held look 35 of button 1 at
+// (700, 402).
+constexpr int32_t TOUCH_BUTTON_FRAMES = 36;
+
+std::map<int32_t, Frame> touchButtonFrames() {
+  std::map<int32_t, Frame> f;
+  for (int32_t i = 0; i < 11; ++i) f[i] = panel(0, 0, 72, 72, 0xFFC0C0C0u, 0xFF000000u | (0x141c28u * (i % 5 + 1)));
+  f[11] = panel(0, 0, 64, 64, 0xFFFFFFFFu, 0xFFD08020u);
+  f[12] = panel(0, 0, 64, 64, 0xFFFFD040u, 0xFF804010u);
+  // Held looks are lighter; highlighted ones have a gold border.
+  f[13] = panel(0, 0, 140, 140, 0xFFC0C0C0u, 0xFF803020u);
+  f[14] = panel(0, 0, 140, 140, 0xFFFFFFFFu, 0xFFC05040u);
+  f[17] = panel(0, 0, 140, 140, 0xFFFFD040u, 0xFF803020u);
+  f[18] = panel(0, 0, 140, 140, 0xFFFFD040u, 0xFFC05040u);
+  f[19] = panel(0, 0, 120, 110, 0xFFC0C0C0u, 0xFF205080u);
+  f[20] = panel(0, 0, 120, 110, 0xFFFFFFFFu, 0xFF4080C0u);
+  for (int32_t d = 0; d < 10; ++d) f[23 + d] = digitTile(static_cast<char16_t>(u'0' + d), 0xFFFFFFFFu);
+  // The pause sign: two bars.
+  const Frame bars = {{26, 20, 10, 40, 0xFFE0E0E0u}, {44, 20, 10, 40, 0xFFE0E0E0u}};
+  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + bars;
+  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + bars;
+  // Button 1 held: lighter, with a star of two crossing bars.
+  f[35] = panel(0, 0, 72, 72, 0xFFFFFFFFu, 0xFF506080u) +
+          Frame{{32, 14, 8, 44, 0xFFFFD040u}, {14, 32, 44, 8, 0xFFFFD040u}, {24, 24, 24, 24, 0xFFFFD040u}};
+  return f;
 }
 
 // Sprite 63's frames of the level-end screen and the page viewer: the screen's background (17), the
@@ -417,12 +471,7 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[68] = boxSprite(framesUpTo(13, hud));
   // The prompt gauge (69): the fill 0 and its frame 1.
   sprites[69] = boxSprite({{{0, 0, 120, 16, 0xFFFFD040u}}, panel(0, 0, 136, 28, 0xFFE0E0E0u, 0xFF202020u)});
-  // Touch buttons (73, two palettes): frames 0-10 the buttons, 11 and 12 the prompt icon's blink.
-  std::map<int32_t, Frame> buttons;
-  for (int32_t f = 0; f < 11; ++f) buttons[f] = panel(0, 0, 72, 72, 0xFFC0C0C0u, 0xFF000000u | (0x141c28u * (f % 5 + 1)));
-  buttons[11] = panel(0, 0, 64, 64, 0xFFFFFFFFu, 0xFFD08020u);
-  buttons[12] = panel(0, 0, 64, 64, 0xFFFFD040u, 0xFF804010u);
-  sprites[73] = boxSprite(framesUpTo(13, buttons), 2);
+  sprites[73] = boxSprite(framesUpTo(TOUCH_BUTTON_FRAMES, touchButtonFrames()), 2);
 
   PackWriter pack;
   for (int32_t id = 0; id <= 73; ++id) {
@@ -604,113 +653,149 @@ ArchiveEntries SampleGameData::promoPack() {
   return packEntries(PROMO_PACK, pack);
 }
 
+namespace {
+
+// Sample wording of the texts the game shows, one entry per id: the first use named beside it where
+// an id serves two places. Upper case and the characters of the glyph table only.
+const SampleGameData::NamedText NAMED_TEXTS[] = {
+    // Loading hints (8-15; 12-14 also the help page's picture rows).
+    {8, "HINT: HOLD FIRE TO CHARGE."},
+    {9, "HINT: SWIPE TO DODGE."},
+    {10, "HINT: CHANGE FORM WITH *."},
+    {11, "HINT: TAP THE PROMPT IN TIME."},
+    {12, "HINT: THE FIRST FORM IS QUICK."},
+    {13, "HINT: THE SECOND FORM IS STRONG."},
+    {14, "HINT: THE THIRD FORM CAN FLY."},
+    {15, "HINT: CHECKPOINTS SAVE YOUR WAY."},
+    // Play: the checkpoint message, the level-failed prompt (18; 207 on a scored level, with its
+    // score), the level-complete panel.
+    {17, "CHECKPOINT"},
+    {18, "LEVEL FAILED. TRY AGAIN OR GO BACK."},
+    {19, "LEVEL COMPLETE"},
+    {207, "LEVEL OVER. SCORE: %s0"},
+    // Dialog answers and soft-key labels.
+    {20, "YES"},
+    {21, "NO"},
+    {22, "QUIT"},
+    {23, "BACK"},
+    {25, "CONTINUE"},
+    // Start-up screens and dialogs.
+    {39, "ENABLE SOUND?"},
+    {40, "LOADING"},
+    {42, "TAP TO CONTINUE"},
+    {43, "EXIT THE GAME?"},
+    {45, "GO ON TO THE NEXT LEVEL?"},
+    {47, "SKARNFELL %s0 - SAMPLE DATA"},
+    {175, "SAMPLE DATA - PROGRAMMER ART"},
+    {177, "NEXT LEVEL"},
+    {229, "SAMPLE DATA: THIS IS NOT THE GAME'S OWN ART OR TEXT."},
+    // Level names (57-62, 202-204) and the level captions of the loading screen.
+    {57, "LEVEL 1"},
+    {58, "LEVEL 2"},
+    {59, "LEVEL 3"},
+    {60, "LEVEL 4"},
+    {61, "LEVEL 5"},
+    {62, "LEVEL 6"},
+    {202, "BONUS 1"},
+    {203, "BONUS 2"},
+    {204, "BONUS 3"},
+    {178, "THE LOWLANDS"},
+    {179, "THE CAVES"},
+    {181, "THE SUMMIT"},
+    // Level hints on the loading screen (98 also the sample level's event text).
+    {98, "THE FIRST ROAD INTO THE FELL."},
+    {100, "THE BRIDGE OF STONE."},
+    {101, "THE DEEP CAVES."},
+    {102, "THE FROZEN PASS."},
+    {103, "THE SUMMIT."},
+    // Menus: main menu, pause menu, options, level lists; 72 the about entry and its scrolling text's
+    // title, 97 that text's body (%s0 the version).
+    {65, "SKARNFELL"},
+    {66, "NEW GAME"},
+    {67, "MORE GAMES"},
+    {69, "OPTIONS"},
+    {70, "HELP"},
+    {72, "ABOUT"},
+    {74, "EXIT"},
+    {76, "LEVEL SELECT"},
+    {79, "RESET PROGRESS"},
+    {82, "MUSIC"},
+    {83, "SOUND EFFECTS"},
+    {84, "ON"},
+    {85, "OFF"},
+    {86, "RESET ALL PROGRESS?"},
+    {87, "PROGRESS RESET."},
+    {92, "CONTINUE"},
+    {93, "RESUME"},
+    {94, "RESTART LEVEL"},
+    {95, "QUIT TO THE MAIN MENU?"},
+    {97, "SKARNFELL VERSION %s0. SAMPLE DATA: PROGRAMMER ART, TONES AND TEXTS THAT LET THE GAME RUN FROM END "
+         "TO END. NONE OF IT COMES FROM THE GAME."},
+    {176, "BONUS LEVELS"},
+    {209, "BACK TO GAMES"},
+    {210, "MORE GAMES"},
+    {211, "MORE GAMES"},
+    {226, "CHOOSE A MODE FOR THE LEVEL. (SAMPLE DATA)"},
+    {227, "BEST: %s0"},
+    {242, "RESTART THE LEVEL?"},
+    // The level-end screen: tabs, items, the info box's titles and labels (short: the box is 108
+    // pixels wide), title and hint.
+    {154, "BODY"},
+    {155, "HEALTH"},
+    {156, "POWER"},
+    {157, "GAUGE"},
+    {158, "SHOT"},
+    {159, "WEAPONS"},
+    {160, "RECHARGE"},
+    {161, "RATE"},
+    {162, "DMG"},
+    {163, "GAUGE"},
+    {164, "HEALTH"},
+    {165, "UPGRADES"},
+    {212, "LEFT AND RIGHT SELL AND BUY, SELECT GOES ON. (SAMPLE DATA)"},
+    {218, "AIMED SHOT"},
+    {219, "AIMED"},
+    // Page titles by picture (166-174). 169 and 171 are also the mode choice's two entries, so their
+    // titles name the modes.
+    {166, "THE FELL"},
+    {167, "THE FORMS"},
+    {168, "THE ENEMIES"},
+    {169, "STANDARD MODE"},
+    {170, "THE PROMPTS"},
+    {171, "ALTERNATE MODE"},
+    {172, "THE BOSSES"},
+    {173, "THE SECRETS"},
+    {174, "UPGRADES"},
+    // Help pages (8-15 above, 200, 201) and the upgrade screen's explanation pages (213-216, bodies
+    // with %s0 the version).
+    {200, "HINT: COLLECT ITEMS TO EARN UPGRADE POINTS, THEN SPEND THEM ON THE UPGRADE SCREEN AFTER EACH LEVEL."},
+    {201, "HINT: PAUSE WITH THE LEFT SOFT KEY."},
+    {213, "COLLECTED ITEMS EARN UPGRADE POINTS. (SAMPLE DATA, VERSION %s0)"},
+    {214, "SPEND THE POINTS HERE AFTER EACH LEVEL, IN THREE GROUPS OF UPGRADES."},
+    {215, "AN UPGRADE BOUGHT HERE CAN BE SOLD BACK UNTIL YOU GO ON."},
+    {216, "TAP TO TURN THE PAGE, THE RIGHT SOFT KEY SKIPS THEM ALL."},
+    // The promotion module's pages.
+    {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
+    {241, "YOU HAVE FINISHED THE STORY. (SAMPLE DATA)"},
+};
+
+}  // namespace
+
+std::vector<SampleGameData::NamedText> SampleGameData::namedTexts() {
+  return {std::begin(NAMED_TEXTS), std::end(NAMED_TEXTS)};
+}
+
 std::vector<std::u16string> SampleGameData::texts() {
-  std::vector<std::u16string> t(251);
+  std::vector<std::u16string> t(TEXT_COUNT);
   for (size_t i = 0; i < t.size(); ++i) t[i] = u16("TEXT " + std::to_string(i));
-  const std::map<int32_t, std::string> named = {
-      {8, "HINT: HOLD FIRE TO CHARGE."},
-      {9, "HINT: SWIPE TO DODGE."},
-      {10, "HINT: CHANGE FORM WITH *."},
-      {11, "HINT: TAP THE PROMPT IN TIME."},
-      {12, "HINT: THE FIRST FORM IS QUICK."},
-      {13, "HINT: THE SECOND FORM IS STRONG."},
-      {14, "HINT: THE THIRD FORM CAN FLY."},
-      {15, "HINT: CHECKPOINTS SAVE YOUR WAY."},
-      {17, "CHECKPOINT"},
-      {19, "LEVEL COMPLETE"},
-      {20, "YES"},
-      {21, "NO"},
-      {25, "CONTINUE"},
-      {39, "ENABLE SOUND?"},
-      {40, "LOADING"},
-      {42, "TAP TO CONTINUE"},
-      {43, "EXIT THE GAME?"},
-      {45, "GO ON TO THE NEXT LEVEL?"},
-      {47, "SKARNFELL %s0 - SAMPLE DATA"},
-      {57, "LEVEL 1"},
-      {58, "LEVEL 2"},
-      {59, "LEVEL 3"},
-      {60, "LEVEL 4"},
-      {61, "LEVEL 5"},
-      {62, "LEVEL 6"},
-      {65, "SKARNFELL"},
-      {66, "NEW GAME"},
-      {67, "MORE GAMES"},
-      {69, "OPTIONS"},
-      {70, "HELP"},
-      {74, "EXIT"},
-      {76, "LEVEL SELECT"},
-      {82, "MUSIC"},
-      {83, "SOUND EFFECTS"},
-      {84, "ON"},
-      {85, "OFF"},
-      {92, "CONTINUE"},
-      {93, "RESUME"},
-      {94, "RESTART LEVEL"},
-      {95, "QUIT TO THE MAIN MENU?"},
-      {98, "THE FIRST ROAD INTO THE FELL."},
-      {100, "THE BRIDGE OF STONE."},
-      {101, "THE DEEP CAVES."},
-      {102, "THE FROZEN PASS."},
-      {103, "THE SUMMIT."},
-      {169, "STANDARD MODE"},
-      {171, "ALTERNATE MODE"},
-      {175, "SAMPLE DATA - PROGRAMMER ART"},
-      {176, "BONUS LEVELS"},
-      {177, "NEXT LEVEL"},
-      {178, "THE LOWLANDS"},
-      {179, "THE CAVES"},
-      {181, "THE SUMMIT"},
-      {202, "BONUS 1"},
-      {203, "BONUS 2"},
-      {204, "BONUS 3"},
-      // The level-end screen: tabs, items, the info box's titles and labels (short: the box is 108 pixels
-      // wide), title and hint.
-      {154, "BODY"},
-      {155, "HEALTH"},
-      {156, "POWER"},
-      {157, "GAUGE"},
-      {158, "SHOT"},
-      {159, "WEAPONS"},
-      {160, "RECHARGE"},
-      {161, "RATE"},
-      {162, "DMG"},
-      {163, "GAUGE"},
-      {164, "HEALTH"},
-      {165, "UPGRADES"},
-      {166, "THE FELL"},
-      {167, "THE FORMS"},
-      {168, "THE ENEMIES"},
-      {169, "THE ITEMS"},
-      {170, "THE PROMPTS"},
-      {171, "THE CHECKPOINTS"},
-      {172, "THE BOSSES"},
-      {173, "THE SECRETS"},
-      {174, "UPGRADES"},
-      {200, "HINT: COLLECT ITEMS TO EARN UPGRADE POINTS, THEN SPEND THEM ON THE UPGRADE SCREEN AFTER EACH LEVEL."},
-      {201, "HINT: PAUSE WITH THE LEFT SOFT KEY."},
-      {212, "LEFT AND RIGHT SELL AND BUY, SELECT GOES ON. (SAMPLE DATA)"},
-      {213, "EVERY 50 ITEMS YOU COLLECT EARN ONE UPGRADE POINT. (SAMPLE DATA, VERSION %s0)"},
-      {214, "SPEND THE POINTS HERE AFTER EACH LEVEL, IN THREE GROUPS OF UPGRADES."},
-      {215, "AN UPGRADE BOUGHT HERE CAN BE SOLD BACK UNTIL YOU GO ON."},
-      {216, "TAP TO TURN THE PAGE, THE RIGHT SOFT KEY SKIPS THEM ALL."},
-      {218, "AIMED SHOT"},
-      {219, "AIMED"},
-      {209, "BACK TO GAMES"},
-      {210, "MORE GAMES"},
-      {211, "MORE GAMES"},
-      {213, "UPGRADES: SPEND YOUR POINTS HERE. (SAMPLE DATA)"},
-      {214, "EACH FORM HAS ITS OWN UPGRADES."},
-      {215, "BUY WITH SELECT, SELL WITH THE LEFT KEY."},
-      {216, "THE RIGHT KEY GOES ON TO THE NEXT LEVEL."},
-      {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
-      {226, "CHOOSE A MODE FOR THE LEVEL. (SAMPLE DATA)"},
-      {227, "BEST: %s0"},
-      {229, "SAMPLE DATA: THIS IS NOT THE GAME'S OWN ART OR TEXT."},
-      {241, "YOU HAVE FINISHED THE STORY. (SAMPLE DATA)"},
-      {242, "RESTART THE LEVEL?"},
-  };
-  for (const auto& [id, text] : named) t[static_cast<size_t>(id)] = u16(text);
+  std::vector<bool> named(t.size());
+  for (const NamedText& n : NAMED_TEXTS) {
+    if (n.id < 0 || n.id >= TEXT_COUNT) throw DataError("sample texts: text " + std::to_string(n.id) + " out of range");
+    // A second wording of an id would silently replace the first.
+    if (named[static_cast<size_t>(n.id)]) throw DataError("sample texts: text " + std::to_string(n.id) + " named twice");
+    named[static_cast<size_t>(n.id)] = true;
+    t[static_cast<size_t>(n.id)] = u16(n.text);
+  }
   return t;
 }
 

@@ -23,7 +23,9 @@ struct SampleGameData {
   static constexpr char16_t STRING_TABLE[] = u"strings";
   static constexpr char16_t SOUND_PACK[] = u"sounds";
   static constexpr char16_t PROMO_PACK[] = u"promo";
-  static constexpr char16_t TEXT_PACK[] = u"txt_en";
+  // The text pack of language 0: string constant 130 ("/", which the archive lookup skips) and the
+  // language's base name, string constant 220.
+  static constexpr char16_t TEXT_PACK[] = u"en";
   static constexpr char16_t LEVEL_PACK[] = u"levels";
   static constexpr char16_t SURFACE_PACK[] = u"surfaces";
   static constexpr char16_t SHARED_PACK[] = u"shared";
@@ -62,7 +64,17 @@ struct SampleGameData {
   static ArchiveEntries promoPack();
   // Item 0: the text package of language 0; every text id up to 250 is non-empty.
   static ArchiveEntries textPack();
+  // TEXT_COUNT texts: the named ones, "TEXT n" for the others. Throws DataError when the named table
+  // gives an id twice or one out of range.
   static std::vector<std::u16string> texts();
+  static constexpr int32_t TEXT_COUNT = 251;
+  struct NamedText {
+    int32_t id;
+    const char* text;
+  };
+  static std::vector<NamedText> namedTexts();
+  // Every character the sample fonts draw.
+  static std::u16string fontCharacters();
 
   static ArchiveEntries all();
 

@@ -9,6 +9,7 @@
 #include "tests/game/support/GoldenFrames.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <algorithm>
@@ -488,8 +489,8 @@ const BootFailure FAILURES[] = {
     {"NoSmallFont",
      [](Entries& e) { replaceEntry(e, u"fonts", pack({typed(datakit::TypedValue::shorts({1, 65, 2})), {}, {}})); },
      "small font"},
-    {"NoTextPack", [](Entries& e) { removeEntry(e, u"txt_en"); }, "text package"},
-    {"EmptyTextPackage", [](Entries& e) { replaceEntry(e, u"txt_en", pack({{0, 0, 0, 0}})); }, "text package"},
+    {"NoTextPack", [](Entries& e) { removeEntry(e, datakit::SampleGameData::TEXT_PACK); }, "text package"},
+    {"EmptyTextPackage", [](Entries& e) { replaceEntry(e, datakit::SampleGameData::TEXT_PACK, pack({{0, 0, 0, 0}})); }, "text package"},
 };
 
 class BootFailureTest : public GameHarness, public ::testing::WithParamInterface<BootFailure> {

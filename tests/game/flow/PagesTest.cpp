@@ -166,6 +166,16 @@ TEST_F(PagesTest, TheHelpTextColumnIsCentredOnItsWrappedLines) {
             frame.end());
 }
 
+TEST_F(PagesTest, TheHelpPagesCounterShowsThePageOfFour) {
+  enter(21);
+  for (const char* counter : {"1/4", "2/4"}) {
+    SCOPED_TRACE(counter);
+    std::vector<Drawn> frame = paintedFrame();
+    EXPECT_NE(std::find(frame.begin(), frame.end(), Drawn{1, 1002, 0, 400, 460, 3, counter}), frame.end());
+    tapKey(-4);
+  }
+}
+
 TEST_F(PagesTest, TheMessageTickerLastsUntilALongTextHasScrolledThrough) {
   auto width = [](int32_t textId) {
     auto* font = static_cast<ASpriteEx*>(statics().cGame_sprites->data()[2]);

@@ -75,7 +75,7 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
     uint32_t colour;
   } probes[] = {
       {"the flat sky", 400, 40, 0x101031},       {"a hill of the sky image", 120, 160, 0x403828},
-      {"the ground", 600, 400, 0x4A2431},        {"the flat floor", 480, 288, 0x7173A0},
+      {"the ground", 300, 400, 0x4A2431},        {"the flat floor", 480, 288, 0x7173A0},
       {"the textured floor, flat", 640, 300, 0x40393D}, {"a dash of the quad", 400, 232, 0xD2A900},
   };
   for (const auto& p : probes)
