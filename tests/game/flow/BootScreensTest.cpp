@@ -5,13 +5,16 @@
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
+#include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GoldenFrames.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -72,6 +75,7 @@ class BootScreensTest : public GameHarness {
   void TearDown() override {
     cGame::s_testPaintRecorder = nullptr;
     g_afterTick = nullptr;
+    gametest::FakeSoundPort::uninstall();
     GameHarness::TearDown();
   }
   // Steps until the state is reached (false after the bound).
@@ -278,6 +282,46 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
   pointer(platform::PointerAction::Up, 10, 10);
   ASSERT_TRUE(stepUntil(7, 5));
   EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
+}
+
+// The device starts empty: the start-up load writes a new game and cleared best scores; the settings
+// are written only by the sound question's answer.
+TEST_F(BootScreensTest, AFirstStartOnAnEmptyDeviceSavesANewGameAndNoSettingsBeforeTheQuestion) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(install(), ec))
+    EXPECT_NE(e.path().filename().string().rfind("rms_", 0), 0u) << e.path();
+  ASSERT_TRUE(stepUntil(4));
+  datakit::ProgressRecord fresh;
+  fresh.freshGame = 1;
+  EXPECT_EQ(storeRecord("progress"), datakit::progressRecord(fresh));
+  EXPECT_EQ(storeRecord("scores"), datakit::scoresRecord(0, 0, 0));
+  EXPECT_EQ(storeRecord("settings"), std::vector<uint8_t>{});
+  EXPECT_EQ(statics().cGame_firstRun, 1);
+  EXPECT_EQ(statics().cGame_freshGame, 1);
+}
+
+// The answer is saved as {music, effects, volume, 0, 0}; the title then asks for the menu music (a
+// looping start on channel 0) only when music is on.
+TEST_F(BootScreensTest, TheSoundAnswerIsSavedAndTheTitlePlaysTheMenuMusicOnlyWithMusicOn) {
+  gametest::FakeSoundPort& port = gametest::FakeSoundPort::instance();
+  port.install();
+  const struct {
+    bool yes;
+    std::vector<uint8_t> settings;
+  } cases[] = {{false, {0, 0, 100, 0, 0}}, {true, {1, 1, 100, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yes ? "yes" : "no");
+    if (statics().cGame_state == 6) cGame::setState(4);
+    port.clear();
+    answerSoundQuestion(c.yes);
+    EXPECT_EQ(storeRecord("settings"), c.settings);
+    step(3);
+    std::vector<std::string> music;
+    for (const gametest::FakeSoundPort::Call& call : port.calls())
+      if (call.channel == 0 && (call.op == "start" || call.op == "loop")) music.push_back(call.op + " " + std::to_string(call.arg));
+    const std::vector<std::string> want = c.yes ? std::vector<std::string>{"loop -1", "start 0"} : std::vector<std::string>{};
+    EXPECT_EQ(music, want);
+  }
 }
 
 TEST_F(BootScreensTest, AStallDuringTheSplashShortensItByAtMostOneSecond) {
