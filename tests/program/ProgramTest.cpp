@@ -411,9 +411,9 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
 // The game itself on the sample data set: the splash, the loading screen and the sound question
 // pass by themselves and by keys until the title and then the main menu show, and its first entry
 // plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
-// With `virtualClock` the game's time moves only when the walk moves it: before each frame waited
-// for, by half a second while the splash runs and by one frame period (66 ms) after it.
-void playToTheLevelEnd(ProgramTest& test, const char* backend, bool virtualClock) {
+// The game runs on the virtual clock, which moves only when the walk moves it: before each frame
+// waited for, by half a second while the splash runs and by one frame period (66 ms) after it.
+void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   const std::string channel = ProgramTest::channelName();
   Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
   ASSERT_TRUE(game.started());
@@ -425,9 +425,7 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend, bool virtualClock
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t nowMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  if (virtualClock) {
-    ASSERT_EQ(reply("clock virtual " + std::to_string(nowMs)), "ok");
-  }
+  ASSERT_EQ(reply("clock virtual " + std::to_string(nowMs)), "ok");
   auto near = [](uint32_t got, uint32_t want) {
     for (int shift : {16, 8, 0}) {
       const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
@@ -435,15 +433,15 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend, bool virtualClock
     }
     return true;
   };
-  // wait-frames waits for a total count: one more frame is the count so far plus one. On the virtual
-  // clock each frame waited for comes after a step of the clock.
+  // wait-frames waits for a total count: one more frame is the count so far plus one. Each frame
+  // waited for comes after a step of the clock.
   auto nextFrames = [&](int more) {
-    for (int i = 0; i < (virtualClock ? more : 1); ++i) {
+    for (int i = 0; i < more; ++i) {
       const std::string frames = reply("frames");
       if (frames.rfind("ok ", 0) != 0) return false;
       const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
-      if (virtualClock && reply("clock advance " + std::to_string(stepMs)) != "ok") return false;
-      if (reply("wait-frames " + std::to_string(count + (virtualClock ? 1 : more)) + " 30000") != "ok") return false;
+      if (reply("clock advance " + std::to_string(stepMs)) != "ok") return false;
+      if (reply("wait-frames " + std::to_string(count + 1) + " 30000") != "ok") return false;
     }
     return true;
   };
@@ -514,12 +512,12 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend, bool virtualClock
   EXPECT_EQ(game.output().find("uncaught"), std::string::npos) << game.output();
 }
 
-TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheLevelEnd(*this, "headless", true); }
+TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheLevelEnd(*this, "headless"); }
 
 // Runs under a virtual X server with the other SdlSmoke tests; skipped without a display.
 TEST_F(ProgramTest, GameSdlSmokeReachesTheTitleAndTheMainMenuInAWindow) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-  playToTheLevelEnd(*this, "sdl", false);
+  playToTheLevelEnd(*this, "sdl");
 }
 
 }  // namespace
