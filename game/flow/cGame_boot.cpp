@@ -234,6 +234,20 @@ void paintLoadingGradient() {
   }
 }
 
+// The hint wrapped to 740 pixels in the small font, drawn as a page with the icons of sprite 62 (the
+// loading screen's icon sprite); lines at least spacing apart.
+void drawHintPage(int32_t hint, String* text, int32_t x, int32_t y, int32_t anchor, int32_t spacing) {
+  ASpriteEx* font = interfaceSprite(SMALL_FONT);
+  if (!text || !font) return;
+  recordText(SMALL_FONT, hint, text, x, y, anchor);
+  ASpriteEx* icons = tableSprite(62);
+  font->setPalette(0);
+  ShortArray* lines = ASpriteEx::wrapTextWithIcons(font, text, 740, 0, icons);
+  if (Application::checkPending(0) || !lines) return;
+  font->drawPageWithIcons(S().cGame_graphics, text, lines, ASpriteEx::getIconLayout(), x, y, 0, -1, anchor, -1,
+                          icons, spacing);
+}
+
 void paintLoadingHint() {
   const int32_t hint = S().cGame_loadingHint;
   if (hint < 0) return;
@@ -247,9 +261,11 @@ void paintLoadingHint() {
       paintSprite(pictures, frame, 400 - pictures->getFrameWidth(frame) / 2, 100);
       y += pictures->getFrameHeight(10) * 4 / 3;
     }
-    drawPage(SMALL_FONT, 0, hint, text, 740, 395, y, ANCHOR_TOP_CENTRE, 0);
+    // The font's own icon spacing, as the default icon page has it.
+    ASpriteEx* font = interfaceSprite(SMALL_FONT);
+    drawHintPage(hint, text, 395, y, ANCHOR_TOP_CENTRE, font ? font->m_iconSpacing : 0);
   } else {
-    drawPage(SMALL_FONT, 0, hint, text, 740, 395, 240, ANCHOR_CENTRE, 0);
+    drawHintPage(hint, text, 395, 240, ANCHOR_CENTRE, S().cGame_level < 6 ? 15 : 25);
   }
 }
 

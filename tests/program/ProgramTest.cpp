@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -410,6 +411,8 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
 // The game itself on the sample data set: the splash, the loading screen and the sound question
 // pass by themselves and by keys until the title and then the main menu show, and its first entry
 // plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
+// The game runs on the virtual clock, which moves only when the walk moves it: before each frame
+// waited for, by half a second while the splash runs and by one frame period (66 ms) after it.
 void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   const std::string channel = ProgramTest::channelName();
   Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
@@ -417,6 +420,12 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   headless::ControlClient control = ProgramTest::connect(channel);
   auto reply = [&](const std::string& command) { return ProgramTest::reply(control, command); };
   ASSERT_EQ(reply("wait-frames 1 30000"), "ok") << game.output();
+  int stepMs = 500;
+  // The virtual clock starts where the real one is, so no time the game measured runs backwards.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t nowMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  ASSERT_EQ(reply("clock virtual " + std::to_string(nowMs)), "ok");
   auto near = [](uint32_t got, uint32_t want) {
     for (int shift : {16, 8, 0}) {
       const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
@@ -424,12 +433,17 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend) {
     }
     return true;
   };
-  // wait-frames waits for a total count: one more frame is the count so far plus one.
+  // wait-frames waits for a total count: one more frame is the count so far plus one. Each frame
+  // waited for comes after a step of the clock.
   auto nextFrames = [&](int more) {
-    const std::string frames = reply("frames");
-    if (frames.rfind("ok ", 0) != 0) return false;
-    const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
-    return reply("wait-frames " + std::to_string(count + more) + " 30000") == "ok";
+    for (int i = 0; i < more; ++i) {
+      const std::string frames = reply("frames");
+      if (frames.rfind("ok ", 0) != 0) return false;
+      const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
+      if (reply("clock advance " + std::to_string(stepMs)) != "ok") return false;
+      if (reply("wait-frames " + std::to_string(count + 1) + " 30000") != "ok") return false;
+    }
+    return true;
   };
   // Waits (frame by frame, bounded) until the screen shows the colour at the point.
   auto waitForScreen = [&](int x, int y, uint32_t colour) {
@@ -449,6 +463,7 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   };
   // The sound question over the menus' background, then the title panel.
   ASSERT_TRUE(waitForScreen(5, 470, 0x102848)) << game.output();
+  stepMs = 66;
   press("0x0D");
   ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
   press("0x35");

@@ -5,14 +5,17 @@
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/JavaArray.h"
 #include "runtime/String.h"
+#include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GoldenFrames.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,6 +76,7 @@ class BootScreensTest : public GameHarness {
   void TearDown() override {
     cGame::s_testPaintRecorder = nullptr;
     g_afterTick = nullptr;
+    gametest::FakeSoundPort::uninstall();
     GameHarness::TearDown();
   }
   // Steps until the state is reached (false after the bound).
@@ -281,6 +285,46 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
   EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
 }
 
+// The device starts empty: the start-up load writes a new game and cleared best scores; the settings
+// are written only by the sound question's answer.
+TEST_F(BootScreensTest, AFirstStartOnAnEmptyDeviceSavesANewGameAndNoSettingsBeforeTheQuestion) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(install(), ec))
+    EXPECT_NE(e.path().filename().string().rfind("rms_", 0), 0u) << e.path();
+  ASSERT_TRUE(stepUntil(4));
+  datakit::ProgressRecord fresh;
+  fresh.freshGame = 1;
+  EXPECT_EQ(storeRecord("progress"), datakit::progressRecord(fresh));
+  EXPECT_EQ(storeRecord("scores"), datakit::scoresRecord(0, 0, 0));
+  EXPECT_EQ(storeRecord("settings"), std::vector<uint8_t>{});
+  EXPECT_EQ(statics().cGame_firstRun, 1);
+  EXPECT_EQ(statics().cGame_freshGame, 1);
+}
+
+// The answer is saved as {music, effects, volume, 0, 0}; the title then asks for the menu music (a
+// looping start on channel 0) only when music is on.
+TEST_F(BootScreensTest, TheSoundAnswerIsSavedAndTheTitlePlaysTheMenuMusicOnlyWithMusicOn) {
+  gametest::FakeSoundPort& port = gametest::FakeSoundPort::instance();
+  port.install();
+  const struct {
+    bool yes;
+    std::vector<uint8_t> settings;
+  } cases[] = {{false, {0, 0, 100, 0, 0}}, {true, {1, 1, 100, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yes ? "yes" : "no");
+    if (statics().cGame_state == 6) cGame::setState(4);
+    port.clear();
+    answerSoundQuestion(c.yes);
+    EXPECT_EQ(storeRecord("settings"), c.settings);
+    step(3);
+    std::vector<std::string> music;
+    for (const gametest::FakeSoundPort::Call& call : port.calls())
+      if (call.channel == 0 && (call.op == "start" || call.op == "loop")) music.push_back(call.op + " " + std::to_string(call.arg));
+    const std::vector<std::string> want = c.yes ? std::vector<std::string>{"loop -1", "start 0"} : std::vector<std::string>{};
+    EXPECT_EQ(music, want);
+  }
+}
+
 TEST_F(BootScreensTest, AStallDuringTheSplashShortensItByAtMostOneSecond) {
   bool stalled = false;
   g_afterTick = [&] {
@@ -380,6 +424,87 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
   }
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
+}
+
+// The rows of the frame between x 300 and 500 that show the grey of the sample icons, as runs
+// (first row, row count).
+std::vector<std::pair<int, int>> iconRows(const headless::Frame& frame) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < 480; ++y) {
+    bool grey = false;
+    for (int x = 300; x < 500 && !grey; ++x) grey = near(frame.at(x, y), 0x808080);
+    if (!grey) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == y)
+      ++runs.back().second;
+    else
+      runs.push_back({y, 1});
+  }
+  return runs;
+}
+
+// The hint of a level's loading screen is drawn with the icons of sprite 62 (8 x 8 grey squares in the
+// sample data): its lines at least 15 pixels apart below level 6, 25 from it on; under a hint picture
+// the page's top is 4/3 of picture 10's height below y 100, each icon centred on its line's top.
+TEST_F(BootScreensTest, TheLoadingHintShowsItsIconsWithTheSpacingOfItsLevel) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 1;
+  ASpriteEx* font = static_cast<ASpriteEx*>(statics().cGame_sprites->data()[1]);
+  ASSERT_NE(font, nullptr);
+  const int32_t fontHeight = font->getFontHeight(), lineSpacing = font->getLineSpacing();
+  constexpr int32_t PICTURE = -1;  // a hint with a picture (12 to 14, chosen at random)
+  const struct {
+    const char* name;
+    int32_t level, hint;
+    std::u16string text;
+    int32_t icons;
+    int32_t gap;  // between the icons' rows, 0: not checked
+  } cases[] = {
+      {"no icon code", 0, 98, u"T\nT", 0, 0},
+      {"one icon", 0, 98, u"~T", 1, 0},
+      {"two lines, level 0", 0, 98, u"~T\n~T", 2, fontHeight + std::max(lineSpacing, 15)},
+      {"two lines, level 6", 6, 8, u"~T\n~T", 2, fontHeight + std::max(lineSpacing, 25)},
+      {"under the picture", 6, PICTURE, u"~T", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    statics().cGame_loadingType = 1;
+    statics().cGame_level = c.level;
+    statics().cGame_stateAfterLoading = 13;
+    cGame::setState(5);
+    step();
+    // A random hint comes out as one with a picture within a few entries.
+    for (int i = 0; i < 200 && c.hint == PICTURE && (statics().cGame_loadingHint < 12 || statics().cGame_loadingHint > 14); ++i) {
+      cGame::setState(7);
+      step();
+      cGame::setState(5);
+      step();
+    }
+    ASSERT_EQ(statics().cGame_state, 5);
+    if (c.hint != PICTURE) statics().cGame_loadingHint = c.hint;
+    const int32_t hint = statics().cGame_loadingHint;
+    ASSERT_TRUE(c.hint != PICTURE || (hint >= 12 && hint <= 14)) << hint;
+    cGame::cacheAllTexts();
+    ObjectArray* texts = statics().cGame_textCache;
+    ASSERT_TRUE(texts && hint < texts->m_length);
+    texts->data()[hint] = String::fromUtf16(c.text);
+    step();
+    std::optional<headless::Frame> frame = lastFrame();
+    ASSERT_TRUE(frame);
+    const std::vector<std::pair<int, int>> rows = iconRows(*frame);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(c.icons));
+    for (const auto& [top, height] : rows) EXPECT_EQ(height, 8) << "at " << top;
+    if (c.gap) {
+      EXPECT_EQ(rows[1].first - rows[0].first, c.gap);
+    }
+    if (c.hint == PICTURE) {
+      ASpriteEx* pictures = static_cast<ASpriteEx*>(statics().cGame_spriteTable->data()[29]);
+      ASSERT_NE(pictures, nullptr);
+      EXPECT_EQ(rows[0].first, 100 + pictures->getFrameHeight(10) * 4 / 3 - 4);
+    }
+    cGame::setState(7);
+    step();
+  }
 }
 
 TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {

@@ -8,6 +8,7 @@
 //   key*/pointer*  input through the headless backend (then pump), or straight MIDP codes
 //   focusAway/Back the person switches away from the game and back
 //   lastFrame()    the last presented frame
+//   storeRecord    the bytes a record store holds on the device
 //
 // With threaded() the game thread is real and the clock is the real one (threaded tests).
 #pragma once
@@ -35,7 +36,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -143,6 +149,14 @@ class GameHarness : public ::testing::Test {
     pump();
   }
   static std::optional<headless::Frame> lastFrame() { return headless::lastFrame(); }
+
+  // The record stores of the install folder, as files.
+  std::filesystem::path install() const { return m_device.root() / "program files" / "corvanet" / "skarnfell"; }
+  // The bytes of a store's first record, empty when there is none.
+  std::vector<uint8_t> storeRecord(const std::string& store) const {
+    std::ifstream in(install() / ("rms_" + store + ".dat_1.dat"), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
 
   // A handler for one state, in place of the game's.
   static void installHandler(int32_t state, cGame::StateHandler handler) { cGame::s_testHandlers[state] = handler; }

@@ -82,13 +82,6 @@ class ScreenTest : public gametest::GameHarness {
     return port().trace({"loop", "time", "close", "realize", "prefetch", "create"});
   }
 
-  // The record stores of the install folder, as files.
-  std::filesystem::path install() const { return m_device.root() / "program files" / "corvanet" / "skarnfell"; }
-  // The bytes of a store's first record, empty when there is none.
-  Bytes storeRecord(const std::string& store) const {
-    std::ifstream in(install() / ("rms_" + store + ".dat_1.dat"), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
   // The store written with this one record, in place of what it held.
   void writeStore(const std::u16string& store, const Bytes& record) const {
     eraseStore(store);
