@@ -403,6 +403,7 @@ void ASprite::load(ByteArray* data, int32_t offset, int32_t, int32_t) {
   readFrames(this, r);
   readAnimFrames(this, r);
   readAnims(this, r);
+  if (!r.failed()) refuseNestingCycles();
   if (!r.failed() && m_moduleCount > 0) {
     readImageData(this, r);
     if (!r.failed()) {
@@ -410,7 +411,6 @@ void ASprite::load(ByteArray* data, int32_t offset, int32_t, int32_t) {
       m_moduleMaps = maps;
       m_currentModuleMap = -1;
     }
-    if (!r.failed()) refuseNestingCycles();
     if (!r.failed() && (m_flags & FLAG_MEASURE_FRAMES) && getFrameCount() > 0) measureFrameRects();
   }
   if (r.failed()) clearLoadedData();

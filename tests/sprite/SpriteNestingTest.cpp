@@ -80,6 +80,7 @@ TEST_F(SpriteNestingTest, FramesReachingThemselvesAreEmptiedAtLoad) {
         const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), f) != c.emptied.end();
         Graphics* g = canvas(4, 1);
         s->paintFrame(g, f, 0, 0, 0, 0, 0);
+        EXPECT_EQ(s->getFrameModuleCount(f) == 0, emptied) << "frame " << f;
         EXPECT_EQ(pixel(g, 0, 0), emptied ? BG : RED) << "frame " << f;
         EXPECT_EQ(s->countFrameModules(f), emptied ? 0 : 1) << "frame " << f;
         EXPECT_EQ(measure(s, f), emptied ? NOTHING : (std::vector<int32_t>{0, 0, 1, 1})) << "frame " << f;
@@ -89,6 +90,18 @@ TEST_F(SpriteNestingTest, FramesReachingThemselvesAreEmptiedAtLoad) {
       }
     }
   }
+}
+
+// A sprite of nothing but a frame nesting itself is loaded and the frame emptied all the same.
+TEST_F(SpriteNestingTest, AFrameNestingItselfInASpriteWithoutModulesIsEmptied) {
+  SpriteModel m = base();
+  m.modules.clear();
+  m.flags = 0;
+  addFrame(m, 0, 255, 0);
+  ASpriteEx* s = load(m);
+  ASSERT_EQ(s->getFrameCount(), 1);
+  EXPECT_EQ(s->getFrameModuleCount(0), 0);
+  EXPECT_TRUE(m_log.contains("nest themselves"));
 }
 
 // Fifteen levels of 255 entries nesting the next level, over one filled rectangle: no cycle, but
