@@ -81,5 +81,5 @@ for target in "${targets[@]}"; do
     echo "fuzz smoke: $target FAILED (exit $rc${summary:+, $summary}; log: $work.log)"
   fi
 done
-echo "fuzz smoke: $passed/$total targets passed"
+echo "fuzz: $passed passed, $((total - passed)) failed"
 exit $status
