@@ -21,20 +21,10 @@ int32_t drawRandom(int32_t min, int32_t max) {
   return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
 }
 
-IntArray* ints(std::initializer_list<int32_t> values) {
-  IntArray* a = newArray<IntArray>(static_cast<int64_t>(values.size()));
-  if (!a) return nullptr;
-  int32_t i = 0;
-  for (int32_t v : values) a->data()[i++] = v;
-  return a;
-}
-
-ShortArray* shorts(std::initializer_list<int32_t> values) {
-  ShortArray* a = newArray<ShortArray>(static_cast<int64_t>(values.size()));
-  if (!a) return nullptr;
-  int32_t i = 0;
-  for (int32_t v : values) a->data()[i++] = static_cast<int16_t>(v);
-  return a;
+template <class A>
+A* filled(std::initializer_list<int32_t> values) {
+  A* a = newArray<A>(static_cast<int64_t>(values.size()));
+  return a ? A::initElements(a, values) : nullptr;
 }
 
 constexpr int32_t WEAPON_ROWS[3][6] = {
@@ -210,21 +200,21 @@ void cActor::staticInit() {
   gameStatics().cActor_weaponTable = weapons;
   for (int32_t k = 0; weapons && k < 3; ++k) {
     const int32_t* w = WEAPON_ROWS[k];
-    ShortArray* row = shorts({w[0], w[1], w[2], w[3], w[4], w[5]});
+    ShortArray* row = filled<ShortArray>({w[0], w[1], w[2], w[3], w[4], w[5]});
     gameStatics().cActor_weaponTable->data()[k] = row;
   }
-  IntArray* t = ints({0x679DA0, 0x266D71, 0x76B3B6, 0x2B7C81, 0x93E0E3, 0x359BA1, 0xA1F3F7, 0x55C3C9, 0xA1F3F7,
-                      0x55C3C9, 0x93E0E3, 0x359BA1, 0x76B3B6, 0x2B7C81, 0x679DA0, 0x266D71});
+  IntArray* t = filled<IntArray>({0x679DA0, 0x266D71, 0x76B3B6, 0x2B7C81, 0x93E0E3, 0x359BA1, 0xA1F3F7, 0x55C3C9,
+                                  0xA1F3F7, 0x55C3C9, 0x93E0E3, 0x359BA1, 0x76B3B6, 0x2B7C81, 0x679DA0, 0x266D71});
   gameStatics().cActor_beamColoursUp = t;
-  t = ints({0xFB5569, 0xDB4A5B, 0xFA253E, 0xDA2036, 0xE10C25, 0xB40A1E, 0xAF091D, 0x7D0615, 0xAF091D, 0x7D0615,
-            0xE10C25, 0xB40A1E, 0xFA253E, 0xDA2036, 0xFB5569, 0xDB4A5B});
+  t = filled<IntArray>({0xFB5569, 0xDB4A5B, 0xFA253E, 0xDA2036, 0xE10C25, 0xB40A1E, 0xAF091D, 0x7D0615, 0xAF091D,
+                        0x7D0615, 0xE10C25, 0xB40A1E, 0xFA253E, 0xDA2036, 0xFB5569, 0xDB4A5B});
   gameStatics().cActor_beamColoursSide = t;
-  t = ints({3, 7, 11, 15});
+  t = filled<IntArray>({3, 7, 11, 15});
   gameStatics().cActor_salvoFrames = t;
   ObjectArray* offsets = newObjectArray(4, ID_IntArray);
   gameStatics().cActor_salvoOffsets = offsets;
   for (int32_t k = 0; offsets && k < 4; ++k) {
-    IntArray* pair = ints({SALVO_OFFSETS[k][0], SALVO_OFFSETS[k][1]});
+    IntArray* pair = filled<IntArray>({SALVO_OFFSETS[k][0], SALVO_OFFSETS[k][1]});
     gameStatics().cActor_salvoOffsets->data()[k] = pair;
   }
   t = newArray<IntArray>(TRAIL_LENGTH);
