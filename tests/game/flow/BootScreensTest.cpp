@@ -386,14 +386,13 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   g_texts.clear();
   step(3);
   ASSERT_EQ(g_texts.size(), 3u);
+  ASSERT_NE(cGame::getText(40), nullptr) << "the sample data has the loading text";
   std::set<size_t> dots;
   for (const Text& t : g_texts) {
     EXPECT_EQ(t.id, 40);
     const size_t n = t.text.size() - t.text.find_last_not_of('.') - 1;
     EXPECT_EQ(n, static_cast<size_t>(t.tickCount % 3 + 1));
-    if (cGame::getText(40)) {
-      EXPECT_EQ(t.text.substr(0, t.text.size() - n), "LOADING");
-    }
+    EXPECT_EQ(t.text.substr(0, t.text.size() - n), "LOADING");
     dots.insert(n);
   }
   EXPECT_EQ(dots, (std::set<size_t>{1, 2, 3})) << "one more dot each tick";
@@ -420,9 +419,8 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     EXPECT_NE(t.id, -1) << "no percentage once the level is ready";
     if (t.id == 42) ++blinks;
   }
-  if (cGame::getText(42)) {
-    EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
-  }
+  ASSERT_NE(cGame::getText(42), nullptr) << "the sample data has the invitation to tap";
+  EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
 }
 
