@@ -568,6 +568,42 @@ TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
   }
 }
 
+// A tap on a level's loading screen counts only once the loader is done: one that came earlier,
+// even in the frame before the last steps ran, is dropped, and the screen waits for a new tap.
+TEST_F(BootScreensTest, ATapBeforeTheLevelIsLoadedDoesNotEndTheLoadingScreen) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 100;  // step 0 alone, then 100 steps a tick: done in the fifth tick
+  const struct {
+    const char* when;
+    int32_t stepsBefore;  // the loader's steps done when the tap comes
+  } cases[] = {{"right after the screen is entered", 1}, {"in the frame before the last steps", 301}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    statics().cGame_loadingType = 1;
+    statics().cGame_level = 0;
+    statics().cGame_stateAfterLoading = 13;
+    cGame::setState(5);
+    ASSERT_TRUE(stepUntil(5, 3));
+    while (statics().cGame_loadingStep < c.stepsBefore) step();
+    ASSERT_EQ(statics().cGame_loadingStep, c.stepsBefore);
+    pointer(platform::PointerAction::Down, 400, 240);
+    pointer(platform::PointerAction::Up, 400, 240);
+    step();
+    for (int i = 0; i < 6 && !statics().cGame_loadingDone; ++i) step();
+    ASSERT_EQ(statics().cGame_loadingDone, 1);
+    step(10);
+    EXPECT_EQ(statics().cGame_state, 5) << "the early tap is not taken";
+    EXPECT_EQ(statics().cGame_stateChangePending, 0);
+    pointer(platform::PointerAction::Down, 400, 240);
+    pointer(platform::PointerAction::Up, 400, 240);
+    EXPECT_TRUE(stepUntil(13, 3)) << "a new tap starts the level";
+    cGame::setState(7);
+    ASSERT_TRUE(stepUntil(7, 3));
+  }
+  cGame::s_testLoadingStepBudget = 0;
+}
+
 // ---- start-up data that is missing or bad ----
 
 using Entries = std::vector<std::pair<std::u16string, std::vector<uint8_t>>>;
