@@ -95,8 +95,8 @@ class TimerThreadTest : public RuntimeTest {
     return timer;
   }
 
-  // Polls until the condition holds. The timer thread answers at once on any machine: a minute
-  // without it fails the test, naming what it waited for, instead of hanging the run.
+  // Polls until the condition holds. The timer thread answers well within a minute even on a busy
+  // machine: a minute without it fails the test, naming what it waited for, instead of hanging the run.
   static void waitFor(const std::string& what, const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
