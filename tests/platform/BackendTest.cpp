@@ -37,13 +37,13 @@ TEST(BackendChoiceTest, EnvironmentChoosesTheBackend) {
     const char* backend;
     const char* display;
     const char* wayland;
-    BackendKind expected;
+    std::optional<BackendKind> expected;  // nothing: refused
   };
   const Case cases[] = {
       {"headless", ":1", nullptr, BackendKind::Headless}, {"sdl", nullptr, nullptr, BackendKind::Sdl},
       {nullptr, ":1", nullptr, BackendKind::Sdl},         {nullptr, nullptr, "wayland-0", BackendKind::Sdl},
       {nullptr, nullptr, nullptr, BackendKind::Headless}, {"", "", "", BackendKind::Headless},
-      {"vga", nullptr, nullptr, BackendKind::Headless},
+      {"vga", ":1", nullptr, std::nullopt},               {"SDL", nullptr, nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
     EnvSetting backend("SKARNFELL_BACKEND", c.backend);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -163,9 +164,10 @@ class ProgramTest : public ::testing::Test {
     return "program-" + std::to_string(getpid()) + "-" + std::to_string(++next);
   }
 
-  // The program on the headless backend with a control channel (none when `channel` is empty).
+  // The program on the headless backend with a control channel (none when `channel` is empty); a
+  // null backend leaves the choice to the program.
   Settings settings(const std::string& channel, const char* displayType = nullptr, const char* backend = "headless") {
-    Settings s{{"SKARNFELL_BACKEND", backend},
+    Settings s{{"SKARNFELL_BACKEND", backend ? std::optional<std::string>(backend) : std::nullopt},
                {"SKARNFELL_SESSION_DIR", m_session.path},
                {"SKARNFELL_ROOT", m_root},
                {"SKARNFELL_SCREEN", "800x480"},
@@ -364,6 +366,7 @@ TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
       {"headless", "0x480", nullptr, "SKARNFELL_SCREEN: \"0x480\" is not a screen size (WxH"},
       {"sdl", "800x480", nullptr, "SDL: no display found"},
       {"sdl", "800x480", ":9731", "SDL: no display found"},  // a display nobody serves
+      {"vga", "800x480", ":9731", "SKARNFELL_BACKEND: unknown backend \"vga\"; the accepted ones are sdl and headless\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.backend) + " " + c.screen + " " + (c.display ? c.display : "(no display)"));
@@ -379,6 +382,80 @@ TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
     EXPECT_TRUE(program.logged({c.message, "skarnfell: the display could not be opened\n"})) << program.output();
     EXPECT_EQ(program.output().find("new MemoryManagers"), std::string::npos) << "nothing starts";
   }
+}
+
+// Ctrl-C, kill and a closed terminal close the program as its window's close button does.
+TEST_F(ProgramTest, ACloseSignalEndsTheLifeCycleAndTheProgramWithZero) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(number));
+    const std::string channel = channelName();
+    Child program(settings(channel));
+    ASSERT_TRUE(program.started());
+    headless::ControlClient control = connect(channel);
+    ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+    ASSERT_TRUE(program.signal(number));
+    EXPECT_EQ(program.waitForExit(), 0) << program.output();
+    EXPECT_TRUE(program.logged({"TestCanvas.paint", "Application::close", "TestMIDlet.destroyApp"})) << program.output();
+    EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
+  }
+}
+
+// A second signal does not wait for the close the first one asked for. Both arrive while the program
+// is stopped, so the second comes while the first close is at most just asked for.
+TEST_F(ProgramTest, ASecondCloseSignalEndsTheProgramAtOnce) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  ASSERT_TRUE(program.signal(SIGSTOP));
+  ASSERT_TRUE(program.signal(SIGINT));
+  ASSERT_TRUE(program.signal(SIGTERM));
+  ASSERT_TRUE(program.signal(SIGCONT));
+  const int code = program.waitForExit();
+  EXPECT_TRUE(code == 128 + SIGINT || code == 128 + SIGTERM) << code << "\n" << program.output();
+}
+
+// The log is written out line by line also into a pipe, so it can be read while the game runs, and
+// it opens with where the game runs.
+TEST_F(ProgramTest, TheLogReachesAPipeAtOnceAndOpensWithTheSetting) {
+  const std::string channel = channelName();
+  Settings s = settings(channel);
+  s["SKARNFELL_AUDIO"] = std::nullopt;
+  Child game(s, SKARNFELL_GAME_PROGRAM_PATH);
+  ASSERT_TRUE(game.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  // Still running: nothing has ended the process and flushed its output.
+  ASSERT_TRUE(game.waitFor("skarnfell: device root ")) << game.output();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; lines.size() < 3 && (end = game.output().find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(game.output().substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << game.output();
+  EXPECT_NE(lines[0].find("> skarnfell: backend headless (nothing shown), screen 800x480"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("> skarnfell: audio sink none (silent)"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("> skarnfell: device root " + std::filesystem::canonical(m_root).string()), std::string::npos)
+      << lines[2];
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(game.waitForExit(), 0) << game.output();
+}
+
+// Without a display and without a backend asked for, the program runs headless: it says so once,
+// with how to get a window and how to quit.
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysItRunsHeadless) {
+  const std::string channel = channelName();
+  Settings s = settings(channel, nullptr, nullptr);
+  s["DISPLAY"] = std::nullopt;
+  s["WAYLAND_DISPLAY"] = std::nullopt;
+  Child program(s);
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_EQ(program.occurrences("skarnfell: no display found"), 1) << program.output();
+  EXPECT_TRUE(program.logged({"the game runs headless and shows nothing", "set DISPLAY", "Ctrl-C quits"}))
+      << program.output();
 }
 
 // Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
