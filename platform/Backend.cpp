@@ -193,6 +193,18 @@ bool deliverClose() {
   return target && PostMessageW(target, WM_CLOSE, 0, 0);
 }
 
+bool deliverAway() {
+  HWND front = GetForegroundWindow();
+  if (!front) return false;
+  ShowWindow(front, SW_MINIMIZE);
+  return true;
+}
+
+bool deliverBack() {
+  HWND game = gameWindow();
+  return game && SetForegroundWindow(game) != FALSE;
+}
+
 void requestClose() {
   HWND target = nullptr;
   {

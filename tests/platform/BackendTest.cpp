@@ -215,6 +215,37 @@ TEST_F(BackendTest, SdlEventsBecomeMessagesInOrder) {
                                 key(WM_KEYDOWN, VK_RETURN), key(WM_CLOSE, 0)}));
 }
 
+// The desktop's focus and visibility of the game's own SDL window switch the game away and back.
+TEST_F(BackendTest, SdlWindowEventsSwitchAwayAndBack) {
+  WindowGuard game(makeWindow(u"BtSdlFocus", u"game"));
+  platform::setGameWindow(game.hwnd);
+  SetForegroundWindow(game.hwnd);
+  platform::sdl::EventTranslator input;
+  input.setWindow(7);
+  struct Step {
+    Uint32 window;
+    Uint8 event;
+    bool translated;
+    bool inFront;  // the game window afterwards
+  };
+  const Step steps[] = {
+      {8, SDL_WINDOWEVENT_FOCUS_LOST, false, true},  // another window of the process
+      {7, SDL_WINDOWEVENT_FOCUS_LOST, true, false},   {7, SDL_WINDOWEVENT_FOCUS_LOST, true, false},
+      {7, SDL_WINDOWEVENT_FOCUS_GAINED, true, true},  {7, SDL_WINDOWEVENT_MINIMIZED, true, false},
+      {7, SDL_WINDOWEVENT_EXPOSED, false, false},     {7, SDL_WINDOWEVENT_RESTORED, true, true},
+      {7, SDL_WINDOWEVENT_HIDDEN, true, false},       {7, SDL_WINDOWEVENT_SHOWN, false, false},
+      {8, SDL_WINDOWEVENT_FOCUS_GAINED, false, false}, {7, SDL_WINDOWEVENT_FOCUS_GAINED, true, true},
+  };
+  for (const Step& s : steps) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = s.window;
+    e.window.event = s.event;
+    EXPECT_EQ(input.translate(e), s.translated) << s.window << " " << int(s.event);
+    EXPECT_EQ(GetForegroundWindow() == game.hwnd, s.inFront) << s.window << " " << int(s.event);
+  }
+}
+
 // Runs under a virtual X server (the platform_sdl_smoke test); skipped without a display.
 TEST_F(BackendTest, SdlSmokePresentsAFrameDrawnByAnotherThread) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";

@@ -26,6 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -84,6 +87,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
   bool signal(int number) const { return m_pid > 0 && kill(m_pid, number) == 0; }
   const std::string& output() const { return m_output; }
 
@@ -152,6 +156,74 @@ class Child {
   int m_fd = -1;
   bool m_eof = false;
   std::string m_output;
+};
+
+// A tiny client of the X display that plays the person at the desktop: it gives the keyboard focus
+// to a window, opens a window of its own to take it, and minimises a window the way a window manager
+// marks one (_NET_WM_STATE_HIDDEN), which is also how SDL learns of it.
+class Desktop {
+ public:
+  Desktop() : m_display(XOpenDisplay(nullptr)) {}
+  ~Desktop() {
+    if (!m_display) return;
+    if (m_own) XDestroyWindow(m_display, m_own);
+    XCloseDisplay(m_display);
+  }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  bool open() const { return m_display != nullptr; }
+
+  // The top-level window of the process (its _NET_WM_PID), or 0.
+  Window windowOf(pid_t pid) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+        found = children[i];
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  void focus(Window window) {
+    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+  }
+
+  // A small window of this client, shown (waits until the server has mapped it).
+  Window own() {
+    if (m_own) return m_own;
+    m_own = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 64, 64, 0, 0, 0);
+    XSelectInput(m_display, m_own, StructureNotifyMask);
+    XMapWindow(m_display, m_own);
+    XEvent event;
+    do XWindowEvent(m_display, m_own, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    return m_own;
+  }
+
+  void minimise(Window window, bool minimised) {
+    const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(m_display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&hidden),
+                    minimised ? 1 : 0);
+    XSync(m_display, False);
+  }
+
+ private:
+  Display* m_display;
+  Window m_own = 0;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -483,6 +555,40 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
   // One switch away, one pause: the game never pauses and resumes by itself.
   EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
+}
+
+// Runs under a virtual X server with the other SdlSmoke tests; skipped without a display. Switching
+// away on the desktop pauses the game as the headless `focus away` does, and coming back resumes it:
+// another window taking the keyboard focus, and the window minimised and restored. The window is
+// given the focus first, so that whatever the desktop did at its start, losing it is a change.
+TEST_F(ProgramTest, SdlSmokeSwitchingAwayOnTheDesktopPausesAndComingBackResumes) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  Desktop desktop;
+  ASSERT_TRUE(desktop.open());
+  const std::string channel = channelName();
+  Child program(settings(channel, nullptr, "sdl"));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_TRUE(program.waitFor("TestCanvas.paint")) << program.output();
+  const Window game = desktop.windowOf(program.pid());
+  ASSERT_NE(game, 0u) << "no window of the program on the display";
+  const int shown = program.occurrences("TestCanvas.showNotify");
+  desktop.focus(game);
+
+  desktop.focus(desktop.own());
+  EXPECT_TRUE(program.waitFor("TestCanvas.hideNotify", 1)) << program.output();
+  desktop.focus(game);
+  EXPECT_TRUE(program.waitFor("TestCanvas.showNotify", shown + 1)) << program.output();
+  desktop.minimise(game, true);
+  EXPECT_TRUE(program.waitFor("TestCanvas.hideNotify", 2)) << program.output();
+  desktop.minimise(game, false);
+  EXPECT_TRUE(program.waitFor("TestCanvas.showNotify", shown + 2)) << program.output();
+  EXPECT_TRUE(program.waitFor("TestCanvas.paint", 2)) << program.output();
+
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 2) << program.output();
+  EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
 // The game itself on the sample data set: the splash, the loading screen and the sound question
