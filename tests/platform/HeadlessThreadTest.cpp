@@ -372,6 +372,8 @@ TEST(HeadlessThreadTest, InputInjectedFromAnotherThreadArrivesInOrderWhileFrames
     }
   }
   injector.join();
+  // The keys may all arrive before the painter's first frame.
+  EXPECT_TRUE(headless::waitForFrameCount(1, 60000));
   drawing = false;
   painter.join();
 
