@@ -256,7 +256,7 @@ TEST_F(BootScreensTest, TheMainMenuShowsItsBackgroundTitleAndLabelledRows) {
   for (const Text& t : std::vector<Text>(g_texts.begin() + 1, g_texts.end())) {
     SCOPED_TRACE("label " + std::to_string(t.id) + " " + t.text);
     EXPECT_NE(t.text.rfind("TEXT ", 0), 0u);
-    // The whole label's ink (yellow, or white when highlighted) shows on its row: at least four
+    // The whole label's ink (white, or yellow when highlighted) shows on its row: at least four
     // letters wide, not a sliver clipped to a narrow bar.
     int ink = 0, first = 800, last = -1;
     for (int y = t.y - 14; y < t.y + 12; ++y)

@@ -2,7 +2,8 @@
 // and on/off lists once their rows have settled, the scrolling text after a fixed number of frames on
 // the virtual clock, and the promotion module's two one-page texts. Besides the goldens (made by this
 // same code), probes at the screens' own coordinates: where titles, labels, bars, the scrolling body
-// and the pages stand, in the sample data's colours.
+// and the pages stand, in the sample data's colours. And the inks of a question's answers on a screen
+// away from the menus.
 #include "tests/game/support/GoldenFrames.h"
 #include "tests/game/support/StartedGameSupport.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -17,11 +19,12 @@ using startedtest::StartedGameTest;
 using Frame = platform::headless::Frame;
 
 // The sample data's colours: the menu font's title and label palettes, the bars' border, the white of
-// the small and menu fonts' first palette.
+// the small font's first palette and the yellow of the menu font's.
 constexpr uint32_t TITLE_GREY = 0x949294;
-constexpr uint32_t LABEL_YELLOW = 0xFFD342;
+constexpr uint32_t LABEL_WHITE = 0xFFFFFF;
 constexpr uint32_t BAR_BORDER = 0xA5A2A5;
 constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t MENU_YELLOW = 0xFFD342;
 
 struct Box {
   int left = 800, top = 480, right = -1, bottom = -1;
@@ -68,7 +71,7 @@ void checkTwoRowList(const Frame& f) {
   EXPECT_TRUE(centredOn(inkOf(f, TITLE_GREY, 0, 0, 800, 90), 400, 45)) << "title";
   for (int row : {238, 303}) {
     SCOPED_TRACE("row " + std::to_string(row));
-    EXPECT_TRUE(centredOn(inkOf(f, LABEL_YELLOW, 0, row - 20, 800, row + 20), 400, row)) << "label";
+    EXPECT_TRUE(centredOn(inkOf(f, LABEL_WHITE, 0, row - 20, 800, row + 20), 400, row)) << "label";
     const Box top = inkOf(f, BAR_BORDER, 0, row - 28, 800, row - 27);
     EXPECT_FALSE(top.empty()) << "the bar's top edge";
     EXPECT_EQ((top.left + top.right + 1) / 2, 400) << "the bar is centred";
@@ -109,7 +112,7 @@ TEST_F(SampleScreensGoldenTest, MenuScreensLookAsStored) {
       }
       default: {
         // One page centred at (400, 240); the left soft key's label in its corner, none on the right.
-        EXPECT_TRUE(centredOn(inkOf(f, WHITE, 0, 0, 800, 380), 400, 240)) << "page";
+        EXPECT_TRUE(centredOn(inkOf(f, MENU_YELLOW, 0, 0, 800, 380), 400, 240)) << "page";
         bool left = false, right = false;
         for (int y = 380; y < 480; ++y)
           for (int x = 0; x < 120; ++x) {
@@ -121,6 +124,48 @@ TEST_F(SampleScreensGoldenTest, MenuScreensLookAsStored) {
         break;
       }
     }
+  }
+}
+
+// Away from the sound question and the main menu a question draws its answers in the menu font's
+// palettes 3 (selected) and 4: the sample inks keep the selected answer the highlighted one, the
+// yellow the menus use for their selected row, and the other plain white, whichever it is.
+TEST_F(SampleScreensGoldenTest, AQuestionOnAnotherScreenShowsItsSelectedAnswerHighlighted) {
+  ASSERT_TRUE(settled(8, 20));
+  cGame::showConfirmDialog(39, cGame::ANSWER_NO, false);
+  statics().cGame_dialogOpen = 1;
+  statics().cGame_menuTransition = 1;
+  statics().cGame_menuTransitionTime = 0;
+  step(6);
+  // Yellow ink (red and green high, blue low) and white ink in the row of an answer.
+  auto inks = [](const platform::headless::Frame& frame, int y) {
+    std::pair<int, int> count{0, 0};
+    for (int row = y - 12; row <= y + 12; ++row)
+      for (int x = 300; x < 500; ++x) {
+        const uint32_t c = frame.at(x, row);
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (r > 200 && g > 150 && b < 100) ++count.first;
+        if (r > 200 && g > 200 && b > 200) ++count.second;
+      }
+    return count;
+  };
+  const int32_t dh = statics().cGame_dialogHeight;
+  const int32_t h = dh + 240;
+  const int yes = dh / 2 - h / 2 + 285 + dh / 2 + 100, no = yes + 70;
+  for (int32_t answer : {cGame::ANSWER_NO, cGame::ANSWER_YES}) {
+    SCOPED_TRACE(answer == cGame::ANSWER_NO ? "no selected" : "yes selected");
+    if (answer == cGame::ANSWER_YES) {
+      statics().cGame_dialogAnswer = answer;
+      statics().cGame_repaint = 1;
+      step();
+    }
+    std::optional<platform::headless::Frame> frame = lastFrame();
+    ASSERT_TRUE(frame);
+    const auto [selected, other] = answer == cGame::ANSWER_NO ? std::pair{no, yes} : std::pair{yes, no};
+    EXPECT_GT(inks(*frame, selected).first, 20);
+    EXPECT_EQ(inks(*frame, selected).second, 0);
+    EXPECT_EQ(inks(*frame, other).first, 0);
+    EXPECT_GT(inks(*frame, other).second, 20);
   }
 }
 
