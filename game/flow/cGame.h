@@ -141,6 +141,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static constexpr int32_t GAME_KEYS = 24;
   static constexpr int32_t KEY_HELD_MAX = 126;
+  // Pending only, never a frame value: pressed and released before a frame saw the press.
+  static constexpr int8_t KEY_TAPPED = -128;
   static constexpr int32_t FIRST_UNHELD_KEY = 18;
   static void createKeyMaps();
   static void buildKeyMap();

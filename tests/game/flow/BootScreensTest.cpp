@@ -285,6 +285,17 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
   EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
 }
 
+// A tap of 5 whose press and release both come between two frames still leads on from the title.
+TEST_F(BootScreensTest, ATapOf5BetweenTwoFramesLeavesTheTitle) {
+  answerSoundQuestion(false);
+  step(2);
+  ASSERT_EQ(statics().cGame_state, 6);
+  key('5', true);
+  key('5', false);
+  ASSERT_TRUE(stepUntil(7, 5));
+  EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
+}
+
 // The device starts empty: the start-up load writes a new game and cleared best scores; the settings
 // are written only by the sound question's answer.
 TEST_F(BootScreensTest, AFirstStartOnAnEmptyDeviceSavesANewGameAndNoSettingsBeforeTheQuestion) {
