@@ -261,6 +261,48 @@ void reportMissingDeviceFile(std::string_view devicePath) {
   report("no " + host + " in the device folder " + deviceRoot() + "; " + DATA_HINT);
 }
 
+void reportDeviceFile(std::string_view devicePath, std::string_view text) {
+  std::string host;
+  if (!mapDevicePath(devicePath, &host)) host = std::string(devicePath);
+  report(host + ": " + std::string(text));
+}
+
+std::string deviceFileProblem(std::string_view devicePath, bool* missing) {
+  if (missing) *missing = false;
+  std::vector<std::string> parts;
+  if (!parse(devicePath, &parts)) return "the device cannot name it";
+  std::string last;
+  int parent = openParent(parts, false, &last);
+  if (parent < 0) {
+    if (errno == ENOENT) {
+      if (missing) *missing = true;
+      return "it is not there";
+    }
+    if (errno == ELOOP || errno == ENOTDIR) return "a folder on its path is a symbolic link or no folder";
+    return std::strerror(errno);
+  }
+  struct stat info {};
+  std::string problem;
+  if (fstatat(parent, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT && missing) *missing = true;
+    problem = errno == ENOENT ? "it is not there" : std::strerror(errno);
+  } else if (S_ISLNK(info.st_mode)) {
+    problem = "it is a symbolic link";
+  } else if (S_ISDIR(info.st_mode)) {
+    problem = "it is a folder";
+  } else if (S_ISFIFO(info.st_mode)) {
+    problem = "it is a FIFO";
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "it is not a plain file";
+  } else {
+    int fd = openat(parent, last.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) problem = std::strerror(errno);
+    else close(fd);
+  }
+  close(parent);
+  return problem;
+}
+
 bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath) {
   std::vector<std::string> parts;
   if (!components(devicePath, &parts)) return false;
@@ -355,6 +397,30 @@ bool deviceRename(std::string_view from, std::string_view to) {
   }
   bool ok = renameat(parentA, lastA.c_str(), parentB, lastB.c_str()) == 0;
   if (ok) ok = fsync(parentB) == 0;
+  close(parentA);
+  close(parentB);
+  return ok;
+}
+
+bool deviceRenameNew(std::string_view from, std::string_view to) {
+  std::vector<std::string> a, b;
+  if (!parse(from, &a) || !parse(to, &b)) return false;
+  std::string lastA, lastB;
+  int parentA = openParent(a, false, &lastA);
+  if (parentA < 0) return false;
+  int parentB = openParent(b, false, &lastB);
+  if (parentB < 0) {
+    close(parentA);
+    return false;
+  }
+  bool ok = renameat2(parentA, lastA.c_str(), parentB, lastB.c_str(), RENAME_NOREPLACE) == 0;
+  if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a second link never replaces either, then the first name goes.
+    ok = linkat(parentA, lastA.c_str(), parentB, lastB.c_str(), 0) == 0 && unlinkat(parentA, lastA.c_str(), 0) == 0;
+  }
+  int saved = errno;
+  if (ok) ok = fsync(parentB) == 0;
+  else errno = saved;
   close(parentA);
   close(parentB);
   return ok;

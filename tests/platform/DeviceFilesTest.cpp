@@ -151,6 +151,50 @@ TEST_F(DeviceFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
   close(fd);
 }
 
+// Why a file cannot be read, in words: what stands in its place, or the system's reason.
+TEST_F(DeviceFilesTest, WhatKeepsAFileFromBeingReadIsNamed) {
+  std::ofstream(m_root + "/plain") << "bytes";
+  ASSERT_EQ(symlink((m_root + "/plain").c_str(), (m_root + "/link").c_str()), 0);
+  ASSERT_EQ(mkfifo((m_root + "/fifo").c_str(), 0600), 0);
+  fs::create_directory(m_root + "/folder");
+  ASSERT_EQ(symlink((m_root + "/folder").c_str(), (m_root + "/folderlink").c_str()), 0);
+  const struct {
+    const char* device;
+    std::string problem;
+    bool missing;
+  } cases[] = {
+      {"\\plain", "", false},
+      {"\\PLAIN", "", false},
+      {"\\link", "it is a symbolic link", false},
+      {"\\fifo", "it is a FIFO", false},
+      {"\\folder", "it is a folder", false},
+      {"\\none", "it is not there", true},
+      {"\\none\\x", "it is not there", true},
+      {"\\folderlink\\x", "a folder on its path is a symbolic link or no folder", false},
+      {"\\..\\x", "the device cannot name it", false},
+  };
+  for (const auto& c : cases) {
+    bool missing = !c.missing;
+    EXPECT_EQ(platform::deviceFileProblem(c.device, &missing), c.problem) << c.device;
+    EXPECT_EQ(missing, c.missing) << c.device;
+  }
+}
+
+// The rename that keeps a file aside never takes the place of another.
+TEST_F(DeviceFilesTest, ARenameToANewNameNeverReplaces) {
+  std::ofstream(m_root + "/a") << "a";
+  std::ofstream(m_root + "/b") << "b";
+  EXPECT_FALSE(platform::deviceRenameNew("\\a", "\\b"));
+  EXPECT_EQ(errno, EEXIST);
+  std::string text;
+  std::ifstream(m_root + "/b") >> text;
+  EXPECT_EQ(text, "b");
+  EXPECT_TRUE(platform::deviceRenameNew("\\a", "\\c"));
+  EXPECT_FALSE(fs::exists(m_root + "/a"));
+  std::ifstream(m_root + "/c") >> text;
+  EXPECT_EQ(text, "a");
+}
+
 // An existing "\temp" is made private; one that is not a folder is refused with a message.
 TEST_F(DeviceFilesTest, ExistingTempIsMadePrivateOrRefused) {
   ASSERT_EQ(mkdir((m_root + "/temp").c_str(), 0777), 0);

@@ -331,11 +331,12 @@ TEST_F(SaveTest, TheRecordIsTheFirstListedOne) {
 
 // Turns the file a store is about to replace into a folder, so that its rename fails.
 fs::path g_blocked;
-void blockReplacement(int32_t step) {
+bool blockReplacement(int32_t step) {
   if (step == javax_microedition_rms_RecordStore::REPLACE_STEP_CREATE && fs::is_regular_file(g_blocked)) {
     fs::remove(g_blocked);
     fs::create_directory(g_blocked);
   }
+  return true;
 }
 
 struct HookGuard {
@@ -383,6 +384,7 @@ TEST_F(SaveTest, ASaveCutAtAnyStepKeepsTheOldOrTheNewProgress) {
       cutAt = k;
       javax_microedition_rms_RecordStore::s_replaceStepHook = [](int32_t) {
         if (++seen == cutAt) _exit(42);
+        return true;
       };
       statics().cGame_level = 5;
       statics().cGame_progressPoints = 222;
