@@ -23,6 +23,10 @@ namespace {
 
 bool pending() { return Application::getPendingException() != nullptr; }
 
+// A listed record whose file is gone reads as absent (null or 0 bytes), but it is saved data lost to
+// the reader all the same.
+constexpr char LISTED_BUT_MISSING[] = "the index lists it, but it is not there";
+
 void raise(int classId, String* message) {
   Application::throwException(java_lang_Throwable::createWithMessage(classId, message));
 }
@@ -497,7 +501,10 @@ ByteArray* javax_microedition_rms_RecordStore::getRecord(int32_t recordId) {
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(1) || !file) return nullptr;
   int32_t state = fileState(file);
-  if (state == FILE_MISSING) return nullptr;
+  if (state == FILE_MISSING) {
+    reportUnreadable(file, LISTED_BUT_MISSING);
+    return nullptr;
+  }
   java_io_InputStream* in = state == FILE_PRESENT ? file->openInputStream() : nullptr;
   if (Application::checkPending(2)) return nullptr;
   if (!in) {
@@ -544,7 +551,10 @@ int32_t javax_microedition_rms_RecordStore::getRecord(int32_t recordId, ByteArra
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(1) || !file) return 0;
   int32_t state = fileState(file);
-  if (state == FILE_MISSING) return 0;
+  if (state == FILE_MISSING) {
+    reportUnreadable(file, LISTED_BUT_MISSING);
+    return 0;
+  }
   java_io_InputStream* in = state == FILE_PRESENT ? file->openInputStream() : nullptr;
   if (Application::checkPending(2)) return 0;
   if (!in) {
