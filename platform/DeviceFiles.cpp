@@ -267,24 +267,27 @@ void reportDeviceFile(std::string_view devicePath, std::string_view text) {
   report(host + ": " + std::string(text));
 }
 
-std::string deviceFileProblem(std::string_view devicePath, bool* missing) {
-  if (missing) *missing = false;
+std::string deviceFileProblem(std::string_view devicePath, DeviceFileTrouble* trouble) {
+  DeviceFileTrouble ignored;
+  DeviceFileTrouble& kind = trouble ? *trouble : ignored;
+  kind = DeviceFileTrouble::NotAFile;
   std::vector<std::string> parts;
   if (!parse(devicePath, &parts)) return "the device cannot name it";
   std::string last;
   int parent = openParent(parts, false, &last);
   if (parent < 0) {
     if (errno == ENOENT) {
-      if (missing) *missing = true;
+      kind = DeviceFileTrouble::Missing;
       return "it is not there";
     }
     if (errno == ELOOP || errno == ENOTDIR) return "a folder on its path is a symbolic link or no folder";
+    kind = DeviceFileTrouble::Unreadable;
     return std::strerror(errno);
   }
   struct stat info {};
   std::string problem;
   if (fstatat(parent, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT && missing) *missing = true;
+    kind = errno == ENOENT ? DeviceFileTrouble::Missing : DeviceFileTrouble::Unreadable;
     problem = errno == ENOENT ? "it is not there" : std::strerror(errno);
   } else if (S_ISLNK(info.st_mode)) {
     problem = "it is a symbolic link";
@@ -296,6 +299,7 @@ std::string deviceFileProblem(std::string_view devicePath, bool* missing) {
     problem = "it is not a plain file";
   } else {
     int fd = openat(parent, last.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    kind = fd < 0 ? DeviceFileTrouble::Unreadable : DeviceFileTrouble::None;
     if (fd < 0) problem = std::strerror(errno);
     else close(fd);
   }

@@ -42,10 +42,12 @@ void setDeviceRoot(const std::string& hostFolder);
 void reportMissingDeviceFile(std::string_view devicePath);
 // Says on standard error, once per run for each text: "skarnfell: <host path>: <text>".
 void reportDeviceFile(std::string_view devicePath, std::string_view text);
-// What keeps a device file from being read, in words ("it is a symbolic link", "it is a folder", "it
-// is a FIFO", "it is not a plain file", "it is not there", or the system's reason); empty when it
-// opens for reading as a plain file. missing (when given) tells whether it is not there.
-std::string deviceFileProblem(std::string_view devicePath, bool* missing = nullptr);
+// What keeps a device file from being read: nothing, its absence, what stands in its place (a link,
+// a folder, a FIFO, ...), or a failure to open a plain file (permissions, ...).
+enum class DeviceFileTrouble { None, Missing, NotAFile, Unreadable };
+// The trouble in words ("it is a symbolic link", "it is a folder", "it is a FIFO", "it is not a plain
+// file", "it is not there", or the system's reason); empty when it opens for reading as a plain file.
+std::string deviceFileProblem(std::string_view devicePath, DeviceFileTrouble* trouble = nullptr);
 
 // The host path of a device path (UTF-16 or 8-bit), or false when the path is refused.
 bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath);

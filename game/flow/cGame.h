@@ -297,7 +297,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void stateLoading(cGame* game, int32_t message);
   static void stateSoundQuestion(cGame* game, int32_t message);
   static void stateTitle(cGame* game, int32_t message);
-  // Logs why the start-up data is unusable and ends the game.
+  // Says (log and standard error) why the start-up data is unusable and ends the game; the program
+  // then ends -1.
   static void failBoot(const char* what);
   // One frame of loading work: steps of the current loading type until the frame's budget is spent,
   // step 0 alone; returns as soon as the loader is done.

@@ -158,25 +158,26 @@ TEST_F(DeviceFilesTest, WhatKeepsAFileFromBeingReadIsNamed) {
   ASSERT_EQ(mkfifo((m_root + "/fifo").c_str(), 0600), 0);
   fs::create_directory(m_root + "/folder");
   ASSERT_EQ(symlink((m_root + "/folder").c_str(), (m_root + "/folderlink").c_str()), 0);
+  using Trouble = platform::DeviceFileTrouble;
   const struct {
     const char* device;
     std::string problem;
-    bool missing;
+    Trouble trouble;
   } cases[] = {
-      {"\\plain", "", false},
-      {"\\PLAIN", "", false},
-      {"\\link", "it is a symbolic link", false},
-      {"\\fifo", "it is a FIFO", false},
-      {"\\folder", "it is a folder", false},
-      {"\\none", "it is not there", true},
-      {"\\none\\x", "it is not there", true},
-      {"\\folderlink\\x", "a folder on its path is a symbolic link or no folder", false},
-      {"\\..\\x", "the device cannot name it", false},
+      {"\\plain", "", Trouble::None},
+      {"\\PLAIN", "", Trouble::None},
+      {"\\link", "it is a symbolic link", Trouble::NotAFile},
+      {"\\fifo", "it is a FIFO", Trouble::NotAFile},
+      {"\\folder", "it is a folder", Trouble::NotAFile},
+      {"\\none", "it is not there", Trouble::Missing},
+      {"\\none\\x", "it is not there", Trouble::Missing},
+      {"\\folderlink\\x", "a folder on its path is a symbolic link or no folder", Trouble::NotAFile},
+      {"\\..\\x", "the device cannot name it", Trouble::NotAFile},
   };
   for (const auto& c : cases) {
-    bool missing = !c.missing;
-    EXPECT_EQ(platform::deviceFileProblem(c.device, &missing), c.problem) << c.device;
-    EXPECT_EQ(missing, c.missing) << c.device;
+    Trouble trouble = Trouble::Unreadable;
+    EXPECT_EQ(platform::deviceFileProblem(c.device, &trouble), c.problem) << c.device;
+    EXPECT_EQ(trouble, c.trouble) << c.device;
   }
 }
 

@@ -639,11 +639,17 @@ class BootFailureTest : public GameHarness, public ::testing::WithParamInterface
 };
 
 TEST_P(BootFailureTest, TheMissingPieceIsNamedAndTheGameEnds) {
+  testing::internal::CaptureStderr();
   for (int i = 0; i < 400 && !exited(); ++i) step();
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(exited());
   EXPECT_EQ(g_Running.load(), 0) << "notifyDestroyed";
   EXPECT_TRUE(m_log.contains(std::string("start-up data missing or bad: ") + GetParam().reason));
   EXPECT_LT(statics().cGame_state, 5) << "never reached the loading screen";
+  // Standard error says why, and the program is to end with a failure.
+  EXPECT_EQ(err, std::string("skarnfell: the game cannot start: its start-up data in the data archive is missing or "
+                             "damaged (") + GetParam().reason + ")\n");
+  EXPECT_EQ(g_StartRefused.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, BootFailureTest, ::testing::ValuesIn(FAILURES),
