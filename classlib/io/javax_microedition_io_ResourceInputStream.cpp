@@ -4,6 +4,7 @@
 #include "classlib/io/javax_microedition_io_File.h"
 #include "platform/DeviceFiles.h"
 #include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -59,7 +60,8 @@ void reportUnopened(javax_microedition_io_File* archive) {
   std::string path;
   if (!archive->narrowPath(&path)) return;
   platform::DeviceFileTrouble trouble = platform::DeviceFileTrouble::Unreadable;
-  std::string problem = platform::deviceFileProblem(path, &trouble);
+  std::string problem;
+  ApplicationImpl::instance()->safeRegion([&] { problem = platform::deviceFileProblem(path, &trouble); });
   if (trouble == platform::DeviceFileTrouble::Missing) {
     platform::reportMissingDeviceFile(path);
   } else if (trouble == platform::DeviceFileTrouble::NotAFile) {

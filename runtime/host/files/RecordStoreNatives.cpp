@@ -208,9 +208,11 @@ bool javax_microedition_rms_RecordStore::removeLeftoverFiles(javax_microedition_
 void javax_microedition_rms_RecordStore::reportUnreadable(javax_microedition_io_File* file, const char* reason) {
   std::string path;
   if (!file || !file->narrowPath(&path)) return;
-  std::string why = reason ? std::string(reason) : platform::deviceFileProblem(path);
-  if (why.empty()) why = "it cannot be read";
-  platform::reportDeviceFile(path, "saved data that cannot be read (" + why + "); it is kept as it is");
+  ApplicationImpl::instance()->safeRegion([&] {
+    std::string why = reason ? std::string(reason) : platform::deviceFileProblem(path);
+    if (why.empty()) why = "it cannot be read";
+    platform::reportDeviceFile(path, "saved data that cannot be read (" + why + "); it is kept as it is");
+  });
 }
 
 int32_t javax_microedition_rms_RecordStore::fileState(javax_microedition_io_File* file) {
