@@ -207,6 +207,37 @@ bool parse(std::string_view devicePath, std::vector<std::string>* parts) {
   return components(widen(devicePath), parts) && !parts->empty();
 }
 
+// rename within the device, flushing the target's folder; without replace, a file at `to` stays and
+// the rename fails with EEXIST.
+bool renameWithin(std::string_view from, std::string_view to, bool replace) {
+  std::vector<std::string> a, b;
+  if (!parse(from, &a) || !parse(to, &b)) return false;
+  std::string lastA, lastB;
+  int parentA = openParent(a, false, &lastA);
+  if (parentA < 0) return false;
+  int parentB = openParent(b, false, &lastB);
+  if (parentB < 0) {
+    close(parentA);
+    return false;
+  }
+  bool ok = false;
+  if (replace) {
+    ok = renameat(parentA, lastA.c_str(), parentB, lastB.c_str()) == 0;
+  } else {
+    ok = renameat2(parentA, lastA.c_str(), parentB, lastB.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without the flag: a second link never replaces either, then the first name goes.
+      ok = linkat(parentA, lastA.c_str(), parentB, lastB.c_str(), 0) == 0 && unlinkat(parentA, lastA.c_str(), 0) == 0;
+    }
+  }
+  int saved = errno;
+  if (ok) ok = fsync(parentB) == 0;
+  else errno = saved;
+  close(parentA);
+  close(parentB);
+  return ok;
+}
+
 }  // namespace
 
 BOOL SHGetSpecialFolderPath(HWND, WCHAR* path, int csidl, BOOL) {
@@ -388,47 +419,9 @@ bool deviceRemove(std::string_view devicePath) {
   return ok;
 }
 
-bool deviceRename(std::string_view from, std::string_view to) {
-  std::vector<std::string> a, b;
-  if (!parse(from, &a) || !parse(to, &b)) return false;
-  std::string lastA, lastB;
-  int parentA = openParent(a, false, &lastA);
-  if (parentA < 0) return false;
-  int parentB = openParent(b, false, &lastB);
-  if (parentB < 0) {
-    close(parentA);
-    return false;
-  }
-  bool ok = renameat(parentA, lastA.c_str(), parentB, lastB.c_str()) == 0;
-  if (ok) ok = fsync(parentB) == 0;
-  close(parentA);
-  close(parentB);
-  return ok;
-}
+bool deviceRename(std::string_view from, std::string_view to) { return renameWithin(from, to, true); }
 
-bool deviceRenameNew(std::string_view from, std::string_view to) {
-  std::vector<std::string> a, b;
-  if (!parse(from, &a) || !parse(to, &b)) return false;
-  std::string lastA, lastB;
-  int parentA = openParent(a, false, &lastA);
-  if (parentA < 0) return false;
-  int parentB = openParent(b, false, &lastB);
-  if (parentB < 0) {
-    close(parentA);
-    return false;
-  }
-  bool ok = renameat2(parentA, lastA.c_str(), parentB, lastB.c_str(), RENAME_NOREPLACE) == 0;
-  if (!ok && (errno == EINVAL || errno == ENOSYS)) {
-    // A file system without the flag: a second link never replaces either, then the first name goes.
-    ok = linkat(parentA, lastA.c_str(), parentB, lastB.c_str(), 0) == 0 && unlinkat(parentA, lastA.c_str(), 0) == 0;
-  }
-  int saved = errno;
-  if (ok) ok = fsync(parentB) == 0;
-  else errno = saved;
-  close(parentA);
-  close(parentB);
-  return ok;
-}
+bool deviceRenameNew(std::string_view from, std::string_view to) { return renameWithin(from, to, false); }
 
 bool deviceMakeFolders(std::string_view deviceFolder) {
   std::vector<std::string> parts;

@@ -147,6 +147,28 @@ class RecordStoreKillTest : public RecordStoreTest {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // For each case: the operation run by `attempt` with its k-th step cut (k = 1, 2, ... on a fresh
+  // device each) and the store checked after it, until an attempt completes; that takes more steps
+  // than the case's least.
+  template <class Attempt>
+  void forEveryStep(const std::string& what, Attempt attempt) {
+    for (const KillCase& c : CASES) {
+      SCOPED_TRACE(c.title);
+      int k = 1;
+      for (;; ++k) {
+        SCOPED_TRACE(what + " at step " + std::to_string(k));
+        freshDevice(k);
+        bool completed = attempt(c, k);
+        checkStore(c, completed);
+        if (completed || HasFatalFailure()) break;
+        ASSERT_LT(k, 100) << "the operation never completes";
+      }
+      EXPECT_GT(k, c.minimumSteps);
+      fs::remove_all(m_devices);
+      fs::create_directories(m_devices);
+    }
+  }
+
   // The store as the next start finds it; completed: the operation went through.
   void checkStore(const KillCase& c, bool completed) {
     Store* store = open(u"Save", false);
@@ -183,49 +205,28 @@ class RecordStoreKillTest : public RecordStoreTest {
 }  // namespace
 
 TEST_F(RecordStoreKillTest, EveryCutLeavesTheOldOrTheNewRecordsWhole) {
-  for (const KillCase& c : CASES) {
-    SCOPED_TRACE(c.title);
-    int k = 1;
-    for (;; ++k) {
-      SCOPED_TRACE("cut at step " + std::to_string(k));
-      freshDevice(k);
-      int exit = runChild(c, k);
-      ASSERT_TRUE(exit == CHILD_KILLED || exit == CHILD_COMPLETED) << exit;
-      checkStore(c, exit == CHILD_COMPLETED);
-      if (exit == CHILD_COMPLETED) break;
-      ASSERT_LT(k, 100) << "the operation never completes";
-    }
-    // The last run went through: every step was cut once before it.
-    EXPECT_GT(k, c.minimumSteps);
-    fs::remove_all(m_devices);
-    fs::create_directories(m_devices);
-  }
+  forEveryStep("cut", [this](const KillCase& c, int k) {
+    int exit = runChild(c, k);
+    EXPECT_TRUE(exit == CHILD_KILLED || exit == CHILD_COMPLETED) << exit;
+    return exit == CHILD_COMPLETED;
+  });
 }
 
 TEST_F(RecordStoreKillTest, AFailureAtEveryStepLeavesTheOldOrTheNewRecordsWhole) {
-  for (const KillCase& c : CASES) {
-    SCOPED_TRACE(c.title);
-    int k = 1;
-    for (;; ++k) {
-      SCOPED_TRACE("failure at step " + std::to_string(k));
-      freshDevice(k);
-      g_stepsSeen = 0;
-      g_failAt = k;
-      Store::s_replaceStepHook = failAtStep;
-      Store* store = open(u"Save", false);
-      if (store) c.write(store);
-      Store::s_replaceStepHook = nullptr;
-      const bool failed = g_stepsSeen >= k;
-      Raised raised = takePending();
-      if (!failed) {
-        EXPECT_EQ(raised.classId, -1) << raised.message;
-      }
-      checkStore(c, !failed);
-      if (!failed) break;
-      ASSERT_LT(k, 100) << "the operation never completes";
+  forEveryStep("failure", [this](const KillCase& c, int k) {
+    g_stepsSeen = 0;
+    g_failAt = k;
+    Store::s_replaceStepHook = failAtStep;
+    Store* store = open(u"Save", false);
+    if (store) c.write(store);
+    Store::s_replaceStepHook = nullptr;
+    const bool completed = g_stepsSeen < k;
+    Raised raised = takePending();
+    if (completed) {
+      EXPECT_EQ(raised.classId, -1) << raised.message;
     }
-    EXPECT_GT(k, c.minimumSteps);
-  }
+    return completed;
+  });
 }
 
 // deleteRecordStore empties its records before its index: a failure at any step leaves an index that
