@@ -1,6 +1,7 @@
 // Calendar fields, twelve-hour rules, texts and the shared instance; Date; the time zones' checks
 // and rules. Where this calendar reads or stores fields differently from the JDK's, these are its own.
 #include "classlib/util/java_util_Calendar.h"
+#include "classlib/util/java_util_CalendarImpl.h"
 #include "classlib/util/java_util_Date.h"
 #include "classlib/util/java_util_TimeZone.h"
 #include "classlib/util/java_util_TimeZoneImpl.h"
@@ -155,17 +156,6 @@ TEST_F(CalendarTest, EqualsBeforeAndAfter) {
 }
 
 TEST_F(CalendarTest, Texts) {
-  auto utcMillis = [](int32_t year, int32_t month, int32_t day) {
-    java_util_Calendar* c = ownCalendar(0);
-    c->set(C::YEAR, year);
-    c->set(C::MONTH, month);
-    c->set(C::DATE, day);
-    c->set(C::HOUR_OF_DAY, 0);
-    c->set(C::MINUTE, 0);
-    c->set(C::SECOND, 0);
-    c->set(C::MILLISECOND, 0);
-    return c->getTimeInMillis();
-  };
   struct Case {
     int64_t millis;
     int32_t rawOffset;
@@ -179,8 +169,9 @@ TEST_F(CalendarTest, Texts) {
        "2010 04 01 09 05 07 +0100"},
       {APRIL_1_2010_090507, -12600000, "", "Thursday April 01 05:35:07 2010", "2010 04 01 05 35 07 -0330"},
       {0, 0, nullptr, "Thursday January 01 00:00:00 1970", "1970 01 01 00 00 00 +0000"},
-      {utcMillis(5, 0, 1), 0, nullptr, "Thursday January 01 00:00:00 0005", "0005 01 01 00 00 00 +0000"},
-      {utcMillis(-44, 2, 15), 0, nullptr, "Tuesday March 15 00:00:00 -44", "-44 03 15 00 00 00 +0000"},
+      // Julian dates before the switch, years counted astronomically (year 0 exists).
+      {-62009539200000LL, 0, nullptr, "Thursday January 01 00:00:00 0005", "0005 01 01 00 00 00 +0000"},
+      {-63549532800000LL, 0, nullptr, "Tuesday March 15 00:00:00 -44", "-44 03 15 00 00 00 +0000"},
   };
   for (const Case& k : cases) {
     java_util_Calendar* c = ownCalendar(k.millis, fixedZone(k.rawOffset, k.id));
@@ -195,6 +186,53 @@ TEST_F(CalendarTest, ComputeZoneOffsetIsTheTotalOffsetInForce) {
   java_util_TimeZoneImpl* eu = ruleZone({3600000, 2, -1, 1, 3600000, 9, -1, 1, 7200000, 3600000});
   EXPECT_EQ(ownCalendar(1278000000000LL, eu)->computeZoneOffset(), 7200000);  // July 2010
   EXPECT_EQ(ownCalendar(1293000000000LL, eu)->computeZoneOffset(), 3600000);  // December 2010
+}
+
+TEST_F(CalendarTest, ANullZoneIsRefusedAndTheCalendarKeepsItsOwn) {
+  // Each calendar is in a zone one hour east with its time stale (a minute set to 30): the refused
+  // call neither stores the null nor computes the time, and every computation after it uses the
+  // zone it had.
+  java_util_TimeZoneImpl* plusOne = fixedZone(3600000, "P1");
+  java_util_CalendarImpl* impl = newDefault<java_util_CalendarImpl>(ID_java_util_CalendarImpl);
+  impl->init();
+  struct Case {
+    const char* what;
+    java_util_Calendar* calendar;
+    bool throughGetInstance;
+  };
+  const Case cases[] = {{"setTimeZone", ownCalendar(0), false},
+                        {"setTimeZone of a CalendarImpl", impl, false},
+                        {"getInstanceWithZone", shared(), true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    java_util_Calendar* c = k.calendar;
+    c->setTimeZone(plusOne);
+    c->setTimeInMillis(APRIL_1_2010_090507);
+    if (c == impl) {
+      impl->setField(C::MINUTE, 30);
+      impl->timeValid = false;
+    } else {
+      c->set(C::MINUTE, 30);
+    }
+    m_log.clear();
+    if (k.throughGetInstance) {
+      EXPECT_EQ(C::getInstanceWithZone(nullptr), nullptr);
+    } else {
+      c->setTimeZone(nullptr);
+    }
+    EXPECT_EQ(utiltest::takePending().classId, ID_java_lang_NullPointerException);
+    EXPECT_TRUE(m_log.contains("NullPointer"));
+    EXPECT_EQ(c->getTimeZone(), plusOne);
+    EXPECT_FALSE(c->timeValid);
+    EXPECT_EQ(c->getTimeInMillis(), APRIL_1_2010_090507 + 25 * 60000);
+    c->setTimeInMillis(APRIL_1_2010_090507);
+    EXPECT_EQ(c == impl ? impl->field(C::HOUR_OF_DAY) : c->get(C::HOUR_OF_DAY), 10);
+    if (c != impl) {
+      EXPECT_EQ(c->computeZoneOffset(), 3600000);
+    }
+    EXPECT_EQ(Application::getPendingException(), nullptr);
+  }
+  EXPECT_EQ(text(date(0)->toString()), "Thursday January 01 01:00:00 P1 1970") << "printed in the shared calendar's zone";
 }
 
 // ---- Date ----

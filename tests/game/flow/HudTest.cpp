@@ -90,7 +90,6 @@ class HudTest : public gametest::GameTest {
   }
   void TearDown() override {
     cGame::s_testPaintRecorder = nullptr;
-    cActor::s_testCanAct = false;
     GameTest::TearDown();
   }
   static ASpriteEx* font() {
@@ -122,6 +121,7 @@ class HudTest : public gametest::GameTest {
     texts[207] = "SCORE %s0";
     texts[FITTING_TEXT] = fitting;
     texts[LONG_TEXT] = fitting + "A";
+    m_texts = texts;
     auto* in = newDefault<java_io_ByteArrayInputStream>(ID_java_io_ByteArrayInputStream);
     in->init(spritetest::byteArray(datakit::writeTextPackage(texts)));
     ASSERT_GT(cGame::loadTextPackage(in), 0);
@@ -168,6 +168,7 @@ class HudTest : public gametest::GameTest {
   }
 
   Image* image = nullptr;
+  std::vector<std::string> m_texts;  // the text package as the fixture wrote it
 };
 
 TEST_F(HudTest, TheFlashIsDrawnInTheFrameItReachesOneButNotDuringACutScene) {
@@ -283,6 +284,7 @@ TEST_F(HudTest, TheHeldKeyAndThePlayerPickAndDimTheButtonFrames) {
     bool padDim, actionDim, secondDim, starDim;
     int32_t playerType = 20, playerState = 0;
     bool pauseTouched = false;
+    bool grabCandidate = false;
   } cases[] = {
       {"nothing held", -1, false, 2, 13, 19, 1, false, false, false, false},
       {"up", 1, false, 7, 13, 19, 1, false, true, true, true},
@@ -296,12 +298,15 @@ TEST_F(HudTest, TheHeldKeyAndThePlayerPickAndDimTheButtonFrames) {
       {"form 20 in state 7: second and star off", -1, false, 2, 13, 19, 1, false, false, true, true, 20, 7},
       {"form 25 in state 8: star off", 17, false, 2, 13, 19, 1, true, true, true, true, 25, 8},
       {"the pause button pressed", -1, false, 2, 13, 19, 1, false, false, false, false, 20, 0, true},
+      {"an enemy to grab lights the action button", -1, false, 2, 17, 19, 1, false, false, false, false, 20, 0,
+       false, true},
   };
   for (const Case& c : cases) {
     ByteArray* keys = statics().cGame_keyStates;
     std::fill(keys->data(), keys->data() + keys->m_length, 0);
     if (c.held >= 0) keys->data()[c.held] = 3;
     statics().cGame_actionHint = c.hint;
+    statics().cActor_grabCandidate = c.grabCandidate ? statics().cActor_player : nullptr;
     statics().cActor_player->m_type = c.playerType;
     statics().cActor_player->m_state = c.playerState;
     statics().cGame_softKeyTouched = c.pauseTouched;
@@ -389,7 +394,7 @@ TEST_F(HudTest, TheTickerCentresWhatFitsAndScrollsTheRest) {
     std::vector<Drawn> texts = textsAt(79);
     ASSERT_EQ(texts.size(), 1u) << c.what;
     Drawn expected = c.drawn;
-    expected.text = texts[0].text;
+    expected.text = m_texts[static_cast<size_t>(c.text)];
     EXPECT_EQ(texts[0], expected) << c.what;
     EXPECT_EQ(statics().cGame_tickerX, c.after) << c.what;
     EXPECT_TRUE(drewFrame(63, 107)) << c.what << ": the ticker's background";
