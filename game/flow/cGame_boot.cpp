@@ -12,8 +12,10 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
+#include "runtime/host/app/ApplicationLifeCycle.h"
 
 #include <algorithm>
+#include <string>
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
@@ -332,6 +334,7 @@ void chooseLoadingHint() {
 
 void cGame::failBoot(const char* what) {
   g_DebugLog("cGame: start-up data missing or bad: %s; the game ends", what);
+  g_RefuseStart(std::string("its start-up data in the data archive is missing or damaged (") + what + ")");
   S().cGame_runState.store(-1);
 }
 

@@ -13,13 +13,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -40,11 +44,12 @@ using std::chrono::seconds;
 constexpr DWORD REPLY_MS = 30000;
 const seconds EXIT_LIMIT{30};
 
-// The program as a child process with its standard output and error in a pipe; killed at the end of
-// the test unless it ended by itself.
+// The program as a child process with its standard output and error in a pipe (or its standard error
+// in a file of its own); killed at the end of the test unless it ended by itself.
 class Child {
  public:
-  explicit Child(const Settings& settings, const char* path = SKARNFELL_TEST_PROGRAM_PATH) {
+  explicit Child(const Settings& settings, const char* path = SKARNFELL_TEST_PROGRAM_PATH,
+                 const std::string& errorFile = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -60,7 +65,11 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    if (errorFile.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     // Each child leads a process group of its own. A test that stops one (SIGSTOP) must not leave a
     // stopped member in the group of the test run: when that group loses its last link to a parent
     // outside it, the kernel hangs up (SIGHUP, then SIGCONT) every member of it, the stopped child too.
@@ -225,6 +234,15 @@ class Desktop {
   Display* m_display;
   Window m_own = 0;
 };
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class ProgramTest : public ::testing::Test {
  public:
@@ -392,6 +410,62 @@ TEST_F(ProgramTest, TheDeviceRootMayBeALinkAndAMissingOneIsNamed) {
   EXPECT_TRUE(program.logged({"no device folder at " + missing + ", SKARNFELL_ROOT", "tools/run.sh"}))
       << program.output();
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A data archive the game cannot start on: standard error says what was refused and why, the program
+// ends with -1, and no stray trace stands in the log.
+TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
+  namespace fs = std::filesystem;
+  const fs::path archive = fs::path(m_root) / "program files" / "corvanet" / "skarnfell" / "data.bar";
+  const std::string sample = readFile(archive);
+  ASSERT_GT(sample.size(), 1000u);
+  const std::string noConstants =
+      "skarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin in the data "
+      "archive\n";
+  const struct {
+    const char* name;
+    std::function<void()> lay;
+    std::string says;
+  } cases[] = {
+      {"a link to the archive",
+       [&] {
+         writeFile(m_files.file("elsewhere.bar"), sample);
+         ASSERT_EQ(symlink(m_files.file("elsewhere.bar").c_str(), archive.c_str()), 0);
+       },
+       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noConstants},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0); },
+       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noConstants},
+      {"a folder", [&] { fs::create_directory(archive); },
+       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noConstants},
+      {"bytes that are no archive", [&] { writeFile(archive, std::string("\x7f\xff\x7f\xff") + std::string(60, 'x')); },
+       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noConstants},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(archive);
+    c.lay();
+    const std::string errors = m_files.file("stderr.txt");
+    Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitForExit(), 255);
+    const std::string err = readFile(errors);
+    EXPECT_EQ(err.rfind("skarnfell: " + fs::canonical(archive.parent_path()).string() + "/data.bar" + c.says, 0), 0u)
+        << err;
+    EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
+  }
+  // Cut in half, the index and the constants are whole, but the game's start-up data is not.
+  fs::remove_all(archive);
+  writeFile(archive, sample.substr(0, sample.size() / 2));
+  const std::string errors = m_files.file("stderr.txt");
+  Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.waitForExit(), 255);
+  const std::string err = readFile(errors);
+  EXPECT_NE(err.find("entries end past its " + std::to_string(sample.size() / 2) + " bytes\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("skarnfell: the game cannot start: its start-up data in the data archive is missing or damaged ("),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {

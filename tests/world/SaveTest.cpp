@@ -284,10 +284,11 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
     const char* title;
     std::vector<int32_t> index;  // lastId, count, ids
     bool recordFile;
+    std::string reason;
   };
   const Case cases[] = {
-      {"index announcing more ids than it holds", {1, 3, 1}, true},
-      {"listed record without its file", {1, 1, 1}, false},
+      {"index announcing more ids than it holds", {1, 3, 1}, true, "its index lists fewer ids than it announces"},
+      {"listed record without its file", {1, 1, 1}, false, "the index lists it, but it is not there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -299,7 +300,9 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
     statics().cGame_level = 3;
     const auto before = files();
 
-    // At start: a new game's values, nothing written (the best scores included).
+    // At start: a new game's values, nothing written (the best scores included), and standard error
+    // names the store's unreadable file once, however often it is read.
+    testing::internal::CaptureStderr();
     cGame::loadProgress();
     EXPECT_EQ(files(), before);
     EXPECT_EQ(statics().cGame_level, 0);
@@ -317,6 +320,9 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
         EXPECT_EQ(files().at(name), bytes) << name;
       }
     EXPECT_EQ(record("progress", 2), "<missing>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "skarnfell: " + (install() / (c.recordFile ? "rms_progress.dat" : "rms_progress.dat_1.dat")).string() +
+                       ": saved data that cannot be read (" + c.reason + "); it is kept as it is\n");
   }
 }
 
@@ -334,11 +340,12 @@ TEST_F(SaveTest, TheRecordIsTheFirstListedOne) {
 
 // Turns the file a store is about to replace into a folder, so that its rename fails.
 fs::path g_blocked;
-void blockReplacement(int32_t step) {
+bool blockReplacement(int32_t step) {
   if (step == javax_microedition_rms_RecordStore::REPLACE_STEP_CREATE && fs::is_regular_file(g_blocked)) {
     fs::remove(g_blocked);
     fs::create_directory(g_blocked);
   }
+  return true;
 }
 
 struct HookGuard {
@@ -386,6 +393,7 @@ TEST_F(SaveTest, ASaveCutAtAnyStepKeepsTheOldOrTheNewProgress) {
       cutAt = k;
       javax_microedition_rms_RecordStore::s_replaceStepHook = [](int32_t) {
         if (++seen == cutAt) _exit(42);
+        return true;
       };
       statics().cGame_level = 5;
       statics().cGame_progressPoints = 222;

@@ -285,6 +285,17 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
   EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
 }
 
+// A tap of 5 whose press and release both come between two frames still leads on from the title.
+TEST_F(BootScreensTest, ATapOf5BetweenTwoFramesLeavesTheTitle) {
+  answerSoundQuestion(false);
+  step(2);
+  ASSERT_EQ(statics().cGame_state, 6);
+  key('5', true);
+  key('5', false);
+  ASSERT_TRUE(stepUntil(7, 5));
+  EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
+}
+
 // The device starts empty: the start-up load writes a new game and cleared best scores; the settings
 // are written only by the sound question's answer.
 TEST_F(BootScreensTest, AFirstStartOnAnEmptyDeviceSavesANewGameAndNoSettingsBeforeTheQuestion) {
@@ -662,11 +673,17 @@ class BootFailureTest : public GameHarness, public ::testing::WithParamInterface
 };
 
 TEST_P(BootFailureTest, TheMissingPieceIsNamedAndTheGameEnds) {
+  testing::internal::CaptureStderr();
   for (int i = 0; i < 400 && !exited(); ++i) step();
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(exited());
   EXPECT_EQ(g_Running.load(), 0) << "notifyDestroyed";
   EXPECT_TRUE(m_log.contains(std::string("start-up data missing or bad: ") + GetParam().reason));
   EXPECT_LT(statics().cGame_state, 5) << "never reached the loading screen";
+  // Standard error says why, and the program is to end with a failure.
+  EXPECT_EQ(err, std::string("skarnfell: the game cannot start: its start-up data in the data archive is missing or "
+                             "damaged (") + GetParam().reason + ")\n");
+  EXPECT_EQ(g_StartRefused.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, BootFailureTest, ::testing::ValuesIn(FAILURES),

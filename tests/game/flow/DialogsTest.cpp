@@ -42,11 +42,12 @@ class DialogsTest : public GameHarness {
     step(6);
     g_effects.clear();
   }
-  // A key pressed and released between two frames; the soft keys need a second frame to come up.
+  // A key pressed and released between two frames: it reads pressed in the next frame, released in
+  // the one after.
   void tapKey(int32_t code) {
     game()->keyPressed(code);
     game()->keyReleased(code);
-    step(code == -6 || code == -7 ? 2 : 1);
+    step(2);
   }
   void tapAt(int32_t x, int32_t y) {
     game()->pointerPressed(x, y);
