@@ -1,5 +1,5 @@
-// Small sound files made in memory for tests: WAVE, MIDI, AMR (through opencore's encoder) and the
-// committed Ogg fixture.
+// Small sound files made in memory for tests: WAVE, MIDI, AMR (through opencore's encoder), the
+// committed Ogg fixture, and longer Ogg streams encoded by sox and oggenc.
 #pragma once
 
 #include <opencore-amrnb/interf_enc.h>
@@ -61,8 +61,8 @@ inline void putBe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 // A format-0 MIDI file of one track (its events, the end of track not added) with this time division.
 inline std::vector<uint8_t> midiFile(const std::vector<uint8_t>& track, uint16_t division = 480) {
-  std::vector<uint8_t> out;
-  putTag(out, "MThd");
+  std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
+  out.reserve(22 + track.size());
   putBe(out, 6, 4);
   putBe(out, 0, 2);
   putBe(out, 1, 2);
