@@ -390,6 +390,9 @@ class MidiSource final : public PcmSource {
     }
     m_frames = MAX_SOURCE_FRAMES;
     if (!seekTo(0)) return false;
+    // Without reverberation and chorus, which take half the time and decide nothing here: voices end
+    // alike, and what is dropped as silence is the dry sound's end.
+    setEffects(false);
     produce(nullptr, static_cast<size_t>(lastEvent));
     uint64_t at = lastEvent;
     uint64_t end = lastEvent;
@@ -405,8 +408,14 @@ class MidiSource final : public PcmSource {
       }
     }
     m_frames = end;
+    setEffects(true);
     rest();
     return true;
+  }
+
+  void setEffects(bool on) {
+    fluid_synth_reverb_on(m_synth.synth, -1, on);
+    fluid_synth_chorus_on(m_synth.synth, -1, on);
   }
 
   // Hands out `count` frames (into out, or nowhere when out is null): rendered blocks, and silence
