@@ -5,8 +5,9 @@
 // - Each decoder reads only the bytes it is given and checks the structure it walks before a library
 //   sees the data; bad or cut data gives a shorter sound or no source, never a crash or a hang.
 // - A source knows its length in frames before it plays (Ogg: the stream's last granule position;
-//   AMR: its frame headers; MIDI: a first pass that keeps nothing, see MidiSource.cpp). read never goes
-//   past that length, and a source never plays more than MAX_SOURCE_FRAMES.
+//   AMR: its frame headers; MIDI: its events and a pass over its end that keeps nothing, see
+//   MidiSource.cpp). read never goes past that length, and a source never plays more than
+//   MAX_SOURCE_FRAMES.
 // - A source holds its input and its decoder's state, never the decoded sound: what it holds does
 //   not grow with the sound's length.
 // - The kind is told by the first bytes: "RIFF" WAVE (chunks walked, capped at MAX_DECODED_BYTES),

@@ -4,10 +4,13 @@
 // - the sound ends once the last event has played and no voice sounds: release tails are kept,
 //   silence after them is dropped. FluidSynth's player runs on for seconds after its last event, which
 //   made every loop of a tune pause;
-// - the length is known before the sound plays: a first pass at open renders the file and keeps
-//   nothing but the frame where the sound ends (cheap for the stretches without a voice);
-// - a synthesizer (with its sound font loaded) is held only while the sound plays, and one resting
-//   synthesizer is kept for the next MIDI sound (loading the font takes tens of milliseconds).
+// - the length is known before the sound plays: a first pass at open finds where the last event falls,
+//   renders the last minute before it and the tail after it, and keeps nothing but the frame where the
+//   sound ends. Its work does not grow with the tune's length; only a note held for more than that
+//   minute into the end could ring longer than measured, and is cut there;
+// - a synthesizer (with its sound font loaded, about 20 MB) is held only while the sound plays; while
+//   another plays, one resting synthesizer is kept for the next MIDI sound (loading the font takes
+//   tens of milliseconds).
 #include "platform/MediaDecoders.h"
 
 #include <fluidsynth.h>
@@ -29,6 +32,8 @@ constexpr int RATE = 44100;
 constexpr double SYNTH_GAIN = 1.0;
 // After the last event: notes that never end sound this long at most.
 constexpr uint64_t TAIL_LIMIT_FRAMES = 3 * RATE;
+// The first pass renders from this long before the last event.
+constexpr uint64_t MEASURE_WINDOW_FRAMES = 60 * RATE;
 // Output below this (about -60 dBFS) after the last event is dropped as silence.
 constexpr int SILENCE_LEVEL = 32;
 
@@ -227,52 +232,47 @@ struct Synth {
   fluid_synth_t* synth = nullptr;
 };
 
-// Synthesizers with the sound font loaded. A source takes one while it plays and gives it back when it
-// rests; one given back is kept (reset) for the next, the rest are deleted, and the kept one goes when
-// the last MIDI source does.
+// Synthesizers with the sound font loaded. A source takes one while it plays (or measures) and gives it
+// back when it rests. While another is in use, one given back is kept (reset) for the next sound, which
+// then starts without loading the font; once none is in use, none is kept.
 class SynthPool {
  public:
   Synth take() {
     {
       std::lock_guard<std::mutex> guard(m_lock);
+      ++m_inUse;
       if (!m_idle.empty()) {
         Synth synth = m_idle.back();
         m_idle.pop_back();
         return synth;
       }
     }
-    return make();
+    Synth made = make();
+    if (!made.synth) {
+      std::lock_guard<std::mutex> guard(m_lock);
+      --m_inUse;
+    }
+    return made;
   }
 
-  // Kept only once nothing of its last sound rings any more: a reset releases the notes, which then
-  // play out their release here (for a second at most).
+  // Kept only once nothing of its last sound rings any more (a reset releases the notes, which then play
+  // out their release here, for a second at most), and only while another is in use.
   void give(Synth synth) {
     if (!synth.synth) return;
     fluid_synth_system_reset(synth.synth);
     bool quiet = drain(synth.synth);
+    std::vector<Synth> gone;
     {
       std::lock_guard<std::mutex> guard(m_lock);
-      if (quiet && m_idle.empty() && m_sources > 0) {
+      --m_inUse;
+      if (quiet && m_idle.empty() && m_inUse > 0) {
         m_idle.push_back(synth);
         return;
       }
+      if (m_inUse == 0) gone.swap(m_idle);
     }
     destroy(synth);
-  }
-
-  void sourceMade() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    ++m_sources;
-  }
-
-  void sourceGone() {
-    std::vector<Synth> idle;
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      if (--m_sources > 0) return;
-      idle.swap(m_idle);
-    }
-    for (Synth& synth : idle) destroy(synth);
+    for (Synth& idle : gone) destroy(idle);
   }
 
  private:
@@ -321,7 +321,7 @@ class SynthPool {
 
   std::mutex m_lock;
   std::vector<Synth> m_idle;
-  int m_sources = 0;
+  int m_inUse = 0;
 };
 
 SynthPool& pool() {
@@ -340,10 +340,7 @@ class MidiSource final : public PcmSource {
     return source;
   }
 
-  ~MidiSource() override {
-    rest();
-    pool().sourceGone();
-  }
+  ~MidiSource() override { rest(); }
 
   void rest() override { pool().give(std::exchange(m_synth, Synth{})); }
 
@@ -373,13 +370,10 @@ class MidiSource final : public PcmSource {
   }
 
  private:
-  explicit MidiSource(MidiFile file) : m_file(std::move(file)), m_sequence(&m_file) {
-    pool().sourceMade();
-    m_format = pcm16(2, RATE);
-  }
+  explicit MidiSource(MidiFile file) : m_file(std::move(file)), m_sequence(&m_file) { m_format = pcm16(2, RATE); }
 
-  // The first pass: where the last event falls, then the tail rendered until no voice sounds. Keeps
-  // nothing of the sound; the synthesizer rests afterwards.
+  // The first pass: where the last event falls, then the last minute before it and the tail after it
+  // rendered until no voice sounds. Keeps nothing of the sound; the synthesizer rests afterwards.
   bool measure() {
     uint64_t lastEvent = 0;
     MidiEvent event;
@@ -389,11 +383,12 @@ class MidiSource final : public PcmSource {
       return true;
     }
     m_frames = MAX_SOURCE_FRAMES;
-    if (!seekTo(0)) return false;
+    uint64_t from = lastEvent > MEASURE_WINDOW_FRAMES ? lastEvent - MEASURE_WINDOW_FRAMES : 0;
+    if (!seekTo(from)) return false;
     // Without reverberation and chorus, which take half the time and decide nothing here: voices end
     // alike, and what is dropped as silence is the dry sound's end.
     setEffects(false);
-    produce(nullptr, static_cast<size_t>(lastEvent));
+    produce(nullptr, static_cast<size_t>(lastEvent - from));
     uint64_t at = lastEvent;
     uint64_t end = lastEvent;
     int16_t tail[2048];
