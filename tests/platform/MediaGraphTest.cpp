@@ -292,6 +292,16 @@ class MediaGraphTest : public ::testing::Test {
     return p;
   }
 
+  // What a looping player does at the end: rewind and run again.
+  void rewindAndRun() {
+    LONGLONG zero = 0, stop = 0;
+    ASSERT_EQ(m_control->Pause(), S_OK);
+    ASSERT_EQ(m_seeking->GetStopPosition(&stop), S_OK);
+    ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
+              S_OK);
+    ASSERT_EQ(m_control->Run(), S_OK);
+  }
+
   // Events waiting now (time-out 0).
   std::vector<LONG> takeEvents() {
     std::vector<LONG> codes;
@@ -383,13 +393,7 @@ TEST_F(MediaGraphTest, CancelledHandlingStaysRunningSilentAndLoops) {
         ++plays;
         break;
       }
-      // What a looping player does at the end: rewind and run again.
-      LONGLONG zero = 0, stop = 0;
-      ASSERT_EQ(m_control->Pause(), S_OK);
-      ASSERT_EQ(m_seeking->GetStopPosition(&stop), S_OK);
-      ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
-                S_OK);
-      ASSERT_EQ(m_control->Run(), S_OK);
+      ASSERT_NO_FATAL_FAILURE(rewindAndRun());
       ++plays;
     }
   }
@@ -495,18 +499,13 @@ TEST_F(MediaGraphTest, LoopedMidiTuneHasNoGapAtItsSeam) {
   ASSERT_EQ(m_events->CancelDefaultHandling(EC_COMPLETE), S_OK);
   platform::audio::clearRecord();
   ASSERT_EQ(m_control->Run(), S_OK);
-  // What a looping player does at the end, here within the 10 ms step that ended it.
+  // Rewound and run again within the 10 ms step that ended it.
   bool looped = false;
   for (int step = 0; step < 1000 && !looped; ++step) {
     platform::headless::advanceClock(10);
     for (LONG code : takeEvents()) {
       ASSERT_EQ(code, EC_COMPLETE);
-      LONGLONG zero = 0, stop = 0;
-      ASSERT_EQ(m_control->Pause(), S_OK);
-      ASSERT_EQ(m_seeking->GetStopPosition(&stop), S_OK);
-      ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
-                S_OK);
-      ASSERT_EQ(m_control->Run(), S_OK);
+      ASSERT_NO_FATAL_FAILURE(rewindAndRun());
       looped = true;
     }
   }
