@@ -9,8 +9,9 @@
 //   at close, after the decoder reading it has gone.
 // - Realize hands the decoder to a stream (platform/PcmStream.h): a sound of up to two seconds is
 //   decoded there whole, a longer one a little ahead of the mixer while it plays, its loops rewinding
-//   the decoder. The PCM held never grows with the sound's length; pcmLength and the duration come from
-//   the stream's header, pcmLength cut to whole frames within the int32 range.
+//   the decoder. The PCM held never grows with the sound's length. The duration comes from the stream's
+//   header, pcmLength from it too (from the decoding for a short sound), cut to whole frames within the
+//   int32 range.
 #pragma once
 
 #include "platform/MediaDecoders.h"
