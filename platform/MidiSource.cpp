@@ -227,6 +227,16 @@ class MidiSequence {
 
 std::once_flag g_quietFluid;
 
+}  // namespace
+
+#if SKARNFELL_TSAN
+// FluidSynth loads a sound font's samples in OpenMP tasks. libgomp is not built for ThreadSanitizer, so
+// memory its pool threads hand to each other looks raced; nothing of ours runs in those threads.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libgomp.so.1\nrace:libgomp.so.1\n"; }
+#endif
+
+namespace {
+
 struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
