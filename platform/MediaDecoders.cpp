@@ -133,7 +133,7 @@ class AmrSource final : public PcmSource {
   }
 
   bool seekTo(uint64_t frame) override {
-    Decoder_Interface_exit(m_decoder);
+    if (m_decoder) Decoder_Interface_exit(m_decoder);
     m_decoder = Decoder_Interface_init();
     m_at = 6;
     m_pendingAt = AMR_FRAME_SAMPLES;
@@ -171,7 +171,7 @@ class AmrSource final : public PcmSource {
 
   // Decodes the next frame into m_pending; false at the end.
   bool decodeFrame() {
-    if (m_at >= m_bytes.size()) return false;
+    if (!m_decoder || m_at >= m_bytes.size()) return false;
     size_t length = frameLength(m_at);
     if (length == 0) return false;
     Decoder_Interface_Decode(m_decoder, m_bytes.data() + m_at, m_pending, 0);
