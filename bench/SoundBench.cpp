@@ -1,5 +1,6 @@
-// Sound figures: decoding whole files through the media graph (a 3-minute MIDI file, a 1-minute Ogg
-// Vorbis stream) and mixing 8 streams for one second of output.
+// Sound figures: opening files in the media graph (a 3-minute MIDI file, measured by its first pass; a
+// 1-minute Ogg Vorbis stream), playing a minute of the MIDI file (decoded as it plays, with the bytes
+// the graph holds decoded as a counter) and mixing 8 streams for one second of output.
 #include "platform/DeviceFiles.h"
 #include "platform/MediaGraph.h"
 #include "platform/WaveOut.h"
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,34 @@ void BM_RenderMidi3Minutes(benchmark::State& state) {
   renderFile(state, u"\\temp\\bench.mid");
 }
 BENCHMARK(BM_RenderMidi3Minutes)->Unit(benchmark::kMillisecond);
+
+void BM_PlayMidiOneMinute(benchmark::State& state) {
+  scratch();
+  writeDeviceFile("\\temp\\bench.mid", threeMinuteMidi());
+  size_t held = 0;
+  for (auto _ : state) {
+    IGraphBuilder* builder = nullptr;
+    IMediaControl* control = nullptr;
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                     reinterpret_cast<void**>(&builder));
+    if (FAILED(builder->RenderFile(u"\\temp\\bench.mid", nullptr)) ||
+        FAILED(builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)))) {
+      state.SkipWithError("RenderFile failed");
+      builder->Release();
+      break;
+    }
+    control->Run();
+    for (int second = 0; second < 60; ++second) {
+      platform::headless::advanceClock(1000);
+      held = std::max(held, platform::media::bufferedBytes(builder));
+    }
+    platform::audio::clearRecord();
+    control->Release();
+    builder->Release();
+  }
+  state.counters["bytes_held"] = static_cast<double>(held);
+}
+BENCHMARK(BM_PlayMidiOneMinute)->Unit(benchmark::kMillisecond);
 
 // One minute of Ogg Vorbis, made with sox and oggenc when they are installed.
 void BM_RenderOgg1Minute(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // libFuzzer target for the media graph's RenderFile: arbitrary bytes as a device file, sniffed and
-// decoded whole (WAVE chunks, MIDI through FluidSynth, AMR frames, Ogg through Tremor), then the
-// graph's duration and a seek. Nothing is played: the graph is released before it runs.
+// opened (WAVE chunks loaded whole; MIDI through FluidSynth, AMR frames and Ogg through Tremor as
+// sources, measured, and decoded whole when short), then the graph's duration and a seek. Nothing is
+// played: the graph is released before it runs.
 // How to build and run it: fuzz/CMakeLists.txt (seed it with tests/platform/fixtures).
 #include "platform/DeviceFiles.h"
 #include "platform/MediaGraph.h"

@@ -2,6 +2,7 @@
 
 #include "platform/DeviceFiles.h"
 #include "platform/MediaDecoders.h"
+#include "platform/PcmStream.h"
 #include "platform/WaveOut.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -97,20 +99,16 @@ class FilterGraph final : public IGraphBuilder,
       bytes.insert(bytes.end(), block, block + std::min(n, MAX_FILE_BYTES - bytes.size()));
     }
     std::fclose(in);
-    platform::media::Decoded decoded;
-    if (!platform::media::decode(bytes.data(), bytes.size(), &decoded)) return VFW_E_UNSUPPORTED_STREAM;
+    std::unique_ptr<platform::media::PcmStream> stream = makeStream(bytes);
+    if (!stream) return VFW_E_UNSUPPORTED_STREAM;
     std::lock_guard<std::mutex> control(m_control);
     closeDevice();
-    HWAVEOUT device = nullptr;
-    if (waveOutOpen(&device, 0, &decoded.format, reinterpret_cast<DWORD_PTR>(&FilterGraph::waveCallback),
-                    reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
-      return E_FAIL;
-    }
+    if (!stream->openDevice(&FilterGraph::streamEnded, reinterpret_cast<DWORD_PTR>(this))) return E_FAIL;
     std::lock_guard<std::mutex> state(m_state);
-    m_pcm = std::move(decoded.pcm);
-    m_format = decoded.format;
-    m_device = device;
-    m_frames = m_pcm.size() / m_format.nBlockAlign;
+    m_stream = std::move(stream);
+    m_format = m_stream->format();
+    m_device = m_stream->device();
+    m_frames = m_stream->frames();
     m_position = 0;
     m_stop = m_frames;
     m_graphState = State_Stopped;
@@ -122,12 +120,16 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT Run() override {
     std::lock_guard<std::mutex> control(m_control);
     if (!m_device) return VFW_E_WRONG_STATE;
-    if (m_playing && m_graphState == State_Paused) {
-      waveOutRestart(m_device);
-      setState(State_Running);
-      return S_OK;
+    {
+      // The end callback changes both under m_state.
+      std::lock_guard<std::mutex> guard(m_state);
+      if (m_playing && m_graphState == State_Paused) {
+        waveOutRestart(m_device);
+        m_graphState = State_Running;
+        return S_OK;
+      }
+      if (m_graphState == State_Running) return S_OK;
     }
-    if (m_graphState == State_Running) return S_OK;
     startSegment();
     return S_OK;
   }
@@ -135,8 +137,9 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT Pause() override {
     std::lock_guard<std::mutex> control(m_control);
     if (!m_device) return VFW_E_WRONG_STATE;
+    std::lock_guard<std::mutex> guard(m_state);
     if (m_playing) waveOutPause(m_device);
-    setState(State_Paused);
+    m_graphState = State_Paused;
     return S_OK;
   }
 
@@ -145,6 +148,7 @@ class FilterGraph final : public IGraphBuilder,
     if (!m_device) return VFW_E_WRONG_STATE;
     haltSegment();
     setState(State_Stopped);
+    m_stream->rest();
     return S_OK;
   }
 
@@ -189,6 +193,11 @@ class FilterGraph final : public IGraphBuilder,
   }
 
   HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
+
+  size_t bufferedBytes() {
+    std::lock_guard<std::mutex> control(m_control);
+    return m_stream ? m_stream->bufferedBytes() : 0;
+  }
 
   void setWaitCancelled(bool cancelled) {
     std::lock_guard<std::mutex> guard(m_state);
@@ -235,12 +244,14 @@ class FilterGraph final : public IGraphBuilder,
     }
     uint64_t keep = currentFrameLocked();
     haltSegment();
-    std::lock_guard<std::mutex> guard(m_state);
-    m_position = setCurrent ? std::min(toFrames(*current), m_frames) : keep;
-    if (setStop) m_stop = std::min(toFrames(*stop), m_frames);
-    if (m_stop < m_position) m_stop = m_position;
-    m_atEnd = false;
-    if (state == State_Running) startSegmentLocked();
+    {
+      std::lock_guard<std::mutex> guard(m_state);
+      m_position = setCurrent ? std::min(toFrames(*current), m_frames) : keep;
+      if (setStop) m_stop = std::min(toFrames(*stop), m_frames);
+      if (m_stop < m_position) m_stop = m_position;
+      m_atEnd = false;
+    }
+    if (state == State_Running) startSegment();
     return S_OK;
   }
 
@@ -261,19 +272,29 @@ class FilterGraph final : public IGraphBuilder,
   }
 
  private:
-  static void waveCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
-    if (message != WOM_DONE) return;
-    reinterpret_cast<FilterGraph*>(instance)->segmentDone(reinterpret_cast<WAVEHDR*>(param1));
+  // WAVE is played as loaded; the other kinds are decoded as they play.
+  static std::unique_ptr<platform::media::PcmStream> makeStream(const std::vector<uint8_t>& bytes) {
+    using namespace platform::media;
+    if (sniff(bytes.data(), bytes.size()) != MediaKind::Wave) return PcmStream::create(openSource(bytes.data(), bytes.size()));
+    Decoded decoded;
+    if (!decodeWave(bytes.data(), bytes.size(), &decoded)) return nullptr;
+    return PcmStream::create(decoded.format, std::move(decoded.pcm));
   }
 
-  // On the dispatcher: the segment played to its end (a reset's own callbacks are ignored).
-  void segmentDone(WAVEHDR* header) {
+  static void streamEnded(DWORD_PTR instance) { reinterpret_cast<FilterGraph*>(instance)->segmentDone(); }
+
+  // On the dispatcher: the segment played to its end (a halted one never comes here). Stopped by the
+  // default handling, the graph lets its decoder rest.
+  void segmentDone() {
     std::lock_guard<std::mutex> guard(m_state);
-    if (m_halting || header != &m_header || !m_playing) return;
+    if (m_halting || !m_playing) return;
     m_playing = false;
     m_position = m_stop;
     m_atEnd = true;
-    if (m_defaultCompletion) m_graphState = State_Stopped;
+    if (m_defaultCompletion) {
+      m_graphState = State_Stopped;
+      m_stream->rest();
+    }
     queueEvent({EC_COMPLETE, 0, 0});
   }
 
@@ -317,35 +338,37 @@ class FilterGraph final : public IGraphBuilder,
     waveOutSetVolume(m_device, word | (word << 16));
   }
 
-  // With m_control held: plays from the position to the stop position.
+  // With m_control held (not m_state): plays from the position to the stop position.
   void startSegment() {
-    std::lock_guard<std::mutex> guard(m_state);
-    startSegmentLocked();
-  }
-
-  // With m_control and m_state held. Never waits for the dispatcher.
-  void startSegmentLocked() {
-    m_graphState = State_Running;
-    if (m_position >= m_stop) {
-      // Nothing left to play: the end comes at once.
-      m_position = m_stop;
-      m_atEnd = true;
-      if (m_defaultCompletion) m_graphState = State_Stopped;
-      queueEvent({EC_COMPLETE, 0, 0});
-      return;
+    // The callbacks of the segment before have run: none can end this one.
+    m_stream->settle();
+    uint64_t from;
+    uint64_t to;
+    {
+      std::lock_guard<std::mutex> guard(m_state);
+      m_graphState = State_Running;
+      if (m_position >= m_stop) {
+        // Nothing left to play: the end comes at once.
+        m_position = m_stop;
+        m_atEnd = true;
+        if (m_defaultCompletion) m_graphState = State_Stopped;
+        queueEvent({EC_COMPLETE, 0, 0});
+        return;
+      }
+      from = m_position;
+      to = m_stop;
+      m_segmentStart = m_position;
+      MMTIME time{};
+      time.wType = TIME_SAMPLES;
+      m_segmentBase = waveOutGetPosition(m_device, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
+      m_atEnd = false;
+      m_playing = true;
     }
-    if (m_header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(m_device, &m_header, sizeof m_header);
-    m_header = WAVEHDR{};
-    m_header.lpData = reinterpret_cast<char*>(m_pcm.data() + m_position * m_format.nBlockAlign);
-    m_header.dwBufferLength = static_cast<DWORD>((m_stop - m_position) * m_format.nBlockAlign);
-    m_segmentStart = m_position;
-    MMTIME time{};
-    time.wType = TIME_SAMPLES;
-    m_segmentBase = waveOutGetPosition(m_device, &time, sizeof time) == MMSYSERR_NOERROR ? time.u.sample : 0;
-    m_atEnd = false;
-    waveOutPrepareHeader(m_device, &m_header, sizeof m_header);
-    m_playing = true;
-    waveOutWrite(m_device, &m_header, sizeof m_header);
+    // Decodes the first buffers: without m_state, which the end callback takes.
+    if (!m_stream->play(from, to, 1)) {
+      std::lock_guard<std::mutex> guard(m_state);
+      m_playing = false;
+    }
   }
 
   // With m_control held (not m_state): ends the playing segment, keeping its position.
@@ -357,7 +380,7 @@ class FilterGraph final : public IGraphBuilder,
       m_playing = false;
       m_halting = true;
     }
-    waveOutReset(m_device);
+    m_stream->halt();
     std::lock_guard<std::mutex> guard(m_state);
     m_halting = false;
   }
@@ -365,10 +388,14 @@ class FilterGraph final : public IGraphBuilder,
   void closeDevice() {
     if (!m_device) return;
     haltSegment();
-    if (m_header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(m_device, &m_header, sizeof m_header);
-    waveOutClose(m_device);
-    std::lock_guard<std::mutex> guard(m_state);
-    m_device = nullptr;
+    std::unique_ptr<platform::media::PcmStream> closing;
+    {
+      std::lock_guard<std::mutex> guard(m_state);
+      closing = std::move(m_stream);
+      m_device = nullptr;
+    }
+    // Closes the output (waiting out its callbacks) and frees the decoder.
+    closing.reset();
   }
 
   std::atomic<ULONG> m_references{1};
@@ -376,16 +403,15 @@ class FilterGraph final : public IGraphBuilder,
   std::mutex m_state;
   std::condition_variable m_eventsChanged;
   std::deque<GraphEvent> m_events;
-  std::vector<uint8_t> m_pcm;
+  std::unique_ptr<platform::media::PcmStream> m_stream;
   WAVEFORMATEX m_format{};
   HWAVEOUT m_device = nullptr;
-  WAVEHDR m_header{};
   uint64_t m_frames = 0;
   uint64_t m_position = 0;      // frames; where the next Run starts while no segment plays
   uint64_t m_stop = 0;
   uint64_t m_segmentStart = 0;
   DWORD m_segmentBase = 0;      // the device's sample count when the segment was written
-  bool m_playing = false;       // a segment is written to the device and not finished
+  bool m_playing = false;       // a segment is playing and not finished
   bool m_halting = false;
   bool m_atEnd = false;
   bool m_defaultCompletion = true;
@@ -424,5 +450,7 @@ void setEventWaitCancelled(IMediaEvent* events, bool cancelled) {
 }
 
 int liveGraphs() { return g_liveGraphs.load(); }
+
+size_t bufferedBytes(IGraphBuilder* graph) { return graph ? static_cast<FilterGraph*>(graph)->bufferedBytes() : 0; }
 
 }  // namespace platform::media

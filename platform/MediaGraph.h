@@ -5,12 +5,14 @@
 // - CoCreateInstance(CLSID_FilterGraph) makes a graph answering IGraphBuilder, IMediaControl,
 //   IMediaEvent, IMediaSeeking and IBasicAudio through QueryInterface; the graph lives until its
 //   last Release. Every method is safe from any thread.
-// - RenderFile takes a device path, reads the file and decodes all of it at once by its first bytes
-//   (WAVE, MIDI, AMR, Ogg); anything else, or a file that cannot be read or decoded, fails with
-//   VFW_E_UNSUPPORTED_STREAM (or VFW_E_NOT_FOUND) and leaves the graph empty.
+// - RenderFile takes a device path, reads the file and opens its decoder by its first bytes: WAVE is
+//   loaded whole, MIDI, AMR and Ogg are decoded as they play (PcmStream.h), so a graph holds about two
+//   seconds of decoded sound whatever the file's length. Anything else, or a file that cannot be read
+//   or opened, fails with VFW_E_UNSUPPORTED_STREAM (or VFW_E_NOT_FOUND) and leaves the graph as it was.
 // - Positions are in 100 ns units. Run plays from the current position to the stop position; at the
 //   end EC_COMPLETE is queued and, under the default handling, the graph stops (the position stays at
-//   the end). After CancelDefaultHandling(EC_COMPLETE) the graph stays running, silent, at the end.
+//   the end) and its decoder rests, as after Stop. After CancelDefaultHandling(EC_COMPLETE) the graph
+//   stays running, silent, at the end, its decoder ready for a rewind.
 // - GetEvent waits up to its time-out (INFINITE waits for ever) and answers E_ABORT without an
 //   event; setEventWaitCancelled(true) wakes every waiting GetEvent, and makes later ones answer
 //   E_ABORT at once, until it is set back to false.
@@ -19,6 +21,7 @@
 #pragma once
 #include "platform/Win32Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct GUID {
@@ -156,5 +159,7 @@ void setEventWaitCancelled(IMediaEvent* events, bool cancelled);
 
 // Graphs alive now (tests).
 int liveGraphs();
+// Decoded sound a graph holds now, in bytes (tests).
+size_t bufferedBytes(IGraphBuilder* graph);
 
 }  // namespace platform::media

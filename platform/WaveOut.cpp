@@ -34,6 +34,8 @@ constexpr size_t RECORD_LIMIT_FRAMES = static_cast<size_t>(MIX_RATE) * 60;
 constexpr DWORD MAX_SAMPLE_RATE = 192000;
 // 8.0: bounds the work of one mixed frame.
 constexpr DWORD MAX_PLAYBACK_RATE = 0x80000;
+// The virtual clock mixes in steps of 10 ms, as the null sink does in real time.
+constexpr uint64_t VIRTUAL_STEP_FRAMES = MIX_RATE / 100;
 
 struct Device {
   WAVEFORMATEX format{};
@@ -391,17 +393,18 @@ void Mixer::chooseSink() {
 }
 
 void Mixer::virtualAdvance(uint64_t milliseconds) {
-  {
-    std::lock_guard<std::mutex> guard(m_virtualLock);
-    m_virtualMs += milliseconds;
-    uint64_t due = m_virtualMs * MIX_RATE / 1000;
-    std::vector<int16_t> block;
-    while (m_virtualFrames < due) {
-      int frames = static_cast<int>(std::min<uint64_t>(due - m_virtualFrames, MIX_RATE));
-      block.assign(static_cast<size_t>(frames) * MIX_CHANNELS, 0);
-      mix(block.data(), frames);
-      m_virtualFrames += static_cast<uint64_t>(frames);
-    }
+  std::lock_guard<std::mutex> guard(m_virtualLock);
+  m_virtualMs += milliseconds;
+  uint64_t due = m_virtualMs * MIX_RATE / 1000;
+  std::vector<int16_t> block;
+  while (m_virtualFrames < due) {
+    int frames = static_cast<int>(std::min<uint64_t>(due - m_virtualFrames, VIRTUAL_STEP_FRAMES));
+    block.assign(static_cast<size_t>(frames) * MIX_CHANNELS, 0);
+    mix(block.data(), frames);
+    m_virtualFrames += static_cast<uint64_t>(frames);
+    // What finished is called back before the mix goes on, as at a sink's own pace: streams write their
+    // next buffers in those callbacks.
+    platform::audio::drainCallbacks();
   }
   platform::audio::drainCallbacks();
 }

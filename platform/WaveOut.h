@@ -17,8 +17,8 @@
 //   it; without it, SDL audio when the sdl backend is open at the first waveOutOpen, else the null
 //   sink (logged when SDL audio fails). Sinks follow the real clock, except while the headless
 //   virtual clock is in use: then they play silence and the mixer moves only as far as a test
-//   advances that clock (platform::headless::advanceClock), then waits for the callbacks of what
-//   finished. What the virtual clock mixes is recorded.
+//   advances that clock (platform::headless::advanceClock), in 10 ms steps, waiting after each step for
+//   the callbacks of what finished. What the virtual clock mixes is recorded.
 #pragma once
 #include "platform/WaveVolume.h"
 #include "platform/Win32Types.h"

@@ -40,7 +40,7 @@ seeds_of() {
   case $1 in
     png_decode_fuzz) SEEDS=(tests/host/draw/fixtures) ;;
     archive_index_fuzz) SEEDS=("$BUILD/device/program files/corvanet/skarnfell") ;;
-    render_file_fuzz | wave_header_fuzz) SEEDS=(tests/platform/fixtures) ;;
+    render_file_fuzz | wave_header_fuzz | ogg_player_fuzz) SEEDS=(tests/platform/fixtures) ;;
     sprite_load_fuzz) SEEDS=("$BUILD/seeds/sprite") ;;
     pack_fuzz) SEEDS=("$BUILD/seeds/pack") ;;
     typed_value_fuzz) SEEDS=("$BUILD/seeds/typed") ;;

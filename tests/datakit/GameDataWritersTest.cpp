@@ -1,4 +1,5 @@
 #include "tools/datakit/DataError.h"
+#include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/TextWriter.h"
 
@@ -42,4 +43,17 @@ TEST(GameDataWritersTest, RecordSizesFollowTheirOptionalParts) {
   EXPECT_EQ(bytes[30], 25);
   EXPECT_EQ(datakit::scoresRecord(-1, 2, 0x1234), bytesOf({0xFF, 0xFF, 2, 0, 0x34, 0x12}));
   EXPECT_EQ(datakit::settingsRecord(true, false, 70), bytesOf({1, 0, 70, 0, 0}));
+}
+
+TEST(GameDataWritersTest, SampleTunesPlayAtFullVelocity) {
+  // Quieter notes left the music far below the sound effects.
+  std::vector<uint8_t> tune = datakit::SampleGameData::midiLoop({60, 64, 67, 72});
+  int notes = 0;
+  for (size_t i = 22; i + 2 < tune.size(); ++i) {
+    if (tune[i] == 0x90) {
+      EXPECT_EQ(tune[i + 2], 0x7F) << "note at byte " << i;
+      ++notes;
+    }
+  }
+  EXPECT_EQ(notes, 4);
 }

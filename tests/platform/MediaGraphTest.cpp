@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -17,69 +19,187 @@ namespace {
 
 namespace fx = sound_fixtures;
 using platform::media::Decoded;
+using platform::media::PcmSource;
+
+// Everything a source gives from its start.
+std::vector<uint8_t> readAll(PcmSource& source) {
+  std::vector<uint8_t> pcm(static_cast<size_t>(source.frames()) * source.format().nBlockAlign);
+  EXPECT_TRUE(source.seek(0));
+  size_t frames = source.read(pcm.data(), static_cast<size_t>(source.frames()));
+  pcm.resize(frames * source.format().nBlockAlign);
+  return pcm;
+}
+
+int peakOf(const std::vector<uint8_t>& pcm) {
+  int peak = 0;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    peak = std::max(peak, std::abs(static_cast<int16_t>(pcm[i] | (pcm[i + 1] << 8))));
+  }
+  return peak;
+}
+
+// True when the bytes open: WAVE loaded whole, the other kinds as sources.
+bool opens(const std::vector<uint8_t>& bytes) {
+  if (platform::media::sniff(bytes.data(), bytes.size()) == platform::media::MediaKind::Wave) {
+    Decoded d;
+    return platform::media::decodeWave(bytes.data(), bytes.size(), &d);
+  }
+  return platform::media::openSource(bytes.data(), bytes.size()) != nullptr;
+}
+
+bool haveSoundFont() { return !platform::media::soundFontPath().empty(); }
 
 TEST(MediaDecoderTest, EachKindDecodesToItsLength) {
   Decoded d;
   std::vector<uint8_t> wav = fx::wave(2, 22050, 16, 2205);
-  ASSERT_TRUE(platform::media::decode(wav.data(), wav.size(), &d));
+  ASSERT_TRUE(platform::media::decodeWave(wav.data(), wav.size(), &d));
   EXPECT_EQ(d.pcm.size(), 2205u * 4);
   EXPECT_EQ(d.format.nSamplesPerSec, 22050u);
   EXPECT_EQ(d.format.nBlockAlign, 4);
 
   std::vector<uint8_t> ogg = fx::ogg();
   ASSERT_FALSE(ogg.empty());
-  ASSERT_TRUE(platform::media::decode(ogg.data(), ogg.size(), &d));
-  EXPECT_EQ(d.format.nChannels, 1);
-  EXPECT_EQ(d.format.nSamplesPerSec, 44100u);
-  EXPECT_EQ(d.pcm.size(), 88200u);
+  std::unique_ptr<PcmSource> vorbis = platform::media::openSource(ogg.data(), ogg.size());
+  ASSERT_NE(vorbis, nullptr);
+  EXPECT_EQ(vorbis->format().nChannels, 1);
+  EXPECT_EQ(vorbis->format().nSamplesPerSec, 44100u);
+  EXPECT_EQ(vorbis->frames(), 44100u);
+  EXPECT_EQ(readAll(*vorbis).size(), 88200u);
 
   std::vector<uint8_t> amr = fx::amr(25);
-  ASSERT_TRUE(platform::media::decode(amr.data(), amr.size(), &d));
-  EXPECT_EQ(d.format.nSamplesPerSec, 8000u);
-  EXPECT_EQ(d.pcm.size(), 25u * 160 * 2);
-  bool sounds = false;
-  for (size_t i = 0; i + 1 < d.pcm.size(); i += 2) sounds |= (d.pcm[i] | d.pcm[i + 1]) != 0;
-  EXPECT_TRUE(sounds);
+  std::unique_ptr<PcmSource> narrow = platform::media::openSource(amr.data(), amr.size());
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_EQ(narrow->format().nSamplesPerSec, 8000u);
+  EXPECT_EQ(narrow->frames(), 25u * 160);
+  std::vector<uint8_t> pcm = readAll(*narrow);
+  EXPECT_EQ(pcm.size(), 25u * 160 * 2);
+  EXPECT_GT(peakOf(pcm), 0);
 }
 
 TEST(MediaDecoderTest, MidiRendersAudibleSoundForItsLength) {
-  if (platform::media::soundFontPath().empty()) GTEST_SKIP() << "no sound font";
-  Decoded d;
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
   std::vector<uint8_t> mid = fx::midi(2);  // one second of notes
-  ASSERT_TRUE(platform::media::decode(mid.data(), mid.size(), &d));
-  EXPECT_EQ(d.format.nChannels, 2);
-  EXPECT_EQ(d.format.nSamplesPerSec, 44100u);
-  // The notes, then the release of the last one until the synthesizer falls silent.
-  size_t frames = d.pcm.size() / 4;
-  EXPECT_GE(frames, 44100u);
-  EXPECT_LE(frames, 44100u * 6);
-  int peak = 0;
-  for (size_t i = 0; i + 1 < d.pcm.size(); i += 2) {
-    peak = std::max(peak, std::abs(static_cast<int16_t>(d.pcm[i] | (d.pcm[i + 1] << 8))));
+  std::unique_ptr<PcmSource> source = platform::media::openSource(mid.data(), mid.size());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->format().nChannels, 2);
+  EXPECT_EQ(source->format().nSamplesPerSec, 44100u);
+  // The notes, then the release of the last one until it falls silent: well under a second.
+  EXPECT_GE(source->frames(), 44100u);
+  EXPECT_LE(source->frames(), 44100u * 3 / 2);
+  // The first pass that found the length and the playing agree.
+  std::vector<uint8_t> pcm = readAll(*source);
+  EXPECT_EQ(pcm.size(), source->frames() * 4);
+  EXPECT_GT(peakOf(pcm), 500);
+}
+
+TEST(MediaDecoderTest, SourcesReadTheSameAfterASeek) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool midi;
+  };
+  const Case cases[] = {{"ogg", fx::ogg(), false}, {"amr", fx::amr(30), false}, {"midi", fx::midi(2), true}};
+  for (const Case& c : cases) {
+    if (c.midi && !haveSoundFont()) continue;
+    std::unique_ptr<PcmSource> source = platform::media::openSource(c.bytes.data(), c.bytes.size());
+    ASSERT_NE(source, nullptr) << c.what;
+    std::vector<uint8_t> whole = readAll(*source);
+    std::vector<uint8_t> again = readAll(*source);
+    if (c.midi) {
+      // The same tune, though what still rings of the first play's end (the synthesizer's reverberation)
+      // goes on into the second, as at a loop's seam.
+      ASSERT_EQ(again.size(), whole.size());
+      EXPECT_NEAR(peakOf(again), peakOf(whole), peakOf(whole) / 10);
+      continue;  // a seek inside a tune drops the notes that sound there
+    }
+    EXPECT_EQ(again, whole) << c.what;
+    // From a frame inside a block of the decoder.
+    size_t align = source->format().nBlockAlign;
+    uint64_t at = source->frames() / 3 + 7;
+    ASSERT_TRUE(source->seek(at)) << c.what;
+    std::vector<uint8_t> rest(whole.size() - at * align);
+    EXPECT_EQ(source->read(rest.data(), rest.size() / align), rest.size() / align) << c.what;
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<long>(at * align))) << c.what;
+    EXPECT_EQ(source->read(rest.data(), 1), 0u) << c.what;
   }
-  EXPECT_GT(peak, 500);
+}
+
+TEST(MediaDecoderTest, MidiLengthFollowsTempoAndTimeDivision) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t frames;
+  };
+  // No notes: the length is where the last event falls.
+  const Case cases[] = {
+      {"two beats at 120 a minute", fx::midiFile({0x00, 0xC0, 0x00, 0x87, 0x40, 0xFF, 0x2F, 0x00}), 44100},
+      {"a beat a second", fx::midiFile({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x83, 0x60, 0xFF, 0x2F, 0x00}), 44100},
+      {"tempo doubled after a beat",
+       fx::midiFile({0x83, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90, 0x83, 0x60, 0xFF, 0x2F, 0x00}), 22050 + 11025},
+      // 25 frames a second of 40 ticks: 1000 ticks a second.
+      {"SMPTE time", fx::midiFile({0x8F, 0x50, 0xFF, 0x2F, 0x00}, 0xE728), 88200},
+      {"ten minutes of rest", fx::midiFile({0x89, 0x30, 0xFF, 0x2F, 0x00}, 1), 44100ull * 600},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PcmSource> source = platform::media::openSource(c.bytes.data(), c.bytes.size());
+    ASSERT_NE(source, nullptr) << c.what;
+    EXPECT_EQ(source->frames(), c.frames) << c.what;
+  }
+  // Rests longer than any sound are cut where positions stay in range; opening passes over them.
+  std::vector<uint8_t> endless = fx::midiFile({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00}, 1);
+  std::unique_ptr<PcmSource> source = platform::media::openSource(endless.data(), endless.size());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->frames(), platform::media::MAX_SOURCE_FRAMES);
+}
+
+TEST(MediaDecoderTest, MidiEndsWithTheReleaseOfItsLastNote) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  std::vector<uint8_t> mid = fx::midi(4);  // two seconds of notes
+  std::unique_ptr<PcmSource> source = platform::media::openSource(mid.data(), mid.size());
+  ASSERT_NE(source, nullptr);
+  std::vector<uint8_t> pcm = readAll(*source);
+  size_t frames = pcm.size() / 4;
+  // A short tail after the last note-off at 2 s, and no trailing silence: its last 10 ms still sound.
+  EXPECT_GT(frames, 88200u);
+  EXPECT_LT(frames, 88200u + 44100u);
+  std::vector<uint8_t> last(pcm.end() - 441 * 4, pcm.end());
+  EXPECT_GE(peakOf(last), 32);
+}
+
+TEST(MediaDecoderTest, FullVelocityNotePeaksNearTheEffectsLevel) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  std::vector<uint8_t> mid = fx::midi(1, 127);
+  std::unique_ptr<PcmSource> source = platform::media::openSource(mid.data(), mid.size());
+  ASSERT_NE(source, nullptr);
+  // The sample effects peak at -12 dBFS (8231); within 3 dB of it.
+  int peak = peakOf(readAll(*source));
+  EXPECT_GT(peak, 5827);
+  EXPECT_LT(peak, 11627);
 }
 
 TEST(MediaDecoderTest, CutOrCorruptInputShortensOrFails) {
   Decoded d;
   std::vector<uint8_t> wav = fx::wave(1, 8000, 16, 100);
   std::vector<uint8_t> cut(wav.begin(), wav.end() - 51);  // half a frame more is cut off
-  ASSERT_TRUE(platform::media::decode(cut.data(), cut.size(), &d));
+  ASSERT_TRUE(platform::media::decodeWave(cut.data(), cut.size(), &d));
   EXPECT_EQ(d.pcm.size(), 148u);
 
   std::vector<uint8_t> amr = fx::amr(10);
   std::vector<uint8_t> amrCut(amr.begin(), amr.end() - 5);
-  ASSERT_TRUE(platform::media::decode(amrCut.data(), amrCut.size(), &d));
-  EXPECT_EQ(d.pcm.size(), 9u * 320);
+  std::unique_ptr<PcmSource> source = platform::media::openSource(amrCut.data(), amrCut.size());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(readAll(*source).size(), 9u * 320);
   std::vector<uint8_t> amrBad = amr;
   amrBad[6 + 32 * 3] = 0x48;  // the fourth frame claims the unused mode 9
-  ASSERT_TRUE(platform::media::decode(amrBad.data(), amrBad.size(), &d));
-  EXPECT_EQ(d.pcm.size(), 3u * 320);
+  source = platform::media::openSource(amrBad.data(), amrBad.size());
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(readAll(*source).size(), 3u * 320);
 
   std::vector<uint8_t> ogg = fx::ogg();
   std::vector<uint8_t> oggCut(ogg.begin(), ogg.begin() + static_cast<long>(ogg.size() / 2));
-  if (platform::media::decode(oggCut.data(), oggCut.size(), &d)) {
-    EXPECT_LT(d.pcm.size(), 88200u);
+  if ((source = platform::media::openSource(oggCut.data(), oggCut.size()))) {
+    EXPECT_LT(readAll(*source).size(), 88200u);
   }
 
   struct Case {
@@ -102,7 +222,7 @@ TEST(MediaDecoderTest, CutOrCorruptInputShortensOrFails) {
       {"MIDI header only", {'M', 'T', 'h', 'd', 0, 0, 0, 6}},
       {"Ogg page cut", oggHeaderOnly},
   };
-  for (const Case& c : failing) EXPECT_FALSE(platform::media::decode(c.bytes.data(), c.bytes.size(), &d)) << c.what;
+  for (const Case& c : failing) EXPECT_FALSE(opens(c.bytes)) << c.what;
 }
 
 TEST(MediaDecoderTest, WaveChunksAreWalked) {
@@ -170,6 +290,16 @@ class MediaGraphTest : public ::testing::Test {
     LONGLONG p = -1;
     EXPECT_EQ(m_seeking->GetCurrentPosition(&p), S_OK);
     return p;
+  }
+
+  // What a looping player does at the end: rewind and run again.
+  void rewindAndRun() {
+    LONGLONG zero = 0, stop = 0;
+    ASSERT_EQ(m_control->Pause(), S_OK);
+    ASSERT_EQ(m_seeking->GetStopPosition(&stop), S_OK);
+    ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
+              S_OK);
+    ASSERT_EQ(m_control->Run(), S_OK);
   }
 
   // Events waiting now (time-out 0).
@@ -263,13 +393,7 @@ TEST_F(MediaGraphTest, CancelledHandlingStaysRunningSilentAndLoops) {
         ++plays;
         break;
       }
-      // What a looping player does at the end: rewind and run again.
-      LONGLONG zero = 0, stop = 0;
-      ASSERT_EQ(m_control->Pause(), S_OK);
-      ASSERT_EQ(m_seeking->GetStopPosition(&stop), S_OK);
-      ASSERT_EQ(m_seeking->SetPositions(&zero, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
-                S_OK);
-      ASSERT_EQ(m_control->Run(), S_OK);
+      ASSERT_NO_FATAL_FAILURE(rewindAndRun());
       ++plays;
     }
   }
@@ -352,6 +476,76 @@ TEST_F(MediaGraphTest, EveryKindPlaysItsLengthThroughTheMixer) {
     platform::headless::advanceClock(1);
     EXPECT_EQ(state(), State_Stopped) << c.what;
     EXPECT_EQ(takeEvents(), std::vector<LONG>{EC_COMPLETE}) << c.what;
+  }
+}
+
+// The longest run of quiet frames (both channels below -60 dBFS) after the first loud one.
+size_t longestQuietRun(const std::vector<int16_t>& out) {
+  size_t longest = 0;
+  size_t run = 0;
+  bool started = false;
+  for (size_t f = 0; f + 1 < out.size(); f += 2) {
+    bool quiet = std::abs(out[f]) < 32 && std::abs(out[f + 1]) < 32;
+    if (!quiet) started = true;
+    run = quiet ? run + 1 : 0;
+    if (started) longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST_F(MediaGraphTest, LoopedMidiTuneHasNoGapAtItsSeam) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  ASSERT_EQ(render(fx::midi(4)), S_OK);  // two seconds of notes, as the sample tunes
+  ASSERT_EQ(m_events->CancelDefaultHandling(EC_COMPLETE), S_OK);
+  platform::audio::clearRecord();
+  ASSERT_EQ(m_control->Run(), S_OK);
+  // Rewound and run again within the 10 ms step that ended it.
+  bool looped = false;
+  for (int step = 0; step < 1000 && !looped; ++step) {
+    platform::headless::advanceClock(10);
+    for (LONG code : takeEvents()) {
+      ASSERT_EQ(code, EC_COMPLETE);
+      ASSERT_NO_FATAL_FAILURE(rewindAndRun());
+      looped = true;
+    }
+  }
+  ASSERT_TRUE(looped);
+  platform::headless::advanceClock(500);
+  std::vector<int16_t> out = platform::audio::recordedOutput();
+  ASSERT_GT(out.size(), 44100u * 2 * 2);
+  EXPECT_LT(longestQuietRun(out), 44100u * 50 / 1000);
+}
+
+TEST_F(MediaGraphTest, LongSoundsHoldAboutTwoSecondsDecoded) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t seconds;
+  };
+  std::vector<Case> cases = {{"ogg", fx::encodedOgg(300, 8000, 1), 300}};
+  if (haveSoundFont()) cases.push_back({"midi", fx::midi(360), 180});
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.what << ": sox and oggenc make the stream";
+    ASSERT_EQ(render(c.bytes), S_OK) << c.what;
+    LONGLONG duration = 0;
+    ASSERT_EQ(m_seeking->GetDuration(&duration), S_OK);
+    EXPECT_GE(duration, static_cast<LONGLONG>(c.seconds) * 10000000) << c.what;
+    EXPECT_EQ(platform::media::bufferedBytes(m_builder), 0u) << c.what;
+    platform::audio::clearRecord();
+    ASSERT_EQ(m_control->Run(), S_OK);
+    size_t most = 0;
+    for (int i = 0; i < 20; ++i) {
+      platform::headless::advanceClock(250);
+      most = std::max(most, platform::media::bufferedBytes(m_builder));
+    }
+    EXPECT_EQ(position(), 50000000) << c.what;
+    // Two seconds of 44100 Hz stereo at most, whatever the length.
+    EXPECT_GT(most, 0u) << c.what;
+    EXPECT_LE(most, 2u * 44100 * 4) << c.what;
+    // Played through the refills without a gap.
+    EXPECT_LT(longestQuietRun(platform::audio::recordedOutput()), 441u) << c.what;
+    ASSERT_EQ(m_control->Stop(), S_OK);
+    EXPECT_EQ(platform::media::bufferedBytes(m_builder), 0u) << c.what;
   }
 }
 

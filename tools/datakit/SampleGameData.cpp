@@ -859,7 +859,7 @@ std::vector<uint8_t> SampleGameData::midiLoop(const std::vector<int32_t>& notes)
   for (int32_t note : notes) {
     if (note < 0 || note > 127) throw DataError("midi: note out of range");
     const uint8_t n = static_cast<uint8_t>(note);
-    track.insert(track.end(), {0x00, 0x90, n, 0x50, 0x60, 0x80, n, 0x00});  // on, 96 ticks, off
+    track.insert(track.end(), {0x00, 0x90, n, 0x7F, 0x60, 0x80, n, 0x00});  // on at full velocity, 96 ticks, off
   }
   track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
   std::vector<uint8_t> out;

@@ -123,7 +123,11 @@ int32_t SoundPlayerDShow::buildGraph() {
   return 1;
 }
 
-SoundPlayerDShow::~SoundPlayerDShow() { close(); }
+SoundPlayerDShow::~SoundPlayerDShow() {
+  close();
+  std::free(contentType);
+  contentType = nullptr;
+}
 
 void* SoundPlayerDShow::getInterface(int classId) {
   switch (classId) {
@@ -189,8 +193,7 @@ void SoundPlayerDShow::close() {
   tempFileName = nullptr;
   std::free(tempFileNameWide);
   tempFileNameWide = nullptr;
-  std::free(contentType);
-  contentType = nullptr;
+  // The content type stays: getContentType answers it after close as well.
   state = CLOSED;
 }
 

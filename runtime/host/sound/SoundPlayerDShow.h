@@ -10,7 +10,8 @@
 //   freed.
 // - Volume levels 0..100 map to the graph's -10000..0 hundredths of a decibel
 //   (2000 x log10(level / 100), 0 silent) and back.
-// - close is harmless on a closed player; the destructor closes.
+// - close is harmless on a closed player; it frees the two file names but keeps the content type, which
+//   the destructor (closing first) frees.
 #pragma once
 
 #include "classlib/media/javax_microedition_media_Player.h"

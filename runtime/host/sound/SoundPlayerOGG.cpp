@@ -1,18 +1,18 @@
 #include "runtime/host/sound/SoundPlayerOGG.h"
 
 #include "platform/DeviceFiles.h"
-#include "runtime/DebugLog.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
 std::atomic<int32_t> g_liveCount{0};
-
-constexpr int32_t CHUNK = 4096;
 
 }  // namespace
 
@@ -39,20 +39,19 @@ int32_t SoundPlayerOGG::openDecoder() {
   char name[64];
   std::snprintf(name, sizeof name, "\\temp\\sound%d.%s", g_liveCount.load(), "ogg");
   dropTempFileName();
+  closeDecoder();
   tempFileName = strdup(name);
   FILE* out = platform::deviceFopen(name, "wb");
   bool written = out && std::fwrite(fileData, 1, static_cast<size_t>(fileLength), out) == static_cast<size_t>(fileLength);
   if (out && std::fclose(out) != 0) written = false;
-  // Tremor has no ov_fopen: open the file ourselves and hand it over (ov_clear closes it).
+  // Tremor has no ov_fopen: the file is opened here and handed over.
   FILE* in = written ? platform::deviceFopen(name, "rb") : nullptr;
-  if (in && ov_open(in, &decoder, nullptr, 0) == 0) {
-    decoderOpen = 1;
-    streamInfo = *ov_info(&decoder, -1);
+  std::unique_ptr<platform::media::PcmSource> opened = in ? platform::media::openOggFile(in, &streamInfo) : nullptr;
+  if (opened) {
+    decoder = opened.release();
     return 1;
   }
-  if (in) std::fclose(in);
   // The file stays on disk; its name is dropped, so close does not delete it.
-  std::memset(&decoder, 0, sizeof decoder);
   dropTempFileName();
   return 0;
 }
@@ -72,78 +71,39 @@ int32_t SoundPlayerOGG::parseHeader() {
   format.nBlockAlign = static_cast<WORD>(streamInfo.channels * 2);
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
   format.cbSize = 0;
-  duration = static_cast<int64_t>(ov_time_total(&decoder, -1)) * 1000;
+  // Whole milliseconds, as the decoder's own total time gives them.
+  duration = static_cast<int64_t>(decoder->frames() * 1000 / static_cast<uint64_t>(streamInfo.rate)) * 1000;
   return 1;
 }
 
 int32_t SoundPlayerOGG::readSoundFilePcmData(uint8_t** data) {
-  int32_t capacity = CHUNK;
-  int32_t count = 0;
-  auto* work = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity)));
-  if (!work) {
-    g_DebugLog("SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to malloc %d bytes", CHUNK);
-    return -1;
-  }
-  char chunk[CHUNK];
-  int section = 0;
-  for (;;) {
-    long n = ov_read(&decoder, chunk, CHUNK, &section);
-    if (n < 1) break;  // the end, or a decoding error: what came before plays
-    if (count > INT32_MAX - CHUNK - static_cast<int32_t>(n)) break;  // the PCM stays within int32
-    if (count + n > capacity) {
-      capacity += CHUNK;
-      auto* grown = static_cast<uint8_t*>(std::realloc(work, static_cast<size_t>(capacity)));
-      if (!grown) {
-        g_DebugLog("SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to realloc %d bytes",
-                   capacity);
-        std::free(work);
-        closeDecoder();
-        dropTempFileName();
-        return -1;
-      }
-      work = grown;
-    }
-    std::memcpy(work + count, chunk, static_cast<size_t>(n));
-    count += static_cast<int32_t>(n);
-  }
-  // Whole frames only.
-  if (format.nBlockAlign) count -= count % format.nBlockAlign;
-  pcmLength = count;
-  *data = static_cast<uint8_t*>(std::calloc(count > 0 ? static_cast<size_t>(count) : 1, 1));
-  if (!*data) {
-    g_DebugLog("SoundPlayerOGG::readSoundFilePcmData(): *ppData == NULL\n  tried to calloc %d bytes", count);
-    closeDecoder();
-    dropTempFileName();
-    std::free(work);
-    return -1;
-  }
-  std::memcpy(*data, work, static_cast<size_t>(count));
-  closeDecoder();
-  std::free(work);
-  if (count == 0) {
-    std::free(*data);
-    *data = nullptr;
-    return -1;
-  }
-  return count;
+  *data = nullptr;
+  if (!decoder) return -1;
+  std::unique_ptr<platform::media::PcmStream> made =
+      platform::media::PcmStream::create(std::unique_ptr<platform::media::PcmSource>(decoder));
+  decoder = nullptr;
+  uint64_t frames = made ? made->frames() : 0;
+  if (frames == 0) return -1;
+  uint64_t align = format.nBlockAlign;
+  pcmLength = static_cast<int32_t>(std::min<uint64_t>(frames, INT32_MAX / align) * align);
+  stream = made.release();
+  return pcmLength;
 }
 
 void SoundPlayerOGG::close() {
-  if (state.load() != CLOSED) {
-    --g_liveCount;
-    closeDecoder();
-    if (tempFileName) {
-      platform::deviceRemove(tempFileName);
-      dropTempFileName();
-    }
-  }
+  if (state.load() == CLOSED) return;
+  --g_liveCount;
+  closeDecoder();
+  char* name = std::exchange(tempFileName, nullptr);
+  // The stream, and with it the decoder reading the file, goes first.
   closeWave();
+  if (name) platform::deviceRemove(name);
+  std::free(name);
 }
 
 void SoundPlayerOGG::closeDecoder() {
-  if (!decoderOpen) return;
-  ov_clear(&decoder);
-  decoderOpen = 0;
+  delete decoder;
+  decoder = nullptr;
 }
 
 void SoundPlayerOGG::dropTempFileName() {

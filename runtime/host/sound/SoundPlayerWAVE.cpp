@@ -28,6 +28,17 @@ int32_t rateToMilliPercent(DWORD rate) {
 
 void throwIllegalState() { g_Throw(ID_java_lang_IllegalStateException); }
 
+// Ends what plays on the device; a stream's halt also keeps it from writing more.
+void resetOutput(HWAVEOUT device, platform::media::PcmStream* stream) {
+  soundhost::blocking([device, stream] {
+    if (stream) {
+      stream->halt();
+    } else {
+      waveOutReset(device);
+    }
+  });
+}
+
 }  // namespace
 
 SoundPlayerWAVE* SoundPlayerWAVE::create(const int8_t* bytes, int32_t length) {
@@ -136,12 +147,11 @@ void SoundPlayerWAVE::realize() {
     return;
   }
   header.lpData = reinterpret_cast<char*>(pcm);
-  header.dwBufferLength = static_cast<DWORD>(pcmLength);
+  header.dwBufferLength = pcm ? static_cast<DWORD>(pcmLength) : 0;
   std::free(fileData);
   fileData = nullptr;
   if (waveOutGetNumDevs() == 0) return;
-  if (waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&SoundPlayerWAVE::waveOutCallback),
-                  reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+  if (!openOutput()) {
     device = nullptr;
     return;
   }
@@ -152,10 +162,21 @@ void SoundPlayerWAVE::realize() {
   }
 }
 
+bool SoundPlayerWAVE::openOutput() {
+  if (stream) {
+    if (!stream->openDevice(&SoundPlayerWAVE::streamEnded, reinterpret_cast<DWORD_PTR>(this))) return false;
+    device = stream->device();
+    return true;
+  }
+  return waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&SoundPlayerWAVE::waveOutCallback),
+                     reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
+}
+
 void SoundPlayerWAVE::prefetch() {
   if (state.load() == UNREALIZED) realize();
   if (state.load() != REALIZED) return;
-  if (waveOutPrepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) return;
+  // A stream prepares its buffers as it writes them.
+  if (!stream && waveOutPrepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) return;
   DWORD volume = 0;
   if (volumeSupported && waveOutGetVolume(device, &volume) == MMSYSERR_NOERROR) {
     savedDeviceVolume = volume;
@@ -168,9 +189,20 @@ void SoundPlayerWAVE::start() {
   if (state.load() == UNREALIZED) realize();
   if (state.load() == REALIZED) prefetch();
   if (state.load() != PREFETCHED || muted) return;
+  platform::media::PcmStream* output = stream;
+  // The end of an earlier play is called back first, so that it cannot end this one.
+  if (output) soundhost::blocking([output] { output->settle(); });
   // Set before the write: the buffer may finish (and its callback run) before the write returns.
   state.store(STARTED);
-  if (waveOutWrite(device, &header, sizeof header) != MMSYSERR_NOERROR) {
+  bool written = false;
+  if (output) {
+    uint32_t plays = header.dwLoops;
+    // Decodes the first buffers of the stream.
+    soundhost::blocking([output, plays, &written] { written = output->play(0, UINT64_MAX, plays); });
+  } else {
+    written = waveOutWrite(device, &header, sizeof header) == MMSYSERR_NOERROR;
+  }
+  if (!written) {
     int32_t started = STARTED;
     state.compare_exchange_strong(started, PREFETCHED);
   }
@@ -178,14 +210,13 @@ void SoundPlayerWAVE::start() {
 
 void SoundPlayerWAVE::stop() {
   if (state.load() != STARTED) return;
-  HWAVEOUT handle = device;
-  soundhost::blocking([handle] { waveOutReset(handle); });
+  resetOutput(device, stream);
   state.store(PREFETCHED);
 }
 
 void SoundPlayerWAVE::deallocate() {
   if (state.load() != PREFETCHED) return;
-  if (waveOutUnprepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) return;
+  if (!stream && waveOutUnprepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) return;
   state.store(REALIZED);
 }
 
@@ -197,10 +228,16 @@ void SoundPlayerWAVE::closeWave() {
   if (device) {
     if (volumeSupported) waveOutSetVolume(device, savedDeviceVolume);
     // Whatever the state says, nothing may still play from the buffer once it is freed.
-    HWAVEOUT handle = device;
-    soundhost::blocking([handle] { waveOutReset(handle); });
+    resetOutput(device, stream);
   }
   deallocate();
+  if (stream) {
+    // Closes its device, waiting out its callbacks, and frees the decoder.
+    platform::media::PcmStream* closing = stream;
+    stream = nullptr;
+    soundhost::blocking([closing] { delete closing; });
+    device = nullptr;
+  }
   if (device) waveOutUnprepareHeader(device, &header, sizeof header);
   if (device) {
     HWAVEOUT handle = device;
@@ -303,7 +340,12 @@ int32_t SoundPlayerWAVE::setTempo(int32_t tempo) { return setRate(tempo); }
 int32_t SoundPlayerWAVE::getTempo() { return getRate(); }
 
 void SoundPlayerWAVE::waveOutCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
-  if (message != WOM_DONE || instance == 0) return;
+  if (message != WOM_DONE) return;
+  streamEnded(instance);
+}
+
+void SoundPlayerWAVE::streamEnded(DWORD_PTR instance) {
+  if (instance == 0) return;
   // Only the state word: this thread never touches anything else of the runtime.
   int32_t started = STARTED;
   reinterpret_cast<SoundPlayerWAVE*>(instance)->state.compare_exchange_strong(started, PREFETCHED);

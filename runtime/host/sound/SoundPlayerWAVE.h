@@ -1,6 +1,7 @@
 // SoundPlayerWAVE (header class id 101): plays the PCM of a RIFF WAVE file held in memory as one
 // buffer that the wave output loops itself. SoundPlayerOGG derives from it and replaces the three
-// steps that turn the data into a format record and PCM.
+// steps that turn the data into a format record and PCM: it hands its decoder to a stream
+// (platform/PcmStream.h) instead, which the same operations then drive.
 //
 // Guarantees:
 // - The header is read at fixed offsets (the canonical 44 bytes); the PCM length never exceeds the
@@ -11,6 +12,8 @@
 //   and closes the device (waiting out any running callback) before the buffer is freed, so no
 //   callback ever sees a freed player or buffer.
 // - Waits on the device from a runtime thread run in a safe region.
+// - A stream is native and owns its device: its end callback, like the wave output's, writes only the
+//   state word; close deletes it (waiting out its callbacks) before anything else of the player goes.
 #pragma once
 
 #include "classlib/media/javax_microedition_media_Controllable.h"
@@ -18,6 +21,7 @@
 #include "classlib/media/javax_microedition_media_control_RateControl.h"
 #include "classlib/media/javax_microedition_media_control_TempoControl.h"
 #include "classlib/media/javax_microedition_media_control_VolumeControl.h"
+#include "platform/PcmStream.h"
 #include "platform/WaveOut.h"
 #include "runtime/Object.h"
 
@@ -46,6 +50,8 @@ class SoundPlayerWAVE : public Object,
   uint8_t volumeSupported = 0;
   uint8_t muted = 0;
   int64_t duration = 0;
+  // The Ogg player's decoded-as-it-plays output (null for WAVE): it owns the device then.
+  platform::media::PcmStream* stream = nullptr;
 
   ~SoundPlayerWAVE() override;
   void* getInterface(int classId) override;
@@ -91,8 +97,14 @@ class SoundPlayerWAVE : public Object,
 
   // On the wave output's dispatcher: WOM_DONE turns a started player (400) into a prefetched one.
   static void waveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
+  // The same for the end of a stream's play.
+  static void streamEnded(DWORD_PTR instance);
 
  protected:
   // The WAVE close: everything released, state 0 (nothing in state 0).
   void closeWave();
+
+ private:
+  // The device for the format: the stream's when there is one.
+  bool openOutput();
 };

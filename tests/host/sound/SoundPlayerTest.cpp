@@ -375,6 +375,70 @@ TEST_F(SoundTest, OggPlayerNamesDecodesAndCounts) {
   EXPECT_EQ(SoundPlayerOGG::liveCount(), 0);
 }
 
+TEST_F(SoundTest, LongOggPlayerHoldsAboutTwoSecondsDecoded) {
+  std::vector<uint8_t> ogg = fx::encodedOgg(300, 8000, 1);
+  ASSERT_FALSE(ogg.empty()) << "sox and oggenc make the stream";
+  auto* p = static_cast<SoundPlayerOGG*>(create(ogg, nullptr));
+  p->realize();
+  ASSERT_EQ(p->getState(), 200);
+  ASSERT_NE(p->stream, nullptr);
+  EXPECT_EQ(p->getDuration(), 300000000);
+  EXPECT_EQ(p->pcmLength, 300 * 8000 * 2);
+  EXPECT_EQ(p->stream->bufferedBytes(), 0u);
+  p->start();
+  size_t most = 0;
+  for (int i = 0; i < 20; ++i) {
+    platform::headless::advanceClock(250);
+    most = std::max(most, p->stream->bufferedBytes());
+  }
+  EXPECT_EQ(p->getState(), 400);
+  EXPECT_EQ(p->getMediaTime(), 5000000);
+  // Two seconds of 8000 Hz mono at most, of the 4.8 MB the whole sound decodes to.
+  EXPECT_GT(most, 0u);
+  EXPECT_LE(most, 2u * 8000 * 2);
+  p->stop();
+  EXPECT_EQ(p->stream->bufferedBytes(), 0u);
+  p->close();
+}
+
+TEST_F(SoundTest, StreamedOggLoopsWithoutAGap) {
+  std::vector<uint8_t> ogg = fx::encodedOgg(3, 8000, 1);
+  ASSERT_FALSE(ogg.empty()) << "sox and oggenc make the stream";
+  auto* p = static_cast<SoundPlayerOGG*>(create(ogg, nullptr));
+  p->setLoopCount(2);
+  platform::audio::clearRecord();
+  p->start();
+  ASSERT_EQ(p->getState(), 400);
+  EXPECT_GT(p->stream->bufferedBytes(), 0u);
+  EXPECT_LT(p->stream->bufferedBytes(), 3u * 8000 * 2);  // decoded as it plays, not whole
+  platform::headless::advanceClock(5500);
+  EXPECT_EQ(p->getState(), 400);
+  EXPECT_EQ(p->getMediaTime(), 5500000);
+  platform::headless::advanceClock(499);
+  EXPECT_EQ(p->getState(), 400);
+  platform::headless::advanceClock(1);
+  EXPECT_EQ(p->getState(), 300);
+  EXPECT_EQ(p->stream->bufferedBytes(), 0u);
+  // The tone runs on through the seam at 3 s: no stretch of silence longer than a millisecond.
+  std::vector<int16_t> out = platform::audio::recordedOutput();
+  ASSERT_GE(out.size(), 2u * 44100 * 6);
+  size_t run = 0;
+  size_t longest = 0;
+  for (size_t f = 44100 / 10; f < 44100 * 6 - 44100 / 10; ++f) {
+    run = std::abs(out[2 * f]) < 32 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 44u);
+  // Played again from its start, as often.
+  p->start();
+  EXPECT_EQ(p->getState(), 400);
+  platform::headless::advanceClock(5999);
+  EXPECT_EQ(p->getState(), 400);
+  platform::headless::advanceClock(1);
+  EXPECT_EQ(p->getState(), 300);
+  p->close();
+}
+
 TEST_F(SoundTest, OggPlayerOverDataThatIsNoOgg) {
   auto* p = static_cast<SoundPlayerOGG*>(create(tagged("OggS"), nullptr));
   p->realize();
@@ -458,6 +522,8 @@ TEST_F(DShowPlayerTest, FilesAreNumberedByEveryPlayerMade) {
   EXPECT_FALSE(tempFileExists(("sound" + std::to_string(made + 3) + ".amr").c_str()));
   c->close();
   EXPECT_EQ(c->getState(), 0);
+  // Close frees the file names only: the type is still known.
+  EXPECT_EQ(text(c->getContentType()), "audio/amr");
 }
 
 TEST_F(DShowPlayerTest, StatesAndTheEndOfTheStream) {

@@ -1,5 +1,6 @@
 // Players closed while the wave output's callbacks and the looping threads run, on the real clock.
 #include "runtime/host/sound/SoundPlayerDShow.h"
+#include "runtime/host/sound/SoundPlayerOGG.h"
 #include "runtime/host/sound/SoundPlayerWAVE.h"
 #include "tests/host/support/SoundTestSupport.h"
 
@@ -38,6 +39,30 @@ TEST_F(SoundPlayerThreadTest, WavePlayersCloseWhileTheirBuffersFinish) {
     EXPECT_EQ(p->getState(), 0);
   }
   platform::audio::drainCallbacks();
+}
+
+TEST_F(SoundPlayerThreadTest, StreamedOggPlayersStopAndCloseWhileTheirRingsRefill) {
+  std::vector<uint8_t> ogg = fx::encodedOgg(3, 8000, 1);  // longer than a ring: decoded as it plays
+  ASSERT_FALSE(ogg.empty()) << "sox and oggenc make the stream";
+  for (int round = 0; round < 6; ++round) {
+    auto* p = static_cast<SoundPlayerOGG*>(create(ogg, nullptr));
+    p->setLoopCount(2);
+    p->realize();
+    // Eight times as fast (beyond the player's own range), so that its end comes soon.
+    waveOutSetPlaybackRate(p->device, 0x80000);
+    p->start();
+    ASSERT_EQ(p->getState(), 400);
+    if (round % 3 == 0) {
+      // The end of both plays, through the stream's callback.
+      while (p->getState() == 400) std::this_thread::yield();
+      EXPECT_EQ(p->getState(), 300);
+      p->start();
+    }
+    if (round % 3 == 1) p->stop();
+    p->close();
+    EXPECT_EQ(p->getState(), 0);
+  }
+  EXPECT_EQ(SoundPlayerOGG::liveCount(), 0);
 }
 
 TEST_F(SoundPlayerThreadTest, LoopingPlayersStopAndCloseWhileTheirThreadRuns) {
