@@ -169,7 +169,8 @@ PromoWriter SamplePromoData::writer() {
   w.entry(5, w.images({labelled(300, 100, 0x37474F, u"SAMPLE BANNER"), labelled(40, 24, 0xC62828, u"EN")}));
   w.entry(6, w.images({labelled(32, 32, 0x2E7D32, u"1"), labelled(32, 32, 0x1565C0, u"2")}));
   w.entry(7, w.images({labelled(32, 32, 0x6A1B9A, u"1")}));
-  w.entry(8, w.images({labelled(320, 120, 0x37474F, u"EXAMPLE.COM")}));
+  // The boxed page draws its text over the middle of this image.
+  w.entry(8, w.images({labelled(320, 120, 0x37474F, u"")}));
   return w;
 }
 
