@@ -25,6 +25,18 @@ class PromoScreenTest : public PromoModuleTest {
     ASSERT_EQ(s().Plinq_currentItem, item);
     Plinq::paint(g);
   }
+  // The sample with 14 rows in list A (codes RA to RN), more than its page shows.
+  void loadLongListA() {
+    PromoHeader h = SamplePromoData::header();
+    h.listA.clear();
+    Properties properties = promotest::sampleProperties();
+    for (int i = 0; i < 14; ++i) {
+      const std::u16string code = u"R" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+      h.listA.push_back(code);
+      properties.push_back({u"Plinq-ListA-" + code, u"http://example.com/sample/" + code});
+    }
+    load(promotest::sampleWithHeader(h), properties);
+  }
   static void tap(int32_t x, int32_t y) {
     Plinq::pointerPressed(x, y);
     Plinq::pointerReleased(x, y);
@@ -125,15 +137,7 @@ TEST_F(PromoScreenTest, APressOnAListRowMovesTheCursorAndTheReleaseOnItChoosesIt
 }
 
 TEST_F(PromoScreenTest, AListLongerThanTheScreenShowsArrowsWhereTheCursorCanGo) {
-  PromoHeader h = SamplePromoData::header();
-  h.listA.clear();
-  Properties properties = promotest::sampleProperties();
-  for (int i = 0; i < 14; ++i) {
-    const std::u16string code = u"R" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    h.listA.push_back(code);
-    properties.push_back({u"Plinq-ListA-" + code, u"http://example.com/sample/" + code});
-  }
-  load(promotest::sampleWithHeader(h), properties);
+  loadLongListA();
   ASSERT_TRUE(openScreen());
   Image* image = canvas();
   Graphics* g = image->getGraphics();
@@ -169,15 +173,7 @@ TEST_F(PromoScreenTest, AListLongerThanTheScreenShowsArrowsWhereTheCursorCanGo) 
 }
 
 TEST_F(PromoScreenTest, TapsOnALayoutOfALongerListHitOnlyTheRowsTheListHas) {
-  PromoHeader h = SamplePromoData::header();
-  h.listA.clear();
-  Properties properties = promotest::sampleProperties();
-  for (int i = 0; i < 14; ++i) {
-    const std::u16string code = u"R" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    h.listA.push_back(code);
-    properties.push_back({u"Plinq-ListA-" + code, u"http://example.com/sample/" + code});
-  }
-  load(promotest::sampleWithHeader(h), properties);
+  loadLongListA();
   ASSERT_TRUE(openScreen());
   Image* image = canvas();
   showItem(4, image->getGraphics());
