@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# The Debian 12 packages the build, the tests and the game need. Sourced by tools/run.sh and
-# tools/test-all.sh.
+# The Debian 12 packages the build, the tests and the game need (clang 14 and its libFuzzer runtime
+# for the fuzz tree). Sourced by tools/run.sh, tools/test-all.sh and tools/fuzz-smoke.sh.
 SKARNFELL_PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -9,6 +9,7 @@ SKARNFELL_PACKAGES=(
   libvorbisidec-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
   sox vorbis-tools
   libcurl4-openssl-dev ca-certificates libssl-dev openssl
+  clang-14 libclang-rt-14-dev
 )
 
 # The packages dpkg does not report as installed, on one line.

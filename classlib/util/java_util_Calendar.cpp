@@ -65,8 +65,20 @@ java_util_Calendar* java_util_Calendar::getInstance() {
   return s->java_util_Calendar_sharedInstance;
 }
 
+namespace {
+
+// Every computation reads the zone: a null one is refused where it is given, so none is ever stored.
+bool zoneGiven(java_util_TimeZone* zone) {
+  if (Application::nullCheck(zone)) return true;
+  g_Throw(ID_java_lang_NullPointerException);
+  return false;
+}
+
+}  // namespace
+
 java_util_Calendar* java_util_Calendar::getInstanceWithZone(java_util_TimeZone* newZone) {
   CallTraceGuard trace("java_util_Calendar::getInstanceWithZone");
+  if (!zoneGiven(newZone)) return nullptr;
   java_util_Calendar* calendar = getInstance();
   if (!Application::nullCheck(calendar)) return nullptr;
   calendar->setTimeZone(newZone);
@@ -78,6 +90,7 @@ java_util_TimeZone* java_util_Calendar::getTimeZone() { return zone; }
 
 void java_util_Calendar::setTimeZone(java_util_TimeZone* newZone) {
   CallTraceGuard trace("java_util_Calendar::setTimeZone");
+  if (!zoneGiven(newZone)) return;
   zone = newZone;
   if (!timeValid) {
     computeTime();

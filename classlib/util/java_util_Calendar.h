@@ -66,8 +66,10 @@ class java_util_Calendar : public Object {
   void initFields();
   void init();
   static java_util_Calendar* getInstance();
+  // A null zone (logged) makes NullPointerException pending and changes nothing.
   static java_util_Calendar* getInstanceWithZone(java_util_TimeZone* newZone);
   java_util_TimeZone* getTimeZone();
+  // A null zone (logged) makes NullPointerException pending and changes nothing.
   void setTimeZone(java_util_TimeZone* newZone);
   void setTimeInMillis(int64_t t);
   int64_t getTimeInMillis();

@@ -10,24 +10,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
-// Appends value to a short list of the actor core; the position, or -1 when it is full.
-int32_t append(ShortArray* list, int32_t& count, int32_t value, const char* what) {
-  if (!list || count < 0 || count >= list->m_length) {
-    g_DebugLog("%s: list full, level object %d left out", what, value);
-    return -1;
-  }
-  list->data()[count] = static_cast<int16_t>(value);
-  return count++;
+bool holds(JavaArray* table, int32_t i) { return table && i >= 0 && i < table->m_length; }
+
+// The test seam of the camera and the effects draws the construction's jitter as well.
+int32_t drawRandom(int32_t min, int32_t max) {
+  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
 }
 
-bool holds(JavaArray* table, int32_t i) { return table && i < table->m_length; }
+template <class A>
+A* filled(std::initializer_list<int32_t> values) {
+  A* a = newArray<A>(static_cast<int64_t>(values.size()));
+  return a ? A::initElements(a, values) : nullptr;
+}
+
+constexpr int32_t WEAPON_ROWS[3][6] = {
+    {60, 600, 10, 9, 8, 12}, {200, 600, 10, 9, 8, 13}, {200, 600, 10, 9, 8, 14}};
+constexpr int32_t SALVO_OFFSETS[4][2] = {{8192, 28672}, {14080, 25600}, {7680, 16640}, {6912, 13824}};
+constexpr int32_t TRAIL_LENGTH = 20;
+
+}  // namespace
 
 // Every level-object table has row i. The loader makes them all of one length; a level index from a
-// checkpoint snapshot is only as good as the save it came from.
-bool hasLevelObject(int32_t i) {
+// checkpoint snapshot or a link is only as good as the data it came from.
+bool cActor::hasLevelObject(int32_t i) {
   GameStatics& s = gameStatics();
   return i < s.cActor_objectCount && holds(s.cActor_objectKinds, i) && holds(s.cActor_objectScripts, i) &&
          holds(s.cActor_objectShapes, i) && holds(s.cActor_objectX, i) && holds(s.cActor_objectY, i) &&
@@ -35,15 +44,10 @@ bool hasLevelObject(int32_t i) {
          holds(s.cActor_objectHalfY, i) && holds(s.cActor_objectParams, i) && holds(s.cActor_objectLinks, i);
 }
 
-// The test seam of the camera and the effects draws the construction's jitter as well.
-int32_t drawRandom(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
+int32_t cActor::paramAt(int32_t i) {
+  ShortArray* params = m_params;
+  return params && i >= 0 && i < params->m_length ? params->data()[i] : 0;
 }
-
-// Parameter k of the actor's level object; 0 when the object has fewer.
-int32_t param(ShortArray* params, int32_t k) { return params && k < params->m_length ? params->data()[k] : 0; }
-
-}  // namespace
 
 void* cActor::getInterface(int classId) {
   if (classId == ID_IDefines) return static_cast<IDefines*>(this);
@@ -157,9 +161,9 @@ void cActor::initSceneryBox() {
       b[3] = x + hw;
       b[2] = b[5] = z;
     } else {
-      const int32_t c = param(self->m_params, 0) * 256;
-      const int32_t w = param(self->m_params, 1) * 256;
-      const int32_t r = param(self->m_params, 2) * 256;
+      const int32_t c = self->paramAt(0) * 256;
+      const int32_t w = self->paramAt(1) * 256;
+      const int32_t r = self->paramAt(2) * 256;
       b[0] = std::min(x - hw, x - hw + c - w);
       b[3] = std::max(x + hw, x + hw + c + w);
       b[2] = std::min(z, z + r);
@@ -189,17 +193,35 @@ void cActor::initPlayerHealth() {
   self->m_health = self->m_maxHealth = values->data()[upgrade];
 }
 
-void cActor::staticInit() {}
-
-int32_t cActor::addActiveLevelBox(int32_t levelIndex) {
-  cGame::recordStubCall("cActor::addActiveLevelBox", levelIndex);
-  GameStatics& s = gameStatics();
-  return append(s.cActor_activeBoxes, s.cActor_activeBoxCount, levelIndex, "cActor::addActiveLevelBox");
+// The tables the behaviours read. The values of the other statics are their rows' initial values;
+// the per-level tables (box slots, level boxes, zones, the lock-on lists) are made by cGame::clearWorld.
+void cActor::staticInit() {
+  ObjectArray* weapons = newObjectArray(3, ID_ShortArray);
+  gameStatics().cActor_weaponTable = weapons;
+  for (int32_t k = 0; weapons && k < 3; ++k) {
+    const int32_t* w = WEAPON_ROWS[k];
+    ShortArray* row = filled<ShortArray>({w[0], w[1], w[2], w[3], w[4], w[5]});
+    gameStatics().cActor_weaponTable->data()[k] = row;
+  }
+  IntArray* t = filled<IntArray>({0x679DA0, 0x266D71, 0x76B3B6, 0x2B7C81, 0x93E0E3, 0x359BA1, 0xA1F3F7, 0x55C3C9,
+                                  0xA1F3F7, 0x55C3C9, 0x93E0E3, 0x359BA1, 0x76B3B6, 0x2B7C81, 0x679DA0, 0x266D71});
+  gameStatics().cActor_beamColoursUp = t;
+  t = filled<IntArray>({0xFB5569, 0xDB4A5B, 0xFA253E, 0xDA2036, 0xE10C25, 0xB40A1E, 0xAF091D, 0x7D0615, 0xAF091D,
+                        0x7D0615, 0xE10C25, 0xB40A1E, 0xFA253E, 0xDA2036, 0xFB5569, 0xDB4A5B});
+  gameStatics().cActor_beamColoursSide = t;
+  t = filled<IntArray>({3, 7, 11, 15});
+  gameStatics().cActor_salvoFrames = t;
+  ObjectArray* offsets = newObjectArray(4, ID_IntArray);
+  gameStatics().cActor_salvoOffsets = offsets;
+  for (int32_t k = 0; offsets && k < 4; ++k) {
+    IntArray* pair = filled<IntArray>({SALVO_OFFSETS[k][0], SALVO_OFFSETS[k][1]});
+    gameStatics().cActor_salvoOffsets->data()[k] = pair;
+  }
+  t = newArray<IntArray>(TRAIL_LENGTH);
+  gameStatics().cActor_trailX = t;
+  t = newArray<IntArray>(TRAIL_LENGTH);
+  gameStatics().cActor_bossTrailX = t;
 }
-
-void cActor::linkCarrierChildren() { cGame::recordStubCall("cActor::linkCarrierChildren"); }
-
-void cActor::releaseBoxSlot(int32_t slot) { cGame::recordStubCall("cActor::releaseBoxSlot", slot); }
 
 void cActor::updatePlayer(cActor* player) { cGame::recordStubCall("cActor::updatePlayer", player ? player->m_type : -1); }
 

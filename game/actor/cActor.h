@@ -8,8 +8,12 @@
 // actor's reference field holds it.
 //
 // The actor behaviours and painters are not here yet: construction covers the common part (level
-// object, scenery box, the player's health), and the player's updates, the target cursor and the box
-// slots are recording stand-ins (cGame::stubCalls() lists their calls in order).
+// object, scenery box, the player's health), and the player's updates and the target cursor's update
+// are recording stand-ins (cGame::stubCalls() lists their calls in order).
+//
+// Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
+// and released only by the actor that owns it, so a slot handed on to another actor is never changed by
+// its previous owner; each allocation gives the slot a fresh box.
 #pragma once
 
 #include "game/world/IDefines.h"
@@ -127,6 +131,22 @@ struct ObjectFlags {
     OPTION_800 = 0x800,
     OPTION_2000 = 0x2000,
     OPTION_4000 = 0x4000,
+  };
+};
+
+// Bits of a box slot's flag word (cActor_slotFlags).
+struct BoxSlotFlags {
+  enum : int32_t {
+    DISABLED = 0x1,  // a collected item, a sprung trap: every probe skips it
+    LEDGE = 0x2,
+    LEDGE_OPEN_BEHIND = 0x8,
+    PUSHABLE = 0x200,
+    FREE = 0x400,  // skipped by everything
+    CLIMB = 0x800,
+    ARMED = 0x1000,
+    TRAP = 0x2000,
+    HAZARD_A = 0x4000,
+    HAZARD_B = 0x8000,
   };
 };
 
@@ -269,19 +289,67 @@ class cActor : public Object, public IDefines {
   // player-type record makes the actor the player.
   static int32_t loadState(cActor* actor, ByteArray* data, int32_t offset);
 
-  // ---- box slots, lists and the player (stand-ins until the actor behaviours) ----
-  static void releaseBoxSlot(int32_t slot);
+  // Parameter i of the actor's level object; 0 past the parameters or without any.
+  int32_t paramAt(int32_t i);
+
+  // ---- the player (stand-ins until the actor behaviours) ----
   static void updatePlayer(cActor* player);
   static void updatePlayerForm24(cActor* player);
   static void updatePlayerForm25(cActor* player);
   static void updateTargetCursor(cActor* cursor);
   static void setPlayerState(cActor* player, int32_t state);
 
+  // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----
+  static constexpr int32_t BOX_SLOTS = 800;
+  // The lowest free slot below the count, else the slot at the count (which then grows), given a
+  // fresh zeroed box and this actor as its owner; -1 (logged) when every slot is taken. The caller
+  // stores it in m_boxSlot.
+  int32_t allocBoxSlot();
+  // Frees the slot (nothing for a negative one) and trims free slots off the top of the count.
+  static void releaseBoxSlot(int32_t slot);
+  // Frees m_boxSlot when this actor owns it; a slot handed on to another actor stays theirs.
+  void releaseOwnBoxSlot();
+  // The slot's box becomes the array itself (the box then follows m_box) / its six values. Nothing
+  // without a slot of this actor's own.
+  void setBoxSlotBox(IntArray* box);
+  void setBoxSlotExtents(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
   // Appends a level object to the trigger-zone list / the active level boxes: the position in it,
   // or -1 when the list is full or missing.
   static int32_t addTriggerZone(int32_t levelIndex);
   static int32_t addActiveLevelBox(int32_t levelIndex);
+  // After a level reset: each block learns which of its linked child blocks were built; a block with
+  // children takes their number (those that can be hit) as its health unless it can be hit itself.
   static void linkCarrierChildren();
+  // The draw-list position (the list ascends in m_y) where depth y lies; never past the last entry.
+  static int32_t findDrawListIndexByDepth(int32_t y);
+  // The walking enemies' probes of a point: m_flags with PROBE_BLOCKED (and the level box's
+  // PROBE_BOX_32 / PROBE_BOX_64) set when a level box or another actor's slot holds it. The second
+  // lets blocks and beam hazards through and marks IN_BEAM instead; slots are taken in index order, so
+  // a later block clears what an earlier slot set.
+  int32_t probeActorBoxes(int32_t x, int32_t y, int32_t z);
+  int32_t probeActorRect(int32_t x, int32_t y, int32_t z);
+  // Inside the box {x1, y1, z1, x2, y2, z2}, bounds included; a flat box (z1 == z2) holds every height.
+  static bool pointInBox(int32_t x, int32_t y, int32_t z, IntArray* box);
+
+  // ---- animation (game/actor/cActor_animation.cpp) ----
+  // A different animation starts at its first frame; the same one goes on.
+  void setAnimation(int32_t animation);
+  // One tick of the animation over cActor_sprites / the shared sprites; a negative frame time holds it,
+  // a frame of duration 0 stays, the last frame wraps to the first.
+  void updateAnimation();
+  void updateSharedAnimation();
+  // On the last frame with its last tick (or a frame of duration 0) due; also without a sprite, and for
+  // an animation the sprite does not have.
+  bool isAnimationFinished();
+  bool isSharedAnimationFinished();
+  // An effect's step: it follows m_target, animates and counts m_effectTime down; true once both have
+  // run out (an effect without a target then leaves the secondary list).
+  bool updateEffect();
+  // m_localRect = the rectangle of what the actor shows at (0, 0): the animation frame, or while held
+  // the module m_animation, else the frame m_frame. Unchanged without a sprite.
+  IntArray* computeFrameRect();
+  // A one-shot effect: animates, and leaves the secondary list when its animation ends.
+  void updateOneShot();
 
   // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view. Until the
@@ -354,23 +422,67 @@ class cActor : public Object, public IDefines {
   // The damage table, made (and kept reachable) on first use; null when it cannot be made.
   static ShortArray* damageTableOf(cActor* actor);
 
-  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes; the answers of the
-  // two queries are the test seams below.
+  // Level-script opcode 7: modes 0-2, 7, 8 give state 0 and modes 3-6 state 1; in state 0 the actor
+  // stands 100 units above the level object, in state 1 the value is stored (cActor_placementValue).
+  static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
+
+  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes; the answer of the
+  // distance is the test seam below.
   static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
   static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
                              int32_t damage, int32_t radius, int32_t mask);
-  static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
   static void setPlayMode(cActor* player, int32_t mode);
-  static void setSubMode(cActor* actor, int32_t mode);
-  static void setPlayerViewMode(bool on);
   static int32_t distanceToLevelObject(cActor* actor, int32_t levelIndex);
-  static bool canPlayerAct(cActor* player);
   static void takeDamage(cActor* actor, int32_t amount, cActor* source);
   static inline int32_t s_testDistance = 0;
-  static inline bool s_testCanAct = false;
+
+  // ---- small queries and routines (game/actor/cActor_queries.cpp) ----
+  // By type: the player and type 112 through their own setters, the types that keep a sub-mode store
+  // it, the others ignore it.
+  static void setSubMode(cActor* actor, int32_t mode);
+  // The player's and type 112's sub-mode setters; until their behaviours land they only store the mode.
+  void setPlayerSubMode(int32_t mode);
+  void setSubModeType112(int32_t mode);
+  // From the position to the visual centre (24.8): across, and up.
+  int32_t getCentreOffsetX();
+  int32_t getCentreHeight();
+  // m_facing = the nearest of `directions` equal sectors to (dx, dy), sector 0 centred on angle 0.
+  void setFacingToward(int32_t dx, int32_t dy, int32_t directions);
+  // The two-part enemy may be locked on and hurt: by its state and the player's cell of its grid.
+  bool isLockOnCandidate();
+  // The HUD lights the action button: a liftable object just ahead of the player, or an enemy to grab.
+  static bool canPlayerAct(cActor* player);
+  // Life timers of the short-lived secondary actors (types 67, 68, 69).
+  void decrementLifeAndExpire();
+  void followPlayerForLife();
+  void decrementTimerAndExpire();
+  // Past the running actor script's current instruction; true when none runs or it has ended.
+  bool stepScript();
+  // The main-list actor of entry n of the lock-on list; null outside the list or for an emptied slot.
+  static cActor* getLockOnTarget(int32_t n);
+
+  // ---- state setters (game/actor/cActor_states.cpp) ----
+  // Each stores the state after its entry actions.
+  void setObjectState(int32_t state);
+  void setNodeState(int32_t state);
+  void setWalkerState(int32_t state);
+  void setTargetCursorState(int32_t state);
+  // The player's side view (level script): its side and the camera's offset; nothing when unchanged.
+  static void setPlayerViewMode(bool on);
+  // The two-part enemy's part pools back to full.
+  static void resetPartCounters();
 
  private:
   void initFromLevelObject(int32_t levelIndex);
   void initSceneryBox();
   void initPlayerHealth();
+  // Row i of every level-object table exists.
+  static bool hasLevelObject(int32_t i);
+  // m_boxSlot when it is a slot of the table that this actor owns, else -1.
+  int32_t ownBoxSlot();
+  void changeSlotFlags(int32_t set, int32_t clear);
+  int32_t probeSlots(int32_t x, int32_t y, int32_t z, bool letThrough);
+  void faceTargetObject(int32_t directions);
+  void updateAnimationIn(ObjectArray* sprites);
+  bool isAnimationFinishedIn(ObjectArray* sprites);
 };

@@ -121,7 +121,7 @@ int32_t cActor::saveState(ByteArray* buffer, int32_t offset) {
   for (int32_t k = 0; hasTable && k < DAMAGE_TABLE_SIZE; ++k) w.s16(table->data()[k]);
   if (player) {
     GameStatics& s = gameStatics();
-    for (int32_t v : {s.cActor_probeResult, s.cActor_playerHeat, s.cActor_gauge, m_vx, m_vy, m_vz}) w.s16(v);
+    for (int32_t v : {s.cActor_probeResult, s.cGame_playerGauge, s.cActor_gauge, m_vx, m_vy, m_vz}) w.s16(v);
   }
   return w.at() - offset;
 }
@@ -184,7 +184,7 @@ int32_t cActor::loadState(cActor* actor, ByteArray* data, int32_t offset) {
   if (player) {
     GameStatics& s = gameStatics();
     s.cActor_probeResult = r.s16();
-    s.cActor_playerHeat = r.s16();
+    s.cGame_playerGauge = r.s16();
     s.cActor_gauge = r.s16();
     actor->m_vx = r.s16();
     actor->m_vy = r.s16();

@@ -8,8 +8,11 @@
 // What it guarantees against bad data: the loader stops at the end of the blob and any fault in it
 // (overrun, impossible count or length, unknown module kind, more than 16 palettes) leaves the sprite
 // empty, as null data does; every index taken from the tables or from callers is checked before it is
-// used, so a bad one paints or answers nothing; nesting of frames is bounded. Only the game thread uses
-// sprites: the scratch buffers, the measure state and the pools are unguarded statics.
+// used, so a bad one paints or answers nothing. Nesting of frames is bounded three ways: a frame that
+// reaches itself through nested frames is emptied by the loader, nesting goes at most MAX_NESTING deep,
+// and one paint, count or measure of a frame visits at most MAX_FRAME_MODULE_VISITS frame modules. Only
+// the game thread uses sprites: the scratch buffers, the measure state and the pools are unguarded
+// statics.
 //
 // ASprite is never made itself: the game makes only ASpriteEx (game/sprite/ASpriteEx.h).
 #pragma once
@@ -47,6 +50,10 @@ class ASprite : public Object {
   static constexpr int32_t SCRATCH_SIZE = 76800;
   // Deepest nesting of frames the painters and counters follow.
   static constexpr int32_t MAX_NESTING = 16;
+  // Most frame modules (nested ones included) one paint, count or measure of a frame visits. Without
+  // it, frames naming the next frame 255 times, level after level, would be followed 255^16 times;
+  // the largest frame of the sample data visits 14.
+  static constexpr int32_t MAX_FRAME_MODULE_VISITS = 1024;
 
   // Module kinds.
   enum : int8_t { KIND_IMAGE, KIND_RECT, KIND_FILL_RECT, KIND_ARC, KIND_FILL_ARC, KIND_SIZE, KIND_TRIANGLE,
@@ -280,12 +287,13 @@ class ASprite : public Object {
   static String* splitText(ASprite* font, String* text, int32_t width);
 
  protected:
-  // Painting with the nesting depth counted.
+  // Painting and counting with the nesting depth and the frame modules left to visit counted; each
+  // frame module visited takes one visit, and none is visited once they are used up.
   void paintFrameDepth(javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags,
-                       int32_t a, int32_t b, int32_t depth);
+                       int32_t a, int32_t b, int32_t depth, int32_t& visits);
   void paintFrameModuleDepth(javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t index, int32_t x,
-                             int32_t y, int32_t flags, int32_t a, int32_t b, int32_t depth);
-  int32_t countFrameModulesDepth(int32_t frame, int32_t depth);
+                             int32_t y, int32_t flags, int32_t a, int32_t b, int32_t depth, int32_t& visits);
+  int32_t countFrameModulesDepth(int32_t frame, int32_t depth, int32_t& visits);
   void paintImageModule(javax_microedition_lcdui_Graphics* g, int32_t module, int32_t x, int32_t y, int32_t w,
                         int32_t h, int32_t flags);
   void paintShapeModule(javax_microedition_lcdui_Graphics* g, int32_t module, int32_t x, int32_t y, int32_t w,
@@ -298,6 +306,9 @@ class ASprite : public Object {
   bool validModule(int32_t module);
   bool validFrame(int32_t frame);
   void measureFrameRects();
+  // Empties every frame that reaches itself through nested frames (logged): such a frame paints,
+  // counts and measures nothing.
+  void refuseNestingCycles();
 };
 
 // The game thread's statics block (game/GameStatics.h), for the sprite sources.

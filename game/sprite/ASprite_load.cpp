@@ -10,6 +10,8 @@
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace spritedata;
@@ -338,6 +340,55 @@ void readImageData(ASprite* s, BlobReader& r) {
   }
 }
 
+// Tarjan's strongly connected components over the frames, each nested frame module an edge, walked
+// without recursion (hostile data can chain thousands of frames). A frame lies on a cycle when its
+// component holds another frame or it nests itself. entries(f) is frame f's entry count, nested(f, k)
+// the frame its entry k nests or -1.
+template <class Entries, class Nested>
+std::vector<char> framesOnCycles(int32_t n, Entries entries, Nested nested) {
+  const size_t count = static_cast<size_t>(std::max(n, 0));
+  std::vector<int32_t> order(count, -1), low(count, 0), component;
+  std::vector<char> onStack(count, 0), selfNested(count, 0), onCycle(count, 0);
+  std::vector<std::pair<int32_t, int32_t>> walk;  // frame, next entry
+  int32_t counter = 0;
+  auto enter = [&](int32_t f) {
+    order[f] = low[f] = counter++;
+    component.push_back(f);
+    onStack[f] = 1;
+    walk.emplace_back(f, 0);
+  };
+  for (int32_t root = 0; root < n; ++root) {
+    if (order[root] >= 0) continue;
+    enter(root);
+    while (!walk.empty()) {
+      const int32_t f = walk.back().first;
+      const int32_t k = walk.back().second++;
+      if (k < entries(f)) {
+        const int32_t t = nested(f, k);
+        if (t < 0) continue;
+        if (t == f) selfNested[f] = 1;
+        if (order[t] < 0)
+          enter(t);
+        else if (onStack[t])
+          low[f] = std::min(low[f], order[t]);
+        continue;
+      }
+      walk.pop_back();
+      if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[f]);
+      if (low[f] != order[f]) continue;
+      const bool cycle = component.back() != f || selfNested[f];
+      int32_t member;
+      do {
+        member = component.back();
+        component.pop_back();
+        onStack[member] = 0;
+        onCycle[member] = cycle;
+      } while (member != f);
+    }
+  }
+  return onCycle;
+}
+
 }  // namespace
 
 void ASprite::loadFromData(ByteArray* data, int32_t offset) { load(data, offset, 0xFFFFFF, 1); }
@@ -352,6 +403,7 @@ void ASprite::load(ByteArray* data, int32_t offset, int32_t, int32_t) {
   readFrames(this, r);
   readAnimFrames(this, r);
   readAnims(this, r);
+  if (!r.failed()) refuseNestingCycles();
   if (!r.failed() && m_moduleCount > 0) {
     readImageData(this, r);
     if (!r.failed()) {
@@ -362,6 +414,26 @@ void ASprite::load(ByteArray* data, int32_t offset, int32_t, int32_t) {
     if (!r.failed() && (m_flags & FLAG_MEASURE_FRAMES) && getFrameCount() > 0) measureFrameRects();
   }
   if (r.failed()) clearLoadedData();
+}
+
+void ASprite::refuseNestingCycles() {
+  const int32_t n = getFrameCount();
+  auto entries = [this](int32_t f) { return u8(m_frameModuleCount, f); };
+  auto nested = [this](int32_t f, int32_t k) {
+    const int32_t e = frameEntry(f, k);
+    if (e < 0 || !(u8(m_fmoduleFlags, e) & 0x10)) return -1;
+    const int32_t target = getFrameModuleIndex(f, k);
+    return validFrame(target) ? target : -1;
+  };
+  const std::vector<char> onCycle = framesOnCycles(n, entries, nested);
+  int32_t refused = 0, first = -1;
+  for (int32_t f = 0; f < n; ++f) {
+    if (!onCycle[static_cast<size_t>(f)]) continue;
+    m_frameModuleCount->data()[f] = 0;
+    if (refused++ == 0) first = f;
+  }
+  if (refused > 0)
+    g_DebugLog("ASprite::load: %d frames nest themselves (the first is frame %d): they paint nothing", refused, first);
 }
 
 void ASprite::measureFrameRects() {

@@ -82,23 +82,27 @@ int32_t ASprite::getShapeParamIndex(int32_t module) {
 }
 
 void ASprite::paintFrame(Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags, int32_t a, int32_t b) {
-  paintFrameDepth(g, frame, x, y, flags, a, b, 0);
+  int32_t visits = MAX_FRAME_MODULE_VISITS;
+  paintFrameDepth(g, frame, x, y, flags, a, b, 0, visits);
 }
 
 void ASprite::paintFrameDepth(Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags, int32_t a, int32_t b,
-                              int32_t depth) {
+                              int32_t depth, int32_t& visits) {
   if (depth > MAX_NESTING || !validFrame(frame)) return;
   const int32_t n = u8(m_frameModuleCount, frame);
-  for (int32_t i = 0; i < n; ++i) paintFrameModuleDepth(g, frame, i, x, y, flags, a, b, depth);
+  for (int32_t i = 0; i < n && visits > 0; ++i) paintFrameModuleDepth(g, frame, i, x, y, flags, a, b, depth, visits);
 }
 
 void ASprite::paintFrameModule(Graphics* g, int32_t frame, int32_t index, int32_t x, int32_t y, int32_t flags,
                                int32_t a, int32_t b) {
-  paintFrameModuleDepth(g, frame, index, x, y, flags, a, b, 0);
+  int32_t visits = MAX_FRAME_MODULE_VISITS;
+  paintFrameModuleDepth(g, frame, index, x, y, flags, a, b, 0, visits);
 }
 
 void ASprite::paintFrameModuleDepth(Graphics* g, int32_t frame, int32_t index, int32_t x, int32_t y, int32_t flags,
-                                    int32_t a, int32_t b, int32_t depth) {
+                                    int32_t a, int32_t b, int32_t depth, int32_t& visits) {
+  if (visits <= 0) return;
+  --visits;
   const int32_t k = frameEntry(frame, index);
   if (k < 0) return;
   int32_t fl = u8(m_fmoduleFlags, k);
@@ -138,7 +142,7 @@ void ASprite::paintFrameModuleDepth(Graphics* g, int32_t frame, int32_t index, i
   if (!nested)
     paintModule(g, m, x + ox, y + oy, fl & 15);
   else
-    paintFrameDepth(g, m, x + ox, y + oy, fl & 15, a, b, depth + 1);
+    paintFrameDepth(g, m, x + ox, y + oy, fl & 15, a, b, depth + 1, visits);
 }
 
 void ASprite::paintAnimFrame(Graphics* g, int32_t anim, int32_t entry, int32_t x, int32_t y, int32_t flags, int32_t a,

@@ -35,16 +35,22 @@ int32_t ASprite::getFrameCount() { return length(m_frameModuleCount); }
 int32_t ASprite::getAnimCount() { return length(m_animLength); }
 int32_t ASprite::getFrameModuleCount(int32_t frame) { return u8(m_frameModuleCount, frame); }
 
-int32_t ASprite::countFrameModules(int32_t frame) { return countFrameModulesDepth(frame, 0); }
+int32_t ASprite::countFrameModules(int32_t frame) {
+  int32_t visits = MAX_FRAME_MODULE_VISITS;
+  return countFrameModulesDepth(frame, 0, visits);
+}
 
-int32_t ASprite::countFrameModulesDepth(int32_t frame, int32_t depth) {
+// Frame modules past the visits are not counted.
+int32_t ASprite::countFrameModulesDepth(int32_t frame, int32_t depth, int32_t& visits) {
   if (depth > MAX_NESTING || !validFrame(frame)) return 0;
   const int32_t n = u8(m_frameModuleCount, frame);
-  int32_t count = n;
-  for (int32_t k = 0; k < n; ++k) {
+  int32_t count = 0;
+  for (int32_t k = 0; k < n && visits > 0; ++k) {
+    --visits;
     const int32_t e = frameEntry(frame, k);
-    if (e < 0 || !(u8(m_fmoduleFlags, e) & 0x10)) continue;
-    count += countFrameModulesDepth(getFrameModuleIndex(frame, k), depth + 1) - 1;
+    count += e >= 0 && (u8(m_fmoduleFlags, e) & 0x10)
+                 ? countFrameModulesDepth(getFrameModuleIndex(frame, k), depth + 1, visits)
+                 : 1;
   }
   return count;
 }

@@ -1,6 +1,6 @@
 // cActor: the actor calls of the level script, the events and the trigger zones: lookups by level
-// object, the trigger-zone list, the end of an event, and recording stand-ins of the effects and the
-// player's modes until the actor behaviours land.
+// object, the trigger-zone list, the end of an event, and recording stand-ins of the effects, the play
+// modes and the damage until the actor behaviours land.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -30,15 +30,17 @@ int32_t listed(ObjectArray* list, int32_t count) {
   return count < list->m_length ? count : list->m_length;
 }
 
-bool madeFrom(cActor* a, int32_t levelIndex) {
+// A walking holder that is leaving (animation 21) no longer answers for its level object in the main
+// list; the draw list makes no such exception.
+bool madeFrom(cActor* a, int32_t levelIndex, bool passLeavingHolder) {
   return a && a->m_levelIndex == levelIndex &&
-         !(a->m_type == HOLDER_TYPE && a->m_animation == HOLDER_LEAVING_ANIMATION);
+         !(passLeavingHolder && a->m_type == HOLDER_TYPE && a->m_animation == HOLDER_LEAVING_ANIMATION);
 }
 
-cActor* lastMadeFrom(ObjectArray* list, int32_t count, int32_t levelIndex) {
+cActor* lastMadeFrom(ObjectArray* list, int32_t count, int32_t levelIndex, bool passLeavingHolder) {
   for (int32_t i = listed(list, count) - 1; i >= 0; --i) {
     cActor* a = actorAt(list, i);
-    if (madeFrom(a, levelIndex)) return a;
+    if (madeFrom(a, levelIndex, passLeavingHolder)) return a;
   }
   return nullptr;
 }
@@ -46,11 +48,11 @@ cActor* lastMadeFrom(ObjectArray* list, int32_t count, int32_t levelIndex) {
 }  // namespace
 
 cActor* cActor::findActorByLevelIndex(int32_t levelIndex) {
-  return lastMadeFrom(S().cGame_actorList, S().cGame_actorCount, levelIndex);
+  return lastMadeFrom(S().cGame_actorList, S().cGame_actorCount, levelIndex, true);
 }
 
 cActor* cActor::findDrawnActorByLevelIndex(int32_t levelIndex) {
-  return lastMadeFrom(S().cGame_drawList, S().cGame_drawListCount, levelIndex);
+  return lastMadeFrom(S().cGame_drawList, S().cGame_drawListCount, levelIndex, false);
 }
 
 ObjectArray* cActor::findActorsByLevelIndex(int32_t levelIndex) {
@@ -90,10 +92,14 @@ void cActor::endScriptedEvent() {
   GameStatics& s = S();
   if (ObjectArray* cast = s.cGame_eventCast)
     for (int32_t i = 0; i < cast->m_length; ++i) cast->data()[i] = nullptr;
+  // The event's conditions start over; its closing steps keep their flags.
   const int32_t e = s.cGame_eventId;
   if (s.cGame_eventStepFlags && e >= 0 && e < s.cGame_eventStepFlags->m_length)
-    if (auto* flags = static_cast<ShortArray*>(s.cGame_eventStepFlags->data()[e]))
-      for (int32_t j = 0; j < flags->m_length; ++j) flags->data()[j] = 0;
+    if (auto* flags = static_cast<ShortArray*>(s.cGame_eventStepFlags->data()[e])) {
+      ShortArray* counts = s.cGame_eventConditionCount;
+      const int32_t conditions = counts && e < counts->m_length ? counts->data()[e] : 0;
+      for (int32_t j = 0; j < conditions && j < flags->m_length; ++j) flags->data()[j] = 0;
+    }
   s.cGame_eventId = -1;
   if (s.cGame_messageTime <= 0) {
     s.cGame_scriptedEventRunning = 0;
@@ -121,29 +127,13 @@ void cActor::spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32
   if (mask) cGame::recordStubCall("cActor::spawnExplosion:mask", mask);
 }
 
-void cActor::applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode) {
-  cGame::recordStubCall("cActor::applyScriptPlacement", actor ? actor->m_type : -1, levelObject, value, mode);
-}
-
 void cActor::setPlayMode(cActor* player, int32_t mode) {
   cGame::recordStubCall("cActor::setPlayMode", player ? player->m_type : -1, mode);
 }
 
-void cActor::setSubMode(cActor* actor, int32_t mode) {
-  cGame::recordStubCall("cActor::setSubMode", actor ? actor->m_type : -1, mode);
-  if (actor) actor->m_subMode = mode;
-}
-
-void cActor::setPlayerViewMode(bool on) { cGame::recordStubCall("cActor::setPlayerViewMode", on); }
-
 int32_t cActor::distanceToLevelObject(cActor* actor, int32_t levelIndex) {
   cGame::recordStubCall("cActor::distanceToLevelObject", actor ? actor->m_type : -1, levelIndex);
   return s_testDistance;
-}
-
-bool cActor::canPlayerAct(cActor* player) {
-  cGame::recordStubCall("cActor::canPlayerAct", player ? player->m_type : -1);
-  return s_testCanAct;
 }
 
 void cActor::takeDamage(cActor* actor, int32_t amount, cActor* source) {

@@ -86,7 +86,8 @@ void cGame::removeActor(cActor* actor) {
   const int32_t object = actor->m_currentObject;
   if (object >= 0 && flags && object < flags->m_length)
     flags->data()[object] = static_cast<int16_t>(flags->data()[object] & ~OBJECT_TAKEN);
-  cActor::releaseBoxSlot(actor->m_boxSlot);
+  // Only its own: a slot it gave up may be another actor's by now.
+  actor->releaseOwnBoxSlot();
   GameStatics& s = S();
   removeFrom(s.cGame_actorList, s.cGame_actorCount, actor);
   removeFromDrawList(actor);

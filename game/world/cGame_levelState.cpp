@@ -211,7 +211,7 @@ void cGame::resetLevelState() {
   s.cGame_enemyHealthScale = 256;
   s.cActor_enemyDamageScale = 256;
   s.cGame_form24AltMode = 0;
-  s.cGame_playerInputByte = 0;
+  s.cActor_inputCooldown = 0;
 
   resetCameraForPlayer();
 
@@ -226,13 +226,14 @@ void cGame::resetLevelState() {
   GameStatics& t = S();
   t.cGame_distanceWatchScript = -1;
   t.cGame_distanceWatchOn = 0;
-  t.cGame_form25ValueA = t.cGame_form25ValueB = 0;
+  t.cGame_form25DriftX = t.cGame_form25ValueB = 0;
   if (freshValues) {
     t.cGame_form24SpeedCap = 15360;
     t.cGame_form24AltSpeedCap = 0;
   }
   if (noCheckpoint) t.cGame_alternateSky = t.cGame_groundAlternate = 0;
-  t.cGame_playerContactA = t.cGame_playerContactB = t.cGame_playerContactC = t.cGame_playerContactD = 0;
+  t.cActor_liftCandidate = t.cActor_grabCandidate = t.cActor_grabbedEnemy = nullptr;
+  t.cGame_playerContactD = 0;
 
   if (t.cGame_level < FIRST_SCORED_LEVEL && t.cGame_checkpointId < 0) recordFirstCheckpoint();
 }
@@ -240,9 +241,8 @@ void cGame::resetLevelState() {
 void cGame::resetTargetCursor() {
   cActor* cursor = S().cGame_targetCursor;
   if (cursor) {
-    cursor->m_state = 0;
-    cursor->m_sizeFactor = 256;
-    cursor->m_subMode = 0;
+    cursor->setTargetCursorState(0);
+    return;
   }
   S().cActor_lockOnChoice = -1;
   S().cActor_cursorIdle = 1;

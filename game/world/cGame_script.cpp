@@ -353,7 +353,7 @@ void formSpeed(const Operands& a) {
     }
   } else if (p->m_type == 25) {
     // The third form's sideways drift.
-    s.cGame_form25ValueA = a[0] << 8;
+    s.cGame_form25DriftX = a[0] << 8;
     p->m_vy = 0;
   }
 }

@@ -127,7 +127,7 @@ void returnToForm20() {
     player->m_side = 0;
   }
   GameStatics& t = S();
-  t.cGame_playerInputByte = 0;
+  t.cActor_inputCooldown = 0;
   t.cGame_weaponByte = 0;
   if (t.cActor_viewMode)
     cGame::setCameraOffset(13312, -68864, 25600);

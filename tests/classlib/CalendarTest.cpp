@@ -1,6 +1,7 @@
 // Calendar fields, twelve-hour rules, texts and the shared instance; Date; the time zones' checks
 // and rules. Where this calendar reads or stores fields differently from the JDK's, these are its own.
 #include "classlib/util/java_util_Calendar.h"
+#include "classlib/util/java_util_CalendarImpl.h"
 #include "classlib/util/java_util_Date.h"
 #include "classlib/util/java_util_TimeZone.h"
 #include "classlib/util/java_util_TimeZoneImpl.h"
@@ -195,6 +196,53 @@ TEST_F(CalendarTest, ComputeZoneOffsetIsTheTotalOffsetInForce) {
   java_util_TimeZoneImpl* eu = ruleZone({3600000, 2, -1, 1, 3600000, 9, -1, 1, 7200000, 3600000});
   EXPECT_EQ(ownCalendar(1278000000000LL, eu)->computeZoneOffset(), 7200000);  // July 2010
   EXPECT_EQ(ownCalendar(1293000000000LL, eu)->computeZoneOffset(), 3600000);  // December 2010
+}
+
+TEST_F(CalendarTest, ANullZoneIsRefusedAndTheCalendarKeepsItsOwn) {
+  // Each calendar is in a zone one hour east with its time stale (a minute set to 30): the refused
+  // call neither stores the null nor computes the time, and every computation after it uses the
+  // zone it had.
+  java_util_TimeZoneImpl* plusOne = fixedZone(3600000, "P1");
+  java_util_CalendarImpl* impl = newDefault<java_util_CalendarImpl>(ID_java_util_CalendarImpl);
+  impl->init();
+  struct Case {
+    const char* what;
+    java_util_Calendar* calendar;
+    bool throughGetInstance;
+  };
+  const Case cases[] = {{"setTimeZone", ownCalendar(0), false},
+                        {"setTimeZone of a CalendarImpl", impl, false},
+                        {"getInstanceWithZone", shared(), true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    java_util_Calendar* c = k.calendar;
+    c->setTimeZone(plusOne);
+    c->setTimeInMillis(APRIL_1_2010_090507);
+    if (c == impl) {
+      impl->setField(C::MINUTE, 30);
+      impl->timeValid = false;
+    } else {
+      c->set(C::MINUTE, 30);
+    }
+    m_log.clear();
+    if (k.throughGetInstance) {
+      EXPECT_EQ(C::getInstanceWithZone(nullptr), nullptr);
+    } else {
+      c->setTimeZone(nullptr);
+    }
+    EXPECT_EQ(utiltest::takePending().classId, ID_java_lang_NullPointerException);
+    EXPECT_TRUE(m_log.contains("NullPointer"));
+    EXPECT_EQ(c->getTimeZone(), plusOne);
+    EXPECT_FALSE(c->timeValid);
+    EXPECT_EQ(c->getTimeInMillis(), APRIL_1_2010_090507 + 25 * 60000);
+    c->setTimeInMillis(APRIL_1_2010_090507);
+    EXPECT_EQ(c == impl ? impl->field(C::HOUR_OF_DAY) : c->get(C::HOUR_OF_DAY), 10);
+    if (c != impl) {
+      EXPECT_EQ(c->computeZoneOffset(), 3600000);
+    }
+    EXPECT_EQ(Application::getPendingException(), nullptr);
+  }
+  EXPECT_EQ(text(date(0)->toString()), "Thursday January 01 01:00:00 P1 1970") << "printed in the shared calendar's zone";
 }
 
 // ---- Date ----

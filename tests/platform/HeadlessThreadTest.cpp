@@ -358,7 +358,11 @@ TEST(HeadlessThreadTest, InputInjectedFromAnotherThreadArrivesInOrderWhileFrames
   std::thread painter([&] {
     for (BYTE i = 0; drawing; ++i) fillScreen(RGB(i, i, i));
   });
-  std::thread injector([] {
+  // The input goes in from the painter's first frame on, so that it arrives while frames are drawn
+  // however fast the injector runs.
+  std::atomic<bool> drawnBeforeInput{false};
+  std::thread injector([&] {
+    drawnBeforeInput = headless::waitForFrameCount(1, 60000);
     for (UINT vk = 1; vk <= KEYS; ++vk) headless::key(vk, true);
   });
   size_t got = 0;
@@ -378,7 +382,7 @@ TEST(HeadlessThreadTest, InputInjectedFromAnotherThreadArrivesInOrderWhileFrames
   std::vector<Input> expected;
   for (UINT vk = 1; vk <= KEYS; ++vk) expected.push_back(key(WM_KEYDOWN, vk));
   EXPECT_EQ(inputOf(game.hwnd), expected);
-  EXPECT_GT(headless::frameCount(), 0u);
+  EXPECT_TRUE(drawnBeforeInput);
   platform::setGameWindow(nullptr);
   platform::closeBackend();
   platform::setScreenSize(800, 480);

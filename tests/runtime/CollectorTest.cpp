@@ -47,6 +47,30 @@ __attribute__((noinline)) uintptr_t chainSurvivesCollection(ObjectManager* om, i
   return ~reinterpret_cast<uintptr_t>(head);
 }
 
+// Fills hidden with the complemented addresses of count probes made one after the other; the array
+// holds them.
+__attribute__((noinline)) ObjectArray* probesSideBySide(int count, uintptr_t* hidden) {
+  ObjectArray* all = ObjectArray::create(ID_Object, count);
+  for (int i = 0; i < count; ++i) {
+    Probe* p = Probe::create(i);
+    ObjectArray::set(all, i, p);
+    hidden[i] = ~reinterpret_cast<uintptr_t>(p);
+  }
+  return all;
+}
+
+// True when the blocks of the hidden objects follow one another and a free block follows the last.
+__attribute__((noinline)) bool tileARunUpToAFreeBlock(MemoryManager* heap, int count, const uintptr_t* hidden) {
+  auto payload = [&](int i) { return reinterpret_cast<uint8_t*>(~hidden[i]); };
+  for (int i = 0; i + 1 < count; ++i) {
+    if (payload(i) + heap->blockSize(payload(i)) + heap->headerSize() != payload(i + 1)) return false;
+  }
+  const uint8_t* end = payload(count - 1) + heap->blockSize(payload(count - 1));
+  bool endIsFree = false;
+  heap->walkFreeList([&](void* block, size_t) { endIsFree = endIsFree || block == end; });
+  return endIsFree;
+}
+
 __attribute__((noinline)) void makeCycle() {
   Node* a = Node::create(1);
   Node* b = Node::create(2, a);
@@ -181,22 +205,23 @@ TEST_F(CollectorTest, DataHeapDefragmentsAndKeepsArrayContents) {
 }
 
 TEST_F(CollectorTest, AFreedObjectKeepsItsMarkerWhateverIsFreedBesideIt) {
-  // Probes side by side. The first collection frees every other one (each block alone between live
-  // ones), the second the rest (each merging with the free blocks on both sides).
+  // Probes side by side, the last one before the heap's free end. The first collection frees every
+  // other one (each block alone between live ones, the last merging with the free end), the second
+  // the rest (each merging with the free blocks on both sides). The probes are made in a frame of
+  // their own and the dead stack is cleared before each collection: a stale copy of an address
+  // there would keep its probe, and the scan is right to count it.
   constexpr int COUNT = 8;
-  ObjectArray* all = ObjectArray::create(ID_Object, COUNT);
   uintptr_t hidden[COUNT];
-  for (int i = 0; i < COUNT; ++i) {
-    Probe* p = Probe::create(i);
-    ObjectArray::set(all, i, p);
-    hidden[i] = ~reinterpret_cast<uintptr_t>(p);
-  }
+  ObjectArray* all = probesSideBySide(COUNT, hidden);
   auto stale = [&](int i) { return reinterpret_cast<Object*>(~hidden[i]); };
+  ASSERT_TRUE(tileARunUpToAFreeBlock(app()->m_objectHeap, COUNT, hidden));
   for (int round = 0; round < 2; ++round) {
     for (int i = 1 - round; i < COUNT; i += 2) ObjectArray::set(all, i, nullptr);
+    scrubStack();
     collect();
     for (int i = 1 - round; i < COUNT; i += 2) {
       SCOPED_TRACE(i);
+      ASSERT_FALSE(om()->isRegistered(stale(i)));
       EXPECT_EQ(stale(i)->m_classId, FREED_CLASS_ID);
       EXPECT_FALSE(Application::nullCheck(stale(i)));
     }

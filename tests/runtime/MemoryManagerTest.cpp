@@ -217,6 +217,42 @@ TEST_F(MemoryManagerTest, FreeingThreeNeighboursInAnyOrderLeavesOneFreeBlock) {
   }
 }
 
+TEST_F(MemoryManagerTest, FixedHeapKeepsAFreedPayloadsFirstTwoWordsInEveryMerge) {
+  // Three neighbours freed in every order: before a live fence, merging with the heap's free tail,
+  // and as the heap's last blocks with nothing after them (blocks big enough to be split off).
+  constexpr size_t PAYLOAD = 48;
+  constexpr size_t BLOCK = PAYLOAD + MemoryManager::WORD;
+  struct Layout {
+    const char* name;
+    size_t heapSize;
+    bool fence;
+  };
+  for (const Layout& layout : {Layout{"fenced", HEAP, true}, Layout{"before the free tail", HEAP, false},
+                               Layout{"at the heap's end", 3 * BLOCK, false}}) {
+    std::array<int, 3> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(testing::Message() << layout.name << " order " << order[0] << order[1] << order[2]);
+      MemoryManager heap(layout.heapSize, false);
+      uint64_t* p[3];
+      for (int i = 0; i < 3; ++i) {
+        p[i] = static_cast<uint64_t*>(heap.alloc(PAYLOAD));
+        ASSERT_NE(p[i], nullptr);
+        p[i][0] = 0x1000u + i;
+        p[i][1] = 0x2000u + i;
+      }
+      if (layout.fence) heap.alloc(PAYLOAD);
+      for (int i : order) {
+        ASSERT_EQ(heap.free(p[i]), 1);
+        ASSERT_TRUE(heap.check());
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p[i][0], 0x1000u + i) << i;
+        EXPECT_EQ(p[i][1], 0x2000u + i) << i;
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
 TEST_F(MemoryManagerTest, FreeOfAddressOutsideTheHeapReturnsZero) {
   MemoryManager heap(HEAP, true);
   heap.alloc(100);

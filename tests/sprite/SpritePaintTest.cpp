@@ -270,7 +270,7 @@ TEST_F(SpritePaintTest, PaletteBytesAndMapsAndBadIndices) {
   g = canvas(4, 4);
   s->paintFrame(g, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(pixel(g, 0, 0), static_cast<int32_t>(0xFF0000FFu));
-  // Bad indices and no Graphics paint nothing; a frame nesting itself ends.
+  // Bad indices and no Graphics paint nothing, nor does a frame nesting itself.
   s->setModuleMap(24);  // an empty slot maps nothing
   s->paintFrame(g, 99, 0, 0, 0, 0, 0);
   s->paintModule(g, -1, 0, 0, 0);
@@ -282,9 +282,10 @@ TEST_F(SpritePaintTest, PaletteBytesAndMapsAndBadIndices) {
   ASpriteEx* l = load(loop);
   g = canvas(40, 4);
   l->paintFrame(g, 1, 0, 0, 0, 0, 0);
-  EXPECT_LT(l->countFrameModules(1), 100);
-  EXPECT_EQ(pixel(g, 16, 0), static_cast<int32_t>(0xFFFF0000u));
-  EXPECT_EQ(pixel(g, 30, 0), BG);
+  EXPECT_EQ(l->countFrameModules(1), 0);
+  EXPECT_EQ(pixel(g, 0, 0), BG);
+  l->paintFrame(g, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(pixel(g, 0, 0), static_cast<int32_t>(0xFFFF0000u));
 }
 
 TEST_F(SpritePaintTest, RotatedScreenTurnsModules) {

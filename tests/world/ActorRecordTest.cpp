@@ -271,7 +271,7 @@ TEST_F(ActorRecordTest, PlayerRecordsCarryThePlayerValuesAndMakeThePlayer) {
   EXPECT_EQ(cActor::loadState(p, spritetest::byteArray(bytes), 4), static_cast<int32_t>(bytes.size()) - 4);
   EXPECT_EQ(statics().cActor_player, p);
   EXPECT_EQ(statics().cActor_probeResult, 0x1234);
-  EXPECT_EQ(statics().cActor_playerHeat, -3);
+  EXPECT_EQ(statics().cGame_playerGauge, -3);
   EXPECT_EQ(statics().cActor_gauge, 77);
   EXPECT_EQ(std::vector<int32_t>({p->m_vx, p->m_vy, p->m_vz}), std::vector<int32_t>({5, -6, 7}));
   EXPECT_EQ(p->m_damageTable, nullptr);

@@ -199,13 +199,13 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
          EXPECT_EQ(player()->m_targetObject, 2);
          EXPECT_EQ(player()->m_timer, 12);
          EXPECT_EQ(player()->m_animation, 5);
-         EXPECT_EQ(calls("cActor::setSubMode", 2), (std::vector<std::vector<int32_t>>{{20, 11}}));
+         EXPECT_EQ(player()->m_subMode, 11);
        },
        false},
       {"player walk at a speed", step(12, -1, 0, {2, 2, -1}), [] { cActor::s_testDistance = 5120; },
        [] { EXPECT_EQ(player()->m_timer, 10); }, false},
       {"player walk at no speed never ends", step(12, -1, 0, {2, 0, -1}), [] { player()->m_timer = 0; },
-       [] { EXPECT_TRUE(calls("cActor::setSubMode").empty()); }, false},
+       [] { EXPECT_EQ(player()->m_subMode, -1); }, false},
       {"button prompt for the second form", step(13, -1, 0, {1, 4, 30, 6}), [] { player()->m_type = 24; },
        [] {
          // A timed mash of key 5 for 6 ticks.
@@ -233,7 +233,7 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
       {"wait at an object", step(14, -1, 0, {2}), [] {},
        [] {
          EXPECT_EQ(calls("cActor::setPlayMode", 2), (std::vector<std::vector<int32_t>>{{20, 20}}));
-         EXPECT_EQ(calls("cActor::setSubMode", 2), (std::vector<std::vector<int32_t>>{{20, 12}}));
+         EXPECT_EQ(player()->m_subMode, 12);
        },
        true},
       {"level failed without a checkpoint", step(16, -1, 0),

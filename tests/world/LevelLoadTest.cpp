@@ -304,7 +304,8 @@ TEST_F(LevelLoadTest, SpawnerParametersBoxesAndZones) {
   ASSERT_TRUE(load(l, datakit::sampleGeometry()));
   EXPECT_EQ(shortsAt(statics().cGame_levelObjectParams, 4), (std::vector<int32_t>{106, 5, 0, 0, 0}));
   EXPECT_EQ(statics().cActor_activeBoxCount, 2);
-  EXPECT_EQ(calls("cActor::addActiveLevelBox", 1), (std::vector<std::vector<int32_t>>{{5}, {6}}));
+  EXPECT_EQ(ShortArray::get(statics().cActor_activeBoxes, 0), 5);
+  EXPECT_EQ(ShortArray::get(statics().cActor_activeBoxes, 1), 6);
   EXPECT_EQ(statics().cActor_triggerZoneCount, 1);
   EXPECT_EQ(ShortArray::get(statics().cActor_triggerZones, 0), 3);
 }
@@ -469,14 +470,43 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     EXPECT_EQ(s.cGame_horizonTarget, c.horizon) << c.what;
     EXPECT_EQ(s.cGame_focalLength, c.focal) << c.what;
     EXPECT_EQ(s.cGame_weaponIndex, c.playerType == 24 ? 2 : 0) << c.what;
-    std::vector<std::string> order;
-    for (const cGame::StubCall& call : cGame::stubCalls()) order.push_back(call.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"cActor::linkCarrierChildren"})) << c.what;
+    EXPECT_TRUE(cGame::stubCalls().empty()) << c.what << ": the reset calls no stand-in";
     // The camera follows the player.
     ASSERT_NE(s.cActor_player, nullptr) << c.what;
     EXPECT_EQ(s.cActor_player->m_type, c.playerType) << c.what;
     EXPECT_EQ(s.cGame_cameraTarget, s.cActor_player) << c.what;
   }
+}
+
+TEST_F(LevelLoadTest, ResetLevelStateLinksBlocksToTheirChildBlocks) {
+  LevelModel l = datakit::sampleLevel();
+  const auto first = static_cast<int32_t>(l.objects.size());
+  auto obj = [](int32_t kind, int32_t flags, std::vector<int32_t> links = {}) {
+    LevelObjectSpec o;
+    o.kind = kind;
+    o.flags = flags;
+    o.links = std::move(links);
+    return o;
+  };
+  // A block linked to a child block and to a child item; a block whose links build nothing.
+  l.objects.push_back(obj(8, 0, {first + 1, first + 2}));
+  l.objects.push_back(obj(8, 0x400));
+  l.objects.push_back(obj(7, 0x400));
+  l.objects.push_back(obj(8, 0, {first + 2}));
+  ASSERT_TRUE(load(l, datakit::sampleGeometry()));
+  cActor* block = cActor::findActorByLevelIndex(first);
+  cActor* child = cActor::findActorByLevelIndex(first + 1);
+  cActor* item = cActor::findActorByLevelIndex(first + 2);
+  cActor* lone = cActor::findActorByLevelIndex(first + 3);
+  ASSERT_TRUE(block && child && item && lone);
+  block->m_health = lone->m_health = 50;
+  cGame::resetLevelState();
+  EXPECT_EQ(block->m_flags & ActorFlags::OWNS_CHILDREN, ActorFlags::OWNS_CHILDREN);
+  EXPECT_EQ(block->m_health, 0) << "no child can be hit";
+  EXPECT_EQ(child->m_carrierObject, first);
+  EXPECT_EQ(item->m_carrierObject, -1);
+  EXPECT_EQ(lone->m_flags & ActorFlags::OWNS_CHILDREN, 0);
+  EXPECT_EQ(lone->m_health, 50);
 }
 
 TEST_F(LevelLoadTest, ResetLevelStateRecordsTheFirstCheckpoint) {

@@ -3,6 +3,8 @@
 
 #include "classlib/io/java_io_ByteArrayInputStream.h"
 
+#include <algorithm>
+
 using namespace worldtest;
 using datakit::PackWriter;
 
@@ -84,8 +86,9 @@ TEST_F(PackReaderTest, InMemoryPack) {
   w.addCompressed(4, counting(100));
   w.addPlain(3, counting(3));
   const std::vector<uint8_t> part = w.parts()[0];
-  std::vector<uint8_t> buffer(7, 0xEE);
-  buffer.insert(buffer.end(), part.begin(), part.end());
+  // Seven bytes of something else before the pack.
+  std::vector<uint8_t> buffer(7 + part.size(), 0xEE);
+  std::copy(part.begin(), part.end(), buffer.begin() + 7);
   statics().cGame_packMode = cGame::PACK_MODE_MEMORY;
   cGame::openPack(String::fromUtf16(u"mem"), spritetest::byteArray(buffer), 7);
   EXPECT_EQ(item(2), counting(3));

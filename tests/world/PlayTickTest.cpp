@@ -59,11 +59,6 @@ class PlayTickTest : public GameDataTest {
     for (int32_t i = 0; i < statics().cGame_drawListCount; ++i) out.push_back(ObjectArray::get(statics().cGame_drawList, i));
     return out;
   }
-  static int32_t calls(const std::string& name) {
-    int32_t n = 0;
-    for (const cGame::StubCall& c : cGame::stubCalls()) n += name == c.name;
-    return n;
-  }
 
   // The sample level (level 0) in the archive, loaded and reset as the loader does.
   void enterSampleLevel() {
@@ -197,17 +192,22 @@ TEST_F(PlayTickTest, RemovingTwiceChangesNoListTheSecondTime) {
   cActor* b = actor(104, 10);
   cGame::addActor(a);
   cGame::addActor(b);
-  a->m_boxSlot = 7;
-  cGame::stubCalls().clear();
+  a->m_boxSlot = a->allocBoxSlot();
+  ASSERT_EQ(a->m_boxSlot, 0);
   cGame::removeActor(a);
   EXPECT_EQ(ShortArray::get(statics().cGame_levelObjectFlags, 2), 0x1);
+  EXPECT_EQ(statics().cActor_slotCount, 0) << "the slot is free";
   EXPECT_EQ(statics().cGame_actorCount, 2);
   EXPECT_EQ(drawList(), (std::vector<Object*>{b}));
   ShortArray::set(statics().cGame_levelObjectFlags, 2, 0x4);
+  // The slot goes to another actor before the second removal.
+  b->m_boxSlot = b->allocBoxSlot();
+  ASSERT_EQ(b->m_boxSlot, 0);
   cGame::removeActor(a);
-  // The object's flag and the box slot still get their steps; the lists stay.
+  // The object's flag still gets its step; the lists and the slot's new owner stay.
   EXPECT_EQ(ShortArray::get(statics().cGame_levelObjectFlags, 2), 0);
-  EXPECT_EQ(calls("cActor::releaseBoxSlot"), 2);
+  EXPECT_EQ(ShortArray::get(statics().cActor_slotFlags, 0), 0);
+  EXPECT_EQ(statics().cActor_slotCount, 1);
   EXPECT_EQ(statics().cGame_actorCount, 2);
   EXPECT_EQ(ObjectArray::get(statics().cGame_actorList, 1), b);
   EXPECT_EQ(drawList(), (std::vector<Object*>{b}));

@@ -219,7 +219,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(player()->m_timer2, 1);
          EXPECT_EQ(player()->m_halfDepth, 40);
          EXPECT_EQ(statics().cActor_probeResult & 0x4000000, 0x4000000);
-         EXPECT_EQ(calls("cActor::setSubMode", 2), (std::vector<std::vector<int32_t>>{{20, 13}}));
+         EXPECT_EQ(player()->m_subMode, 13);
        }},
       {"SHIFT_PLAYER moves the player and the camera alike",
        {object(6, {}, 0, 10, 0, 0), object(6, {}, 0, 30, 5, 2)},

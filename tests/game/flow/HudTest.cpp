@@ -90,7 +90,6 @@ class HudTest : public gametest::GameTest {
   }
   void TearDown() override {
     cGame::s_testPaintRecorder = nullptr;
-    cActor::s_testCanAct = false;
     GameTest::TearDown();
   }
   static ASpriteEx* font() {
@@ -283,6 +282,7 @@ TEST_F(HudTest, TheHeldKeyAndThePlayerPickAndDimTheButtonFrames) {
     bool padDim, actionDim, secondDim, starDim;
     int32_t playerType = 20, playerState = 0;
     bool pauseTouched = false;
+    bool grabCandidate = false;
   } cases[] = {
       {"nothing held", -1, false, 2, 13, 19, 1, false, false, false, false},
       {"up", 1, false, 7, 13, 19, 1, false, true, true, true},
@@ -296,12 +296,15 @@ TEST_F(HudTest, TheHeldKeyAndThePlayerPickAndDimTheButtonFrames) {
       {"form 20 in state 7: second and star off", -1, false, 2, 13, 19, 1, false, false, true, true, 20, 7},
       {"form 25 in state 8: star off", 17, false, 2, 13, 19, 1, true, true, true, true, 25, 8},
       {"the pause button pressed", -1, false, 2, 13, 19, 1, false, false, false, false, 20, 0, true},
+      {"an enemy to grab lights the action button", -1, false, 2, 17, 19, 1, false, false, false, false, 20, 0,
+       false, true},
   };
   for (const Case& c : cases) {
     ByteArray* keys = statics().cGame_keyStates;
     std::fill(keys->data(), keys->data() + keys->m_length, 0);
     if (c.held >= 0) keys->data()[c.held] = 3;
     statics().cGame_actionHint = c.hint;
+    statics().cActor_grabCandidate = c.grabCandidate ? statics().cActor_player : nullptr;
     statics().cActor_player->m_type = c.playerType;
     statics().cActor_player->m_state = c.playerState;
     statics().cGame_softKeyTouched = c.pauseTouched;

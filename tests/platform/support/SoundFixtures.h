@@ -17,7 +17,9 @@ inline void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void putTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // A canonical 44-byte-header WAVE file of `frames` frames of a square wave.
 inline std::vector<uint8_t> wave(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames,

@@ -29,7 +29,9 @@ inline ByteArray* byteArray(const std::vector<uint8_t>& bytes) {
 inline std::vector<int32_t> ints(IntArray* a, int32_t n = -1) {
   if (!a) return {};
   if (n < 0) n = a->m_length;
-  return std::vector<int32_t>(a->data(), a->data() + n);
+  std::vector<int32_t> out(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i)] = a->data()[i];
+  return out;
 }
 
 inline std::vector<int32_t> shorts(ShortArray* a) {

@@ -36,7 +36,6 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     cActor::s_testDistance = 0;
-    cActor::s_testCanAct = false;
   }
 
   // Builds the level; objects follow the player start, so the first of them is object 1.

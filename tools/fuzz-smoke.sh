@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer tree (fuzz/, clang 14) into build/fuzz and runs every fuzz target for a few
+# seconds on its seeds, so that the targets keep building and running. Prints one line per target and
+# ends non-zero when the build fails or any target fails, crashes or hangs; a target's output stays in
+# build/fuzz/smoke/<target>.log, anything it found in build/fuzz/smoke/<target>/.
+set -u
+cd "$(dirname "$0")/.." || exit 1
+ROOT=$(pwd)
+
+. tools/packages.sh
+ensure_packages
+
+JOBS=$(nproc)
+SECONDS_PER_TARGET=5
+BUILD=build/fuzz
+
+# The target list is written by a configure that found a working libFuzzer: a stale one must not stand in.
+rm -f "$BUILD/fuzz-targets.txt"
+if ! cmake -S fuzz -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null; then
+  echo "fuzz smoke: configuring $BUILD failed" >&2
+  exit 1
+fi
+if [ ! -s "$BUILD/fuzz-targets.txt" ]; then
+  echo "fuzz smoke: clang++-14 cannot build libFuzzer targets (see cmake -S fuzz -B $BUILD)" >&2
+  exit 1
+fi
+if ! cmake --build "$BUILD" -j"$JOBS"; then
+  echo "fuzz smoke: building $BUILD failed" >&2
+  exit 1
+fi
+rm -rf "$BUILD/seeds"
+if ! "$BUILD/datakit/datakit" fuzz-seeds "$BUILD/seeds"; then
+  echo "fuzz smoke: datakit fuzz-seeds failed" >&2
+  exit 1
+fi
+
+# Sets SEEDS to the seed folders of target $1 (none: it starts from an empty corpus).
+seeds_of() {
+  SEEDS=()
+  case $1 in
+    png_decode_fuzz) SEEDS=(tests/host/draw/fixtures) ;;
+    archive_index_fuzz) SEEDS=("$BUILD/device/program files/corvanet/skarnfell") ;;
+    render_file_fuzz | wave_header_fuzz) SEEDS=(tests/platform/fixtures) ;;
+    sprite_load_fuzz) SEEDS=("$BUILD/seeds/sprite") ;;
+    pack_fuzz) SEEDS=("$BUILD/seeds/pack") ;;
+    typed_value_fuzz) SEEDS=("$BUILD/seeds/typed") ;;
+    lzma_fuzz) SEEDS=("$BUILD/seeds/lzma") ;;
+    text_package_fuzz) SEEDS=("$BUILD/seeds/texts") ;;
+    string_table_fuzz) SEEDS=("$BUILD/seeds/strings") ;;
+    save_records_fuzz) SEEDS=("$BUILD/seeds/records") ;;
+    level_pair_fuzz) SEEDS=("$BUILD/seeds/level") ;;
+    promo_file_fuzz) SEEDS=("$BUILD/seeds/promo") ;;
+  esac
+}
+
+passed=0
+total=0
+status=0
+mapfile -t targets < "$BUILD/fuzz-targets.txt"
+for target in "${targets[@]}"; do
+  total=$((total + 1))
+  seeds_of "$target"
+  args=()
+  for seed in "${SEEDS[@]}"; do args+=("$ROOT/$seed"); done
+  # The runtime keeps objects until its collector runs, which the per-input leak check would take for
+  # leaks; the media server's handler runs without the runtime and keeps its leak check.
+  leaks=0
+  [ "$target" = mediaserver_copydata_fuzz ] && leaks=1
+  work="$BUILD/smoke/$target"
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  (cd "$work" && "$ROOT/$BUILD/$target" corpus "${args[@]}" -max_total_time=$SECONDS_PER_TARGET -timeout=60 \
+    -rss_limit_mb=4096 -detect_leaks=$leaks -artifact_prefix=./) > "$work.log" 2>&1
+  rc=$?
+  if [ $rc = 0 ]; then
+    passed=$((passed + 1))
+    runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$work.log" | tail -1)
+    echo "fuzz smoke: $target passed (${runs:-no run count}, ${#SEEDS[@]} seed folder(s))"
+  else
+    status=1
+    summary=$(grep -m1 '^SUMMARY:' "$work.log")
+    echo "fuzz smoke: $target FAILED (exit $rc${summary:+, $summary}; log: $work.log)"
+  fi
+done
+echo "fuzz: $passed passed, $((total - passed)) failed"
+exit $status
