@@ -679,10 +679,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void clearSpriteSlotTable();
   static void setViewDistances();
 
-  // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
-  // Recording stand-ins of the prompt operations the level load and reset call, until their topic
-  // lands; stubCalls() lists the calls in order, up to a bound (tests clear
-  // it).
+  // ---- the call record of the actor stand-ins (game/world/cGame_tickStubs.cpp) ----
+  // The actor operations that are still stand-ins (cActor.cpp, cGame_actorCalls.cpp) record each
+  // call; stubCalls() lists the calls in order, up to a bound (tests clear it).
   struct StubCall {
     const char* name;
     int32_t args[4];

@@ -47,6 +47,7 @@ constexpr int32_t MENU_FONT = 2;
 constexpr int32_t LOADING_OVERLAY = 24;
 constexpr int32_t SPLASH_BACKGROUNDS = 25;
 constexpr int32_t BOOT_TABLE_LENGTH = 65;
+constexpr int32_t LOADING_LEVEL = 1;
 
 constexpr int32_t ANCHOR_CENTRE = Graphics::HCENTER | Graphics::VCENTER;
 constexpr int32_t ANCHOR_TOP_CENTRE = Graphics::HCENTER | Graphics::TOP;
@@ -443,6 +444,9 @@ void cGame::stateLoading(cGame*, int32_t message) {
       break;
     }
     case MSG_UPDATE:
+      // A level starts with a tap on its finished loading screen: a tap that came while the loader
+      // still had steps to run is dropped, not kept for the moment it is done.
+      if (S().cGame_loadingType == LOADING_LEVEL && !S().cGame_loadingDone) S().cGame_pointerReleased.store(0);
       stepLoading();
       if (Application::checkPending(0)) return;
       if (S().cGame_debugMode && (isKeyPressed(11) || isKeyPressed(5))) {

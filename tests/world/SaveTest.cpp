@@ -237,6 +237,9 @@ TEST_F(SaveTest, BadProgressRecordsEndAsTabled) {
       {"byte 0 is not 1", notValid, true, 0, -1, none, 0},
       {"level -1", with([](ProgressRecord& p) { p.level = -1; }), false, 0, -1, kept, 6},
       {"level 100", with([](ProgressRecord& p) { p.level = 100; }), false, 0, -1, kept, 6},
+      // The byte of 200 reads back sign-extended as -56. On top of that the game deliberately keeps
+      // every loaded upgrade level within 0..3 (logged), so that a damaged record cannot give a level
+      // the upgrade value tables have no entry for: -56 and -1 become 0, 4 becomes 3.
       {"upgrade 200", with([](ProgressRecord& p) { p.upgradeLevels = {200, 4, -1, 3, 0, 0}; }), false, 5, 2,
        {0, 3, 0, 3, 0, 0}, 6},
       {"highest level 12", with([](ProgressRecord& p) { p.highestLevel = 12; }), false, 5, 2, kept, 8},
