@@ -724,9 +724,10 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   press("0x0D");
   ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
   press("0x35");
-  // The main menu: its header strip, then the first row's bar once the rows have slid in.
+  // The main menu: its header strip, then the first row's bar once the rows have slid in (seven rows
+  // with the promotion entry: the first bar spans y 92 to 140).
   ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
-  ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
+  ASSERT_TRUE(waitForScreen(240, 120, 0x304050)) << game.output();
   // Its first entry starts level 0 through the loading screen (its blue foot). A press while the rows
   // still slide in only settles them, which the screen does not tell apart, so select is pressed until
   // the loading screen shows; the loaded level waits for a tap (tapped until play shows its sky and
