@@ -453,15 +453,21 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
         << err;
     EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
   }
-  // Cut in half, the index and the constants are whole, but the game's start-up data is not.
+  // Cut in half, the index and the constants are whole, but the game's start-up data is not. The
+  // promotion file, which stands last and is large, is left out so that the cut falls in the game's own
+  // data.
+  auto entries = datakit::SampleDevice::entries();
+  entries.pop_back();
+  const std::vector<uint8_t> bytes = datakit::SampleDevice::archive(entries);
+  const std::string gameOnly(bytes.begin(), bytes.end());
   fs::remove_all(archive);
-  writeFile(archive, sample.substr(0, sample.size() / 2));
+  writeFile(archive, gameOnly.substr(0, gameOnly.size() / 2));
   const std::string errors = m_files.file("stderr.txt");
   Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.waitForExit(), 255);
   const std::string err = readFile(errors);
-  EXPECT_NE(err.find("entries end past its " + std::to_string(sample.size() / 2) + " bytes\n"), std::string::npos)
+  EXPECT_NE(err.find("entries end past its " + std::to_string(gameOnly.size() / 2) + " bytes\n"), std::string::npos)
       << err;
   EXPECT_NE(err.find("skarnfell: the game cannot start: its start-up data in the data archive is missing or damaged ("),
             std::string::npos)
