@@ -100,7 +100,9 @@ LevelCheckResult check(const Bytes& level, const Bytes& geometry) {
 
 Level many(int kind, int n, int flags = 0) {
   Level l;
-  for (int i = 0; i < n; ++i) l.objects.push_back(object(kind, {}, {}, -1, flags));
+  // Props without a shape read three parameters.
+  const std::vector<int> params = kind == 0 ? std::vector<int>{0, 0, 0} : std::vector<int>{};
+  for (int i = 0; i < n; ++i) l.objects.push_back(object(kind, params, {}, -1, flags));
   return l;
 }
 
