@@ -340,6 +340,9 @@ TEST_F(LevelSpritesTest, LevelSpriteRecipes) {
       {7, {2, false, 2, false, 0, -1}},   {10, {2, true, 0, false, 0, -1}},  {68, {2, true, 0, false, 0, -1}},
       {11, {-1, false, 1, false, 0, 0}}, {17, {-1, true, 0, true, 0, -1}},  {29, {-1, false, 1, true, 0, -1}},
       {69, {-1, false, 0, true, 0, -1}},  {70, {-1, false, 2, true, 0, -1}}, {73, {2, true, 0, false, 0, -1}},
+      {12, {-1, false, 1, false, 0, -1}}, {14, {-1, false, 1, false, 0, -1}}, {19, {-1, false, 1, false, 0, -1}},
+      {26, {-1, false, 1, false, 0, -1}}, {39, {-1, false, 1, false, 0, -1}}, {44, {-1, false, 1, false, 0, -1}},
+      {45, {-1, false, 1, false, 0, -1}}, {58, {-1, false, 1, false, 0, -1}},
   };
   for (const Case& c : cases) {
     cGame::loadLevelSprites(c.id);
