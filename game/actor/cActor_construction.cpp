@@ -747,8 +747,13 @@ void cActor::attachClusterLinks(int32_t object) {
   cActor* self = this;
   for (int32_t j = 0; j < lengthOf(linksOf(object)); ++j) {
     const int32_t link = shortAt(linksOf(object), j);
+    // The loader reads and builds the objects in file order: a row after the cluster's is still empty.
+    if (!linksOf(link) || !objectShorts(S().cActor_objectParams, link)) {
+      g_DebugLog("cActor::init: level object %d of cluster segment %d not read yet, left out", link, object);
+      continue;
+    }
     if (objectKindOf(link) == ITEM_KIND) {
-      // Items are built by the loader in file order: one later in the file has no actor yet.
+      // An item without an actor (collected, or never built) stays out.
       cActor* item = findActorByLevelIndex(link);
       if (!item) {
         g_DebugLog("cActor::init: item %d of cluster segment %d has no actor, left out", link, object);
