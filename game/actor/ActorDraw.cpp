@@ -25,6 +25,7 @@ bool ActorDraw::pass(const char* op, ASprite* sprite, std::initializer_list<int3
   Call call;
   call.op = op;
   if (sprite) {
+    call.onSprite = true;
     call.sprite = indexIn(gameStatics().cActor_sprites, sprite);
     if (call.sprite < 0) call.sharedSprite = indexIn(gameStatics().cGame_sharedSprites, sprite);
     call.palette = sprite->getPalette();

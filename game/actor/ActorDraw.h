@@ -28,6 +28,7 @@ class ActorDraw {
     const char* op = "";
     // Sprite calls: the sprite's id in the actor sprite table, else among the shared sprites (-1 when
     // in neither), and its palette and module map as the call finds them.
+    bool onSprite = false;
     int32_t sprite = -1;
     int32_t sharedSprite = -1;
     int32_t palette = 0;
