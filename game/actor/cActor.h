@@ -371,8 +371,9 @@ class cActor : public Object, public IDefines {
   void updateOneShot();
 
   // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
-  // The world painter picks one by actor type; each paints the actor when it is in view. Until the
-  // actor core's painters land they draw nothing and only tell the test seam they were called.
+  // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
+  // ActorDraw. Of them only paintFrame (the spark's painter, and the attached sparks') draws yet; the
+  // others only tell the test seam they were called until their types' painters land.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);
@@ -385,6 +386,8 @@ class cActor : public Object, public IDefines {
   static void paintPlayerForm24(cActor* a, Graphics* g);
   static void paintProjectile(cActor* a, Graphics* g);
   static void paintEffect(cActor* a, Graphics* g);
+  // The actor's animation frame at its projected place and scale (sprite 2 at double scale); m_visible
+  // is the projection's answer. Draws on the frame's Graphics.
   static void paintFrame(cActor* a, Graphics* g);
   static void paintProjectedQuads(cActor* a, Graphics* g);
   static void paintProjectedLines(cActor* a, Graphics* g);
