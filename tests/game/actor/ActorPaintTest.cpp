@@ -16,11 +16,9 @@ class ActorPaintTest : public ActorCoreTest {
  protected:
   void SetUp() override {
     ActorCoreTest::SetUp();
-    GameStatics& s = statics();
-    s.cGame_cameraX = s.cGame_cameraY = s.cGame_cameraZ = 0;
-    s.cGame_actorViewDistance = 1800;
+    viewFromOrigin();
     m_g = canvas(800, 480);
-    s.cGame_graphics = m_g;
+    statics().cGame_graphics = m_g;
   }
   // A spark of sprite `sprite` (animation 0, frame 0) 100 units ahead, 10 across: screen (445, 180),
   // scale 1152.

@@ -12,12 +12,7 @@ class ActorProjectionTest : public ActorCoreTest {
  protected:
   void SetUp() override {
     ActorCoreTest::SetUp();
-    GameStatics& s = statics();
-    s.cGame_cameraX = s.cGame_cameraY = s.cGame_cameraZ = 0;
-    s.cGame_focalLength = 450;
-    s.cGame_screenCentreX = 400;
-    s.cGame_horizonY = 180;
-    s.cGame_actorViewDistance = 1800;
+    viewFromOrigin();
   }
   // An actor whose screen fields hold stale values, to see which a projection writes.
   static cActor* at(int32_t x, int32_t y, int32_t z) {

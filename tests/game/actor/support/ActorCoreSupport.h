@@ -104,6 +104,17 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
     return m;
   }
 
+  // The camera at the origin with the start-up projection (focal length 450, line of sight at (400,
+  // 180)); actors drawn up to 1800 units ahead.
+  static void viewFromOrigin() {
+    GameStatics& s = statics();
+    s.cGame_cameraX = s.cGame_cameraY = s.cGame_cameraZ = 0;
+    s.cGame_focalLength = 450;
+    s.cGame_screenCentreX = 400;
+    s.cGame_horizonY = 180;
+    s.cGame_actorViewDistance = 1800;
+  }
+
   // ---- levels through the game's loader ----
   static datakit::LevelObjectSpec playerStart(int32_t type = 20, int32_t x = 0, int32_t y = 0, int32_t z = 0) {
     return {3, 0xFF, -1, x, y, z, 0, 0, 0, {type}, {}};
