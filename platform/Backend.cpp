@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ struct State {
   DWORD mainThread = 0;
   HWND gameWindow = nullptr;
   bool pointerDown = false;
+  bool closeWaiting = false;  // a close request that found no window yet
 };
 
 // Never destroyed: threads still running at exit may deliver input.
@@ -50,6 +52,12 @@ HWND inputTarget() {
   return s.gameWindow;
 }
 
+constexpr const char* NO_DISPLAY_NOTICE =
+    "skarnfell: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the game runs headless and "
+    "shows nothing.\n"
+    "skarnfell: to see it in a window, start it from a desktop session, or set DISPLAY (or WAYLAND_DISPLAY) "
+    "to a running display. Ctrl-C quits.\n";
+
 LPARAM pointerParam(int x, int y) {
   const SIZE screen = screenSize();
   x = std::clamp(x, 0, static_cast<int>(screen.cx) - 1);
@@ -59,16 +67,30 @@ LPARAM pointerParam(int x, int y) {
 
 }  // namespace
 
-BackendKind backendKindFromEnvironment() {
+std::optional<BackendKind> backendKindFromEnvironment() {
   if (const char* wanted = std::getenv("SKARNFELL_BACKEND"); wanted && *wanted) {
     if (std::strcmp(wanted, "sdl") == 0) return BackendKind::Sdl;
     if (std::strcmp(wanted, "headless") == 0) return BackendKind::Headless;
-    std::fprintf(stderr, "SKARNFELL_BACKEND: unknown backend \"%s\" (sdl or headless)\n", wanted);
+    return std::nullopt;
   }
   return setIn("DISPLAY") || setIn("WAYLAND_DISPLAY") ? BackendKind::Sdl : BackendKind::Headless;
 }
 
-bool openBackend() { return openBackend(backendKindFromEnvironment()); }
+bool openBackend() {
+  const std::optional<BackendKind> kind = backendKindFromEnvironment();
+  if (!kind) {
+    std::fprintf(stderr, "SKARNFELL_BACKEND: unknown backend \"%s\"; the accepted ones are sdl and headless\n",
+                 std::getenv("SKARNFELL_BACKEND"));
+    return false;
+  }
+  if (!openBackend(*kind)) return false;
+  // Chosen for want of a display, not asked for: a person starting the game would otherwise see
+  // nothing at all and not know why.
+  static std::atomic<bool> told{false};
+  if (*kind == BackendKind::Headless && !setIn("SKARNFELL_BACKEND") && !told.exchange(true))
+    std::fputs(NO_DISPLAY_NOTICE, stderr);
+  return true;
+}
 
 bool openBackend(BackendKind kind) {
   State& s = state();
@@ -112,9 +134,15 @@ BackendKind backendKind() {
 }
 
 void setGameWindow(HWND hwnd) {
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.gameWindow = hwnd;
+  bool closeNow = false;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.gameWindow = hwnd;
+    closeNow = hwnd && s.closeWaiting;
+    if (closeNow) s.closeWaiting = false;
+  }
+  if (closeNow) PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
 HWND gameWindow() {
@@ -163,6 +191,34 @@ bool deliverClose() {
   HWND target = gameWindow();
   if (!target) target = GetForegroundWindow();
   return target && PostMessageW(target, WM_CLOSE, 0, 0);
+}
+
+bool deliverAway() {
+  HWND front = GetForegroundWindow();
+  if (!front) return false;
+  ShowWindow(front, SW_MINIMIZE);
+  return true;
+}
+
+bool deliverBack() {
+  HWND game = gameWindow();
+  return game && SetForegroundWindow(game) != FALSE;
+}
+
+void requestClose() {
+  HWND target = nullptr;
+  {
+    // Decided under the lock, so that a game window named meanwhile is either the target or gets
+    // the waiting request.
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    target = s.gameWindow ? s.gameWindow : GetForegroundWindow();
+    if (!target) {
+      s.closeWaiting = true;
+      return;
+    }
+  }
+  PostMessageW(target, WM_CLOSE, 0, 0);
 }
 
 namespace detail {

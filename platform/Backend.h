@@ -12,6 +12,8 @@
 //   (GetForegroundWindow) or, with none in front, to the game window (setGameWindow). Pointer
 //   events carry screen coordinates, clamped to the screen, in lParam (x low, y high 16 bits).
 //   Pointer moves are delivered only while the button is down, and a release only after a press.
+//   Switching away and back (deliverAway, deliverBack) goes through the focus model (Window.h),
+//   whose focus messages reach the windows synchronously.
 // - Frames reach the SDL window on the main thread only: drawing threads never wait for it. The
 //   main thread takes the newest frame, shows waiting message boxes and runs SDL events (looked for
 //   every 10 ms) the next time it pumps messages (PeekMessageW, GetMessageW, or while it waits in
@@ -23,6 +25,7 @@
 #pragma once
 #include "platform/Win32Types.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,13 +68,16 @@ namespace platform {
 
 enum class BackendKind { Sdl, Headless };
 
-// What the environment asks for (see above).
-BackendKind backendKindFromEnvironment();
+// What the environment asks for (see above); nothing for a SKARNFELL_BACKEND it does not know.
+std::optional<BackendKind> backendKindFromEnvironment();
 
 // Opens the backend the environment asks for (or the one given) on the calling thread, after
 // setting the screen size. False, with a message on standard error, when it cannot open: an
 // invalid SKARNFELL_SCREEN (SystemInfo.h), or for `sdl` no display (SDL would otherwise settle on a
 // driver that shows nothing). Another backend already open answers false too, the same one true.
+// The first overload also ends with a message for an unknown SKARNFELL_BACKEND naming the accepted
+// ones, and when it opens `headless` for want of a display (SKARNFELL_BACKEND unset) it says so on
+// standard error, once per process: nothing is shown, how to get a window, Ctrl-C quits.
 bool openBackend();
 bool openBackend(BackendKind kind);
 // On the thread that opened it. Message boxes still waiting answer 0.
@@ -94,6 +100,14 @@ enum class PointerAction { Down, Move, Up };
 bool deliverPointer(PointerAction action, int x, int y);
 // WM_CLOSE to the game window, or to the window in front when there is no game window.
 bool deliverClose();
+// The person switched away from the game (its desktop window lost focus, was minimised or hidden):
+// the window in front leaves it, minimised; false when no window is in front.
+bool deliverAway();
+// The person came back: the game window comes to the front; false without a game window.
+bool deliverBack();
+// A close request from outside the windows (a signal, CloseSignals.h): deliverClose now, or, while
+// no window would take it, to the next game window named (setGameWindow).
+void requestClose();
 
 namespace detail {
 

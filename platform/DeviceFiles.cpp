@@ -207,6 +207,37 @@ bool parse(std::string_view devicePath, std::vector<std::string>* parts) {
   return components(widen(devicePath), parts) && !parts->empty();
 }
 
+// rename within the device, flushing the target's folder; without replace, a file at `to` stays and
+// the rename fails with EEXIST.
+bool renameWithin(std::string_view from, std::string_view to, bool replace) {
+  std::vector<std::string> a, b;
+  if (!parse(from, &a) || !parse(to, &b)) return false;
+  std::string lastA, lastB;
+  int parentA = openParent(a, false, &lastA);
+  if (parentA < 0) return false;
+  int parentB = openParent(b, false, &lastB);
+  if (parentB < 0) {
+    close(parentA);
+    return false;
+  }
+  bool ok = false;
+  if (replace) {
+    ok = renameat(parentA, lastA.c_str(), parentB, lastB.c_str()) == 0;
+  } else {
+    ok = renameat2(parentA, lastA.c_str(), parentB, lastB.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without the flag: a second link never replaces either, then the first name goes.
+      ok = linkat(parentA, lastA.c_str(), parentB, lastB.c_str(), 0) == 0 && unlinkat(parentA, lastA.c_str(), 0) == 0;
+    }
+  }
+  int saved = errno;
+  if (ok) ok = fsync(parentB) == 0;
+  else errno = saved;
+  close(parentA);
+  close(parentB);
+  return ok;
+}
+
 }  // namespace
 
 BOOL SHGetSpecialFolderPath(HWND, WCHAR* path, int csidl, BOOL) {
@@ -259,6 +290,52 @@ void reportMissingDeviceFile(std::string_view devicePath) {
   std::string host;
   if (!mapDevicePath(devicePath, &host)) host = std::string(devicePath);
   report("no " + host + " in the device folder " + deviceRoot() + "; " + DATA_HINT);
+}
+
+void reportDeviceFile(std::string_view devicePath, std::string_view text) {
+  std::string host;
+  if (!mapDevicePath(devicePath, &host)) host = std::string(devicePath);
+  report(host + ": " + std::string(text));
+}
+
+std::string deviceFileProblem(std::string_view devicePath, DeviceFileTrouble* trouble) {
+  DeviceFileTrouble ignored;
+  DeviceFileTrouble& kind = trouble ? *trouble : ignored;
+  kind = DeviceFileTrouble::NotAFile;
+  std::vector<std::string> parts;
+  if (!parse(devicePath, &parts)) return "the device cannot name it";
+  std::string last;
+  int parent = openParent(parts, false, &last);
+  if (parent < 0) {
+    if (errno == ENOENT) {
+      kind = DeviceFileTrouble::Missing;
+      return "it is not there";
+    }
+    if (errno == ELOOP || errno == ENOTDIR) return "a folder on its path is a symbolic link or no folder";
+    kind = DeviceFileTrouble::Unreadable;
+    return std::strerror(errno);
+  }
+  struct stat info {};
+  std::string problem;
+  if (fstatat(parent, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    kind = errno == ENOENT ? DeviceFileTrouble::Missing : DeviceFileTrouble::Unreadable;
+    problem = errno == ENOENT ? "it is not there" : std::strerror(errno);
+  } else if (S_ISLNK(info.st_mode)) {
+    problem = "it is a symbolic link";
+  } else if (S_ISDIR(info.st_mode)) {
+    problem = "it is a folder";
+  } else if (S_ISFIFO(info.st_mode)) {
+    problem = "it is a FIFO";
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "it is not a plain file";
+  } else {
+    int fd = openat(parent, last.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    kind = fd < 0 ? DeviceFileTrouble::Unreadable : DeviceFileTrouble::None;
+    if (fd < 0) problem = std::strerror(errno);
+    else close(fd);
+  }
+  close(parent);
+  return problem;
 }
 
 bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath) {
@@ -342,23 +419,9 @@ bool deviceRemove(std::string_view devicePath) {
   return ok;
 }
 
-bool deviceRename(std::string_view from, std::string_view to) {
-  std::vector<std::string> a, b;
-  if (!parse(from, &a) || !parse(to, &b)) return false;
-  std::string lastA, lastB;
-  int parentA = openParent(a, false, &lastA);
-  if (parentA < 0) return false;
-  int parentB = openParent(b, false, &lastB);
-  if (parentB < 0) {
-    close(parentA);
-    return false;
-  }
-  bool ok = renameat(parentA, lastA.c_str(), parentB, lastB.c_str()) == 0;
-  if (ok) ok = fsync(parentB) == 0;
-  close(parentA);
-  close(parentB);
-  return ok;
-}
+bool deviceRename(std::string_view from, std::string_view to) { return renameWithin(from, to, true); }
+
+bool deviceRenameNew(std::string_view from, std::string_view to) { return renameWithin(from, to, false); }
 
 bool deviceMakeFolders(std::string_view deviceFolder) {
   std::vector<std::string> parts;

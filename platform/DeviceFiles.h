@@ -40,6 +40,14 @@ void setDeviceRoot(const std::string& hostFolder);
 // Says on standard error that a file the game needs is missing, where it was looked for and how the
 // data is made.
 void reportMissingDeviceFile(std::string_view devicePath);
+// Says on standard error, once per run for each text: "skarnfell: <host path>: <text>".
+void reportDeviceFile(std::string_view devicePath, std::string_view text);
+// What keeps a device file from being read: nothing, its absence, what stands in its place (a link,
+// a folder, a FIFO, ...), or a failure to open a plain file (permissions, ...).
+enum class DeviceFileTrouble { None, Missing, NotAFile, Unreadable };
+// The trouble in words ("it is a symbolic link", "it is a folder", "it is a FIFO", "it is not a plain
+// file", "it is not there", or the system's reason); empty when it opens for reading as a plain file.
+std::string deviceFileProblem(std::string_view devicePath, DeviceFileTrouble* trouble = nullptr);
 
 // The host path of a device path (UTF-16 or 8-bit), or false when the path is refused.
 bool mapDevicePath(std::u16string_view devicePath, std::string* hostPath);
@@ -53,6 +61,9 @@ FILE* deviceFopen(std::string_view devicePath, const char* mode);
 bool deviceRemove(std::string_view devicePath);
 // rename within the device; both paths must map. Flushes the target's folder afterwards.
 bool deviceRename(std::string_view from, std::string_view to);
+// rename within the device that never replaces: false (errno EEXIST) when `to` exists. Flushes the
+// target's folder afterwards.
+bool deviceRenameNew(std::string_view from, std::string_view to);
 // Creates the folder (and its parents) of a device path; true when it exists afterwards.
 bool deviceMakeFolders(std::string_view deviceFolder);
 // The names in a device folder in the device's 8-bit form (names the device cannot spell are left

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <spawn.h>
@@ -169,16 +170,24 @@ bool isBrowser(const WCHAR* applicationName) {
 }
 
 // The URL is one element of the argument vector and no shell is involved, so no character of it can
-// become an option or a command. The child keeps only the standard descriptors.
+// become an option or a command. The child keeps only the standard descriptors, and starts with no
+// signal blocked (the game blocks its close signals, CloseSignals.h).
 bool launchWithXdgOpen(const std::string& url) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   char program[] = "xdg-open";
   std::string argument = url;
   char* argv[] = {program, argument.data(), nullptr};
   pid_t pid;
-  const int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  const int rc = posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   // xdg-open may run as long as the browser does; reap it whenever it ends.

@@ -353,18 +353,37 @@ bool Mixer::startWavSink(const std::string& path) {
   return true;
 }
 
+// The sink SKARNFELL_AUDIO and the backend ask for (`wav` holds the file of a WAV sink); Null for an
+// unknown setting too, which `unknown` then holds.
+SinkKind wantedSink(std::string* wav, std::string* unknown) {
+  const char* wanted = std::getenv("SKARNFELL_AUDIO");
+  const std::string choice = wanted ? wanted : "";
+  if (choice.rfind("wav:", 0) == 0 && choice.size() > 4) {
+    *wav = choice.substr(4);
+    return SinkKind::WavFile;
+  }
+  if (choice == "sdl" ||
+      (choice.empty() && platform::backendOpen() && platform::backendKind() == platform::BackendKind::Sdl))
+    return SinkKind::Sdl;
+  if (!choice.empty() && choice != "null") *unknown = choice;
+  return SinkKind::Null;
+}
+
 void Mixer::chooseSink() {
   std::call_once(m_sinkOnce, [this] {
-    const char* wanted = std::getenv("SKARNFELL_AUDIO");
-    std::string choice = wanted ? wanted : "";
+    std::string wav, unknown;
     SinkKind kind = SinkKind::Null;
-    if (choice.rfind("wav:", 0) == 0 && choice.size() > 4) {
-      if (startWavSink(choice.substr(4))) kind = SinkKind::WavFile;
-    } else if (choice == "sdl" ||
-               (choice.empty() && platform::backendOpen() && platform::backendKind() == platform::BackendKind::Sdl)) {
-      if (startSdlSink()) kind = SinkKind::Sdl;
-    } else if (!choice.empty() && choice != "null") {
-      std::fprintf(stderr, "SKARNFELL_AUDIO: unknown sink \"%s\" (sdl, null or wav:<file>)\n", choice.c_str());
+    switch (wantedSink(&wav, &unknown)) {
+      case SinkKind::WavFile:
+        if (startWavSink(wav)) kind = SinkKind::WavFile;
+        break;
+      case SinkKind::Sdl:
+        if (startSdlSink()) kind = SinkKind::Sdl;
+        break;
+      default:
+        if (!unknown.empty())
+          std::fprintf(stderr, "SKARNFELL_AUDIO: unknown sink \"%s\" (sdl, null or wav:<file>)\n", unknown.c_str());
+        break;
     }
     if (kind == SinkKind::Null) startNullSink();
     m_sink.store(kind);
@@ -586,6 +605,21 @@ bool handleVolume(HWAVEOUT handle, DWORD* volume) {
 }  // namespace detail
 
 SinkKind sinkKind() { return mixer().m_sink.load(); }
+
+std::string sinkDescription() {
+  switch (sinkKind()) {
+    case SinkKind::Sdl: return "SDL audio";
+    case SinkKind::WavFile: return "a WAV file (SKARNFELL_AUDIO)";
+    case SinkKind::Null: return "none (silent)";
+    case SinkKind::None: break;
+  }
+  std::string wav, unknown;
+  switch (wantedSink(&wav, &unknown)) {
+    case SinkKind::Sdl: return "SDL audio, opened at the first sound";
+    case SinkKind::WavFile: return "the WAV file " + wav + ", written from the first sound";
+    default: return unknown.empty() ? "none (silent)" : "none (silent; SKARNFELL_AUDIO \"" + unknown + "\" is unknown)";
+  }
+}
 
 void mix(int16_t* out, int frames) {
   if (frames > 0) mixer().mix(out, frames);

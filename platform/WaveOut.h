@@ -133,6 +133,8 @@ constexpr int MIX_CHANNELS = 2;
 enum class SinkKind { None, Sdl, Null, WavFile };
 // The sink in use (None before the first waveOutOpen).
 SinkKind sinkKind();
+// For the log, in words: the sink in use, or before the first waveOutOpen the one it will open.
+std::string sinkDescription();
 
 // Mixes `frames` output frames into out (interleaved stereo), advancing every playing handle. The sinks
 // call it; tests may too.

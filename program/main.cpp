@@ -1,15 +1,20 @@
-// The game program: opens the display backend the environment asks for (platform/Backend.h), runs
-// WinMain and ends with its exit code. It reads no command line.
+// The game program: opens the display backend the environment asks for (platform/Backend.h), logs
+// what it runs on, runs WinMain and ends with its exit code. It reads no command line. Ctrl-C, kill
+// and a closed terminal close it as its window's close button does (platform/CloseSignals.h).
 //
 // The test build (SKARNFELL_TEST_PROGRAM) runs the stand-in application class of the tests
 // (tests/host/support/TestMIDlet.h) and takes a few test-only settings from the environment, so that
 // the process tests can drive it from outside:
 //   SKARNFELL_TEST_DISPLAY_TYPE   the display type WinMain opens instead of the built-in one
-// and its log is line-buffered, so that a test reading it sees each line as it is written.
 #include "classlib/ClassLibrary.h"
 #include "game/GameRegistration.h"
 #include "platform/Backend.h"
+#include "platform/CloseSignals.h"
+#include "platform/DeviceFiles.h"
+#include "platform/Gdi.h"
+#include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "runtime/DebugLog.h"
 #include "runtime/host/app/Startup.h"
 
 #include <cstdio>
@@ -26,7 +31,6 @@ std::u16string g_displayType;
 
 // Before WinMain.
 void prepareTestProgram() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   TestMIDlet::install();
   TestMIDlet::s_frameThread = true;
   if (const char* type = std::getenv("SKARNFELL_TEST_DISPLAY_TYPE")) {
@@ -38,17 +42,35 @@ void prepareTestProgram() {
 }  // namespace
 #endif
 
+namespace {
+
+// The first lines of the log: where the game runs, so that a log read later says it.
+void logSetting() {
+  const SIZE screen = platform::screenSize();
+  g_DebugLog("skarnfell: backend %s, screen %dx%d",
+             platform::backendKind() == platform::BackendKind::Sdl ? "sdl (a window)" : "headless (nothing shown)",
+             static_cast<int>(screen.cx), static_cast<int>(screen.cy));
+  g_DebugLog("skarnfell: audio sink %s", platform::audio::sinkDescription().c_str());
+  g_DebugLog("skarnfell: device root %s", platform::deviceRoot().c_str());
+}
+
+}  // namespace
+
 int main() {
+  // Before any thread starts: every thread inherits the blocked close signals.
+  platform::watchCloseSignals();
   registerClassLibrary();
   registerGameClasses();
   if (!platform::openBackend()) {
     std::fputs("skarnfell: the display could not be opened\n", stderr);
     return -1;
   }
+  logSetting();
 #ifdef SKARNFELL_TEST_PROGRAM
   prepareTestProgram();
 #endif
   const int exitCode = WinMain(nullptr, nullptr, u"", SW_SHOW);
   platform::closeBackend();
+  platform::stopCloseSignalWatch();
   return exitCode;
 }

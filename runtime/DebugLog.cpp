@@ -44,6 +44,9 @@ void g_DebugLog(const char* format, ...) {
   }
   FILE* out = g_logFile ? g_logFile : stdout;
   fprintf(out, "<%X> %s\n", GetCurrentThreadId(), text);
+  // Written out line by line: a log in a file or a pipe is read while the program runs, and a
+  // process that is killed keeps what it logged.
+  fflush(out);
 }
 
 int g_RedirectLog(const char16_t* path) {

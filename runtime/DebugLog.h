@@ -2,7 +2,8 @@
 //
 // Guarantees:
 // - g_DebugLog may be called from any thread, never fails and never throws; a text longer than 1023
-//   characters is cut there. Each call writes its whole line at once.
+//   characters is cut there. Each call writes its whole line at once and flushes it, whatever the
+//   output is (terminal, file or pipe).
 // - Lines go to the program's standard output, or, once g_RedirectLog succeeded, to that file until
 //   g_CloseLogFile (or the next redirect) closes it. Only device paths are opened (DeviceFiles.h),
 //   so the log never lands outside the device root.

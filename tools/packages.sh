@@ -5,7 +5,7 @@ SKARNFELL_PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev liblzma-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev
-  xvfb xauth locales
+  xvfb xauth libx11-dev locales
   libvorbisidec-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
   sox vorbis-tools
   libcurl4-openssl-dev ca-certificates libssl-dev openssl

@@ -4,12 +4,14 @@
 #include "classlib/io/javax_microedition_io_File.h"
 #include "platform/DeviceFiles.h"
 #include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -28,19 +30,61 @@ bool dropException() {
 }
 
 // Reads the entry records into the index arrays. Stops at the first record that cannot be read whole;
-// a record is stored only once all three of its fields were read.
-void readEntries(java_io_DataInputStream* data, int32_t count) {
+// a record is stored only once all three of its fields were read. Answers the number stored.
+int32_t readEntries(java_io_DataInputStream* data, int32_t count) {
   StaticClass* statics = g_GetStaticClass();
   for (int32_t i = 0; i < count; ++i) {
     String* name = data->readUTF();
-    if (pending()) return;
+    if (pending()) return i;
     int32_t offset = data->readInt();
-    if (pending()) return;
+    if (pending()) return i;
     int32_t size = data->readInt();
-    if (pending()) return;
+    if (pending()) return i;
     ObjectArray::set(statics->javax_microedition_io_ResourceInputStream_entryNames, i, name);
     IntArray::set(statics->javax_microedition_io_ResourceInputStream_entryOffsets, i, offset);
     IntArray::set(statics->javax_microedition_io_ResourceInputStream_entrySizes, i, size);
+  }
+  return count;
+}
+
+// What is wrong with the archive goes to standard error as well as the log: the game's start-up
+// refusal that follows would otherwise not say why.
+void reportArchive(javax_microedition_io_File* archive, const std::string& text) {
+  g_DebugLog("ResourceInputStream: %s", text.c_str());
+  std::string path;
+  if (archive->narrowPath(&path)) platform::reportDeviceFile(path, text);
+}
+
+// An archive that cannot be opened: missing, something else in its place, or unreadable.
+void reportUnopened(javax_microedition_io_File* archive) {
+  std::string path;
+  if (!archive->narrowPath(&path)) return;
+  platform::DeviceFileTrouble trouble = platform::DeviceFileTrouble::Unreadable;
+  std::string problem;
+  ApplicationImpl::instance()->safeRegion([&] { problem = platform::deviceFileProblem(path, &trouble); });
+  if (trouble == platform::DeviceFileTrouble::Missing) {
+    platform::reportMissingDeviceFile(path);
+  } else if (trouble == platform::DeviceFileTrouble::NotAFile) {
+    reportArchive(archive, "the data archive is refused: " + problem + ", and only a plain file is read");
+  } else {
+    reportArchive(archive, "the data archive cannot be read (" + (problem.empty() ? "it cannot be opened" : problem) + ")");
+  }
+}
+
+// Entries whose bytes do not lie inside the archive: a file cut short (or a damaged index). Their
+// streams end early; the start-up data among them then fails to load.
+void reportEntriesOutside(javax_microedition_io_File* archive, int32_t stored) {
+  StaticClass* statics = g_GetStaticClass();
+  int64_t length = archive->length();
+  int32_t outside = 0;
+  for (int32_t i = 0; i < stored; ++i) {
+    int64_t offset = IntArray::get(statics->javax_microedition_io_ResourceInputStream_entryOffsets, i);
+    int64_t size = IntArray::get(statics->javax_microedition_io_ResourceInputStream_entrySizes, i);
+    if (offset < 0 || size < 0 || offset + size > length) ++outside;
+  }
+  if (outside > 0) {
+    reportArchive(archive, "the data archive is cut short or damaged: " + std::to_string(outside) + " of its " +
+                               std::to_string(stored) + " entries end past its " + std::to_string(length) + " bytes");
   }
 }
 
@@ -75,8 +119,7 @@ void ResourceInputStream::loadIndex() {
   java_io_InputStream* file = archive->openInputStream();
   if (!file) {
     g_DebugLog("ResourceInputStream: no archive");
-    std::string narrow;
-    if (archive->narrowPath(&narrow)) platform::reportMissingDeviceFile(narrow);
+    reportUnopened(archive);
     return;
   }
   java_io_DataInputStream* data = newDefault<java_io_DataInputStream>(ID_java_io_DataInputStream);
@@ -88,7 +131,10 @@ void ResourceInputStream::loadIndex() {
   int32_t count = data->readShort();
   if (Application::checkPending(2)) {
     if (!dropException()) return;
+    reportArchive(archive, "the data archive is damaged: it ends before its index");
     count = 0;
+  } else if (count < 0) {
+    reportArchive(archive, "the data archive is damaged: its index announces " + std::to_string(count) + " entries");
   }
   if (count > 0) {
     ObjectArray* names = ObjectArray::create(ID_String, count);
@@ -100,11 +146,16 @@ void ResourceInputStream::loadIndex() {
       statics->javax_microedition_io_ResourceInputStream_entryNames = names;
       statics->javax_microedition_io_ResourceInputStream_entryOffsets = offsets;
       statics->javax_microedition_io_ResourceInputStream_entrySizes = sizes;
-      readEntries(data, count);
+      int32_t stored = readEntries(data, count);
       if (Application::checkPending(3)) {
         g_DebugLog("ResourceInputStream: archive index cut short");
+        bool endOfFile = Object::isInstanceOf(Application::getPendingException(), ID_java_io_EOFException);
         if (!dropException()) return;
+        reportArchive(archive, "the data archive is damaged: its index " +
+                                   std::string(endOfFile ? "ends inside" : "cannot be read at") + " entry " +
+                                   std::to_string(stored + 1) + " of " + std::to_string(count));
       }
+      reportEntriesOutside(archive, stored);
     }
   }
   // Closed also after a fault: the handle is not left to the collector.

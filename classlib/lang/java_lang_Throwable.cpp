@@ -14,9 +14,22 @@ void java_lang_Throwable::initFields() {
   StaticClass::registerReferenceFields(this, {&message, &trace});
 }
 
+namespace {
+
+// The no-argument constructors' message, constant 21. The archive index and the constants file are
+// read before the constants exist, and their streams may end early: an exception made then has no
+// message rather than depending on them.
+String* defaultMessage() {
+  StaticClass* record = g_GetStaticClass();
+  if (!record || !record->m_constants) return nullptr;
+  return StaticClass::getConstantString(THROWABLE_DEFAULT_MESSAGE);
+}
+
+}  // namespace
+
 void java_lang_Throwable::init() {
   initFields();
-  message = StaticClass::getConstantString(THROWABLE_DEFAULT_MESSAGE);
+  message = defaultMessage();
 }
 
 void java_lang_Throwable::initWithMessage(String* text) {
@@ -150,6 +163,6 @@ java_lang_Throwable* java_lang_Throwable::createWithMessage(int classId, String*
 
 java_lang_Throwable* java_lang_Throwable::create(int classId) {
   java_lang_Throwable* e = createWithMessage(classId, nullptr);
-  if (e) e->message = StaticClass::getConstantString(THROWABLE_DEFAULT_MESSAGE);
+  if (e) e->message = defaultMessage();
   return e;
 }

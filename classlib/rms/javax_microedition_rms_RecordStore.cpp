@@ -23,6 +23,10 @@ namespace {
 
 bool pending() { return Application::getPendingException() != nullptr; }
 
+// A listed record whose file is gone reads as absent (null or 0 bytes), but it is saved data lost to
+// the reader all the same.
+constexpr char LISTED_BUT_MISSING[] = "the index lists it, but it is not there";
+
 void raise(int classId, String* message) {
   Application::throwException(java_lang_Throwable::createWithMessage(classId, message));
 }
@@ -201,36 +205,46 @@ void javax_microedition_rms_RecordStore::readIndex() {
   java_io_InputStream* in = file->openInputStream();
   if (Application::checkPending(1)) return;
   if (!in) {
+    reportUnreadable(file, nullptr);
     raise(ID_javax_microedition_rms_RecordStoreException, self->name);
     return;
   }
   // A zero-byte index is a store whose records were all deleted with it.
   int32_t length = in->available();
   bool complete = !pending() && length >= 0 && (length == 0 || readIds(self, in, length));
+  bool failedRead = pending() || length < 0;
   closeKeepingPending(in);
   if (!complete) {
+    reportUnreadable(file, failedRead ? "its index cannot be read" : "its index lists fewer ids than it announces");
     replaceWithStoreException(self->name);
     return;
   }
-  self->removeLeftovers(length == 0);
+  bool cleared = self->removeLeftovers(length == 0);
+  if (Application::checkPending(2)) return;
+  // Bytes beside a deleted store's index that could not be moved aside: the next add would write
+  // over them.
+  if (length == 0 && !cleared) {
+    reportUnreadable(file, "its index is empty, and record files beside it hold bytes that cannot be kept aside");
+    raise(ID_javax_microedition_rms_RecordStoreException, self->name);
+  }
 }
 
-void javax_microedition_rms_RecordStore::removeLeftovers(bool deletedStore) {
+bool javax_microedition_rms_RecordStore::removeLeftovers(bool deletedStore) {
   CallTraceGuard trace("javax_microedition_rms_RecordStore::removeLeftovers");
   javax_microedition_rms_RecordStore* self = this;
   javax_microedition_io_File* index = self->indexFile();
-  if (Application::checkPending(0) || !index) return;
+  if (Application::checkPending(0) || !index) return false;
   javax_microedition_io_File* recordZero = self->recordFile(0);
-  if (Application::checkPending(1) || !recordZero) return;
+  if (Application::checkPending(1) || !recordZero) return false;
   String* separator = StaticClass::getConstantString(RECORD_STORE_ID_SEPARATOR);
   int32_t prefixLength = self->name->length() + (separator ? separator->length() : 0);
   std::vector<int32_t> listed;
   for (int32_t i = 0; i < self->ids->size(); ++i) {
     auto* id = static_cast<java_lang_Integer*>(self->ids->elementAt(i));
-    if (Application::checkPending(2)) return;
+    if (Application::checkPending(2)) return false;
     if (id) listed.push_back(id->value);
   }
-  removeLeftoverFiles(index, recordZero, prefixLength, self->lastId, !deletedStore, listed);
+  return removeLeftoverFiles(index, recordZero, prefixLength, self->lastId, !deletedStore, listed);
 }
 
 // ---- paths ----
@@ -300,6 +314,7 @@ javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::open(Str
   if (Application::checkPending(1) || !file) return nullptr;
   int32_t state = fileState(file);
   if (state == FILE_UNREADABLE) {
+    reportUnreadable(file, nullptr);
     raise(ID_javax_microedition_rms_RecordStoreException, path);
     return nullptr;
   }
@@ -486,10 +501,14 @@ ByteArray* javax_microedition_rms_RecordStore::getRecord(int32_t recordId) {
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(1) || !file) return nullptr;
   int32_t state = fileState(file);
-  if (state == FILE_MISSING) return nullptr;
+  if (state == FILE_MISSING) {
+    reportUnreadable(file, LISTED_BUT_MISSING);
+    return nullptr;
+  }
   java_io_InputStream* in = state == FILE_PRESENT ? file->openInputStream() : nullptr;
   if (Application::checkPending(2)) return nullptr;
   if (!in) {
+    reportUnreadable(file, nullptr);
     raise(ID_javax_microedition_rms_RecordStoreException, file->path);
     return nullptr;
   }
@@ -505,6 +524,7 @@ ByteArray* javax_microedition_rms_RecordStore::getRecord(int32_t recordId) {
   bool complete = data && !pending();
   closeKeepingPending(in);
   if (!complete) {
+    reportUnreadable(file, "it reads short");
     replaceWithStoreException(file->path);
     return nullptr;
   }
@@ -531,10 +551,14 @@ int32_t javax_microedition_rms_RecordStore::getRecord(int32_t recordId, ByteArra
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(1) || !file) return 0;
   int32_t state = fileState(file);
-  if (state == FILE_MISSING) return 0;
+  if (state == FILE_MISSING) {
+    reportUnreadable(file, LISTED_BUT_MISSING);
+    return 0;
+  }
   java_io_InputStream* in = state == FILE_PRESENT ? file->openInputStream() : nullptr;
   if (Application::checkPending(2)) return 0;
   if (!in) {
+    reportUnreadable(file, nullptr);
     raise(ID_javax_microedition_rms_RecordStoreException, file->path);
     return 0;
   }
@@ -551,6 +575,7 @@ int32_t javax_microedition_rms_RecordStore::getRecord(int32_t recordId, ByteArra
     return 0;
   }
   if (!complete) {
+    reportUnreadable(file, "it reads short");
     replaceWithStoreException(file->path);
     return 0;
   }
@@ -572,6 +597,7 @@ int32_t javax_microedition_rms_RecordStore::getRecordSize(int32_t recordId) {
   // A listed record whose file is missing adds nothing.
   if (state == FILE_MISSING) return 0;
   if (state == FILE_UNREADABLE) {
+    reportUnreadable(file, nullptr);
     raise(ID_javax_microedition_rms_RecordStoreException, file->path);
     return 0;
   }
@@ -598,8 +624,19 @@ void javax_microedition_rms_RecordStore::destroy() {
     self->deleteRecord(id->value);
     if (Application::checkPending(1)) return;
   }
+  // Every record file is empty before the index is: a record left with bytes beside an empty index
+  // would later be taken for a save the index lost, and kept. A file deleteRecord could not empty
+  // gets a second try here; when that fails too, the index stays and lists no record. A store that
+  // never handed out an id (a deleted one) has no record files of its own to clear.
+  bool cleared = self->removeLeftovers(self->lastId == 0);
+  if (Application::checkPending(2)) return;
+  if (!cleared) {
+    g_DebugLog("RecordStore: a record file not emptied, index kept");
+    raiseConstant(ID_javax_microedition_rms_RecordStoreException, RECORD_STORE_NOT_WRITTEN_TEXT);
+    return;
+  }
   javax_microedition_io_File* index = self->indexFile();
-  if (Application::checkPending(2) || !index) return;
+  if (Application::checkPending(3) || !index) return;
   if (!replaceFile(index, nullptr, 0, 0)) {
     g_DebugLog("RecordStore: index not emptied");
     raiseConstant(ID_javax_microedition_rms_RecordStoreException, RECORD_STORE_NOT_WRITTEN_TEXT);

@@ -6,6 +6,8 @@
 //                lastId (int32), count (int32), count ids (int32 each) in the order they were added.
 //                A zero-byte index is a deleted store: it opens as a store without records.
 //   record file  index path + C121 + id in decimal + C119: exactly the record's bytes.
+//   kept record  record file name + ".kept" (or ".kept2", ...): bytes found beside a deleted store's
+//                index, moved aside rather than lost.
 // Paths go through javax_microedition_io_File, which lower-cases them.
 //
 // What the store guarantees about saved data:
@@ -18,12 +20,18 @@
 // - Opening a store clears what an interrupted save left beside it: the store's temporary files go,
 //   record files the index does not list go when their id is above lastId (an add cut short), and
 //   unlisted ones at or below it are deleted records, emptied if they still hold bytes (a delete cut
-//   short). A deleted store (zero-byte index) has no lastId: its unlisted files are only emptied.
+//   short).
+// - deleteRecordStore empties every record file of the store before it empties the index, and leaves
+//   the index as it is when one cannot be emptied. So a record file that holds bytes beside a
+//   zero-byte index was not deleted with the store (the index was damaged): it is kept, moved aside
+//   under a name of its own and logged, never emptied; a store whose bytes cannot be moved aside does
+//   not open (RecordStoreException), as the next add would write over them.
 // - Every write is checked: a failure raises RecordStoreException and is never reported as success.
 //   lastId stays advanced after a failed add, so an id is never handed out twice by one object.
 // - Only a missing index means a new store. An index that exists but cannot be read, or holds fewer
 //   ids than it announces, raises RecordStoreException instead of opening empty (the next write would
-//   save the empty store over the real one). A record file that reads short raises too.
+//   save the empty store over the real one). A record file that reads short raises too. Saved data
+//   that cannot be read is named on standard error (once per run) with the reason.
 // - Store, vendor and suite names that could leave their folder or that the device cannot name (a
 //   '\', "..", a control character, a character above 0xFF) are refused.
 //
@@ -102,14 +110,19 @@ class javax_microedition_rms_RecordStore : public Object {
   static bool replaceFile(javax_microedition_io_File* file, ByteArray* data, int32_t offset, int32_t count);
   // The leftovers of interrupted saves in the index's folder (see above). recordZero is the record file
   // of id 0, whose path is the index path, the id separator (ending at prefixLength), "0" and the
-  // suffix; lastIdKnown is false for a deleted store. Failures are only logged.
-  static void removeLeftoverFiles(javax_microedition_io_File* index, javax_microedition_io_File* recordZero,
+  // suffix; lastIdKnown is false for a deleted store, whose unlisted records are kept aside. True when
+  // no unlisted record file holds bytes under its own name afterwards; failures are logged.
+  static bool removeLeftoverFiles(javax_microedition_io_File* index, javax_microedition_io_File* recordZero,
                                   int32_t prefixLength, int32_t lastId, bool lastIdKnown,
                                   const std::vector<int32_t>& listed);
+  // Names the file on standard error as saved data that cannot be read, with the reason (null: what
+  // keeps the file from being read, as the device sees it). Once per run for each file and reason.
+  static void reportUnreadable(javax_microedition_io_File* file, const char* reason);
 
-  // Test hook: called before each step of replaceFile with its number (REPLACE_STEP_...). Null outside
-  // tests.
-  static void (*s_replaceStepHook)(int32_t step);
+  // Test hook: called before each step of replaceFile with its number (REPLACE_STEP_...); false fails
+  // that step as an I/O error would (the target stays as it was; the last step cannot fail). Null
+  // outside tests.
+  static bool (*s_replaceStepHook)(int32_t step);
   static constexpr int32_t REPLACE_STEP_CREATE = 1;     // before the temporary file is made
   static constexpr int32_t REPLACE_STEP_WRITE = 2;      // temporary file made, nothing written
   static constexpr int32_t REPLACE_STEP_WRITE_REST = 3; // the first half written
@@ -125,7 +138,7 @@ class javax_microedition_rms_RecordStore : public Object {
   int32_t findId(int32_t recordId);
   void readIndex();
   // removeLeftoverFiles for this store's ids; deletedStore: its index has zero bytes.
-  void removeLeftovers(bool deletedStore);
+  bool removeLeftovers(bool deletedStore);
   // RecordStoreException (C120) when the index cannot be written.
   void writeIndex();
 };

@@ -141,6 +141,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   };
   static constexpr int32_t GAME_KEYS = 24;
   static constexpr int32_t KEY_HELD_MAX = 126;
+  // Pending only, never a frame value: pressed and released before a frame saw the press.
+  static constexpr int8_t KEY_TAPPED = -128;
   static constexpr int32_t FIRST_UNHELD_KEY = 18;
   static void createKeyMaps();
   static void buildKeyMap();
@@ -295,7 +297,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void stateLoading(cGame* game, int32_t message);
   static void stateSoundQuestion(cGame* game, int32_t message);
   static void stateTitle(cGame* game, int32_t message);
-  // Logs why the start-up data is unusable and ends the game.
+  // Says (log and standard error) why the start-up data is unusable and ends the game; the program
+  // then ends -1.
   static void failBoot(const char* what);
   // One frame of loading work: steps of the current loading type until the frame's budget is spent,
   // step 0 alone; returns as soon as the loader is done.
@@ -683,10 +686,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void clearSpriteSlotTable();
   static void setViewDistances();
 
-  // ---- play tick stubs (game/world/cGame_tickStubs.cpp) ----
-  // Recording stand-ins of the prompt operations the level load and reset call, until their topic
-  // lands; stubCalls() lists the calls in order, up to a bound (tests clear
-  // it).
+  // ---- the call record of the actor stand-ins (game/world/cGame_tickStubs.cpp) ----
+  // The actor operations that are still stand-ins (cActor.cpp, cGame_actorCalls.cpp) record each
+  // call; stubCalls() lists the calls in order, up to a bound (tests clear it).
   struct StubCall {
     const char* name;
     int32_t args[4];

@@ -12,8 +12,10 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
+#include "runtime/host/app/ApplicationLifeCycle.h"
 
 #include <algorithm>
+#include <string>
 
 using Graphics = javax_microedition_lcdui_Graphics;
 
@@ -47,6 +49,7 @@ constexpr int32_t MENU_FONT = 2;
 constexpr int32_t LOADING_OVERLAY = 24;
 constexpr int32_t SPLASH_BACKGROUNDS = 25;
 constexpr int32_t BOOT_TABLE_LENGTH = 65;
+constexpr int32_t LOADING_LEVEL = 1;
 
 constexpr int32_t ANCHOR_CENTRE = Graphics::HCENTER | Graphics::VCENTER;
 constexpr int32_t ANCHOR_TOP_CENTRE = Graphics::HCENTER | Graphics::TOP;
@@ -331,6 +334,7 @@ void chooseLoadingHint() {
 
 void cGame::failBoot(const char* what) {
   g_DebugLog("cGame: start-up data missing or bad: %s; the game ends", what);
+  g_RefuseStart(std::string("its start-up data in the data archive is missing or damaged (") + what + ")");
   S().cGame_runState.store(-1);
 }
 
@@ -443,6 +447,9 @@ void cGame::stateLoading(cGame*, int32_t message) {
       break;
     }
     case MSG_UPDATE:
+      // A level starts with a tap on its finished loading screen: a tap that came while the loader
+      // still had steps to run is dropped, not kept for the moment it is done.
+      if (S().cGame_loadingType == LOADING_LEVEL && !S().cGame_loadingDone) S().cGame_pointerReleased.store(0);
       stepLoading();
       if (Application::checkPending(0)) return;
       if (S().cGame_debugMode && (isKeyPressed(11) || isKeyPressed(5))) {

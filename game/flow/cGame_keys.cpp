@@ -38,7 +38,7 @@ java_util_Hashtable* newTable() {
 }
 
 // A press of game key k in the pending array: repeats of a held key are ignored, a pending release
-// is dropped, the count stops at the held maximum.
+// (a tap's included) is dropped, the count stops at the held maximum.
 void pressPending(int32_t k) {
   cGame::InputLock lock;
   ByteArray* pending = S().cGame_pendingKeyStates;
@@ -49,12 +49,15 @@ void pressPending(int32_t k) {
   if (v != cGame::KEY_HELD_MAX) ++v;
 }
 
+// A release of game key k. A press that no frame has seen yet (pending 1) becomes a tap: the next
+// frame still reads it pressed, the one after released.
 void releasePending(int32_t k) {
   cGame::InputLock lock;
   ByteArray* pending = S().cGame_pendingKeyStates;
   if (!pending || k < 0 || k >= pending->m_length) return;
   int8_t& v = pending->data()[k];
-  if (v >= 1) v = static_cast<int8_t>(-v);
+  if (v == 1) v = cGame::KEY_TAPPED;
+  else if (v > 1) v = static_cast<int8_t>(-v);
 }
 
 // The frame state of key k, 0 without arrays or outside them.
@@ -185,6 +188,13 @@ void cGame::updateKeyStates() {
   const int32_t n = std::min(keyCount(keys), pending->m_length);
   for (int32_t i = 0; i < n; ++i) {
     int8_t& p = pending->data()[i];
+    if (p == KEY_TAPPED) {
+      // Read as a press held for this one frame, released in the next.
+      keys->data()[i] = 1;
+      s.cGame_keyPressTime = s.cGame_paintTime.load();
+      p = -2;
+      continue;
+    }
     keys->data()[i] = p;
     if (p == 0) continue;
     if (p < 0) {

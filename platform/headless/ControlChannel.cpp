@@ -167,7 +167,7 @@ std::string run(const std::string& line, const std::function<bool()>& cancelled)
   }
   if (verb == "pointer") return runPointer(w);
   if (verb == "close" && w.size() == 1) return inputAnswerOf(close());
-  if (verb == "focus" && w.size() == 2 && w[1] == "game") return inputAnswerOf(gameWindow() && focus(gameWindow()));
+  if (verb == "focus" && w.size() == 2 && w[1] == "game") return inputAnswerOf(deliverBack());
   if (verb == "focus" && w.size() == 2 && w[1] == "away") return inputAnswerOf(focusAway());
   if (verb == "power") {
     DWORD flags = 0;

@@ -195,12 +195,7 @@ bool close() { return deliverClose(); }
 
 bool focus(HWND hwnd) { return SetForegroundWindow(hwnd) != FALSE; }
 
-bool focusAway() {
-  HWND front = GetForegroundWindow();
-  if (!front) return false;
-  ShowWindow(front, SW_MINIMIZE);
-  return true;
-}
+bool focusAway() { return deliverAway(); }
 
 int power(DWORD powerState, std::u16string_view stateName) {
   return injectPowerEvent(PBT_TRANSITION, powerState, stateName);

@@ -100,6 +100,7 @@ class SdlBackend final : public detail::Backend {
       releaseSdl();
       return false;
     }
+    input_.setWindow(SDL_GetWindowID(window_));
     mainThread_ = GetCurrentThreadId();
     mainQueue_ = detail::currentQueue();
     WNDCLASSW pumpClass{};
@@ -145,6 +146,8 @@ class SdlBackend final : public detail::Backend {
     releaseSdl();
   }
 
+  // A focus change among the events runs the game's focus handlers here; when they sleep, that
+  // services the backend again, inside this call: the later events are then taken there, in order.
   void service() override {
     wakeQueued_.store(false);
     bool redraw = false;

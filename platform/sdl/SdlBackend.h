@@ -18,6 +18,10 @@
 //   meanwhile. Auto-repeat gives repeated key-down events. Other keys are not passed on.
 // - The left mouse button is the stylus; the window close button (or the desktop's quit) is a
 //   close event.
+// - The desktop's focus is the person's: the window losing the keyboard focus, being minimised or
+//   hidden is switching away from the game (deliverAway), its gaining the focus or being restored
+//   is coming back (deliverBack). Events of other windows (a second window of the process) are not
+//   the game's.
 #pragma once
 #include "platform/Backend.h"
 
@@ -33,11 +37,17 @@ UINT virtualKeyFor(SDL_Keycode key, Uint16 modifiers);
 // Turns SDL events into input through the common path (Backend.h).
 class EventTranslator {
  public:
-  // Answers whether the event was input or close (whether or not a window took it).
+  // The SDL window whose focus and visibility are the game's (SDL_GetWindowID).
+  void setWindow(Uint32 windowId) { window_ = windowId; }
+  // Answers whether the event was input, close or a switch away or back (whether or not a window
+  // took it).
   bool translate(const SDL_Event& event);
 
  private:
+  bool translateWindowEvent(const SDL_WindowEvent& event);
+
   std::unordered_map<int, UINT> held_;  // scancode -> virtual key sent at its press
+  Uint32 window_ = 0;
 };
 
 // For tests, on the main thread of an open sdl backend: the pixels (0x00RRGGBB) of what the window

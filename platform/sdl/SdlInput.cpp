@@ -1,4 +1,4 @@
-// SDL keyboard, mouse and quit events as input of the common path.
+// SDL keyboard, mouse, window and quit events as input of the common path.
 #include "platform/sdl/SdlBackend.h"
 
 namespace platform::sdl {
@@ -57,6 +57,25 @@ bool EventTranslator::translate(const SDL_Event& event) {
       return true;
     case SDL_QUIT:
       deliverClose();
+      return true;
+    case SDL_WINDOWEVENT:
+      return translateWindowEvent(event.window);
+    default:
+      return false;
+  }
+}
+
+bool EventTranslator::translateWindowEvent(const SDL_WindowEvent& event) {
+  if (event.windowID != window_) return false;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      deliverAway();
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      deliverBack();
       return true;
     default:
       return false;

@@ -156,17 +156,6 @@ TEST_F(CalendarTest, EqualsBeforeAndAfter) {
 }
 
 TEST_F(CalendarTest, Texts) {
-  auto utcMillis = [](int32_t year, int32_t month, int32_t day) {
-    java_util_Calendar* c = ownCalendar(0);
-    c->set(C::YEAR, year);
-    c->set(C::MONTH, month);
-    c->set(C::DATE, day);
-    c->set(C::HOUR_OF_DAY, 0);
-    c->set(C::MINUTE, 0);
-    c->set(C::SECOND, 0);
-    c->set(C::MILLISECOND, 0);
-    return c->getTimeInMillis();
-  };
   struct Case {
     int64_t millis;
     int32_t rawOffset;
@@ -180,8 +169,9 @@ TEST_F(CalendarTest, Texts) {
        "2010 04 01 09 05 07 +0100"},
       {APRIL_1_2010_090507, -12600000, "", "Thursday April 01 05:35:07 2010", "2010 04 01 05 35 07 -0330"},
       {0, 0, nullptr, "Thursday January 01 00:00:00 1970", "1970 01 01 00 00 00 +0000"},
-      {utcMillis(5, 0, 1), 0, nullptr, "Thursday January 01 00:00:00 0005", "0005 01 01 00 00 00 +0000"},
-      {utcMillis(-44, 2, 15), 0, nullptr, "Tuesday March 15 00:00:00 -44", "-44 03 15 00 00 00 +0000"},
+      // Julian dates before the switch, years counted astronomically (year 0 exists).
+      {-62009539200000LL, 0, nullptr, "Thursday January 01 00:00:00 0005", "0005 01 01 00 00 00 +0000"},
+      {-63549532800000LL, 0, nullptr, "Tuesday March 15 00:00:00 -44", "-44 03 15 00 00 00 +0000"},
   };
   for (const Case& k : cases) {
     java_util_Calendar* c = ownCalendar(k.millis, fixedZone(k.rawOffset, k.id));

@@ -7,7 +7,9 @@
 // - At random moments: a writer process runs a random run of adds, sets, deletes, closes and reopens
 //   and is killed with SIGKILL, paused inside a file replacement or at an arbitrary point.
 // Either way the parent then opens the store: it must open, hold the records as they were before or
-// after the operation that was cut, byte for byte, and go on with an id above every listed one.
+// after the operation that was cut, byte for byte, and go on with an id above every listed one; and
+// the opening must find nothing to keep aside (no record with bytes beside an emptied index).
+// A third way fails a step instead of ending there (as a full disk or an I/O error would), in-process.
 #include "tests/classlib/support/RecordStoreTestSupport.h"
 
 #include "classlib/lang/java_lang_Integer.h"
@@ -35,10 +37,14 @@ constexpr int CHILD_FAILED = 43;
 
 int g_stepsSeen = 0;
 int g_killAt = 0;
+int g_failAt = 0;
 
-void endAtStep(int32_t /*step*/) {
+bool endAtStep(int32_t /*step*/) {
   if (++g_stepsSeen == g_killAt) _exit(CHILD_KILLED);
+  return true;
 }
+
+bool failAtStep(int32_t /*step*/) { return ++g_stepsSeen != g_failAt; }
 
 const std::string OLD_1 = "the old save: level 7, 1200 points";
 const std::string OLD_2 = "second record";
@@ -112,6 +118,7 @@ class RecordStoreKillTest : public RecordStoreTest {
   // A fresh device root holding the store "Save": records 1 and 2, lastId 2.
   void freshDevice(int k) {
     fs::path root = m_devices / ("cut" + std::to_string(k));
+    m_install = root / "program files" / "corvanet" / "skarnfell";
     fs::create_directories(root / "program files" / "corvanet" / "skarnfell");
     platform::setDeviceRoot(root.string());
     datakit::RecordStoreWriter writer;
@@ -121,6 +128,7 @@ class RecordStoreKillTest : public RecordStoreTest {
   }
 
   fs::path m_devices;  // the device roots of the runs
+  fs::path m_install;  // the install folder of the current run
 
   // Runs the operation in a child that ends at step k; the child's exit code.
   int runChild(const KillCase& c, int k) {
@@ -139,11 +147,36 @@ class RecordStoreKillTest : public RecordStoreTest {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // For each case: the operation run by `attempt` with its k-th step cut (k = 1, 2, ... on a fresh
+  // device each) and the store checked after it, until an attempt completes; that takes more steps
+  // than the case's least.
+  template <class Attempt>
+  void forEveryStep(const std::string& what, Attempt attempt) {
+    for (const KillCase& c : CASES) {
+      SCOPED_TRACE(c.title);
+      int k = 1;
+      for (;; ++k) {
+        SCOPED_TRACE(what + " at step " + std::to_string(k));
+        freshDevice(k);
+        bool completed = attempt(c, k);
+        checkStore(c, completed);
+        if (completed || HasFatalFailure()) break;
+        ASSERT_LT(k, 100) << "the operation never completes";
+      }
+      EXPECT_GT(k, c.minimumSteps);
+      fs::remove_all(m_devices);
+      fs::create_directories(m_devices);
+    }
+  }
+
   // The store as the next start finds it; completed: the operation went through.
   void checkStore(const KillCase& c, bool completed) {
     Store* store = open(u"Save", false);
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(takePending().classId, -1);
+    for (const auto& entry : fs::directory_iterator(m_install)) {
+      EXPECT_EQ(entry.path().filename().string().find(".kept"), std::string::npos) << entry.path();
+    }
     std::map<int32_t, std::string> records;
     int32_t highest = 0;
     for (int32_t i = 0; i < store->getNumRecords(); ++i) {
@@ -172,22 +205,53 @@ class RecordStoreKillTest : public RecordStoreTest {
 }  // namespace
 
 TEST_F(RecordStoreKillTest, EveryCutLeavesTheOldOrTheNewRecordsWhole) {
-  for (const KillCase& c : CASES) {
-    SCOPED_TRACE(c.title);
-    int k = 1;
-    for (;; ++k) {
-      SCOPED_TRACE("cut at step " + std::to_string(k));
-      freshDevice(k);
-      int exit = runChild(c, k);
-      ASSERT_TRUE(exit == CHILD_KILLED || exit == CHILD_COMPLETED) << exit;
-      checkStore(c, exit == CHILD_COMPLETED);
-      if (exit == CHILD_COMPLETED) break;
-      ASSERT_LT(k, 100) << "the operation never completes";
+  forEveryStep("cut", [this](const KillCase& c, int k) {
+    int exit = runChild(c, k);
+    EXPECT_TRUE(exit == CHILD_KILLED || exit == CHILD_COMPLETED) << exit;
+    return exit == CHILD_COMPLETED;
+  });
+}
+
+TEST_F(RecordStoreKillTest, AFailureAtEveryStepLeavesTheOldOrTheNewRecordsWhole) {
+  forEveryStep("failure", [this](const KillCase& c, int k) {
+    g_stepsSeen = 0;
+    g_failAt = k;
+    Store::s_replaceStepHook = failAtStep;
+    Store* store = open(u"Save", false);
+    if (store) c.write(store);
+    Store::s_replaceStepHook = nullptr;
+    const bool completed = g_stepsSeen < k;
+    Raised raised = takePending();
+    if (completed) {
+      EXPECT_EQ(raised.classId, -1) << raised.message;
     }
-    // The last run went through: every step was cut once before it.
-    EXPECT_GT(k, c.minimumSteps);
-    fs::remove_all(m_devices);
-    fs::create_directories(m_devices);
+    return completed;
+  });
+}
+
+// deleteRecordStore empties its records before its index: a failure at any step leaves an index that
+// lists what still holds bytes, and a second try empties everything.
+TEST_F(RecordStoreKillTest, ADeleteRecordStoreThatFailedAtAnyStepCompletesAtTheNextTry) {
+  for (int k = 1; k <= 5 * Store::REPLACE_STEPS; ++k) {
+    SCOPED_TRACE("failure at step " + std::to_string(k));
+    freshDevice(k);
+    g_stepsSeen = 0;
+    g_failAt = k;
+    Store::s_replaceStepHook = failAtStep;
+    Store::deleteRecordStore(str(u"Save"));
+    Store::s_replaceStepHook = nullptr;
+    Raised first = takePending();
+    if (!readHostFile(m_install / "rms_save.dat").empty()) {
+      EXPECT_EQ(first.classId, ID_javax_microedition_rms_RecordStoreException);
+    }
+    Store::deleteRecordStore(str(u"Save"));
+    ASSERT_EQ(takePending().classId, -1);
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(m_install)) {
+      files.insert(entry.path().filename().string());
+      EXPECT_EQ(readHostFile(entry.path()), "") << entry.path();
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"rms_save.dat", "rms_save.dat_1.dat", "rms_save.dat_2.dat"}));
   }
 }
 
@@ -277,8 +341,8 @@ void send(int fd, Message::Kind kind, int32_t value) {
 
 void tell(Message::Kind kind, int32_t op) { send(g_writer.messages, kind, op); }
 
-void pauseAtPlannedStep(int32_t /*step*/) {
-  if (g_writer.op != g_writer.plan.op || ++g_writer.steps != g_writer.plan.pauseAtStep) return;
+bool pauseAtPlannedStep(int32_t /*step*/) {
+  if (g_writer.op != g_writer.plan.op || ++g_writer.steps != g_writer.plan.pauseAtStep) return true;
   tell(Message::Paused, g_writer.op);
   char c;
   while (read(g_writer.hold, &c, 1) > 0) {

@@ -6,6 +6,7 @@
 #include "classlib/util/java_util_Vector.h"
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -448,15 +449,13 @@ TEST_F(RecordStoreTest, OpeningClearsTheLeftoversOfInterruptedSaves) {
   EXPECT_EQ(store->addRecord(bytesOf("next"), 0, 4), 4);
   EXPECT_EQ(textOf(store->getRecord(4)), "next");
 
-  // A deleted store has no lastId: its unlisted files are deleted records, emptied and kept.
+  // A deleted store: its empty record files stay, its temporaries go.
   writeHostFile(indexFile("gone"), "");
-  writeHostFile(recordFile("gone", 1), "bytes of a deleted record");
   writeHostFile(recordFile("gone", 2), "");
   writeHostFile(install() / "rms_gone.dat_2.dat.new", "half");
   Store* gone = open(u"Gone", false);
   ASSERT_NE(gone, nullptr);
   EXPECT_EQ(gone->getNumRecords(), 0);
-  EXPECT_EQ(readHostFile(recordFile("gone", 1)), "");
   EXPECT_TRUE(fs::exists(recordFile("gone", 2)));
   EXPECT_FALSE(fs::exists(install() / "rms_gone.dat_2.dat.new"));
 
@@ -466,6 +465,96 @@ TEST_F(RecordStoreTest, OpeningClearsTheLeftoversOfInterruptedSaves) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fs::exists(recordFile("fresh", 1)));
   EXPECT_EQ(takePending().classId, -1);
+}
+
+// A zero-byte index beside record files that hold bytes was damaged, not deleted (deleteRecordStore
+// empties the records first): the bytes are moved aside under names of their own, never emptied and
+// never written over; when they cannot be moved, the store does not open.
+TEST_F(RecordStoreTest, RecordsThatHoldBytesBesideAnEmptiedIndexAreKeptAside) {
+  writeHostFile(indexFile("scores"), "");
+  writeHostFile(recordFile("scores", 1), "the best scores");
+  writeHostFile(recordFile("scores", 2), "");
+  writeHostFile(recordFile("scores", 3), "more");
+  const fs::path kept1 = install() / "rms_scores.dat_1.dat.kept";
+  const fs::path kept3 = install() / "rms_scores.dat_3.dat.kept";
+  const fs::path kept3b = install() / "rms_scores.dat_3.dat.kept2";
+  writeHostFile(kept3, "kept at an earlier start");
+
+  Store* store = open(u"Scores", true);
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(takePending().classId, -1);
+  EXPECT_EQ(store->getNumRecords(), 0);
+  EXPECT_EQ(readHostFile(kept1), "the best scores");
+  EXPECT_EQ(readHostFile(kept3), "kept at an earlier start");
+  EXPECT_EQ(readHostFile(kept3b), "more");
+  EXPECT_FALSE(fs::exists(recordFile("scores", 1)));
+  EXPECT_FALSE(fs::exists(recordFile("scores", 3)));
+  EXPECT_EQ(readHostFile(recordFile("scores", 2)), "");
+  // The store goes on as a deleted one; what was kept stays as it is, and is no store of its own.
+  EXPECT_EQ(store->addRecord(bytesOf("new"), 0, 3), 1);
+  EXPECT_EQ(takePending().classId, -1);
+  EXPECT_EQ(readHostFile(kept1), "the best scores");
+  ASSERT_NE(open(u"Scores", false), nullptr);
+  EXPECT_EQ(readHostFile(kept1), "the best scores");
+  ObjectArray* names = Store::listRecordStores();
+  for (int32_t i = 0; i < names->m_length; ++i) {
+    std::string name = static_cast<String*>(ObjectArray::get(names, i))->toStdUtf8();
+    EXPECT_EQ(name.find("kept"), std::string::npos) << name;
+  }
+
+  // Every name for the bytes taken: the store stays shut, the bytes and the index as they were, and
+  // standard error says so once.
+  writeHostFile(indexFile("progress"), "");
+  writeHostFile(recordFile("progress", 1), "level 7");
+  writeHostFile(install() / "rms_progress.dat_1.dat.kept", "");
+  for (int n = 2; n <= 100; ++n) writeHostFile(install() / ("rms_progress.dat_1.dat.kept" + std::to_string(n)), "");
+  testing::internal::CaptureStderr();
+  for (bool create : {true, false, true}) {
+    EXPECT_EQ(open(u"Progress", create), nullptr);
+    Raised r = takePending();
+    EXPECT_EQ(r.classId, ID_javax_microedition_rms_RecordStoreException);
+    EXPECT_EQ(r.message, "\\Program Files\\Corvanet\\Skarnfell\\rms_Progress.dat");
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readHostFile(recordFile("progress", 1)), "level 7");
+  EXPECT_EQ(readHostFile(indexFile("progress")), "");
+  const std::string line = "skarnfell: " + indexFile("progress").string() + ": saved data that cannot be read (";
+  ASSERT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "named once: " << err;
+  EXPECT_NE(err.find("kept aside"), std::string::npos) << err;
+}
+
+// Saved data that is there but cannot be read is named on standard error once, with the file and the
+// reason.
+TEST_F(RecordStoreTest, UnreadableSavedDataIsNamedOnceWithItsReason) {
+  Store* store = open(u"Files", true);
+  store->addRecord(bytesOf("one"), 0, 3);
+  fs::remove(recordFile("files", 1));
+  fs::create_directory(recordFile("files", 1));
+  writeHostFile(indexFile("short"), std::string("\0\0\0\2\0\0\0\2\0\0\0\1", 12));
+  fs::create_directory(indexFile("folder"));
+  ASSERT_EQ(mkfifo(indexFile("fifo").c_str(), 0600), 0);
+  const struct {
+    std::function<void()> read;
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {[&] { store->getRecord(1); }, recordFile("files", 1), "it is a folder"},
+      {[&] { open(u"Short", false); }, indexFile("short"), "its index lists fewer ids than it announces"},
+      {[&] { open(u"Folder", true); }, indexFile("folder"), "it is a folder"},
+      {[&] { open(u"Fifo", true); }, indexFile("fifo"), "it is a FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+      c.read();
+      EXPECT_EQ(takePending().classId, ID_javax_microedition_rms_RecordStoreException);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skarnfell: " + c.file.string() + ": saved data that cannot be read (" + c.reason +
+                  "); it is kept as it is\n");
+  }
 }
 
 // A FIFO where the store puts its temporary file: the write fails at once and says so, the index stays

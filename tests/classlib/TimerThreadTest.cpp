@@ -14,8 +14,10 @@
 #include "tests/support/TestClasses.h"
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -64,7 +66,7 @@ class TimerThreadTest : public RuntimeTest {
 
   void TearDown() override {
     stopAllTimerThreads();
-    while (java_lang_Thread::activeCount() > 1) java_lang_Thread::sleep(1);
+    waitFor("every timer thread to end", [] { return java_lang_Thread::activeCount() <= 1; });
     platform::headless::useRealClock();
     RuntimeTest::TearDown();
   }
@@ -93,22 +95,31 @@ class TimerThreadTest : public RuntimeTest {
     return timer;
   }
 
-  static void waitFor(const std::function<bool()>& condition) {
-    while (!condition()) java_lang_Thread::sleep(1);
+  // Polls until the condition holds. The timer thread answers well within a minute even on a busy
+  // machine: a minute without it fails the test, naming what it waited for, instead of hanging the run.
+  static void waitFor(const std::string& what, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "waited a minute for " << what;
+        return;
+      }
+      java_lang_Thread::sleep(1);
+    }
   }
   // The timer thread sleeps with nothing due before its time-out.
   static void waitIdle(java_util_Timer* timer) {
-    waitFor([timer] { return Object::hasBlockedWaiter(timer->queue); });
+    waitFor("the timer thread to settle in its wait", [timer] { return Object::hasBlockedWaiter(timer->queue); });
   }
   static void waitRuns(RecordingTask* task, int runs) {
-    waitFor([task, runs] { return task->m_runs.load() >= runs; });
+    waitFor("run " + std::to_string(runs) + " of a task", [task, runs] { return task->m_runs.load() >= runs; });
   }
   static void advance(uint64_t ms) { platform::headless::advanceClock(ms); }
   static int64_t now() { return java_lang_System::currentTimeMillis(); }
   static void stop(java_util_Timer* timer) {
     java_util_TimerThread* worker = timer->thread;
     timer->cancel();
-    waitFor([worker] { return !java_lang_Thread::isAlive(worker); });
+    waitFor("the timer thread to end", [worker] { return !java_lang_Thread::isAlive(worker); });
   }
 };
 
@@ -285,7 +296,7 @@ TEST_F(TimerThreadTest, CancellingTheTimerInsideARunEndsIt) {
   java_util_TimerThread* worker = timer->thread;
   advance(10);
   waitRuns(canceller, 1);
-  waitFor([worker] { return !java_lang_Thread::isAlive(worker); });
+  waitFor("the timer thread to end", [worker] { return !java_lang_Thread::isAlive(worker); });
   EXPECT_EQ(after->m_runs.load(), 0);
   RecordingTask* fresh = RecordingTask::create();
   timer->scheduleDelay(fresh, 0);
@@ -300,7 +311,7 @@ TEST_F(TimerThreadTest, IdleThreadEndsAfterThirtySecondsAndAScheduleRevivesTheTi
   waitIdle(timer);
   EXPECT_TRUE(java_lang_Thread::isAlive(first));
   advance(1);
-  waitFor([first] { return !java_lang_Thread::isAlive(first); });
+  waitFor("the idle timer thread to end", [first] { return !java_lang_Thread::isAlive(first); });
   RecordingTask* task = RecordingTask::create();
   timer->scheduleDelay(task, 10);
   ASSERT_EQ(Application::getPendingException(), nullptr);

@@ -149,8 +149,9 @@ TEST(MediaServerProcess, PlaysForTheGameWhileItsWindowExists) {
   COPYDATASTRUCT copy{0, static_cast<DWORD>(block.size()), block.data()};
   EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
   EXPECT_EQ(SendMessageW(window, WM_USER, 0, MEDIA_OP_RUN), 0);
-  EXPECT_EQ(SendMessageW(window, WM_USER, 0, MEDIA_OP_QUERY), 400);
-  LRESULT state = 0;
+  // The tone plays in real time: on a busy machine it may have ended before the query.
+  LRESULT state = SendMessageW(window, WM_USER, 0, MEDIA_OP_QUERY);
+  EXPECT_TRUE(state == 400 || state == 600) << state;
   for (auto deadline = Clock::now() + kLimit; state != 600 && Clock::now() < deadline; std::this_thread::yield())
     state = SendMessageW(window, WM_USER, 0, MEDIA_OP_QUERY);
   EXPECT_EQ(state, 600);

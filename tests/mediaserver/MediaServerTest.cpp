@@ -163,21 +163,65 @@ TEST_F(ServerTest, AFailedBuildLeavesAnOpenedRecordThatAnswersZero) {
   EXPECT_EQ(countOf(graphAt(8)->calls(), "Run"), 1u);
 }
 
-// Any bytes, slot and dwData: the handler answers without touching memory outside the block.
+// Any bytes, slot and dwData: the handler answers without touching memory outside the block, a
+// seek on an open slot answers the stop time, everything else 0, and only an open with a terminated
+// path into a slot of the table changes a slot.
 TEST_F(ServerTest, CopyDataOnRandomInputStaysInBounds) {
   std::mt19937 random(1234);
+  int made = 0;  // graphs made by opens since the last close-all: the open slots and those they replaced
+  int opened = 0, sought = 0;
   for (int i = 0; i < 2000; ++i) {
     std::vector<uint8_t> bytes(random() % 24);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
     if (bytes.size() >= 4 && random() % 2) {
       int32_t commands[] = {7, 13, 14};
       std::memcpy(bytes.data(), &commands[random() % 3], 4);
+      // Often a terminator somewhere in the path, so that opens happen and seeks find players.
+      if (bytes.size() >= 10 && random() % 2) {
+        const size_t at = 8 + 2 * (random() % ((bytes.size() - 8) / 2));
+        bytes[at] = bytes[at + 1] = 0;
+      }
     }
-    WPARAM slot = random() % 2 ? random() % 40 : WPARAM(random()) << 32 | random();
+    // Any slot, one near the table, or one of a few that fill up (seeks find players, opens replace them).
+    const uint32_t kind = random() % 3;
+    WPARAM slot = kind == 0 ? WPARAM(random()) << 32 | random() : kind == 1 ? random() % 40 : random() % 4;
+    const bool inTable = slot < 35;
+    int32_t command = -1;
+    if (bytes.size() >= 4) std::memcpy(&command, bytes.data(), 4);
+    // An open needs a path that ends inside the block: a 0 character at an even offset from 8.
+    bool terminated = false;
+    for (size_t at = 8; at + 2 <= bytes.size() && !terminated; at += 2) terminated = bytes[at] == 0 && bytes[at + 1] == 0;
+    const bool opens = command == MEDIA_CMD_OPEN && inTable && terminated;
+    const bool seeks = command == MEDIA_CMD_SEEK && inTable && g_ServerPlayers[slot];
+    std::vector<ServerPlayer*> before(std::begin(g_ServerPlayers), std::end(g_ServerPlayers));
+
     // dwData stays small so that loops on the fake graph end at once without events.
-    copyData(slot, bytes, random() % 2);
-    if (i % 100 == 99) closeAllServerPlayers();
+    const LRESULT reply = copyData(slot, bytes, random() % 2);
+
+    SCOPED_TRACE("message " + std::to_string(i) + ", command " + std::to_string(command) + ", slot " +
+                 std::to_string(slot) + ", " + std::to_string(bytes.size()) + " bytes");
+    EXPECT_EQ(reply, seeks ? static_cast<LRESULT>(uint32_t(FakeGraph::kStopTime)) : 0);
+    for (size_t s = 0; s < before.size(); ++s) {
+      if (opens && s == slot) {
+        EXPECT_NE(g_ServerPlayers[s], nullptr);
+        EXPECT_NE(g_ServerPlayers[s], before[s]) << "a new player in slot " << s;
+      } else {
+        EXPECT_EQ(g_ServerPlayers[s], before[s]) << "slot " << s;
+      }
+    }
+    made += opens;
+    opened += opens;
+    sought += seeks;
+    ASSERT_EQ(FakeGraph::live(), made);
+    if (i % 100 == 99) {
+      closeAllServerPlayers();
+      made = 0;
+      ASSERT_EQ(FakeGraph::live(), 0);
+    }
   }
+  // The mix reaches the paths that answer and change something.
+  EXPECT_GT(opened, 30);
+  EXPECT_GT(sought, 10);
 }
 
 }  // namespace

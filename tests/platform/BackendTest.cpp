@@ -37,13 +37,13 @@ TEST(BackendChoiceTest, EnvironmentChoosesTheBackend) {
     const char* backend;
     const char* display;
     const char* wayland;
-    BackendKind expected;
+    std::optional<BackendKind> expected;  // nothing: refused
   };
   const Case cases[] = {
       {"headless", ":1", nullptr, BackendKind::Headless}, {"sdl", nullptr, nullptr, BackendKind::Sdl},
       {nullptr, ":1", nullptr, BackendKind::Sdl},         {nullptr, nullptr, "wayland-0", BackendKind::Sdl},
       {nullptr, nullptr, nullptr, BackendKind::Headless}, {"", "", "", BackendKind::Headless},
-      {"vga", nullptr, nullptr, BackendKind::Headless},
+      {"vga", ":1", nullptr, std::nullopt},               {"SDL", nullptr, nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
     EnvSetting backend("SKARNFELL_BACKEND", c.backend);
@@ -213,6 +213,37 @@ TEST_F(BackendTest, SdlEventsBecomeMessagesInOrder) {
             (std::vector<Input>{key(WM_KEYDOWN, VK_F8), key(WM_KEYDOWN, VK_F8), key(WM_KEYUP, VK_F8),
                                 point(WM_LBUTTONDOWN, 3, 4), point(WM_MOUSEMOVE, 5, 6), point(WM_LBUTTONUP, 7, 8),
                                 key(WM_KEYDOWN, VK_RETURN), key(WM_CLOSE, 0)}));
+}
+
+// The desktop's focus and visibility of the game's own SDL window switch the game away and back.
+TEST_F(BackendTest, SdlWindowEventsSwitchAwayAndBack) {
+  WindowGuard game(makeWindow(u"BtSdlFocus", u"game"));
+  platform::setGameWindow(game.hwnd);
+  SetForegroundWindow(game.hwnd);
+  platform::sdl::EventTranslator input;
+  input.setWindow(7);
+  struct Step {
+    Uint32 window;
+    Uint8 event;
+    bool translated;
+    bool inFront;  // the game window afterwards
+  };
+  const Step steps[] = {
+      {8, SDL_WINDOWEVENT_FOCUS_LOST, false, true},  // another window of the process
+      {7, SDL_WINDOWEVENT_FOCUS_LOST, true, false},   {7, SDL_WINDOWEVENT_FOCUS_LOST, true, false},
+      {7, SDL_WINDOWEVENT_FOCUS_GAINED, true, true},  {7, SDL_WINDOWEVENT_MINIMIZED, true, false},
+      {7, SDL_WINDOWEVENT_EXPOSED, false, false},     {7, SDL_WINDOWEVENT_RESTORED, true, true},
+      {7, SDL_WINDOWEVENT_HIDDEN, true, false},       {7, SDL_WINDOWEVENT_SHOWN, false, false},
+      {8, SDL_WINDOWEVENT_FOCUS_GAINED, false, false}, {7, SDL_WINDOWEVENT_FOCUS_GAINED, true, true},
+  };
+  for (const Step& s : steps) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = s.window;
+    e.window.event = s.event;
+    EXPECT_EQ(input.translate(e), s.translated) << s.window << " " << int(s.event);
+    EXPECT_EQ(GetForegroundWindow() == game.hwnd, s.inFront) << s.window << " " << int(s.event);
+  }
 }
 
 // Runs under a virtual X server (the platform_sdl_smoke test); skipped without a display.

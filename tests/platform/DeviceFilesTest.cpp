@@ -151,6 +151,51 @@ TEST_F(DeviceFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
   close(fd);
 }
 
+// Why a file cannot be read, in words: what stands in its place, or the system's reason.
+TEST_F(DeviceFilesTest, WhatKeepsAFileFromBeingReadIsNamed) {
+  std::ofstream(m_root + "/plain") << "bytes";
+  ASSERT_EQ(symlink((m_root + "/plain").c_str(), (m_root + "/link").c_str()), 0);
+  ASSERT_EQ(mkfifo((m_root + "/fifo").c_str(), 0600), 0);
+  fs::create_directory(m_root + "/folder");
+  ASSERT_EQ(symlink((m_root + "/folder").c_str(), (m_root + "/folderlink").c_str()), 0);
+  using Trouble = platform::DeviceFileTrouble;
+  const struct {
+    const char* device;
+    std::string problem;
+    Trouble trouble;
+  } cases[] = {
+      {"\\plain", "", Trouble::None},
+      {"\\PLAIN", "", Trouble::None},
+      {"\\link", "it is a symbolic link", Trouble::NotAFile},
+      {"\\fifo", "it is a FIFO", Trouble::NotAFile},
+      {"\\folder", "it is a folder", Trouble::NotAFile},
+      {"\\none", "it is not there", Trouble::Missing},
+      {"\\none\\x", "it is not there", Trouble::Missing},
+      {"\\folderlink\\x", "a folder on its path is a symbolic link or no folder", Trouble::NotAFile},
+      {"\\..\\x", "the device cannot name it", Trouble::NotAFile},
+  };
+  for (const auto& c : cases) {
+    Trouble trouble = Trouble::Unreadable;
+    EXPECT_EQ(platform::deviceFileProblem(c.device, &trouble), c.problem) << c.device;
+    EXPECT_EQ(trouble, c.trouble) << c.device;
+  }
+}
+
+// The rename that keeps a file aside never takes the place of another.
+TEST_F(DeviceFilesTest, ARenameToANewNameNeverReplaces) {
+  std::ofstream(m_root + "/a") << "a";
+  std::ofstream(m_root + "/b") << "b";
+  EXPECT_FALSE(platform::deviceRenameNew("\\a", "\\b"));
+  EXPECT_EQ(errno, EEXIST);
+  std::string text;
+  std::ifstream(m_root + "/b") >> text;
+  EXPECT_EQ(text, "b");
+  EXPECT_TRUE(platform::deviceRenameNew("\\a", "\\c"));
+  EXPECT_FALSE(fs::exists(m_root + "/a"));
+  std::ifstream(m_root + "/c") >> text;
+  EXPECT_EQ(text, "a");
+}
+
 // An existing "\temp" is made private; one that is not a folder is refused with a message.
 TEST_F(DeviceFilesTest, ExistingTempIsMadePrivateOrRefused) {
   ASSERT_EQ(mkdir((m_root + "/temp").c_str(), 0777), 0);

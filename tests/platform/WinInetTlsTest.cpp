@@ -1,6 +1,6 @@
-// HTTPS through the HTTP calls against a TLS server on 127.0.0.1 whose CA and certificate are made
-// when the test runs (committed ones would expire). The server is OpenSSL's s_server, started here
-// and stopping by itself after the connections the test makes.
+// HTTPS through the HTTP calls against a TLS server on 127.0.0.1 with the committed test CA's
+// certificate. The server is OpenSSL's s_server, started here and stopping by itself after the
+// connections the test makes.
 #include "platform/WinInet.h"
 #include "tests/platform/support/TlsTestServer.h"
 
@@ -17,8 +17,8 @@ class WinInetTlsTest : public ::testing::Test {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
       ::unsetenv(name);
     }
-    if (!m_tls.makeCertificates()) GTEST_SKIP() << "openssl could not make the test certificates";
-    m_ca = m_tls.ca();
+    m_ca = TlsTestServer::ca();
+    ASSERT_FALSE(m_ca.empty()) << "the test CA's certificate";
   }
 
   void TearDown() override {

@@ -10,20 +10,28 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -36,11 +44,12 @@ using std::chrono::seconds;
 constexpr DWORD REPLY_MS = 30000;
 const seconds EXIT_LIMIT{30};
 
-// The program as a child process with its standard output and error in a pipe; killed at the end of
-// the test unless it ended by itself.
+// The program as a child process with its standard output and error in a pipe (or its standard error
+// in a file of its own); killed at the end of the test unless it ended by itself.
 class Child {
  public:
-  explicit Child(const Settings& settings, const char* path = SKARNFELL_TEST_PROGRAM_PATH) {
+  explicit Child(const Settings& settings, const char* path = SKARNFELL_TEST_PROGRAM_PATH,
+                 const std::string& errorFile = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -56,7 +65,11 @@ class Child {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    if (errorFile.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     // Each child leads a process group of its own. A test that stops one (SIGSTOP) must not leave a
     // stopped member in the group of the test run: when that group loses its last link to a parent
     // outside it, the kernel hangs up (SIGHUP, then SIGCONT) every member of it, the stopped child too.
@@ -83,6 +96,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
   bool signal(int number) const { return m_pid > 0 && kill(m_pid, number) == 0; }
   const std::string& output() const { return m_output; }
 
@@ -153,6 +167,83 @@ class Child {
   std::string m_output;
 };
 
+// A tiny client of the X display that plays the person at the desktop: it gives the keyboard focus
+// to a window, opens a window of its own to take it, and minimises a window the way a window manager
+// marks one (_NET_WM_STATE_HIDDEN), which is also how SDL learns of it.
+class Desktop {
+ public:
+  Desktop() : m_display(XOpenDisplay(nullptr)) {}
+  ~Desktop() {
+    if (!m_display) return;
+    if (m_own) XDestroyWindow(m_display, m_own);
+    XCloseDisplay(m_display);
+  }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  bool open() const { return m_display != nullptr; }
+
+  // The top-level window of the process (its _NET_WM_PID), or 0.
+  Window windowOf(pid_t pid) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+        found = children[i];
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  void focus(Window window) {
+    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+  }
+
+  // A small window of this client, shown (waits until the server has mapped it).
+  Window own() {
+    if (m_own) return m_own;
+    m_own = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 64, 64, 0, 0, 0);
+    XSelectInput(m_display, m_own, StructureNotifyMask);
+    XMapWindow(m_display, m_own);
+    XEvent event;
+    do XWindowEvent(m_display, m_own, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    return m_own;
+  }
+
+  void minimise(Window window, bool minimised) {
+    const Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(m_display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&hidden),
+                    minimised ? 1 : 0);
+    XSync(m_display, False);
+  }
+
+ private:
+  Display* m_display;
+  Window m_own = 0;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 class ProgramTest : public ::testing::Test {
  public:
   void SetUp() override { datakit::SampleDevice::write(m_root); }
@@ -163,9 +254,10 @@ class ProgramTest : public ::testing::Test {
     return "program-" + std::to_string(getpid()) + "-" + std::to_string(++next);
   }
 
-  // The program on the headless backend with a control channel (none when `channel` is empty).
+  // The program on the headless backend with a control channel (none when `channel` is empty); a
+  // null backend leaves the choice to the program.
   Settings settings(const std::string& channel, const char* displayType = nullptr, const char* backend = "headless") {
-    Settings s{{"SKARNFELL_BACKEND", backend},
+    Settings s{{"SKARNFELL_BACKEND", backend ? std::optional<std::string>(backend) : std::nullopt},
                {"SKARNFELL_SESSION_DIR", m_session.path},
                {"SKARNFELL_ROOT", m_root},
                {"SKARNFELL_SCREEN", "800x480"},
@@ -320,6 +412,62 @@ TEST_F(ProgramTest, TheDeviceRootMayBeALinkAndAMissingOneIsNamed) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A data archive the game cannot start on: standard error says what was refused and why, the program
+// ends with -1, and no stray trace stands in the log.
+TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
+  namespace fs = std::filesystem;
+  const fs::path archive = fs::path(m_root) / "program files" / "corvanet" / "skarnfell" / "data.bar";
+  const std::string sample = readFile(archive);
+  ASSERT_GT(sample.size(), 1000u);
+  const std::string noConstants =
+      "skarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin in the data "
+      "archive\n";
+  const struct {
+    const char* name;
+    std::function<void()> lay;
+    std::string says;
+  } cases[] = {
+      {"a link to the archive",
+       [&] {
+         writeFile(m_files.file("elsewhere.bar"), sample);
+         ASSERT_EQ(symlink(m_files.file("elsewhere.bar").c_str(), archive.c_str()), 0);
+       },
+       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noConstants},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0); },
+       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noConstants},
+      {"a folder", [&] { fs::create_directory(archive); },
+       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noConstants},
+      {"bytes that are no archive", [&] { writeFile(archive, std::string("\x7f\xff\x7f\xff") + std::string(60, 'x')); },
+       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noConstants},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(archive);
+    c.lay();
+    const std::string errors = m_files.file("stderr.txt");
+    Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitForExit(), 255);
+    const std::string err = readFile(errors);
+    EXPECT_EQ(err.rfind("skarnfell: " + fs::canonical(archive.parent_path()).string() + "/data.bar" + c.says, 0), 0u)
+        << err;
+    EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
+  }
+  // Cut in half, the index and the constants are whole, but the game's start-up data is not.
+  fs::remove_all(archive);
+  writeFile(archive, sample.substr(0, sample.size() / 2));
+  const std::string errors = m_files.file("stderr.txt");
+  Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.waitForExit(), 255);
+  const std::string err = readFile(errors);
+  EXPECT_NE(err.find("entries end past its " + std::to_string(sample.size() / 2) + " bytes\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("skarnfell: the game cannot start: its start-up data in the data archive is missing or damaged ("),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(ProgramTest, NotifyDestroyedEndsTheProgramWithZero) {
   const std::string channel = channelName();
   Child program(settings(channel));
@@ -364,6 +512,7 @@ TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
       {"headless", "0x480", nullptr, "SKARNFELL_SCREEN: \"0x480\" is not a screen size (WxH"},
       {"sdl", "800x480", nullptr, "SDL: no display found"},
       {"sdl", "800x480", ":9731", "SDL: no display found"},  // a display nobody serves
+      {"vga", "800x480", ":9731", "SKARNFELL_BACKEND: unknown backend \"vga\"; the accepted ones are sdl and headless\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.backend) + " " + c.screen + " " + (c.display ? c.display : "(no display)"));
@@ -379,6 +528,80 @@ TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
     EXPECT_TRUE(program.logged({c.message, "skarnfell: the display could not be opened\n"})) << program.output();
     EXPECT_EQ(program.output().find("new MemoryManagers"), std::string::npos) << "nothing starts";
   }
+}
+
+// Ctrl-C, kill and a closed terminal close the program as its window's close button does.
+TEST_F(ProgramTest, ACloseSignalEndsTheLifeCycleAndTheProgramWithZero) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(number));
+    const std::string channel = channelName();
+    Child program(settings(channel));
+    ASSERT_TRUE(program.started());
+    headless::ControlClient control = connect(channel);
+    ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+    ASSERT_TRUE(program.signal(number));
+    EXPECT_EQ(program.waitForExit(), 0) << program.output();
+    EXPECT_TRUE(program.logged({"TestCanvas.paint", "Application::close", "TestMIDlet.destroyApp"})) << program.output();
+    EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
+  }
+}
+
+// A second signal does not wait for the close the first one asked for. Both arrive while the program
+// is stopped, so the second comes while the first close is at most just asked for.
+TEST_F(ProgramTest, ASecondCloseSignalEndsTheProgramAtOnce) {
+  const std::string channel = channelName();
+  Child program(settings(channel));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  ASSERT_TRUE(program.signal(SIGSTOP));
+  ASSERT_TRUE(program.signal(SIGINT));
+  ASSERT_TRUE(program.signal(SIGTERM));
+  ASSERT_TRUE(program.signal(SIGCONT));
+  const int code = program.waitForExit();
+  EXPECT_TRUE(code == 128 + SIGINT || code == 128 + SIGTERM) << code << "\n" << program.output();
+}
+
+// The log is written out line by line also into a pipe, so it can be read while the game runs, and
+// it opens with where the game runs.
+TEST_F(ProgramTest, TheLogReachesAPipeAtOnceAndOpensWithTheSetting) {
+  const std::string channel = channelName();
+  Settings s = settings(channel);
+  s["SKARNFELL_AUDIO"] = std::nullopt;
+  Child game(s, SKARNFELL_GAME_PROGRAM_PATH);
+  ASSERT_TRUE(game.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  // Still running: nothing has ended the process and flushed its output.
+  ASSERT_TRUE(game.waitFor("skarnfell: device root ")) << game.output();
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; lines.size() < 3 && (end = game.output().find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(game.output().substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << game.output();
+  EXPECT_NE(lines[0].find("> skarnfell: backend headless (nothing shown), screen 800x480"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("> skarnfell: audio sink none (silent)"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("> skarnfell: device root " + std::filesystem::canonical(m_root).string()), std::string::npos)
+      << lines[2];
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(game.waitForExit(), 0) << game.output();
+}
+
+// Without a display and without a backend asked for, the program runs headless: it says so once,
+// with how to get a window and how to quit.
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysItRunsHeadless) {
+  const std::string channel = channelName();
+  Settings s = settings(channel, nullptr, nullptr);
+  s["DISPLAY"] = std::nullopt;
+  s["WAYLAND_DISPLAY"] = std::nullopt;
+  Child program(s);
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_EQ(reply(control, "wait-frames 1 30000"), "ok");
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_EQ(program.occurrences("skarnfell: no display found"), 1) << program.output();
+  EXPECT_TRUE(program.logged({"the game runs headless and shows nothing", "set DISPLAY", "Ctrl-C quits"}))
+      << program.output();
 }
 
 // Runs under a virtual X server (the program_sdl_smoke test); skipped without a display. The test
@@ -406,6 +629,40 @@ TEST_F(ProgramTest, SdlSmokePaintsTakesKeysPausesResumesAndEnds) {
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
   // One switch away, one pause: the game never pauses and resumes by itself.
   EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 1) << program.output();
+}
+
+// Runs under a virtual X server with the other SdlSmoke tests; skipped without a display. Switching
+// away on the desktop pauses the game as the headless `focus away` does, and coming back resumes it:
+// another window taking the keyboard focus, and the window minimised and restored. The window is
+// given the focus first, so that whatever the desktop did at its start, losing it is a change.
+TEST_F(ProgramTest, SdlSmokeSwitchingAwayOnTheDesktopPausesAndComingBackResumes) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  Desktop desktop;
+  ASSERT_TRUE(desktop.open());
+  const std::string channel = channelName();
+  Child program(settings(channel, nullptr, "sdl"));
+  ASSERT_TRUE(program.started());
+  headless::ControlClient control = connect(channel);
+  ASSERT_TRUE(program.waitFor("TestCanvas.paint")) << program.output();
+  const Window game = desktop.windowOf(program.pid());
+  ASSERT_NE(game, 0u) << "no window of the program on the display";
+  const int shown = program.occurrences("TestCanvas.showNotify");
+  desktop.focus(game);
+
+  desktop.focus(desktop.own());
+  EXPECT_TRUE(program.waitFor("TestCanvas.hideNotify", 1)) << program.output();
+  desktop.focus(game);
+  EXPECT_TRUE(program.waitFor("TestCanvas.showNotify", shown + 1)) << program.output();
+  desktop.minimise(game, true);
+  EXPECT_TRUE(program.waitFor("TestCanvas.hideNotify", 2)) << program.output();
+  desktop.minimise(game, false);
+  EXPECT_TRUE(program.waitFor("TestCanvas.showNotify", shown + 2)) << program.output();
+  EXPECT_TRUE(program.waitFor("TestCanvas.paint", 2)) << program.output();
+
+  EXPECT_EQ(reply(control, "close"), "ok");
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_EQ(program.occurrences("TestMIDlet.pauseApp"), 2) << program.output();
+  EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
 // The game itself on the sample data set: the splash, the loading screen and the sound question

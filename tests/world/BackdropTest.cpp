@@ -66,8 +66,10 @@ TEST_F(BackdropPaintTest, GroundBandsOfLevelZeroFollowTheStops) {
   // D = 300: each stop's first band starts at its own colour.
   const int32_t rows[] = {180, 210, 249, 300, 375};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(at(10, rows[i]), screenColour(colours[i])) << rows[i];
-  EXPECT_EQ(at(799, 186), blend(colours[0], colours[1], 6 * 256 / 30));
-  EXPECT_EQ(at(0, 479), blend(colours[4], colours[5], 102 * 256 / 105));  // the band from row 477
+  // Within a stop, worked out by hand: t = 6 * 256 / 30 = 51 at row 186, and the band from row 477 has
+  // t = 102 * 256 / 105 = 248.
+  EXPECT_EQ(at(799, 186), screenColour(c(0xFF71514Eu)));
+  EXPECT_EQ(at(0, 479), screenColour(c(0xFFFDE99Cu)));
 }
 
 TEST_F(BackdropPaintTest, GroundLineFarAboveTheScreen) {
@@ -209,8 +211,8 @@ TEST_F(BackdropPaintTest, AlternateSkyAndTheChangeBand) {
   p->m_timer = 38;
   ASSERT_TRUE(cGame::paintSky(g));
   EXPECT_EQ(at(0, 479), screenColour(level3Top));
-  EXPECT_EQ(at(0, 289), blend(level3Top, level2Top, (190 << 8) / 380));
-  EXPECT_EQ(at(0, 100), blend(level3Top, level2Top, (379 << 8) / 380));
+  EXPECT_EQ(at(0, 289), screenColour(c(0xFF929EA7u)));  // t = 128: half way
+  EXPECT_EQ(at(0, 100), screenColour(c(0xFF4194FEu)));  // t = 255: all but one step of blue
   EXPECT_EQ(at(0, 99), screenColour(level2Top));
   // A timer far past the band's end: the weight stays right in 64 bits, the band stops at the top.
   p->m_timer = INT32_MAX;

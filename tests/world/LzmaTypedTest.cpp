@@ -72,12 +72,19 @@ TEST_F(LzmaTypedTest, BadItemsGiveNull) {
   // A first operation that is a match has a distance before the start.
   std::vector<uint8_t> match = {0x5D, 0, 0, 1, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_FALSE(decodes(match));
-  // Every prefix and every flipped byte: null or some output, never a fault.
-  for (size_t n = 0; n < good.size(); n += 7) decodes(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+  // Every prefix and every flipped byte past the header: null or at most the 2000 bytes the header
+  // declares, never a fault.
+  auto nullOrDeclared = [](const std::vector<uint8_t>& item) -> ::testing::AssertionResult {
+    ByteArray* out = cGame::lzmaDecodeBytes(spritetest::byteArray(item), 0, static_cast<int32_t>(item.size()));
+    if (!out || out->m_length <= 2000) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << out->m_length << " bytes";
+  };
+  for (size_t n = 0; n < good.size(); n += 7)
+    EXPECT_TRUE(nullOrDeclared(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)))) << "prefix " << n;
   for (size_t i = 13; i < good.size(); i += 5) {
     std::vector<uint8_t> flipped = good;
     flipped[i] ^= 0x5A;
-    decodes(flipped);
+    EXPECT_TRUE(nullOrDeclared(flipped)) << "flipped byte " << i;
   }
   EXPECT_EQ(decode(good), mixed(2000));
 }

@@ -237,6 +237,9 @@ TEST_F(SaveTest, BadProgressRecordsEndAsTabled) {
       {"byte 0 is not 1", notValid, true, 0, -1, none, 0},
       {"level -1", with([](ProgressRecord& p) { p.level = -1; }), false, 0, -1, kept, 6},
       {"level 100", with([](ProgressRecord& p) { p.level = 100; }), false, 0, -1, kept, 6},
+      // The byte of 200 reads back sign-extended as -56. On top of that the game deliberately keeps
+      // every loaded upgrade level within 0..3 (logged), so that a damaged record cannot give a level
+      // the upgrade value tables have no entry for: -56 and -1 become 0, 4 becomes 3.
       {"upgrade 200", with([](ProgressRecord& p) { p.upgradeLevels = {200, 4, -1, 3, 0, 0}; }), false, 5, 2,
        {0, 3, 0, 3, 0, 0}, 6},
       {"highest level 12", with([](ProgressRecord& p) { p.highestLevel = 12; }), false, 5, 2, kept, 8},
@@ -281,10 +284,11 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
     const char* title;
     std::vector<int32_t> index;  // lastId, count, ids
     bool recordFile;
+    std::string reason;
   };
   const Case cases[] = {
-      {"index announcing more ids than it holds", {1, 3, 1}, true},
-      {"listed record without its file", {1, 1, 1}, false},
+      {"index announcing more ids than it holds", {1, 3, 1}, true, "its index lists fewer ids than it announces"},
+      {"listed record without its file", {1, 1, 1}, false, "the index lists it, but it is not there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -296,7 +300,9 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
     statics().cGame_level = 3;
     const auto before = files();
 
-    // At start: a new game's values, nothing written (the best scores included).
+    // At start: a new game's values, nothing written (the best scores included), and standard error
+    // names the store's unreadable file once, however often it is read.
+    testing::internal::CaptureStderr();
     cGame::loadProgress();
     EXPECT_EQ(files(), before);
     EXPECT_EQ(statics().cGame_level, 0);
@@ -314,6 +320,9 @@ TEST_F(SaveTest, UnreadableStoreIsNeverWrittenOver) {
         EXPECT_EQ(files().at(name), bytes) << name;
       }
     EXPECT_EQ(record("progress", 2), "<missing>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "skarnfell: " + (install() / (c.recordFile ? "rms_progress.dat" : "rms_progress.dat_1.dat")).string() +
+                       ": saved data that cannot be read (" + c.reason + "); it is kept as it is\n");
   }
 }
 
@@ -331,11 +340,12 @@ TEST_F(SaveTest, TheRecordIsTheFirstListedOne) {
 
 // Turns the file a store is about to replace into a folder, so that its rename fails.
 fs::path g_blocked;
-void blockReplacement(int32_t step) {
+bool blockReplacement(int32_t step) {
   if (step == javax_microedition_rms_RecordStore::REPLACE_STEP_CREATE && fs::is_regular_file(g_blocked)) {
     fs::remove(g_blocked);
     fs::create_directory(g_blocked);
   }
+  return true;
 }
 
 struct HookGuard {
@@ -383,6 +393,7 @@ TEST_F(SaveTest, ASaveCutAtAnyStepKeepsTheOldOrTheNewProgress) {
       cutAt = k;
       javax_microedition_rms_RecordStore::s_replaceStepHook = [](int32_t) {
         if (++seen == cutAt) _exit(42);
+        return true;
       };
       statics().cGame_level = 5;
       statics().cGame_progressPoints = 222;

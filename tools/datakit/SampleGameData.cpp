@@ -394,7 +394,10 @@ ArchiveEntries SampleGameData::splashPack() {
 }
 
 ArchiveEntries SampleGameData::fontPack() {
-  const FontData menu = sampleFont(3, {0xFFFFFFFFu, 0xFFFFD040u, 0xFF909090u, 0xFFFF6050u, 0xFF60E070u});
+  // The painters draw the selected row or answer in palette 0 (menus, the sound question) or 3
+  // (buttons, in-level questions) and the others in 1 or 4: the selected ink is the bright yellow,
+  // the others plain white. 2 is the dimmed ink.
+  const FontData menu = sampleFont(3, {0xFFFFD040u, 0xFFFFFFFFu, 0xFF909090u, 0xFFFFC030u, 0xFFE0E8F0u});
   const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u});
   PackWriter pack;
   // One character set, so the map fits both fonts.

@@ -13,11 +13,13 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
-#include <cassert>
-#include <string>
 #include <atomic>
+#include <cassert>
+#include <cstdio>
+#include <string>
 
 std::atomic<uint8_t> g_Running{1};
+std::atomic<uint8_t> g_StartRefused{0};
 std::atomic<DisplayDevice*> g_Display{nullptr};
 
 using Canvas = javax_microedition_lcdui_Canvas;
@@ -35,6 +37,12 @@ bool g_TakeUncaughtException(const char* operation) {
   }
   Application::clearPendingException();
   return true;
+}
+
+void g_RefuseStart(std::string_view why) {
+  g_StartRefused.store(1);
+  g_DebugLog("start-up refused: %.*s", static_cast<int>(why.size()), why.data());
+  std::fprintf(stderr, "skarnfell: the game cannot start: %.*s\n", static_cast<int>(why.size()), why.data());
 }
 
 namespace {
@@ -70,6 +78,7 @@ void Application::startApp() {
   Object* made = Class::newInstanceOf(ID_PelkVortl);
   if (!made || !Object::isInstanceOf(made, ID_javax_microedition_midlet_MIDlet)) {
     g_DebugLog("Application::startApp: no application object");
+    g_RefuseStart("the application object could not be made");
     stopGame();
     return;
   }
@@ -79,6 +88,7 @@ void Application::startApp() {
   s_destroyMidlet = destroyAtClose;
   Class::initApplication(midlet);
   if (g_TakeUncaughtException("Application::startApp")) {
+    g_RefuseStart("the application's class set-up failed (its exception is in the log)");
     stopGame();
     return;
   }

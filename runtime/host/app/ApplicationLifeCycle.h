@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 class DisplayDevice;
 class Object;
@@ -17,6 +18,12 @@ class Object;
 // The main loop runs while this is 1. It is 1 from program start; notifyDestroyed, a failed frame
 // paint or construction of the application object, the quit message and shutdown clear it.
 extern std::atomic<uint8_t> g_Running;
+
+// A start-up refusal: says on standard error what was refused and why ("skarnfell: the game cannot
+// start: <why>") and sets g_StartRefused, with which the program ends -1
+// (WinMain's own failures, and the main loop after the game gave up on its start-up data). Any thread.
+void g_RefuseStart(std::string_view why);
+extern std::atomic<uint8_t> g_StartRefused;
 
 // The display back-end the frames are presented on: set by start-up once it is open, cleared before
 // it is closed. Null means frames are painted but not presented.

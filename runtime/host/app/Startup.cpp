@@ -184,7 +184,8 @@ int ApplicationImpl::mainLoop() {
     java_lang_Thread::sleep(MAIN_LOOP_RUNTIME_SLEEP_MS);
   }
   shutdown();
-  return exitCode;
+  // The game gave up on its start-up data: the end is a failure, whatever ended the loop.
+  return g_StartRefused.load() ? -1 : exitCode;
 }
 
 void ApplicationImpl::shutdown(uint64_t stopTimeoutMs) {
@@ -252,17 +253,21 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t*, int showCommand) {
   std::set_new_handler(g_NewHandler);
   g_RegisterWindowClass(instance);  // a class left from an earlier registration serves as well
   if (!g_CreateMainWindow(instance, showCommand)) {
+    g_RefuseStart("the main window could not be made");
     g_CloseLogFile();
     return -1;
   }
   ApplicationImpl* impl = ApplicationImpl::instance();
   if (!impl->openDisplay(g_TestDisplayType ? g_TestDisplayType : hostsettings::DISPLAY_TYPE)) {
+    g_RefuseStart("the display back-end could not be opened");
     g_RestoreDevice();
     return -1;
   }
   if (hostsettings::SMOOTH_SCALING) impl->m_display->setScaleSmooth();
   g_SetLanguage(GetUserDefaultUILanguage() & PRIMARY_LANGUAGE_MASK);
   if (!impl->startVM()) {
+    // The runtime's own refusals say why; anything else is in the log.
+    if (!g_StartRefused.load()) g_RefuseStart("the runtime could not be started (the log says why)");
     g_RestoreDevice();
     return -1;
   }

@@ -10,8 +10,9 @@
 #include "platform/Win32Types.h"
 
 // The program's exit code: 0 after a normal end or when another instance runs (it is brought to the
-// front), -1 when the window, the display or the runtime could not be made, else the code of the quit
-// message. The command line is not read.
+// front), -1 when the window, the display or the runtime could not be made or the start was refused
+// (g_RefuseStart, which says why on standard error), else the code of the quit message. The command
+// line is not read.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char16_t* commandLine, int showCommand);
 
 // Stops power notifications, shuts the runtime down, sets the display orientation back to the one

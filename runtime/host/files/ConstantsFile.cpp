@@ -7,6 +7,9 @@
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+#include "runtime/host/app/ApplicationLifeCycle.h"
+
+#include <string>
 
 namespace {
 
@@ -14,9 +17,11 @@ constexpr char CONSTANTS_NAME[] = "/constants.bin";
 // The smallest stored text: its 16-bit length alone.
 constexpr int32_t MIN_TEXT_BYTES = 2;
 
+// Without its constants the game cannot start: the refusal says why on standard error.
 bool fail(const char* why) {
   g_DebugLog("StaticClass::loadConstants: %s", why);
   Application::clearPendingException();
+  g_RefuseStart(std::string("the string constants could not be loaded: ") + why);
   return false;
 }
 
@@ -45,7 +50,7 @@ bool g_ReadConstantsFile(StaticClass* record) {
   String* name = String::fromCString(CONSTANTS_NAME);
   if (!name) return fail("no memory");
   java_io_InputStream* in = Class::getResourceAsStream(name);
-  if (Application::getPendingException() || !in) return fail("no /constants.bin");
+  if (Application::getPendingException() || !in) return fail("no /constants.bin in the data archive");
   java_io_DataInputStream* data = newDefault<java_io_DataInputStream>(ID_java_io_DataInputStream);
   if (!data) {
     in->close();

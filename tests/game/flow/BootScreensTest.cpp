@@ -256,7 +256,7 @@ TEST_F(BootScreensTest, TheMainMenuShowsItsBackgroundTitleAndLabelledRows) {
   for (const Text& t : std::vector<Text>(g_texts.begin() + 1, g_texts.end())) {
     SCOPED_TRACE("label " + std::to_string(t.id) + " " + t.text);
     EXPECT_NE(t.text.rfind("TEXT ", 0), 0u);
-    // The whole label's ink (yellow, or white when highlighted) shows on its row: at least four
+    // The whole label's ink (white, or yellow when highlighted) shows on its row: at least four
     // letters wide, not a sliver clipped to a narrow bar.
     int ink = 0, first = 800, last = -1;
     for (int y = t.y - 14; y < t.y + 12; ++y)
@@ -281,6 +281,17 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
   // A pointer release on the title leads on as well.
   pointer(platform::PointerAction::Down, 10, 10);
   pointer(platform::PointerAction::Up, 10, 10);
+  ASSERT_TRUE(stepUntil(7, 5));
+  EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
+}
+
+// A tap of 5 whose press and release both come between two frames still leads on from the title.
+TEST_F(BootScreensTest, ATapOf5BetweenTwoFramesLeavesTheTitle) {
+  answerSoundQuestion(false);
+  step(2);
+  ASSERT_EQ(statics().cGame_state, 6);
+  key('5', true);
+  key('5', false);
   ASSERT_TRUE(stepUntil(7, 5));
   EXPECT_EQ(statics().cGame_stateAfterLoading, 7);
 }
@@ -386,14 +397,13 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   g_texts.clear();
   step(3);
   ASSERT_EQ(g_texts.size(), 3u);
+  ASSERT_NE(cGame::getText(40), nullptr) << "the sample data has the loading text";
   std::set<size_t> dots;
   for (const Text& t : g_texts) {
     EXPECT_EQ(t.id, 40);
     const size_t n = t.text.size() - t.text.find_last_not_of('.') - 1;
     EXPECT_EQ(n, static_cast<size_t>(t.tickCount % 3 + 1));
-    if (cGame::getText(40)) {
-      EXPECT_EQ(t.text.substr(0, t.text.size() - n), "LOADING");
-    }
+    EXPECT_EQ(t.text.substr(0, t.text.size() - n), "LOADING");
     dots.insert(n);
   }
   EXPECT_EQ(dots, (std::set<size_t>{1, 2, 3})) << "one more dot each tick";
@@ -420,9 +430,8 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     EXPECT_NE(t.id, -1) << "no percentage once the level is ready";
     if (t.id == 42) ++blinks;
   }
-  if (cGame::getText(42)) {
-    EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
-  }
+  ASSERT_NE(cGame::getText(42), nullptr) << "the sample data has the invitation to tap";
+  EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
   EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
 }
 
@@ -570,6 +579,42 @@ TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
   }
 }
 
+// A tap on a level's loading screen counts only once the loader is done: one that came earlier,
+// even in the frame before the last steps ran, is dropped, and the screen waits for a new tap.
+TEST_F(BootScreensTest, ATapBeforeTheLevelIsLoadedDoesNotEndTheLoadingScreen) {
+  answerSoundQuestion(false);
+  for (int32_t s : {7, 13}) installHandler(s, [](cGame*, int32_t) {});
+  cGame::s_testLoadingStepBudget = 100;  // step 0 alone, then 100 steps a tick: done in the fifth tick
+  const struct {
+    const char* when;
+    int32_t stepsBefore;  // the loader's steps done when the tap comes
+  } cases[] = {{"right after the screen is entered", 1}, {"in the frame before the last steps", 301}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    statics().cGame_loadingType = 1;
+    statics().cGame_level = 0;
+    statics().cGame_stateAfterLoading = 13;
+    cGame::setState(5);
+    ASSERT_TRUE(stepUntil(5, 3));
+    while (statics().cGame_loadingStep < c.stepsBefore) step();
+    ASSERT_EQ(statics().cGame_loadingStep, c.stepsBefore);
+    pointer(platform::PointerAction::Down, 400, 240);
+    pointer(platform::PointerAction::Up, 400, 240);
+    step();
+    for (int i = 0; i < 6 && !statics().cGame_loadingDone; ++i) step();
+    ASSERT_EQ(statics().cGame_loadingDone, 1);
+    step(10);
+    EXPECT_EQ(statics().cGame_state, 5) << "the early tap is not taken";
+    EXPECT_EQ(statics().cGame_stateChangePending, 0);
+    pointer(platform::PointerAction::Down, 400, 240);
+    pointer(platform::PointerAction::Up, 400, 240);
+    EXPECT_TRUE(stepUntil(13, 3)) << "a new tap starts the level";
+    cGame::setState(7);
+    ASSERT_TRUE(stepUntil(7, 3));
+  }
+  cGame::s_testLoadingStepBudget = 0;
+}
+
 // ---- start-up data that is missing or bad ----
 
 using Entries = std::vector<std::pair<std::u16string, std::vector<uint8_t>>>;
@@ -628,11 +673,17 @@ class BootFailureTest : public GameHarness, public ::testing::WithParamInterface
 };
 
 TEST_P(BootFailureTest, TheMissingPieceIsNamedAndTheGameEnds) {
+  testing::internal::CaptureStderr();
   for (int i = 0; i < 400 && !exited(); ++i) step();
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(exited());
   EXPECT_EQ(g_Running.load(), 0) << "notifyDestroyed";
   EXPECT_TRUE(m_log.contains(std::string("start-up data missing or bad: ") + GetParam().reason));
   EXPECT_LT(statics().cGame_state, 5) << "never reached the loading screen";
+  // Standard error says why, and the program is to end with a failure.
+  EXPECT_EQ(err, std::string("skarnfell: the game cannot start: its start-up data in the data archive is missing or "
+                             "damaged (") + GetParam().reason + ")\n");
+  EXPECT_EQ(g_StartRefused.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, BootFailureTest, ::testing::ValuesIn(FAILURES),

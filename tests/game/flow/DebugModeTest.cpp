@@ -2,6 +2,7 @@
 // the cheat keys (star held with another key, once per press) and the overlays that list the options
 // and the profile slots.
 #include "game/actor/cActor.h"
+#include "platform/headless/Headless.h"
 #include "runtime/StaticClass.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -156,6 +157,40 @@ TEST_F(DebugModeTest, OneCheatPerPress) {
   cGame::pressVirtualKey(7, 0);
   step(4);
   EXPECT_EQ(s.cGame_debugInvulnerable, 0);
+}
+
+// On the virtual clock: a cheat fires 73 ms after the press that put its keys down, not 72; firing
+// clears the keys, so keys still held do not fire it again, and a new press waits its own 73 ms.
+TEST_F(DebugModeTest, ACheatFiresSeventyThreeMillisecondsAfterItsPressAndOncePerPress) {
+  GameStatics& s = statics();
+  s.cGame_debugMode = 1;
+  s.cGame_debugInvulnerable = 0;
+  // Star and 7 pressed, first seen by an update right after a frame painted now.
+  auto press = [&s] {
+    s.cGame_paintTime.store(cGame::now());
+    cGame::pressVirtualKey(16, 0);
+    cGame::pressVirtualKey(7, 0);
+    cGame::updateKeyStates();
+    ASSERT_EQ(s.cGame_keyPressTime, cGame::now());
+  };
+  // Each check is one tick: the key states advance, then the cheats are looked at.
+  auto tickAfter = [](uint64_t ms) {
+    platform::headless::advanceClock(ms);
+    cGame::updateKeyStates();
+    cGame::debugCheatKeys();
+  };
+  press();
+  tickAfter(72);
+  EXPECT_EQ(s.cGame_debugInvulnerable, 0) << "72 ms after the press";
+  tickAfter(1);
+  EXPECT_EQ(s.cGame_debugInvulnerable, 1) << "73 ms after the press";
+  tickAfter(1000);
+  EXPECT_EQ(s.cGame_debugInvulnerable, 1) << "held on without a new press: once";
+  press();
+  tickAfter(72);
+  EXPECT_EQ(s.cGame_debugInvulnerable, 1) << "72 ms after the new press";
+  tickAfter(1);
+  EXPECT_EQ(s.cGame_debugInvulnerable, 0) << "73 ms after the new press";
 }
 
 TEST_F(DebugModeTest, TheOptionListShowsTheActiveOptions) {

@@ -42,11 +42,12 @@ class DialogsTest : public GameHarness {
     step(6);
     g_effects.clear();
   }
-  // A key pressed and released between two frames; the soft keys need a second frame to come up.
+  // A key pressed and released between two frames: it reads pressed in the next frame, released in
+  // the one after.
   void tapKey(int32_t code) {
     game()->keyPressed(code);
     game()->keyReleased(code);
-    step(code == -6 || code == -7 ? 2 : 1);
+    step(2);
   }
   void tapAt(int32_t x, int32_t y) {
     game()->pointerPressed(x, y);
@@ -185,6 +186,47 @@ class DialogPaintTest : public DialogsTest {
     cGame::paintDialogSoftKeys();
   }
 };
+
+int g_statePaints = 0;
+void countPaints(cGame*, int32_t message) { g_statePaints += message == cGame::MSG_PAINT; }
+
+// While a dialog is open the state, the dialog and its soft keys are painted only in a frame that
+// must be redrawn; any other frame draws nothing and the last one stays on the screen.
+TEST_F(DialogPaintTest, WithADialogOpenTheStatePaintsOnlyWhenTheScreenMustBeRedrawn) {
+  installHandler(8, countPaints);
+  openQuestion(8, 86, true);
+  step(2);
+  const struct {
+    const char* what;
+    int8_t repaint;  // -1: left as the last tick made it
+    int8_t resumed;
+    int paints;
+  } frames[] = {
+      {"nothing to redraw", 0, 0, 0},
+      {"a repaint asked for", 1, 0, 1},
+      {"the paint cleared the request", -1, 0, 0},
+      {"the first frame after a resume", 0, 1, 1},
+      // The resume's tick puts the question back to its default answer and asks for a redraw.
+      {"the default answer shown", -1, 0, 1},
+      {"nothing once more", -1, 0, 0},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.what);
+    ASSERT_EQ(statics().cGame_dialogOpen, 1);
+    if (f.repaint >= 0) statics().cGame_repaint = f.repaint;
+    statics().cGame_resumed.store(f.resumed);
+    g_statePaints = 0;
+    menutest::drawn().clear();
+    step();
+    EXPECT_EQ(g_statePaints, f.paints);
+    EXPECT_EQ(menutest::drawn().empty(), f.paints == 0) << "the dialog is drawn with the state, or nothing is";
+  }
+  // Without a dialog the state paints in every frame.
+  statics().cGame_dialogOpen = 0;
+  g_statePaints = 0;
+  step(3);
+  EXPECT_EQ(g_statePaints, 3);
+}
 
 TEST_F(DialogPaintTest, QuestionLayoutsByState) {
   // No text: height 0, so the box is 240 high at 145, the question centred at 165, the answers at 265

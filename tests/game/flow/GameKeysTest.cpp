@@ -42,7 +42,9 @@ TEST_F(GameKeysTest, KeyLives) {
     std::string events;
     std::vector<int32_t> frames;
   } cases[] = {
-      {"pressed and released between frames", -1, 1, "PRUU", {-1, 0}},
+      {"pressed and released between frames: pressed one frame, then released", -1, 1, "PRUUU", {1, -2, 0}},
+      {"pressed, released and pressed again between frames: held", -1, 1, "PRPUU", {1, 2}},
+      {"a tap of a soft key", -6, 18, "PRUUU", {1, -2, 0}},
       {"held three frames", -1, 1, "PUUURUU", {1, 2, 3, -4, 0}},
       {"a press while the release is pending drops the release", -2, 2, "PURPUU", {1, 1, 2}},
       {"repeats of a held key are ignored", -3, 3, "PUPUPU", {1, 2, 3}},
@@ -180,6 +182,19 @@ TEST_F(GameKeysTest, InjectedInputReachesTheKeysAndThePointer) {
   key(VK_UP, false);
   step();
   EXPECT_TRUE(cGame::isKeyReleased(1));
+  step();
+  EXPECT_EQ(frame(1), 0);
+
+  // Down and up between two frames, as a quick tap comes: pressed for one frame, then released.
+  key(VK_UP, true);
+  key(VK_UP, false);
+  step();
+  EXPECT_TRUE(cGame::isKeyPressed(1));
+  EXPECT_EQ(cGame::getPressedKey(), 1);
+  step();
+  EXPECT_TRUE(cGame::isKeyReleased(1));
+  step();
+  EXPECT_EQ(frame(1), 0);
 
   pointer(platform::PointerAction::Down, 100, 50);
   EXPECT_EQ(statics().cGame_pointerPressed.load(), 1);

@@ -121,6 +121,7 @@ class HudTest : public gametest::GameTest {
     texts[207] = "SCORE %s0";
     texts[FITTING_TEXT] = fitting;
     texts[LONG_TEXT] = fitting + "A";
+    m_texts = texts;
     auto* in = newDefault<java_io_ByteArrayInputStream>(ID_java_io_ByteArrayInputStream);
     in->init(spritetest::byteArray(datakit::writeTextPackage(texts)));
     ASSERT_GT(cGame::loadTextPackage(in), 0);
@@ -167,6 +168,7 @@ class HudTest : public gametest::GameTest {
   }
 
   Image* image = nullptr;
+  std::vector<std::string> m_texts;  // the text package as the fixture wrote it
 };
 
 TEST_F(HudTest, TheFlashIsDrawnInTheFrameItReachesOneButNotDuringACutScene) {
@@ -392,7 +394,7 @@ TEST_F(HudTest, TheTickerCentresWhatFitsAndScrollsTheRest) {
     std::vector<Drawn> texts = textsAt(79);
     ASSERT_EQ(texts.size(), 1u) << c.what;
     Drawn expected = c.drawn;
-    expected.text = texts[0].text;
+    expected.text = m_texts[static_cast<size_t>(c.text)];
     EXPECT_EQ(texts[0], expected) << c.what;
     EXPECT_EQ(statics().cGame_tickerX, c.after) << c.what;
     EXPECT_TRUE(drewFrame(63, 107)) << c.what << ": the ticker's background";

@@ -137,7 +137,7 @@ TEST_F(MainMenuTest, SelectWhileSlidingSettlesThenTheChosenRowBlinksBeforeItsAct
   cGame::s_testPaintRecorder = menutest::recordPaint;
   tapKey(-2);
   EXPECT_EQ(statics().cGame_menuCursor, 0);
-  int frames = 1;
+  int frames = 2;  // the tap's two
   while (statics().cGame_menuSelectTimer >= 0 && frames < 30) {
     step();
     ++frames;

@@ -27,23 +27,25 @@ class MathTest : public gametest::GameTest {
 };
 
 TEST_F(MathTest, RandomIntFollowsTheGeneratorSequence) {
+  // The draws are java.util.Random's first nextInt()s for the seed: -1155484576, -723955400,
+  // 1033096058 for seed 0 and -1170105035, 234785527, -1360544799 for seed 42; each result is
+  // min + |draw| mod (max - min), worked out by hand.
   struct Case {
     int64_t seed;
     int32_t min, max;
-    std::vector<int32_t> nextInts;
+    std::vector<int32_t> results;
   };
   const Case cases[] = {
-      {0, 8, 16, {-1155484576, -723955400, 1033096058}},
-      {0, 350, 450, {-1155484576, -723955400, 1033096058}},
-      {42, 8, 16, {-1170105035, 234785527, -1360544799}},
-      {42, 350, 450, {-1170105035, 234785527, -1360544799}},
+      {0, 8, 16, {8, 8, 10}},
+      {0, 350, 450, {426, 350, 408}},
+      {42, 8, 16, {11, 15, 15}},
+      {42, 350, 450, {385, 377, 449}},
   };
   for (const Case& c : cases) {
     seedWith(c.seed);
-    for (int32_t n : c.nextInts) {
-      const int32_t expected = c.min + std::abs(n) % (c.max - c.min);
-      EXPECT_EQ(cGame::randomInt(c.min, c.max), expected) << c.seed << " " << c.min << ".." << c.max;
-    }
+    std::vector<int32_t> got;
+    for (size_t i = 0; i < c.results.size(); ++i) got.push_back(cGame::randomInt(c.min, c.max));
+    EXPECT_EQ(got, c.results) << c.seed << " " << c.min << ".." << c.max;
   }
 }
 

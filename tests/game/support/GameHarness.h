@@ -62,6 +62,7 @@ class GameHarness : public ::testing::Test {
     if (!m_threaded) headless::useVirtualClock(0);
     g_WindowState().reset();
     g_Running.store(1);
+    g_StartRefused.store(0);
     registerGameClasses();
     cGame::s_threadless = !m_threaded;
     g_RegisterWindowClass(nullptr);

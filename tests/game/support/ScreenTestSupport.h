@@ -104,11 +104,12 @@ class ScreenTest : public gametest::GameHarness {
     cGame::setState(state);
     step();
   }
-  // A key pressed and released between two frames (the soft keys take a second frame).
+  // A key pressed and released between two frames: it reads pressed in the next frame,
+  // released in the one after.
   void tapKey(int32_t code) {
     game()->keyPressed(code);
     game()->keyReleased(code);
-    step(code == -6 || code == -7 ? 2 : 1);
+    step(2);
   }
   // Frames until the condition holds, at most n; whether it held.
   template <class F>

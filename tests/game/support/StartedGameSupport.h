@@ -68,11 +68,12 @@ class StartedGameTest : public gametest::GameHarness {
     cGame::setState(s);
     step();
   }
-  // A MIDP key pressed and released between two frames (the soft keys take a second frame).
+  // A MIDP key pressed and released between two frames: it reads pressed in the next frame,
+  // released in the one after.
   void tapKey(int32_t code) {
     game()->keyPressed(code);
     game()->keyReleased(code);
-    step(code == -6 || code == -7 ? 2 : 1);
+    step(2);
   }
   // A stylus tap at (x, y), seen by the next frame.
   void tap(int x, int y) {

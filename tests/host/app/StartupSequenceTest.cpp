@@ -18,8 +18,11 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,61 @@ TEST_F(StartupVMTest, AMissingConstantsFileFailsStartUpCleanly) {
   EXPECT_EQ(impl()->m_display, nullptr);
   EXPECT_EQ(impl()->currentSlot(), -1) << "the main thread's slot is free again";
 }
+
+// A data archive that is there but cannot serve: it is named on standard error with the reason, and
+// so is the start it stops. The exceptions its reader meets come before the constants exist and are
+// made without them (before, a NullPointer trace stood in the log and standard error said nothing).
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct BadArchive {
+  const char* name;
+  std::function<void(const std::filesystem::path& archive)> lay;
+  const char* says;
+};
+
+const BadArchive BAD_ARCHIVES[] = {
+    {"Folder", [](const auto& a) { std::filesystem::create_directory(a); },
+     "the data archive is refused: it is a folder, and only a plain file is read"},
+    {"Fifo", [](const auto& a) { ASSERT_EQ(mkfifo(a.c_str(), 0600), 0); },
+     "the data archive is refused: it is a FIFO, and only a plain file is read"},
+    {"Link", [](const auto& a) { ASSERT_EQ(symlink("/dev/null", a.c_str()), 0); },
+     "the data archive is refused: it is a symbolic link, and only a plain file is read"},
+    {"Empty", [](const auto& a) { writeBytes(a, ""); },
+     "the data archive is damaged: it ends before its index"},
+    {"NegativeCount", [](const auto& a) { writeBytes(a, std::string("\xff\xfe", 2)); },
+     "the data archive is damaged: its index announces -2 entries"},
+    {"IndexCutShort",
+     [](const auto& a) {
+       writeBytes(a, std::string("\0\5\0\1a\0\0\0\0\0\0\0\1\0\1b\0\0", 18));
+     },
+     "the data archive is damaged: its index ends inside entry 2 of 5"},
+};
+
+void PrintTo(const BadArchive& c, std::ostream* out) { *out << c.name; }
+
+class StartupArchiveTest : public StartupFixture, public ::testing::WithParamInterface<BadArchive> {};
+
+TEST_P(StartupArchiveTest, AnUnusableDataArchiveIsNamedWithItsReason) {
+  const std::filesystem::path archive =
+      std::filesystem::canonical(m_device.root()) / "program files" / "corvanet" / "skarnfell" / "data.bar";
+  std::filesystem::remove_all(archive);
+  GetParam().lay(archive);
+  ASSERT_EQ(impl()->openDisplay(u"GDI"), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(impl()->startVM(), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "skarnfell: " + archive.string() + ": " + GetParam().says +
+                     "\nskarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin "
+                     "in the data archive\n");
+  EXPECT_FALSE(m_log.contains("NullPointer"));
+  EXPECT_EQ(g_StartRefused.load(), 1);
+  EXPECT_EQ(TestMIDlet::s_made, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, StartupArchiveTest, ::testing::ValuesIn(BAD_ARCHIVES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using StartupShutdownTest = StartupFixture;
 

@@ -9,6 +9,7 @@
 #include "platform/WinInet.h"
 #include "runtime/String.h"
 #include "runtime/host/net/ConnectionUrl.h"
+#include "tests/platform/support/HttpCases.h"
 #include "tests/platform/support/LoopbackHttpServer.h"
 #include "tests/platform/support/TlsTestServer.h"
 #include "tests/support/RuntimeFixture.h"
@@ -112,8 +113,7 @@ TEST_F(HttpConnectionTest, GetSendsTheFileAndQueryWithTheClientsHeadersAndTheAcc
   ASSERT_EQ(requests.size(), 2u);
   const std::string& first = requests[0];
   EXPECT_EQ(first.rfind("GET /a/b?x=1 HTTP/1.0\r\n", 0), 0u) << first;
-  EXPECT_NE(first.find("\r\nPragma: no-cache\r\n"), std::string::npos);
-  EXPECT_NE(first.find("\r\nUser-Agent: CeHttp\r\n"), std::string::npos);
+  for (const std::string& line : httpcases::FIXED_REQUEST_HEADERS) EXPECT_NE(first.find(line), std::string::npos) << line;
   EXPECT_NE(first.find("\r\nAccept: image/png\r\n"), std::string::npos);
   EXPECT_NE(first.find("\r\nX-Mine:1\r\n"), std::string::npos);
   EXPECT_EQ(first.find("x-mine"), std::string::npos);
@@ -122,56 +122,30 @@ TEST_F(HttpConnectionTest, GetSendsTheFileAndQueryWithTheClientsHeadersAndTheAcc
   EXPECT_NE(requests[1].find("\r\nX-Later:3\r\n"), std::string::npos);
 }
 
+// A response's parts, or an IOException where it has none; a body only for 200 with some content.
 TEST_F(HttpConnectionTest, ResponsesBecomeResultsOrIOExceptions) {
-  struct Case {
-    const char* what;
-    std::string reply;
-    int status;
-    const char* message;  // null: getResponseMessage raises
-    const char* body;     // null: openInputStream raises
-    const char* xa;       // null: getHeaderField("X-A") raises
-  } cases[] = {
-      {"length", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, "OK", "hello", nullptr},
-      {"no length: to the end", "HTTP/1.0 200 OK\r\n\r\nabcdef", 200, "OK", "abcdef", nullptr},
-      {"bare LF lines", "HTTP/1.0 200 Fine Thanks\nContent-Length: 2\nX-A: lf\n\nhi", 200, "Fine Thanks", "hi", "lf"},
-      {"negative length", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nxyz", 200, "OK", "xyz", nullptr},
-      {"garbage length", "HTTP/1.0 200 OK\r\nContent-Length: 2x\r\n\r\nxyz", 200, "OK", "xyz", nullptr},
-      {"over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nxyz", -1, nullptr, nullptr, nullptr},
-      {"text body exactly its length", "HTTP/1.0 200 OK\r\nContent-Type: text\r\nContent-Length: 4\r\n\r\nbody", 200, "OK",
-       "body", nullptr},
-      {"first of two names", "HTTP/1.0 200 OK\r\nx-a: 1\r\nX-A: 2\r\nContent-Length: 1\r\n\r\n.", 200, "OK", ".", "1"},
-      {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 3\r\n\r\nnop", 404, "Not Found", nullptr, nullptr},
-      {"no reason phrase", "HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nok", 200, nullptr, "ok", nullptr},
-      {"no body", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 200, "OK", nullptr, nullptr},
-  };
-  std::vector<std::string> replies;
-  for (const Case& c : cases) replies.push_back(c.reply);
-  LoopbackHttpServer server(replies);
+  LoopbackHttpServer server(httpcases::replies());
   routeTo(server.port());
-  for (const Case& c : cases) {
+  for (const httpcases::Response& c : httpcases::RESPONSES) {
     SCOPED_TRACE(c.what);
     Object* connection = open("http://skarnfell.test/r");
     Http* h = http(connection);
     EXPECT_EQ(h->getResponseCode(), c.status);
-    String* message = h->getResponseMessage();
-    if (c.message) {
-      EXPECT_FALSE(ioException());
-      EXPECT_EQ(text(message), c.message);
-    } else {
-      EXPECT_TRUE(ioException());
-    }
-    String* xa = h->getHeaderField(str("X-A"));
-    if (c.xa) {
-      EXPECT_FALSE(ioException());
-      EXPECT_EQ(text(xa), c.xa);
-    } else {
-      EXPECT_TRUE(ioException());
-    }
+    auto textOrIOException = [](String* got, const char* want) {
+      if (want) {
+        EXPECT_FALSE(ioException());
+        EXPECT_EQ(text(got), want);
+      } else {
+        EXPECT_TRUE(ioException());
+      }
+    };
+    textOrIOException(h->getResponseMessage(), c.reason);
+    textOrIOException(h->getHeaderField(str("X-A")), c.xa);
     java_io_DataInputStream* in = h->openDataInputStream();
-    if (c.body) {
+    if (c.status == 200 && !c.body.empty()) {
       ASSERT_FALSE(ioException());
       ASSERT_NE(in, nullptr);
-      EXPECT_EQ(h->getLength(), static_cast<int64_t>(std::string(c.body).size()));
+      EXPECT_EQ(h->getLength(), static_cast<int64_t>(c.body.size()));
       collect();  // the stream keeps its bytes
       EXPECT_EQ(readAll(in), c.body);
     } else {
@@ -179,12 +153,11 @@ TEST_F(HttpConnectionTest, ResponsesBecomeResultsOrIOExceptions) {
       EXPECT_EQ(in, nullptr);
     }
     String* type = h->getType();
-    const bool typed = c.reply.find("Content-Type") != std::string::npos;
-    EXPECT_EQ(ioException(), !typed);
-    EXPECT_EQ(text(type), typed ? "text" : "<null>");
+    EXPECT_EQ(ioException(), c.type == nullptr);
+    EXPECT_EQ(text(type), c.type ? c.type : "<null>");
     h->close();
   }
-  EXPECT_EQ(server.requests().size(), std::size(cases)) << "one request per connection";
+  EXPECT_EQ(server.requests().size(), httpcases::RESPONSES.size()) << "one request per connection";
 }
 
 TEST_F(HttpConnectionTest, OneRequestUntilTheMethodOrAPropertyChangesAndOnlyGetIsSent) {
@@ -272,7 +245,6 @@ TEST_F(HttpConnectionTest, TheDataConnectionMayTakeTwoAttempts) {
 
 TEST_F(HttpConnectionTest, HttpsNeedsATrustedCertificateForTheUrlsHost) {
   TlsTestServer tls;
-  if (!tls.makeCertificates()) GTEST_SKIP() << "openssl could not make the test certificates";
   const int port = tls.start(3);
   ASSERT_NE(port, 0);
   const std::string target = ":443:127.0.0.1:" + std::to_string(port);
@@ -280,7 +252,7 @@ TEST_F(HttpConnectionTest, HttpsNeedsATrustedCertificateForTheUrlsHost) {
 
   Object* unknownCa = open("https://skarnfell.test/");
   EXPECT_EQ(http(unknownCa)->getResponseCode(), -1);
-  platform::setHttpCaBundle(tls.ca());
+  platform::setHttpCaBundle(TlsTestServer::ca());
   Object* good = open("https://skarnfell.test/");
   EXPECT_EQ(http(good)->getResponseCode(), 200);
   EXPECT_EQ(text(http(good)->getProtocol()), "http");
@@ -289,26 +261,10 @@ TEST_F(HttpConnectionTest, HttpsNeedsATrustedCertificateForTheUrlsHost) {
 }
 
 TEST_F(HttpConnectionTest, ParseConnectionUrlGivesStringParts) {
-  struct Case {
-    const char* url;  // null: no URL
-    const char* protocol;
-    const char* host;
-    int32_t port;
-    const char* file;
-    const char* query;
-  } cases[] = {
-      {"http://host:8080/a/b?x=1", "http", "host", 8080, "/a/b", "?x=1"},
-      {"http://host", "http", "host", 0, "", "<null>"},
-      {"http://host/a:b", "http", "host", 0, "/a:b", "<null>"},
-      {"socket://h:0", "socket", "h", 0, "", "<null>"},
-      {"socket://h:65536", "socket", "h", 0, "", "<null>"},
-      {"socket://h:abc/x", "socket", "h", 0, "/x", "<null>"},
-      {"socket://h:", "socket", "h", 0, "", "<null>"},
-      {"host:80/a", "<null>", "<null>", 0, "<null>", "<null>"},
-      {nullptr, "<null>", "<null>", 0, "<null>", "<null>"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url ? c.url : "null");
+  std::vector<httpcases::Url> cases = httpcases::URLS;
+  cases.push_back({nullptr, nullptr, nullptr, 0, nullptr, nullptr});  // no name at all
+  for (const httpcases::Url& c : cases) {
+    SCOPED_TRACE(c.name ? httpcases::ascii(c.name) : "null");
     m_log.clear();
     String* protocol = str("old");
     String* host = protocol;
@@ -316,14 +272,15 @@ TEST_F(HttpConnectionTest, ParseConnectionUrlGivesStringParts) {
     String* query = protocol;
     String* ref = protocol;
     int32_t port = -7;
-    ParseConnectionURL(c.url ? str(c.url) : nullptr, &protocol, &host, &port, &file, &query, &ref);
-    EXPECT_EQ(text(protocol), c.protocol);
-    EXPECT_EQ(text(host), c.host);
+    ParseConnectionURL(c.name ? String::fromUtf16(c.name) : nullptr, &protocol, &host, &port, &file, &query, &ref);
+    auto same = [](String* got, const char16_t* want) { return text(got) == (want ? httpcases::ascii(want) : "<null>"); };
+    EXPECT_TRUE(same(protocol, c.protocol)) << text(protocol);
+    EXPECT_TRUE(same(host, c.host)) << text(host);
     EXPECT_EQ(port, c.port);
-    EXPECT_EQ(text(file), c.file);
-    EXPECT_EQ(text(query), c.query);
+    EXPECT_TRUE(same(file, c.file)) << text(file);
+    EXPECT_TRUE(same(query, c.query)) << text(query);
     EXPECT_EQ(ref, nullptr);
-    EXPECT_EQ(m_log.contains("ParseConnectionURL"), std::string(c.protocol) == "<null>");
+    EXPECT_EQ(m_log.contains("ParseConnectionURL"), c.protocol == nullptr);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ConnectionManager.h"
 #include "platform/Messages.h"
+#include "tests/platform/support/HttpCases.h"
 #include "tests/platform/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -34,43 +35,29 @@ std::u16string header(WinInetHttpClient& client, const char16_t* name) {
   return client.GetResponseHeader(name, buffer, 64) ? std::u16string(buffer) : u"<none>";
 }
 
+std::u16string wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+
 TEST_F(WinInetHttpClientTest, ResponsesAreReadAsTheirHeadersSay) {
-  struct Case {
-    const char* what;
-    std::string reply;
-    int status;
-    const char16_t* statusText;  // null: none
-    std::string body;            // "<fail>": the request fails
-  } cases[] = {
-      {"length", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, u"OK", "hello"},
-      {"no length: to the end", "HTTP/1.0 200 OK\r\n\r\nabcdef", 200, u"OK", "abcdef"},
-      {"bare LF lines", "HTTP/1.0 200 Fine Thanks\nContent-Length: 2\n\nhi", 200, u"Fine Thanks", "hi"},
-      {"negative length", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nxyz", 200, u"OK", "xyz"},
-      {"garbage length", "HTTP/1.0 200 OK\r\nContent-Length: 2x\r\n\r\nxyz", 200, u"OK", "xyz"},
-      {"over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nxyz", -1, nullptr, "<fail>"},
-      {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", 404, u"Not Found", ""},
-      {"no reason phrase", "HTTP/1.0 204\r\n\r\n", 204, nullptr, ""},
-  };
-  std::vector<std::string> replies;
-  for (const Case& c : cases) replies.push_back(c.reply);
-  LoopbackHttpServer server(replies);
+  LoopbackHttpServer server(httpcases::replies());
   routeTo(server);
-  for (const Case& c : cases) {
+  for (const httpcases::Response& c : httpcases::RESPONSES) {
     SCOPED_TRACE(c.what);
     WinInetHttpClient client;
     ASSERT_EQ(client.Connect(u"http://skarnfell.test/x"), 1);
     EXPECT_EQ(client.SendByGet(u"/x", nullptr), c.status);
     EXPECT_EQ(client.GetStatusCode(), c.status);
     char16_t text[32];
-    if (c.statusText) {
+    if (c.reason) {
       ASSERT_EQ(client.GetStatusText(text, 32), 1);
-      EXPECT_EQ(std::u16string(text), c.statusText);
-      EXPECT_EQ(client.GetStatusText(text, static_cast<int32_t>(std::u16string(c.statusText).size())), 0)
+      EXPECT_EQ(std::u16string(text), wide(c.reason));
+      EXPECT_EQ(client.GetStatusText(text, static_cast<int32_t>(wide(c.reason).size())), 0)
           << "no room for the terminator";
     } else {
       EXPECT_EQ(client.GetStatusText(text, 32), 0);
     }
-    if (c.body == "<fail>") continue;
+    if (c.status == -1) continue;
+    EXPECT_EQ(header(client, u"X-A"), c.xa ? wide(c.xa) : u"<none>");
+    EXPECT_EQ(header(client, u"Content-Type"), c.type ? wide(c.type) : u"<none>");
     EXPECT_EQ(client.GetContentLength(), static_cast<int>(c.body.size()));
     std::string body(c.body.size(), '\0');
     if (!body.empty()) {
@@ -78,17 +65,17 @@ TEST_F(WinInetHttpClientTest, ResponsesAreReadAsTheirHeadersSay) {
     }
     EXPECT_EQ(body, c.body);
   }
-  EXPECT_EQ(server.requests().size(), std::size(cases));
+  EXPECT_EQ(server.requests().size(), httpcases::RESPONSES.size());
 }
 
-TEST_F(WinInetHttpClientTest, HeadersFirstValueWinsTextBodiesEndWithAZeroAndRequestsFollowTheAcceptRule) {
+TEST_F(WinInetHttpClientTest, HeadersAreCutTextBodiesEndWithAZeroAndRequestsFollowTheAcceptRule) {
   struct Progress : HttpProgress {
     void progress(int32_t received, int32_t capacity) override {
       calls.emplace_back(received, capacity);
     }
     std::vector<std::pair<int32_t, int32_t>> calls;
   } progress;
-  LoopbackHttpServer server({"HTTP/1.0 200 OK\r\nx-a: 1\r\nX-A: 2\r\nContent-Type: TEXT\r\nContent-Length: 4\r\n\r\nbody"});
+  LoopbackHttpServer server({"HTTP/1.0 200 OK\r\nContent-Type: TEXT\r\nContent-Length: 4\r\n\r\nbody"});
   routeTo(server);
   WinInetHttpClient client;
   ASSERT_EQ(client.Connect(u"http://skarnfell.test:8080/a/b"), 1);
@@ -98,7 +85,6 @@ TEST_F(WinInetHttpClientTest, HeadersFirstValueWinsTextBodiesEndWithAZeroAndRequ
   client.SetRequestHeader(u"x-mine", u"second");
   client.SetRequestHeader(u"X-Empty", u"");
   EXPECT_EQ(client.SendByGet(u"/a/b", u"?x=1"), 200);
-  EXPECT_EQ(header(client, u"X-A"), u"1");
   char16_t cut[3];
   EXPECT_EQ(client.GetResponseHeader(u"content-type", cut, 3), 1);
   EXPECT_EQ(std::u16string(cut), u"TE") << "cut, and terminated";
@@ -117,8 +103,7 @@ TEST_F(WinInetHttpClientTest, HeadersFirstValueWinsTextBodiesEndWithAZeroAndRequ
   EXPECT_NE(request.find("\r\nX-Mine:first\r\n"), std::string::npos);
   EXPECT_EQ(request.find("second"), std::string::npos);
   EXPECT_EQ(request.find("X-Empty"), std::string::npos);
-  EXPECT_NE(request.find("\r\nPragma: no-cache\r\n"), std::string::npos);
-  EXPECT_NE(request.find("\r\nUser-Agent: CeHttp\r\n"), std::string::npos);
+  for (const std::string& line : httpcases::FIXED_REQUEST_HEADERS) EXPECT_NE(request.find(line), std::string::npos) << line;
 }
 
 TEST_F(WinInetHttpClientTest, LineBreaksAndFailingDataConnectionsFailTheRequest) {

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -39,7 +40,11 @@ TEST_F(WinSocketClientTest, ConnectedClientSendsReceivesAndReadsLines) {
   const int peer = ::accept(server.fd, nullptr, nullptr);
   ASSERT_GE(peer, 0);
 
-  const std::string big(4 << 20, 'x');  // more than one send takes: the rest goes on
+  // More than one send takes: the rest goes on. Each 4 bytes hold their own offset, so a lost,
+  // repeated or reordered piece shows where it happened.
+  std::string big(4 << 20, '\0');
+  for (uint32_t at = 0; at < big.size(); at += 4)
+    for (int k = 0; k < 4; ++k) big[at + k] = static_cast<char>(at >> (8 * k));
   std::string received;
   std::thread reader([&] {
     char buffer[65536];
@@ -53,6 +58,8 @@ TEST_F(WinSocketClientTest, ConnectedClientSendsReceivesAndReadsLines) {
             static_cast<int>(big.size()));
   reader.join();
   EXPECT_EQ(received.size(), big.size());
+  const auto differ = std::mismatch(big.begin(), big.end(), received.begin(), received.end());
+  EXPECT_TRUE(differ.first == big.end()) << "the first difference at byte " << (differ.first - big.begin());
 
   ASSERT_EQ(::send(peer, "one\r\ntwo-long\nz", 15, 0), 15);
   ::shutdown(peer, SHUT_WR);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -428,10 +429,16 @@ class DShowPlayerTest : public SoundTest {
   // 200 ms of AMR.
   SoundPlayerDShow* amr() { return static_cast<SoundPlayerDShow*>(create(fx::amr(10), "audio/amr")); }
 
-  // Advances through one play and waits until the looping thread has rewound (or ended).
+  // Advances through one play and waits until the looping thread has rewound (or ended); a minute
+  // without either fails the test.
   static void playThrough(SoundPlayerDShow* p, int32_t playsBefore) {
     platform::headless::advanceClock(200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (p->loop && p->loop->threadId.load() != 0 && p->loop->plays.load() == playsBefore) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "waited a minute for the loop thread to rewind after play " << playsBefore;
+        return;
+      }
       std::this_thread::yield();
     }
   }
@@ -470,7 +477,7 @@ TEST_F(DShowPlayerTest, StatesAndTheEndOfTheStream) {
   p->start();
 
   EXPECT_EQ(p->getState(), 400);
-  EXPECT_LT(p->getMediaTime(), 2000000);
+  EXPECT_EQ(p->getMediaTime(), 0);
   p->stop();
   EXPECT_EQ(p->state, 600);
   EXPECT_EQ(p->getState(), 0);
@@ -511,7 +518,7 @@ TEST_F(DShowPlayerTest, LoopThreadPlaysTheCountThenEnds) {
   playThrough(p, 2);
   EXPECT_EQ(p->getState(), 400);
   // The last play ends with the default handling back: the graph stops.
-  WaitForSingleObject(p->loopThread, INFINITE);
+  ASSERT_EQ(WaitForSingleObject(p->loopThread, 60000), WAIT_OBJECT_0) << "the loop thread ends after its last play";
   platform::headless::advanceClock(200);
   EXPECT_EQ(p->getState(), 0);
 

@@ -36,6 +36,7 @@ class StartupFixture : public ::testing::Test {
     ASSERT_TRUE(platform::openBackend(platform::BackendKind::Headless));
     g_WindowState().reset();
     g_Running.store(1);
+    g_StartRefused.store(0);
     TestMIDlet::install();
     TestMIDlet::resetCounts();
     g_RegisterWindowClass(nullptr);

@@ -1,6 +1,8 @@
 #include "tests/mediaserver/support/FakeGraph.h"
 
 #include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
 
 namespace {
 std::mutex s_graphsMutex;
@@ -8,6 +10,8 @@ std::vector<std::unique_ptr<FakeGraph>> s_graphs;
 std::set<std::string> s_failNext;
 std::atomic<int> s_live{0};
 std::atomic<int> s_callsAfterRelease{0};
+// Waits that the server or a test should end long before this fail instead of hanging the run.
+constexpr auto kWaitLimit = std::chrono::seconds(60);
 }  // namespace
 
 const GraphFactory FakeGraph::kFactory{&FakeGraph::create, &FakeGraph::cancelWait};
@@ -74,7 +78,10 @@ std::vector<std::string> FakeGraph::calls() const {
 
 void FakeGraph::waitForCalls(const std::string& name, size_t count) const {
   std::unique_lock lock(m_mutex);
-  m_changed.wait(lock, [&] { return static_cast<size_t>(std::count(m_calls.begin(), m_calls.end(), name)) >= count; });
+  if (!m_changed.wait_for(lock, kWaitLimit, [&] {
+        return static_cast<size_t>(std::count(m_calls.begin(), m_calls.end(), name)) >= count;
+      }))
+    ADD_FAILURE() << "waited " << kWaitLimit.count() << " s for " << count << " calls of " << name;
 }
 
 void FakeGraph::setState(HRESULT hr, OAFilterState state) {
@@ -161,7 +168,10 @@ HRESULT FakeGraph::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2,
   HRESULT hr = record("GetEvent");
   std::unique_lock lock(m_mutex);
   if (FAILED(hr)) return hr;
-  m_changed.wait(lock, [&] { return m_cancelled || !m_events.empty(); });
+  if (!m_changed.wait_for(lock, kWaitLimit, [&] { return m_cancelled || !m_events.empty(); })) {
+    ADD_FAILURE() << "GetEvent waited " << kWaitLimit.count() << " s for an event or a cancel";
+    return E_ABORT;
+  }
   if (m_cancelled) return E_ABORT;
   *eventCode = m_events.front();
   m_events.pop_front();

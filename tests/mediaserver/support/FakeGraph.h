@@ -33,7 +33,7 @@ class FakeGraph final : public IGraphBuilder,
   void failCalls(std::set<std::string> names);
   void pushEvent(LONG code);
   std::vector<std::string> calls() const;
-  // Waits until `name` has been called `count` times in all.
+  // Waits until `name` has been called `count` times in all; fails the test after a minute.
   void waitForCalls(const std::string& name, size_t count) const;
   void setState(HRESULT hr, OAFilterState state);
   LONGLONG lastCurrent() const;
