@@ -785,7 +785,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // True when it placed the camera itself this tick.
   static bool debugCameraControl();
   // Test seam: when set, draws the random numbers of the camera shake, of the effects and of the
-  // actors' placement jitter in place of randomInt.
+  // actors' construction (placement jitter, timers, first poses) in place of randomInt.
   static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
 
   // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----
