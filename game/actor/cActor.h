@@ -149,6 +149,21 @@ struct BoxSlotFlags {
   };
 };
 
+// Bits of a level box's flag word (the cActor_objectFlags of a kind-5 level object). The probes test
+// 16, 2, 0x80 and 0x100 in that order and the first present decides; a box with none of them is a wall.
+struct LevelBoxFlags {
+  enum : int32_t {
+    INACTIVE = 0x1,  // every probe ignores it
+    ZONE = 0x2,  // outlines a hiding zone; does not block
+    MARK_8 = 0x8,  // copied into the probe result
+    TARGET_SPOT = 0x10,  // hands the prober a target object; does not block
+    SLIDE_32 = 0x20,  // copied; a blocked player slides to its side
+    SLIDE_64 = 0x40,  // copied; the other side, and the side a blocked enemy steps to
+    SCRIPT_SPOT = 0x80,  // hands the prober a target object and its script; does not block
+    STEP = 0x100,  // blocks only a point below the box's z
+  };
+};
+
 class cActor : public Object, public IDefines {
  public:
   // ---- the record, in declaration order ----
@@ -349,6 +364,27 @@ class cActor : public Object, public IDefines {
   int32_t probeActorRect(int32_t x, int32_t y, int32_t z);
   // Inside the box {x1, y1, z1, x2, y2, z2}, bounds included; a flat box (z1 == z2) holds every height.
   static bool pointInBox(int32_t x, int32_t y, int32_t z, IntArray* box);
+
+  // ---- box tests (game/actor/cActor_collision.cpp) ----
+  // Every bound is inclusive; rectangles are {x1, y1, x2, y2}, boxes {x1, y1, z1, x2, y2, z2}, and a
+  // flat box (z1 == z2) has no height limit. A missing or short array holds nothing. None allocates.
+  static bool rectsOverlap(IntArray* a, IntArray* b);
+  static bool pointInRect(int32_t x, int32_t y, IntArray* r);
+  static bool pointInBoxXY(int32_t x, int32_t y, IntArray* b);
+  static bool pointInBoxCoords(int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                               int32_t y2, int32_t z2);
+  // Only the array box's flatness counts: the six values always have a height.
+  static bool boxesOverlap(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, IntArray* b);
+  // The segment sampled at steps of the box's depth over the segment's depth travel (512/256 of it
+  // without depth travel, so only the start), after a bounding-box test.
+  static bool segmentHitsBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, IntArray* b);
+  // |v|, wrapping for the lowest value as int arithmetic does.
+  static int32_t abs(int32_t v);
+  static IntArray* emptyRect();
+  // Screen rectangles in pixels around the actor (a new array each): its outline widened by
+  // margin * 10 / 7 units on each side and 2 pixels; a square of halfSize units around its screen point.
+  IntArray* screenRect(int32_t margin);
+  IntArray* screenSquare(int32_t halfSize);
 
   // ---- animation (game/actor/cActor_animation.cpp) ----
   // A different animation starts at its first frame; the same one goes on.
