@@ -307,6 +307,26 @@ class cActor : public Object, public IDefines {
   // The same from 50 units to maxDepth (whole units); rejected, only m_depth is written (raw).
   bool projectWithin(int32_t maxDepth);
 
+  // ---- distances and sensing (game/actor/cActor_sensing.cpp) ----
+  // All through vectorLength: 24.8 results of at most 1048560. A missing actor or level object counts
+  // as the origin.
+  int32_t distanceToOffset(cActor* other, int32_t dx, int32_t dy, int32_t dz);
+  int32_t distanceToPoint(int32_t x, int32_t y, int32_t z);
+  // From the actor's anchor (position less its jitter offset) to the level object.
+  int32_t distanceToLevelObject(int32_t levelIndex);
+  static int32_t levelObjectDistance(int32_t a, int32_t b);
+  // ((dx * dx) >> 8) + ((dy * dy) >> 8) in 64 bits, clamped to the int range: no height, no root.
+  int32_t distanceSquaredXY(cActor* other);
+  // Within 50 units of the player (false without one).
+  bool isNearPlayer();
+  // False exactly when the player in its main form hides in a zone, outside its three exposed
+  // animations.
+  static bool isPlayerVisible();
+  // The first link of the current object to an active level object of kind 6; -1 none.
+  int32_t findLinkOfKind6();
+  // An enemy's sensing step: m_target, the aim point and m_aimState (returned).
+  int32_t acquireTarget();
+
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
   static constexpr int32_t SNAPSHOT_RECORD_MIN = 55;
@@ -491,15 +511,12 @@ class cActor : public Object, public IDefines {
   // stands 100 units above the level object, in state 1 the value is stored (cActor_placementValue).
   static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
 
-  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes; the answer of the
-  // distance is the test seam below.
+  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes.
   static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
   static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
                              int32_t damage, int32_t radius, int32_t mask);
   static void setPlayMode(cActor* player, int32_t mode);
-  static int32_t distanceToLevelObject(cActor* actor, int32_t levelIndex);
   static void takeDamage(cActor* actor, int32_t amount, cActor* source);
-  static inline int32_t s_testDistance = 0;
 
   // ---- small queries and routines (game/actor/cActor_queries.cpp) ----
   // By type: the player and type 112 through their own setters, the types that keep a sub-mode store
