@@ -327,6 +327,28 @@ class cActor : public Object, public IDefines {
   // An enemy's sensing step: m_target, the aim point and m_aimState (returned).
   int32_t acquireTarget();
 
+  // ---- ground and support (game/actor/cActor_ground.cpp) ----
+  static constexpr int32_t NO_GROUND = -2560000;
+  // The height of a ground object's top at (x, y), or NO_GROUND: a platform (type 10) one raw unit above
+  // its live slot box over the footprint of m_box; a ramp (type 0 with a shape) rising from z1 at y1 to
+  // z2 at y2 whatever x (a ramp of no depth answers z2); a strip (type 0 without a shape) over its
+  // widening, shifting, rising span (a strip of no depth is no ground). Anything else, or no object:
+  // NO_GROUND.
+  static int32_t surfaceHeightAt(cActor* o, int32_t x, int32_t y);
+  // The highest ground object under the actor whose top is at most stepHeight - 4 units above its feet
+  // (both vertical speeds counted), searched within 2000 units nearer in the draw list; m_support
+  // becomes it (null none). Its height, or NO_GROUND.
+  int32_t findGroundBelow(int32_t stepHeight);
+  // The same for a bare point (accepting tops up to z + step); records nothing.
+  static int32_t highestGroundAt(int32_t x, int32_t y, int32_t z, int32_t step);
+  // The player in form 24: takes the road strip ahead as its support when it has passed its own, and
+  // holds m_x 100 units inside the strip's edges while it moves toward them.
+  void keepWithinSupport(cActor* limitActor);
+  // No object, or scenery.
+  static bool isGroundObject(cActor* o);
+  // Visible, moving ahead at 20 units or more, less than 50 units above other and over its footprint.
+  bool isAboveObject(cActor* other);
+
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
   static constexpr int32_t SNAPSHOT_RECORD_MIN = 55;
