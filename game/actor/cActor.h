@@ -349,6 +349,33 @@ class cActor : public Object, public IDefines {
   // Visible, moving ahead at 20 units or more, less than 50 units above other and over its footprint.
   bool isAboveObject(cActor* other);
 
+  // ---- state predicates and small routines (game/actor/cActor_predicates.cpp) ----
+  bool isState83();
+  bool isState82();
+  // The player's finishing moves.
+  bool isState88To91();
+  bool isStateTwo();
+  bool isState1Or3();
+  // None of the states the type-106 family must not leave for its hit state.
+  bool isInterruptibleState();
+  // Ramming one of these costs the flying player less health.
+  bool isType106Family();
+  // The player's special attack runs, in whichever form it is.
+  bool isSpecialAttackState();
+  // Scenery with level-object flag 0x40 on a level whose table entry is 8 (false while the table is
+  // missing).
+  static bool isLevelGatedObject(cActor* object);
+  // The player's charge counter as a share of the full charge for its charge upgrade, in steps: 10
+  // below 30 %, 25 below 60 %, 50 below 95 %, else 80 (cActor_gaugeLevel).
+  void updateGaugeLevel();
+  // Sorts entries lo..hi of both arrays together, ascending by key (equal keys in either order).
+  static void sortIndexesByKey(ShortArray* indexes, IntArray* keys, int32_t lo, int32_t hi);
+  // One step of about 20 pixels of the screen point toward (x, y) by the coarse distance; false, with
+  // nothing moved, once the distance reads 0 (both differences 15 pixels or less).
+  bool stepScreenPositionTowards(int32_t x, int32_t y);
+  // Four lines from near the actor's screen point to above the player's: the large enemy's tethers.
+  void paintTetherLines(javax_microedition_lcdui_Graphics* g);
+
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
   static constexpr int32_t SNAPSHOT_RECORD_MIN = 55;
