@@ -376,6 +376,31 @@ class cActor : public Object, public IDefines {
   // Four lines from near the actor's screen point to above the player's: the large enemy's tethers.
   void paintTetherLines(javax_microedition_lcdui_Graphics* g);
 
+  // ---- navigation over linked level objects (game/actor/cActor_navigation.cpp) ----
+  // The current node has a link the walk may take next: active, not a child, of kind 4 or 10, and free
+  // unless the walker's jitter lets walkers share nodes.
+  bool hasFreeNeighbourNode();
+  // One step of a graph walk at speed, facing one of directionCount directions: on reaching the target
+  // node the walker occupies it, starts its script and picks a random eligible link with a new jitter
+  // offset. 1 while walking, 0 without a target or a way on (the arrival then repeats each call).
+  int32_t followLevelObjectLinks(int32_t speed, int32_t directionCount);
+  // One step toward the point plus the jitter offset, probing the enemy boxes when collide is set (a
+  // blocked step slides a quarter of the speed in depth or across); 1 while more than a step remains.
+  // The step is taken in 64 bits.
+  int32_t moveToPoint(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t directionCount, bool collide);
+  // The same without the jitter offset; a blocked enemy nearer the camera than the player passes when
+  // the step brings it nearer the player, else it only sinks toward a lower target.
+  int32_t moveToPointSliding(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t directionCount, bool collide);
+  // Junction roads of the type-108 walker: its links whose first parameter is the kind, nearest the
+  // player / nearest node `from` (ties keep the first); -1 none.
+  int32_t nearestJunctionToPlayer(int32_t kind);
+  int32_t nearestJunctionFrom(int32_t from, int32_t kind);
+  // The exit to take at a junction node when travelling `travel` (200..203); the node itself when there
+  // is no rule or no such link.
+  int32_t chooseJunctionExit(int32_t node, int32_t travel);
+  // Arrival at the target junction on walker event 2, 5 or 11: the road's end or the next exit.
+  void arriveAtJunction(int32_t event);
+
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
   static constexpr int32_t SNAPSHOT_RECORD_MIN = 55;
