@@ -391,6 +391,14 @@ class cActor : public Object, public IDefines {
   // The same without the jitter offset; a blocked enemy nearer the camera than the player passes when
   // the step brings it nearer the player, else it only sinks toward a lower target.
   int32_t moveToPointSliding(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t directionCount, bool collide);
+  // New roaming offsets around the player (m_prevX across, -450..450 units; m_prevY ahead, 250..1000
+  // units; m_prevZ 0), widened in the direction whose first 20-unit step is free; shifted for the
+  // player's flying forms.
+  void pickRoamTarget();
+  // The type-13 walker's frame: its speed ramp, leaving at an exit node, and the walk.
+  void stepWalkerLink();
+  // The type-102 walker's frame: the walk, leaving the world at an exit node, its walk animation.
+  void updateLinkWalker();
   // Junction roads of the type-108 walker: its links whose first parameter is the kind, nearest the
   // player / nearest node `from` (ties keep the first); -1 none.
   int32_t nearestJunctionToPlayer(int32_t kind);

@@ -5,6 +5,8 @@
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
+#include "classlib/util/java_util_Random.h"
+#include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 
 namespace {
@@ -57,6 +59,19 @@ int32_t junctionKind(int32_t node) {
 }
 
 bool isJunctionKind(int32_t kind) { return kind >= JUNCTION_FIRST && kind <= JUNCTION_LAST; }
+
+constexpr int32_t ROAM_X_LIMIT = 115200;  // 450 units
+constexpr int32_t ROAM_Y_NEAR = 64000;  // 250 units
+constexpr int32_t ROAM_Y_FAR = 256000;  // 1000 units
+constexpr int32_t ROAM_PROBE = 5120;  // 20 units
+constexpr int32_t SIDE_FLIGHT_SHIFT = 30720;  // 120 units
+constexpr int32_t FLIGHT_LEAD = 7;  // ticks of the flying player's depth speed
+// Actor flag of an enemy roaming around the flying player.
+constexpr int32_t ROAMS_WITH_FLIGHT = 0x2000000;
+constexpr int32_t EXIT_NODE = 0x40;
+constexpr int32_t HIDDEN_NODE = 0x10;
+
+int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // ((target - own) << 8) / k in 64 bits.
 int32_t stepPart(int64_t difference, int64_t k) { return static_cast<int32_t>((difference << 8) / k); }
@@ -233,4 +248,98 @@ void cActor::arriveAtJunction(int32_t event) {
   if (event == 2) self->setWalkerState(2);
   else if (event == 5) self->setWalkerState(5);
   else if (event == 11) self->setWalkerState(11);
+}
+
+void cActor::pickRoamTarget() {
+  cActor* self = this;
+  GameStatics& s = S();
+  cActor* p = s.cActor_player;
+  int32_t next = 0;
+  if (java_util_Random* random = s.cGame_random) {
+    SynchronizedGuard guard(random);
+    random->seed = (random->seed * java_util_Random::MULTIPLIER + java_util_Random::ADDEND) & java_util_Random::MASK;
+    next = static_cast<int32_t>(static_cast<uint64_t>(random->seed) >> 16);
+  }
+  const int32_t dir = java::irem(abs(next), 4);
+  const int32_t form = p ? p->m_type : -1;
+  if (form == ActorType::PLAYER_SIDE_FLIGHT) {
+    self->m_prevX -= SIDE_FLIGHT_SHIFT;
+  } else if (form == ActorType::PLAYER_FLIGHT) {
+    if (self->m_type == ActorType::ENEMY_126) {
+      self->m_prevY -= p->m_vy * FLIGHT_LEAD;
+      self->m_speed = p->m_vy > 10 ? 20480 : 5120;
+    } else {
+      self->m_flags |= ROAMS_WITH_FLIGHT;
+    }
+  }
+  self->m_prevX = clampTo(self->m_prevX, -ROAM_X_LIMIT, ROAM_X_LIMIT);
+  self->m_prevY = clampTo(self->m_prevY, ROAM_Y_NEAR, ROAM_Y_FAR);
+  static constexpr int32_t STEP_X[4] = {0, -ROAM_PROBE, ROAM_PROBE, 0};
+  static constexpr int32_t STEP_Y[4] = {ROAM_PROBE, 0, 0, -ROAM_PROBE};
+  int32_t freeDir = -1;
+  for (int32_t turn : {0, 1, 3, 2}) {
+    const int32_t d = (dir + turn) & 3;
+    if (!(self->probeActorRect(self->m_x + STEP_X[d], self->m_y + STEP_Y[d], self->m_z) & ActorFlags::PROBE_BLOCKED)) {
+      freeDir = d;
+      break;
+    }
+  }
+  switch (freeDir) {
+    case 0: self->m_prevY = cGame::randomInt(self->m_prevY, ROAM_Y_FAR); break;
+    case 1: self->m_prevX = cGame::randomInt(-ROAM_X_LIMIT, self->m_prevX); break;
+    case 2: self->m_prevX = cGame::randomInt(self->m_prevX, ROAM_X_LIMIT); break;
+    case 3: self->m_prevY = cGame::randomInt(ROAM_Y_NEAR, self->m_prevY); break;
+    default: {
+      const int32_t choice = cGame::randomInt(0, 3);
+      if (choice == 0 || choice == 2) self->m_prevX = cGame::randomInt(-ROAM_X_LIMIT, ROAM_X_LIMIT);
+      if (choice == 1 || choice == 2) self->m_prevY = cGame::randomInt(ROAM_Y_NEAR, ROAM_Y_FAR);
+      break;
+    }
+  }
+  self->m_prevZ = 0;
+  self->m_prevX = clampTo(self->m_prevX, -ROAM_X_LIMIT, ROAM_X_LIMIT);
+  self->m_prevY = clampTo(self->m_prevY, ROAM_Y_NEAR, ROAM_Y_FAR);
+  if (form == ActorType::PLAYER_SIDE_FLIGHT) self->m_prevX += SIDE_FLIGHT_SHIFT;
+  else if (form == ActorType::PLAYER_FLIGHT) self->m_prevY += p->m_vy * FLIGHT_LEAD;
+}
+
+void cActor::stepWalkerLink() {
+  cActor* self = this;
+  if (self->m_stepCount > 0) {
+    self->m_speed += self->m_step;
+    self->m_stepCount -= 1;
+  }
+  const int32_t t = self->m_targetObject;
+  if (self->distanceToLevelObject(t) < self->m_speed && t != self->m_currentObject && isObject(t) &&
+      (S().cActor_objectFlags->data()[t] & EXIT_NODE)) {
+    releaseBoxSlot(self->m_boxSlot);
+    self->m_boxSlot = -1;
+    self->m_state = 2;
+    self->m_timer = 1;
+  }
+  self->followLevelObjectLinks(self->m_speed, 4);
+}
+
+void cActor::updateLinkWalker() {
+  cActor* self = this;
+  const int32_t t = self->m_targetObject;
+  if (isObject(t) && (S().cActor_objectFlags->data()[t] & HIDDEN_NODE))
+    self->m_flags |= ActorFlags::UNHURT;
+  else
+    self->m_flags &= ~ActorFlags::UNHURT;
+  if (self->distanceToLevelObject(t) < self->m_speed && t != self->m_currentObject && isObject(t) &&
+      (S().cActor_objectFlags->data()[t] & EXIT_NODE)) {
+    releaseBoxSlot(self->m_boxSlot);
+    self->m_boxSlot = -1;
+    cGame::removeActor(self);
+    self->m_state = 4;
+  }
+  const int32_t facing = self->m_facing;
+  if (self->followLevelObjectLinks(self->m_speed, 4) == 0 && self->m_currentObject == self->m_targetObject)
+    self->m_facing = 3;
+  if (self->m_facing == facing) return;
+  int32_t animation = self->m_state == 1 ? self->m_facing + 3 : self->m_state == 2 ? self->m_facing + 8 : -1;
+  if (animation < 0) return;
+  if (self->m_health < 25 && animation < 12) animation += 12;
+  self->setAnimation(animation);
 }

@@ -147,3 +147,50 @@ TEST_F(ActorNavigationTest, AWalkerTravelling202EndsAtA203Junction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorNavigationTest, RoamRangesPerForm) {
+  struct Case {
+    int32_t form;
+    int32_t xLo, xHi, yLo, yHi;
+  };
+  // The flying form moves 2 units a tick in depth: 14 units of lead.
+  const Case cases[] = {
+      {ActorType::PLAYER, -450 * U, 450 * U, 250 * U, 1000 * U},
+      {ActorType::PLAYER_SIDE_FLIGHT, -330 * U, 570 * U, 250 * U, 1000 * U},
+      {ActorType::PLAYER_FLIGHT, -450 * U, 450 * U, 264 * U, 1014 * U},
+  };
+  for (const Case& c : cases) {
+    cActor* p = player();
+    p->m_type = c.form;
+    p->m_vy = 2 * U;
+    cActor* e = listed(ActorType::HEAVY_ENEMY);
+    e->m_prevX = -5000 * U;
+    e->m_prevY = 5000 * U;
+    for (int32_t round = 0; round < 30; ++round) {
+      e->pickRoamTarget();
+      EXPECT_GE(e->m_prevX, c.xLo) << c.form;
+      EXPECT_LE(e->m_prevX, c.xHi) << c.form;
+      EXPECT_GE(e->m_prevY, c.yLo) << c.form;
+      EXPECT_LE(e->m_prevY, c.yHi) << c.form;
+      EXPECT_EQ(e->m_prevZ, 0);
+    }
+  }
+}
+
+TEST_F(ActorNavigationTest, AWalkerLeavesAtAnExitNode) {
+  ShortArray* flags = statics().cActor_objectFlags;
+  flags->data()[1] = 0x40;
+  cActor* w = walker(0);
+  w->m_currentObject = 0;
+  w->m_targetObject = 1;
+  w->m_boxSlot = w->allocBoxSlot();
+  w->m_speed = 11 * U;
+  w->stepWalkerLink();
+  EXPECT_EQ(w->m_state, 2);
+  EXPECT_EQ(w->m_boxSlot, -1);
+  EXPECT_EQ(w->m_timer, 1);
+}
+
+}  // namespace
