@@ -413,6 +413,19 @@ class cActor : public Object, public IDefines {
   static void paintType161(cActor* a, Graphics* g);
   // An actor built from the parts of part list partList (a geometry set of the level).
   static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
+  // The type-119 enemy's two area attacks at the strike point: the beam fans with the impact frame, and
+  // the sweep (idle then active animation).
+  void paintStrikeBeams(Graphics* g);
+  void paintStrikeBlast(Graphics* g);
+  // Debug overlay (cGame_debugCollisionMode 1): a green cross at the screen point and the wireframe of
+  // box slot `slot` in `colour`.
+  void paintDebugCollision(Graphics* g, int32_t slot, int32_t colour);
+  // Debug outlines of a shape record (mode 2) labelled by its index: a flat triangle, blinking in two
+  // sets, and a wall with its corners named.
+  static void paintDebugTriangle(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                 int32_t index);
+  static void paintDebugQuad(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                             int32_t x4, int32_t y4, int32_t index);
   // The aiming cursor and the lock-on markers.
   static void paintTargetCursor(cActor* a, Graphics* g);
   // The player's overlay pieces: for each module of its frame that has a replacement, the replacement
