@@ -45,15 +45,12 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
 
 void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
 void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
-void cActor::paintType9(cActor* a, Graphics*) { actorpaint::tellSeam("paintType9", a); }
 void cActor::paintType11(cActor* a, Graphics*) { actorpaint::tellSeam("paintType11", a); }
 void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
 void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
 void cActor::paintType14(cActor* a, Graphics*) { actorpaint::tellSeam("paintType14", a); }
 void cActor::paintPlayerScaled(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerScaled", a); }
 void cActor::paintPlayerForm24(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerForm24", a); }
-void cActor::paintProjectile(cActor* a, Graphics*) { actorpaint::tellSeam("paintProjectile", a); }
-void cActor::paintEffect(cActor* a, Graphics*) { actorpaint::tellSeam("paintEffect", a); }
 void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
 void cActor::paintType105(cActor* a, Graphics*) { actorpaint::tellSeam("paintType105", a); }
 void cActor::paintType106Group(cActor* a, Graphics*) { actorpaint::tellSeam("paintType106Group", a); }
