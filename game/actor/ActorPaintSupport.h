@@ -1,15 +1,15 @@
 // What the actor painters share: the sprite tables, the projection of a world point on its own, and a
-// note on stderr the first time a piece is left out for a given cause.
+// log line the first time a piece is left out for a given cause.
 #pragma once
 
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/CompiledCode.h"
+#include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace actorpaint {
 
@@ -39,11 +39,11 @@ inline bool projectPoint(int32_t x, int32_t y, int32_t z, int32_t& sx, int32_t& 
   return true;
 }
 
-// Says once per cause (a static bool of the caller) that a piece was left out.
+// Logs once per cause (a static bool of the caller) that a piece was left out.
 inline void noteSkipped(bool& said, const char* what) {
   if (said) return;
   said = true;
-  std::fprintf(stderr, "actor painter: %s; not drawn\n", what);
+  g_DebugLog("actor painter: %s; not drawn", what);
 }
 
 }  // namespace actorpaint

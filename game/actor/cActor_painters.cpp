@@ -45,10 +45,8 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
 
 void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
 void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
-void cActor::paintType11(cActor* a, Graphics*) { actorpaint::tellSeam("paintType11", a); }
 void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
 void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
-void cActor::paintType14(cActor* a, Graphics*) { actorpaint::tellSeam("paintType14", a); }
 void cActor::paintPlayerScaled(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerScaled", a); }
 void cActor::paintPlayerForm24(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerForm24", a); }
 void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
@@ -69,10 +67,6 @@ void cActor::paintType128(cActor* a, Graphics*) { actorpaint::tellSeam("paintTyp
 void cActor::paintType151(cActor* a, Graphics*) { actorpaint::tellSeam("paintType151", a); }
 void cActor::paintLiftable(cActor* a, Graphics*) { actorpaint::tellSeam("paintLiftable", a); }
 void cActor::paintType161(cActor* a, Graphics*) { actorpaint::tellSeam("paintType161", a); }
-
-void cActor::paintProjectedModel(cActor* a, Graphics*, int32_t partList, int32_t flag) {
-  actorpaint::tellSeam("paintProjectedModel", a, partList, flag);
-}
 
 void cActor::paintTargetCursor(cActor* a, Graphics*) { actorpaint::tellSeam("paintTargetCursor", a); }
 
