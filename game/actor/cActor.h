@@ -431,6 +431,8 @@ class cActor : public Object, public IDefines {
   // The player's overlay pieces: for each module of its frame that has a replacement, the replacement
   // frame of sprite 7 (or 70) in the module's place; scale 256 paints unscaled on the frame Graphics.
   void paintFrameWithOverlayModules(int32_t scale, bool alternate);
+  // The player's shield over its body (shield counter 1..3), or the next frame of a forming shield.
+  void paintPlayerEffectOverlay();
   // The replacement frame of a module of the player's sprite, -1 none: the normal pass (sprite 7) and
   // the alternate pass (frames 0..2 from sprite 70).
   static int32_t mapOverlayModule(int32_t module);

@@ -47,8 +47,6 @@ void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem",
 void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
 void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
 void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
-void cActor::paintPlayerScaled(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerScaled", a); }
-void cActor::paintPlayerForm24(cActor* a, Graphics*) { actorpaint::tellSeam("paintPlayerForm24", a); }
 void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
 void cActor::paintType105(cActor* a, Graphics*) { actorpaint::tellSeam("paintType105", a); }
 void cActor::paintType106Group(cActor* a, Graphics*) { actorpaint::tellSeam("paintType106Group", a); }
