@@ -370,10 +370,10 @@ class cActor : public Object, public IDefines {
   // A one-shot effect: animates, and leaves the secondary list when its animation ends.
   void updateOneShot();
 
-  // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
+  // ---- painters (game/actor/cActor_paint*.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
-  // ActorDraw. Of them only paintFrame (the spark's painter, and the attached sparks') draws yet; the
-  // others only tell the test seam they were called until their types' painters land.
+  // ActorDraw. The shapes, primitives, player, projectile, effect and beam painters draw; the item,
+  // enemy and boss painters only tell the test seam they were called until their types' painters land.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);
@@ -411,8 +411,9 @@ class cActor : public Object, public IDefines {
   static void paintType151(cActor* a, Graphics* g);
   static void paintLiftable(cActor* a, Graphics* g);
   static void paintType161(cActor* a, Graphics* g);
-  // An actor built from the parts of part list partList (a geometry set of the level).
-  static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
+  // Shape `shape` (a geometry set of the level) at the actor's position, its textures in `palette`;
+  // nothing for a negative shape.
+  static void paintProjectedModel(cActor* a, Graphics* g, int32_t shape, int32_t palette);
   // The type-119 enemy's two area attacks at the strike point: the beam fans with the impact frame, and
   // the sweep (idle then active animation).
   void paintStrikeBeams(Graphics* g);

@@ -3,8 +3,8 @@
 //
 // A painter projects its actor first, keeps the answer in m_visible and paints nothing more when it is
 // false; it draws through ActorDraw. Every painter also tells the test seam that it was called, so
-// that the world painter's choice and order can be followed. Of the painters only the shared frame
-// painters draw yet; the per-type painters come with their types.
+// that the world painter's choice and order can be followed. The painters of the items, enemies and
+// bosses come with their types; the others live in cActor_paint*.cpp by topic.
 #include "game/GameStatics.h"
 #include "game/actor/ActorDraw.h"
 #include "game/actor/ActorPaintSupport.h"
