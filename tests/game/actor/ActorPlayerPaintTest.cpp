@@ -1,5 +1,5 @@
 // The player painters as the calls they make through the drawing road.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
 #include <string>
@@ -11,13 +11,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ActorPlayerPaintTest : public ActorCoreTest {
+class ActorPlayerPaintTest : public ActorPaintFixture {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    viewFromOrigin();
-    m_g = canvas(800, 480);
-    statics().cGame_graphics = m_g;
+    ActorPaintFixture::SetUp();
     putSprite(0, sprite(boxModel(4, 4, 0, {1, 1, 1, 1, 1, 1})));
     putSprite(1, sprite(boxModel(2, 2)));
     datakit::SpriteModel shield = boxModel(2, 2, 0, {1, 1});
@@ -49,7 +46,6 @@ class ActorPlayerPaintTest : public ActorCoreTest {
     return out;
   }
 
-  javax_microedition_lcdui_Graphics* m_g = nullptr;
 };
 
 TEST_F(ActorPlayerPaintTest, UnscaledAtOneWithoutAFlash) {

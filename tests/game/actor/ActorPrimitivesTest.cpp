@@ -1,6 +1,6 @@
 // The painters made of plain drawing calls, the strike attacks and the debug collision overlay, as the
 // calls they make through the drawing road.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
 #include "classlib/util/java_util_Random.h"
@@ -19,14 +19,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ActorPrimitivesTest : public ActorCoreTest {
+class ActorPrimitivesTest : public ActorPaintFixture {
  protected:
-  void SetUp() override {
-    ActorCoreTest::SetUp();
-    viewFromOrigin();
-    m_g = canvas(800, 480);
-    statics().cGame_graphics = m_g;
-  }
   static IntArray* point(int32_t x, int32_t y, int32_t z) {
     IntArray* p = newArray<IntArray>(3);
     p->data()[0] = x;
@@ -49,7 +43,6 @@ class ActorPrimitivesTest : public ActorCoreTest {
     return out;
   }
 
-  javax_microedition_lcdui_Graphics* m_g = nullptr;
 };
 
 TEST_F(ActorPrimitivesTest, QuadsOneOrTwoAndAPointAtTheCameraDepth) {

@@ -1,6 +1,6 @@
 // Shapes painted through the drawing road: faces, walls, flat triangles and billboards of a shape
 // around an actor, and the painters of cycled and near/far scenery.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
 #include <string>
@@ -18,13 +18,10 @@ std::vector<int32_t>& seenShapes() {
   return shapes;
 }
 
-class ActorShapesPaintTest : public ActorCoreTest {
+class ActorShapesPaintTest : public ActorPaintFixture {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    viewFromOrigin();
-    m_g = canvas(800, 480);
-    statics().cGame_graphics = m_g;
+    ActorPaintFixture::SetUp();
     statics().cGame_modelViewDistance = 1000;
     statics().cGame_partViewDistance = 2000;
     player(0, 0, 0);
@@ -82,7 +79,6 @@ class ActorShapesPaintTest : public ActorCoreTest {
     return rec.lines();
   }
 
-  javax_microedition_lcdui_Graphics* m_g = nullptr;
 };
 
 const char* const FULL_TRIANGLE = "fillTriangleClipped: 400 180 445 180 400 135";

@@ -1,5 +1,5 @@
 // The projectile, effect and beam painters as the calls they make through the drawing road.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
 #include <string>
@@ -11,13 +11,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ActorShotsPaintTest : public ActorCoreTest {
+class ActorShotsPaintTest : public ActorPaintFixture {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    viewFromOrigin();
-    m_g = canvas(800, 480);
-    statics().cGame_graphics = m_g;
+    ActorPaintFixture::SetUp();
     putSprite(16, sprite(framesModel(6)));
     putSprite(3, sprite(framesModel(4)));
     putSprite(1, sprite(framesModel(1)));
@@ -50,7 +47,6 @@ class ActorShotsPaintTest : public ActorCoreTest {
     return rec.lines();
   }
 
-  javax_microedition_lcdui_Graphics* m_g = nullptr;
 };
 
 TEST_F(ActorShotsPaintTest, PointAFifthStepBehindMustBeAhead) {
