@@ -508,10 +508,10 @@ class cActor : public Object, public IDefines {
   // A one-shot effect: animates, and leaves the secondary list when its animation ends.
   void updateOneShot();
 
-  // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
+  // ---- painters (game/actor/cActor_paint*.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
-  // ActorDraw. Of them only paintFrame (the spark's painter, and the attached sparks') draws yet; the
-  // others only tell the test seam they were called until their types' painters land.
+  // ActorDraw. The shapes, primitives, player, projectile, effect and beam painters draw; the item,
+  // enemy and boss painters only tell the test seam they were called until their types' painters land.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);
@@ -549,13 +549,29 @@ class cActor : public Object, public IDefines {
   static void paintType151(cActor* a, Graphics* g);
   static void paintLiftable(cActor* a, Graphics* g);
   static void paintType161(cActor* a, Graphics* g);
-  // An actor built from the parts of part list partList (a geometry set of the level).
-  static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
+  // Shape `shape` (a geometry set of the level) at the actor's position, its textures in `palette`;
+  // nothing for a negative shape.
+  static void paintProjectedModel(cActor* a, Graphics* g, int32_t shape, int32_t palette);
+  // The type-119 enemy's two area attacks at the strike point: the beam fans with the impact frame, and
+  // the sweep (idle then active animation).
+  void paintStrikeBeams(Graphics* g);
+  void paintStrikeBlast(Graphics* g);
+  // Debug overlay (cGame_debugCollisionMode 1): a green cross at the screen point and the wireframe of
+  // box slot `slot` in `colour`.
+  void paintDebugCollision(Graphics* g, int32_t slot, int32_t colour);
+  // Debug outlines of a shape record (mode 2) labelled by its index: a flat triangle, blinking in two
+  // sets, and a wall with its corners named.
+  static void paintDebugTriangle(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                 int32_t index);
+  static void paintDebugQuad(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                             int32_t x4, int32_t y4, int32_t index);
   // The aiming cursor and the lock-on markers.
   static void paintTargetCursor(cActor* a, Graphics* g);
   // The player's overlay pieces: for each module of its frame that has a replacement, the replacement
   // frame of sprite 7 (or 70) in the module's place; scale 256 paints unscaled on the frame Graphics.
   void paintFrameWithOverlayModules(int32_t scale, bool alternate);
+  // The player's shield over its body (shield counter 1..3), or the next frame of a forming shield.
+  void paintPlayerEffectOverlay();
   // The replacement frame of a module of the player's sprite, -1 none: the normal pass (sprite 7) and
   // the alternate pass (frames 0..2 from sprite 70).
   static int32_t mapOverlayModule(int32_t module);
