@@ -17,7 +17,7 @@ constexpr size_t WORD = MemoryManager::WORD;
 constexpr uint8_t POISON_BYTE = 0xDB;
 
 // Header words. Word 0 is the size word; word 1 is the owner slot of an allocated block in a movable
-// heap. The free-list links (MemoryManager::prevFree, nextFree) follow.
+// heap. The size index's links (MemoryManager::left, right) follow.
 int64_t& sizeWord(uint8_t* block) { return *reinterpret_cast<int64_t*>(block); }
 void**& ownerWord(uint8_t* block) { return *reinterpret_cast<void***>(block + WORD); }
 
@@ -67,13 +67,12 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
       m_linkOffset(movable ? WORD : 3 * WORD),
       m_minBlock(movable ? MIN_BLOCK : FIXED_MIN_BLOCK),
       m_collector(collector) {
-  InitializeCriticalSection(&m_lock);
   size &= ~(WORD - 1);
   if (size < m_minBlock) return;  // an empty heap: every alloc fails
   auto* memory = static_cast<uint8_t*>(std::malloc(size));
   const size_t bitmapWords = (size / WORD + 63) / 64;
   auto* bitmap = static_cast<uint64_t*>(std::calloc(bitmapWords, sizeof(uint64_t)));
-  if (memory == nullptr || bitmap == nullptr) {
+  if (memory == nullptr || bitmap == nullptr || !m_freeStarts.init(size / WORD)) {
     g_DebugLog("MemoryManager: no memory for a heap of %zu bytes", size);
     std::free(memory);
     std::free(bitmap);
@@ -84,9 +83,7 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   m_size = size;
   poison(m_base + m_minBlock, size - m_minBlock);
   sizeWord(m_base) = static_cast<int64_t>(size);
-  prevFree(m_base) = nullptr;
-  nextFree(m_base) = nullptr;
-  m_freeHead = m_freeTail = m_base;
+  linkFree(m_base);
   m_blockCount = 1;
   m_freeCount = 1;
 }
@@ -95,7 +92,6 @@ MemoryManager::~MemoryManager() {
   if (m_base != nullptr) unpoison(m_base, m_size);
   std::free(m_base);
   std::free(m_allocatedStarts);
-  DeleteCriticalSection(&m_lock);
 }
 
 // A free block's own words once it has merged into the free block before it: its size word and its
@@ -130,46 +126,181 @@ void MemoryManager::logExhausted(size_t need) const {
   g_DebugLog("totalFragmentSizeNeeded=%zu m_heapUsed=%zu m_heapSize=%zu", need, m_used, m_size);
 }
 
+// The size index. A bin's treap is ordered by (size, address) in-order and by priority from the root
+// down; the priority is a hash of the address, so the shape does not depend on the order of frees.
+namespace {
+
+uint64_t priorityOf(const uint8_t* block) {
+  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) / WORD) * 0x9E3779B97F4A7C15ULL;
+}
+
+// Whether block a's key (size, address) is below block b's; both are free. Without branches: the
+// descents below pick a child from it and would otherwise mispredict at every level.
+bool keyBelow(uint8_t* a, uint8_t* b) {
+  const size_t sa = freeSize(a);
+  const size_t sb = freeSize(b);
+  return (sa < sb) | ((sa == sb) & (a < b));
+}
+
+}  // namespace
+
+size_t MemoryManager::binOf(size_t size) {
+  if (size <= SMALL_BIN_LIMIT) return size / WORD;
+  constexpr int smallWidth = std::bit_width(SMALL_BIN_LIMIT);
+  return SMALL_BINS + static_cast<size_t>(std::bit_width(size) - smallWidth);
+}
+
+size_t MemoryManager::firstBinInUse(size_t from) const {
+  for (size_t w = from / 64; w < std::size(m_binsInUse); ++w) {
+    const uint64_t bits = from / 64 == w ? m_binsInUse[w] & (~uint64_t{0} << (from % 64)) : m_binsInUse[w];
+    if (bits != 0) return w * 64 + static_cast<size_t>(std::countr_zero(bits));
+  }
+  return NO_BIN;
+}
+
+void MemoryManager::binInsert(uint8_t* block) {
+  const size_t bin = binOf(freeSize(block));
+  const uint64_t priority = priorityOf(block);
+  uint8_t** slot = &m_bins[bin];
+  while (*slot != nullptr && priorityOf(*slot) >= priority) slot = &child(*slot, !keyBelow(block, *slot));
+  // The subtree at slot splits around the new key: its lower keys become the left child, its higher ones
+  // the right; sides[0] and sides[1] are where the next lower and higher parts go.
+  uint8_t* rest = *slot;
+  uint8_t** sides[2] = {&left(block), &right(block)};
+  while (rest != nullptr) {
+    const bool lower = keyBelow(rest, block);
+    uint8_t**& side = sides[lower ? 0 : 1];
+    *side = rest;
+    side = &child(rest, lower);  // a lower part goes on with its right subtree, a higher with its left
+    rest = *side;
+  }
+  *sides[0] = nullptr;
+  *sides[1] = nullptr;
+  *slot = block;
+  m_binsInUse[bin / 64] |= uint64_t{1} << (bin % 64);
+}
+
+void MemoryManager::binRemove(uint8_t* block) {
+  const size_t bin = binOf(freeSize(block));
+  uint8_t** slot = &m_bins[bin];
+  while (*slot != block) slot = &child(*slot, !keyBelow(block, *slot));
+  // The children merge into its place, the higher priority on top.
+  uint8_t* a = left(block);
+  uint8_t* b = right(block);
+  while (a != nullptr && b != nullptr) {
+    const bool fromLeft = priorityOf(a) >= priorityOf(b);
+    uint8_t*& taken = fromLeft ? a : b;
+    *slot = taken;
+    slot = &child(taken, fromLeft);  // the left one keeps its left subtree, the right one its right
+    taken = *slot;
+  }
+  *slot = a != nullptr ? a : b;
+  if (m_bins[bin] == nullptr) m_binsInUse[bin / 64] &= ~(uint64_t{1} << (bin % 64));
+}
+
+uint8_t* MemoryManager::binLowerBound(size_t bin, size_t need) const {
+  uint8_t* found = nullptr;
+  for (uint8_t* p = m_bins[bin]; p != nullptr;) {
+    const bool fits = freeSize(p) >= need;
+    found = fits ? p : found;
+    p = child(p, !fits);
+  }
+  return found;
+}
+
+uint8_t* MemoryManager::binSuccessor(size_t bin, const uint8_t* block) const {
+  auto* key = const_cast<uint8_t*>(block);
+  uint8_t* found = nullptr;
+  for (uint8_t* p = m_bins[bin]; p != nullptr;) {
+    const bool after = keyBelow(key, p);
+    found = after ? p : found;
+    p = child(p, !after);
+  }
+  return found;
+}
+
 uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
 
 uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
-  uint8_t* best = nullptr;
-  for (uint8_t* p = m_freeHead; p != nullptr; p = nextFree(p)) {
-    if (p == a || p == b) continue;
-    const size_t size = freeSize(p);
-    if (size == need) return p;
-    if (size > need && (best == nullptr || size < freeSize(best))) best = p;
+  uint8_t* found = nullptr;
+  // Bins after need's own hold only larger blocks; need's own may hold smaller ones (a power-of-two bin).
+  for (size_t bin = firstBinInUse(binOf(need)); bin != NO_BIN && found == nullptr; bin = firstBinInUse(bin + 1)) {
+    found = binLowerBound(bin, need);
+    while (found != nullptr && (found == a || found == b)) found = binSuccessor(bin, found);
   }
-  return best;
+  if (m_top != nullptr && m_top != a && m_top != b && freeSize(m_top) >= need &&
+      (found == nullptr || keyBelow(m_top, found)))
+    found = m_top;
+  return found;
+}
+
+void MemoryManager::linkFree(uint8_t* block) {
+  if (block + freeSize(block) == end()) {
+    m_top = block;
+  } else {
+    m_freeStarts.insert(bitIndex(block));
+    binInsert(block);
+  }
 }
 
 void MemoryManager::unlinkFree(uint8_t* block) {
-  uint8_t* prev = prevFree(block);
-  uint8_t* next = nextFree(block);
-  (prev != nullptr ? nextFree(prev) : m_freeHead) = next;
-  (next != nullptr ? prevFree(next) : m_freeTail) = prev;
+  if (block == m_top) {
+    m_top = nullptr;
+  } else {
+    binRemove(block);
+    m_freeStarts.erase(bitIndex(block));
+  }
+}
+
+uint8_t* MemoryManager::firstFree() const {
+  const size_t i = m_freeStarts.nextFrom(0);
+  return i == BlockStartSet::NONE ? m_top : m_base + i * WORD;
+}
+
+uint8_t* MemoryManager::nextFreeAfter(const uint8_t* block) const {
+  const size_t i = m_freeStarts.nextFrom(bitIndex(block) + 1);
+  if (i != BlockStartSet::NONE) return m_base + i * WORD;
+  return m_top > block ? m_top : nullptr;
+}
+
+uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const {
+  const size_t i = bitIndex(block);
+  if (i == 0) return nullptr;
+  // Blocks tile the heap: the highest block start below this one, of either kind, is the neighbour's.
+  // It is usually within the two bitmap words below; a longer neighbour is found through the free starts.
+  size_t w = (i - 1) / 64;
+  uint64_t starts = (m_allocatedStarts[w] | m_freeStarts.word(w)) & (~uint64_t{0} >> (63 - (i - 1) % 64));
+  if (starts == 0 && w > 0) {
+    --w;
+    starts = m_allocatedStarts[w] | m_freeStarts.word(w);
+  }
+  size_t j;
+  if (starts != 0) {
+    j = w * 64 + 63 - static_cast<size_t>(std::countl_zero(starts));
+    if (!m_freeStarts.contains(j)) return nullptr;
+  } else {
+    j = m_freeStarts.prevBefore(i);
+    if (j == BlockStartSet::NONE) return nullptr;
+  }
+  uint8_t* neighbour = m_base + j * WORD;
+  return neighbour + freeSize(neighbour) == block ? neighbour : nullptr;
 }
 
 void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   const size_t size = freeSize(block);
   const size_t rest = size - need;
   size_t taken;
+  unlinkFree(block);
   if (rest <= m_headerSize + SPLIT_SLACK) {
-    unlinkFree(block);
     unpoison(block, size);
     taken = size;
     --m_freeCount;
   } else {
-    // The upper part stays free in the block's place in the list.
+    // The upper part stays free.
     uint8_t* upper = block + need;
     unpoison(block, need + m_minBlock);
-    uint8_t* prev = prevFree(block);
-    uint8_t* next = nextFree(block);
     sizeWord(upper) = static_cast<int64_t>(rest);
-    prevFree(upper) = prev;
-    nextFree(upper) = next;
-    (prev != nullptr ? nextFree(prev) : m_freeHead) = upper;
-    (next != nullptr ? prevFree(next) : m_freeTail) = upper;
+    linkFree(upper);
     taken = need;
     ++m_blockCount;
   }
@@ -186,43 +317,30 @@ void MemoryManager::freeBlock(uint8_t* block) {
   clearAllocated(block);
   m_used -= size;
   retireFreeBytes(block + m_minBlock, size - m_minBlock);
-  sizeWord(block) = static_cast<int64_t>(size);
 
-  // Insert by address.
-  uint8_t* prev = nullptr;
-  if (m_freeHead == nullptr || block < m_freeHead) {
-    prev = nullptr;
-  } else if (block > m_freeTail) {
-    prev = m_freeTail;
-  } else {
-    prev = m_freeHead;
-    while (nextFree(prev) != nullptr && nextFree(prev) < block) prev = nextFree(prev);
-  }
-  uint8_t* next = prev != nullptr ? nextFree(prev) : m_freeHead;
-  prevFree(block) = prev;
-  nextFree(block) = next;
-  (prev != nullptr ? nextFree(prev) : m_freeHead) = block;
-  (next != nullptr ? prevFree(next) : m_freeTail) = block;
-  ++m_freeCount;
-
-  if (prev != nullptr && prev + freeSize(prev) == block) {
-    sizeWord(prev) += sizeWord(block);
-    nextFree(prev) = next;
-    (next != nullptr ? prevFree(next) : m_freeTail) = prev;
+  // Merge with the free neighbours; the merged block is indexed once its size is final.
+  uint8_t* start = block;
+  size_t total = size;
+  uint8_t* before = freeNeighbourBelow(block);
+  if (before != nullptr) {
+    unlinkFree(before);
+    start = before;
+    total += freeSize(before);
     retireMergedHeader(block);
     --m_blockCount;
     --m_freeCount;
-    block = prev;
   }
-  if (next != nullptr && block + freeSize(block) == next) {
-    uint8_t* after = nextFree(next);
-    sizeWord(block) += sizeWord(next);
-    nextFree(block) = after;
-    (after != nullptr ? prevFree(after) : m_freeTail) = block;
-    retireMergedHeader(next);
+  uint8_t* after = block + size;
+  if (after < end() && sizeWord(after) > 0) {
+    unlinkFree(after);
+    total += freeSize(after);
+    retireMergedHeader(after);
     --m_blockCount;
     --m_freeCount;
   }
+  sizeWord(start) = static_cast<int64_t>(total);
+  linkFree(start);
+  ++m_freeCount;
 }
 
 void* MemoryManager::alloc(size_t n) {
@@ -231,45 +349,44 @@ void* MemoryManager::alloc(size_t n) {
     logExhausted(need);
     return nullptr;
   }
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = findBestFit(need);
   if (block == nullptr && m_collector != nullptr) {
     // The collection frees blocks of both heaps, so it must not find this lock held.
-    LeaveCriticalSection(&m_lock);
+    m_lock.unlock();
     m_collector->forcedCollection();
-    EnterCriticalSection(&m_lock);
+    m_lock.lock();
     block = findBestFit(need);
   }
   if (block == nullptr && m_movable) {
     if (m_used + need >= m_size) {
       logExhausted(need);
-      LeaveCriticalSection(&m_lock);
+      m_lock.unlock();
       return nullptr;
     }
     if (m_collector != nullptr) {
       // Moving blocks re-points owner slots that other threads read: only with the world stopped.
-      LeaveCriticalSection(&m_lock);
+      m_lock.unlock();
       void* payload = nullptr;
       m_collector->runStopped([&] {
-        EnterCriticalSection(&m_lock);
+        std::lock_guard<std::mutex> hold(m_lock);
         uint8_t* found = findBestFit(need);  // another thread may have freed in between
-        if (found == nullptr) found = defragment(need);
+        if (found == nullptr) found = defragmentLocked(need);
         if (found != nullptr) payload = takeBlock(found, need);
-        LeaveCriticalSection(&m_lock);
       });
       if (payload != nullptr) return payload;
-      EnterCriticalSection(&m_lock);
+      m_lock.lock();
     } else {
-      block = defragment(need);
+      block = defragmentLocked(need);
     }
   }
   if (block == nullptr) {
     logExhausted(need);
-    LeaveCriticalSection(&m_lock);
+    m_lock.unlock();
     return nullptr;
   }
   void* payload = takeBlock(block, need);
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return payload;
 }
 
@@ -283,7 +400,7 @@ uint8_t* MemoryManager::allocatedBlockOf(const void* payload) const {
 
 int MemoryManager::free(void* payload) {
   if (!contains(payload)) return 0;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
   if (block == nullptr) {
     // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
@@ -291,7 +408,7 @@ int MemoryManager::free(void* payload) {
   } else {
     freeBlock(block);
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return 1;
 }
 
@@ -301,24 +418,21 @@ bool MemoryManager::contains(const void* address) const {
 }
 
 size_t MemoryManager::blockSize(const void* payload) const {
-  auto* lock = const_cast<CRITICAL_SECTION*>(&m_lock);
-  EnterCriticalSection(lock);
+  std::lock_guard<std::mutex> hold(m_lock);
   uint8_t* block = allocatedBlockOf(payload);
-  const size_t size = block != nullptr ? allocatedSize(block) - m_headerSize : 0;
-  LeaveCriticalSection(lock);
-  return size;
+  return block != nullptr ? allocatedSize(block) - m_headerSize : 0;
 }
 
 void MemoryManager::setOwner(void* payload, void** ownerSlot) {
   if (!m_movable) return;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
   if (block == nullptr || reinterpret_cast<uintptr_t>(ownerSlot) % alignof(void*) != 0) {
     g_DebugLog("MemoryManager::setOwner: 0x%llx is not an allocated block", addressOf(payload));
   } else {
     ownerWord(block) = ownerSlot;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 // A block moves only when its owner slot, outside this heap, still holds its payload: a block without
@@ -363,11 +477,14 @@ void MemoryManager::moveBlock(uint8_t* block, uint8_t* freeBlock) {
 }
 
 uint8_t* MemoryManager::defragment(size_t need) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return defragmentLocked(need);
+}
+
+uint8_t* MemoryManager::defragmentLocked(size_t need) {
   if (!m_movable || m_base == nullptr) return nullptr;
-  EnterCriticalSection(&m_lock);
   uint8_t* found = defragmentPairs(need);
   if (found == nullptr) found = defragmentTail(need);
-  LeaveCriticalSection(&m_lock);
   return found;
 }
 
@@ -378,8 +495,9 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
     uint8_t* bestA = nullptr;
     uint8_t* bestC = nullptr;
     int64_t bestScore = 0;
-    for (uint8_t* a = m_freeHead; a != nullptr && nextFree(a) != nullptr; a = nextFree(a)) {
-      uint8_t* b = nextFree(a);
+    uint8_t* bestB = nullptr;
+    for (uint8_t *a = firstFree(), *b = a != nullptr ? nextFreeAfter(a) : nullptr; b != nullptr;
+         a = b, b = nextFreeAfter(b)) {
       uint8_t* runStart = a + freeSize(a);
       const size_t gap = static_cast<size_t>(b - runStart);
       const int64_t score = static_cast<int64_t>(freeSize(a) + freeSize(b)) - static_cast<int64_t>(gap);
@@ -388,12 +506,13 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
       uint8_t* c = findBestFitExcept(gap, a, b);
       if (c == nullptr) continue;
       bestA = a;
+      bestB = b;
       bestC = c;
       bestScore = score;
     }
     if (bestA == nullptr) return nullptr;
     uint8_t* runStart = bestA + freeSize(bestA);
-    moveRun(runStart, nextFree(bestA), bestC, false);
+    moveRun(runStart, bestB, bestC, false);
     if (freeSize(bestA) >= need) return bestA;
   }
   return nullptr;
@@ -403,7 +522,7 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
 uint8_t* MemoryManager::defragmentTail(size_t need) {
   for (int pass = 0; pass < DEFRAGMENT_PASSES; ++pass) {
     uint8_t* f = nullptr;
-    for (uint8_t* p = m_freeHead; p != nullptr && static_cast<size_t>(end() - p) > need; p = nextFree(p)) {
+    for (uint8_t* p = firstFree(); p != nullptr && static_cast<size_t>(end() - p) > need; p = nextFreeAfter(p)) {
       if (f == nullptr || freeSize(p) > freeSize(f)) f = p;
     }
     if (f == nullptr) return nullptr;
@@ -421,7 +540,7 @@ uint8_t* MemoryManager::defragmentTail(size_t need) {
 
 void MemoryManager::compact() {
   if (!m_movable || m_base == nullptr) return;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   for (uint8_t* block = m_base; block < end();) {
     const size_t size = anySize(block);
     uint8_t* after = block + size;
@@ -429,8 +548,8 @@ void MemoryManager::compact() {
       block = after;
       continue;
     }
-    uint8_t* target = m_freeHead;
-    while (target != nullptr && target < block && freeSize(target) < size) target = nextFree(target);
+    uint8_t* target = firstFree();
+    while (target != nullptr && target < block && freeSize(target) < size) target = nextFreeAfter(target);
     if (target == nullptr || target > block) {
       block = after;
       continue;
@@ -440,11 +559,11 @@ void MemoryManager::compact() {
     moveRun(block, block + size, target, true);
     block = after;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 bool MemoryManager::check() {
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   bool ok = true;
   auto fault = [&ok](const char* what, const void* at) {
     g_DebugLog("MemoryManager::check: %s at 0x%llx", what, addressOf(at));
@@ -482,34 +601,82 @@ bool MemoryManager::check() {
   for (size_t i = 0; i < (m_size / WORD + 63) / 64; ++i) bits += std::popcount(m_allocatedStarts[i]);
   if (ok && bits != allocated) fault("bitmap marks a block start that is not one", m_base);
 
-  uint8_t* prev = nullptr;
+  if (!m_freeStarts.consistent()) fault("free-start summaries disagree with their bits", m_base);
   size_t index = 0;
-  for (uint8_t* f = m_freeHead; f != nullptr; prev = f, f = nextFree(f), ++index) {
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f), ++index) {
     if (index >= freeWalk.size() || freeWalk[index] != f) {
-      fault("free list does not match the free blocks in address order", f);
+      fault("free starts do not match the free blocks", f);
       break;
     }
-    if (prevFree(f) != prev) fault("free list back link", f);
   }
-  if (ok && index != freeWalk.size()) fault("free list misses free blocks", prev);
-  if (ok && m_freeTail != prev) fault("free list tail", m_freeTail);
+  if (ok && index != freeWalk.size()) fault("free starts miss free blocks", m_base);
+  if (ok) checkBins(freeWalk.size(), fault);
   if (blocks != m_blockCount) fault("block count", m_base);
   if (freeWalk.size() != m_freeCount) fault("free count", m_base);
   if (used != m_used) fault("used", m_base);
   if (m_peak < m_used) fault("peak below used", m_base);
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return ok;
 }
 
+// With the free blocks known good (each is one, and the free starts are exactly them), every bin is
+// walked from its root: each free block is reached once, in its own bin, in key order, below a parent
+// of no lower priority.
+bool MemoryManager::checkBins(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault) {
+  size_t reached = 0;
+  std::vector<uint8_t*> path;  // the in-order walk's stack
+  for (size_t bin = 0; bin < BIN_COUNT; ++bin) {
+    const bool inUse = (m_binsInUse[bin / 64] >> (bin % 64)) & 1;
+    if (inUse != (m_bins[bin] != nullptr)) {
+      fault("bin in-use bit disagrees with its tree", m_bins[bin]);
+      return false;
+    }
+    uint8_t* previous = nullptr;
+    uint8_t* p = m_bins[bin];
+    while (p != nullptr || !path.empty()) {
+      while (p != nullptr) {
+        // A node that is no free block, or a cycle, shows here before it can be followed further.
+        if (!m_freeStarts.contains(bitIndex(p)) || ++reached > freeBlocks) {
+          fault("size index holds a block that is not free, or holds one twice", p);
+          return false;
+        }
+        for (uint8_t* child : {left(p), right(p)}) {
+          if (child != nullptr && priorityOf(child) > priorityOf(p)) fault("size index priority order", child);
+        }
+        path.push_back(p);
+        p = left(p);
+      }
+      p = path.back();
+      path.pop_back();
+      if (binOf(freeSize(p)) != bin) fault("free block in the wrong bin", p);
+      if (previous != nullptr && !keyBelow(previous, p)) fault("size index key order", p);
+      previous = p;
+      p = right(p);
+    }
+  }
+  if (m_top != nullptr) {
+    if (m_freeStarts.contains(bitIndex(m_top)) || m_top + freeSize(m_top) != end()) fault("top is not the free block at the heap's end", m_top);
+    ++reached;
+  } else if (m_freeStarts.prevBefore(m_size / WORD) != BlockStartSet::NONE) {
+    uint8_t* last = m_base + m_freeStarts.prevBefore(m_size / WORD) * WORD;
+    if (last + freeSize(last) == end()) fault("the free block at the heap's end is not the top", last);
+  }
+  if (reached != freeBlocks) fault("size index misses free blocks", m_base);
+  return reached == freeBlocks;
+}
+
 void MemoryManager::walkFreeList(const std::function<void(void* block, size_t size)>& visit) {
-  EnterCriticalSection(&m_lock);
-  for (uint8_t* f = m_freeHead; f != nullptr; f = nextFree(f)) visit(f, freeSize(f));
-  LeaveCriticalSection(&m_lock);
+  m_lock.lock();
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) visit(f, freeSize(f));
+  m_lock.unlock();
 }
 
 void MemoryManager::rebuildFreeList() {
-  EnterCriticalSection(&m_lock);
-  m_freeHead = m_freeTail = nullptr;
+  m_lock.lock();
+  m_freeStarts.clear();
+  std::fill(std::begin(m_bins), std::end(m_bins), nullptr);
+  m_top = nullptr;
+  std::fill(std::begin(m_binsInUse), std::end(m_binsInUse), 0);
   m_freeCount = 0;
   m_blockCount = 0;
   for (uint8_t* p = m_base; p < end(); p += anySize(p)) {
@@ -520,21 +687,18 @@ void MemoryManager::rebuildFreeList() {
     }
     ++m_blockCount;
     if (sizeWord(p) < 0) continue;
-    prevFree(p) = m_freeTail;
-    nextFree(p) = nullptr;
-    (m_freeTail != nullptr ? nextFree(m_freeTail) : m_freeHead) = p;
-    m_freeTail = p;
+    linkFree(p);
     ++m_freeCount;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 std::vector<std::pair<uintptr_t, int64_t>> MemoryManager::freeBlocks() {
   std::vector<std::pair<uintptr_t, int64_t>> blocks;
-  EnterCriticalSection(&m_lock);
-  for (uint8_t* f = m_freeHead; f != nullptr; f = nextFree(f)) {
+  m_lock.lock();
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) {
     blocks.emplace_back(reinterpret_cast<uintptr_t>(f + m_headerSize), sizeWord(f));
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return blocks;
 }

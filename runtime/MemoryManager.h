@@ -3,10 +3,17 @@
 // Invariants kept at every return of a public operation:
 // - Blocks tile [base, base + size) without gaps. Every block starts with header words of 8 bytes:
 //   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
-//   allocated block of minus that many bytes). A free block's next two words after its link offset
-//   are the previous and next free blocks; the free list is doubly linked and kept in address order
-//   (head lowest, tail highest). In a movable heap an allocated block's word 1 is its owner slot: the
-//   address of the one pointer variable that holds the payload's address, or null.
+//   allocated block of minus that many bytes). In a movable heap an allocated block's word 1 is its
+//   owner slot: the address of the one pointer variable that holds the payload's address, or null.
+// - Free blocks are indexed twice. By address: a bit per free block's start in a summarised bitmap
+//   (BlockStartSet), which gives the address order that merging, defragmentation and the debug walks
+//   use. By size: bins, one per exact size up to SMALL_BIN_LIMIT and one per power of two above it,
+//   each a treap keyed by (size, address) whose priorities are a hash of the address; a free block's
+//   two link words are its left and right children. The free block that ends at the heap's end (the
+//   top, from which a young heap serves most requests) is kept beside both indexes instead: it is
+//   always the last in address order. Best
+//   fit is the lowest key of at least the need: the smallest block that holds it and, among blocks of
+//   that size, the lowest (the first a walk in address order would meet, an exact fit included).
 // - The links are words 1 and 2 in a movable heap, words 3 and 4 in a fixed one (the object heap):
 //   there words 1 and 2, an object's vtable and class id words, are left as they were when the block
 //   is freed (readable under ASan too, merged blocks included) until the memory is allocated again,
@@ -20,11 +27,12 @@
 // - The heap lock is never held across a call that may block or collect.
 #pragma once
 
-#include "platform/Threads.h"
+#include "runtime/BlockStartSet.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // What a heap needs of the collector. Both calls are made without the heap lock held.
@@ -46,6 +54,8 @@ class MemoryManager {
   static constexpr int DEFRAGMENT_PASSES = 20;
   // A block is taken whole when splitting would leave at most header size + SPLIT_SLACK bytes.
   static constexpr size_t SPLIT_SLACK = 32;
+  // Free blocks up to this size are binned by exact size; larger ones by power of two.
+  static constexpr size_t SMALL_BIN_LIMIT = 2048;
 
   MemoryManager(size_t size, bool movable, HeapCollector* collector = nullptr);
   ~MemoryManager();
@@ -63,12 +73,15 @@ class MemoryManager {
   // Records the owner slot of an allocated payload in a movable heap (ignored otherwise).
   void setOwner(void* payload, void** ownerSlot);
 
-  // Walks all blocks and the free list under the lock; true when every invariant holds (faults logged).
+  // Walks all blocks and both free-block indexes under the lock; true when every invariant holds
+  // (faults logged).
   bool check();
+  // Visits the free blocks in address order, under the lock (visit must not call into this heap).
   void walkFreeList(const std::function<void(void* block, size_t size)>& visit);
+  // Rebuilds both free-block indexes by walking all blocks.
   void rebuildFreeList();
   // Step 1, then step 2 when step 1 found nothing; the free block now holding need bytes, or null.
-  // Called with the lock held and the world stopped.
+  // Called with the world stopped; takes the lock.
   uint8_t* defragment(size_t need);
   // Moves every movable block with an owner as low as a free block lets it go; vacated payloads are
   // poisoned. Used by the stress build; the caller has stopped the world.
@@ -86,10 +99,14 @@ class MemoryManager {
   bool isMovable() const { return m_movable != 0; }
   uint8_t* base() const { return m_base; }
 
-  // Serialises the free list as {payload address, size word} pairs under the lock (memory dump).
+  // Serialises the free blocks in address order as {payload address, size word} pairs under the lock (memory dump).
   std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
 
  private:
+  static constexpr size_t SMALL_BINS = SMALL_BIN_LIMIT / WORD + 1;
+  static constexpr size_t BIN_COUNT = SMALL_BINS + 64 - 11;
+  static constexpr size_t NO_BIN = SIZE_MAX;
+
   uint8_t* end() const { return m_base + m_size; }
   // Total block size for a request of n bytes; SIZE_MAX when it cannot be formed.
   size_t requestSize(size_t n) const;
@@ -98,9 +115,30 @@ class MemoryManager {
   uint8_t* findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const;
   // Takes need bytes from a free block (whole or split); returns the payload.
   void* takeBlock(uint8_t* block, size_t need);
+
+  // The size index.
+  static size_t binOf(size_t size);
+  size_t firstBinInUse(size_t from) const;
+  uint8_t*& left(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset); }
+  uint8_t*& right(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset + WORD); }
+  uint8_t*& child(uint8_t* block, bool high) const {
+    return *reinterpret_cast<uint8_t**>(block + m_linkOffset + (high ? WORD : 0));
+  }
+  void binInsert(uint8_t* block);
+  void binRemove(uint8_t* block);
+  // The lowest key (size, address) of the bin with size >= need, or null.
+  uint8_t* binLowerBound(size_t bin, size_t need) const;
+  // The next key of the bin after block's, or null.
+  uint8_t* binSuccessor(size_t bin, const uint8_t* block) const;
+  // Both indexes: a block whose size word is set becomes free, or a free block leaves them.
+  void linkFree(uint8_t* block);
   void unlinkFree(uint8_t* block);
-  uint8_t*& prevFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset); }
-  uint8_t*& nextFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset + WORD); }
+  // Address order of the free blocks.
+  uint8_t* firstFree() const;
+  uint8_t* nextFreeAfter(const uint8_t* block) const;
+  // The block right below block when it is free, else null.
+  uint8_t* freeNeighbourBelow(const uint8_t* block) const;
+
   void retireMergedHeader(uint8_t* block);
   // Frees an allocated block with coalescing; the caller holds the lock.
   void freeBlock(uint8_t* block);
@@ -111,6 +149,7 @@ class MemoryManager {
   // Moves the allocated blocks of [start, stop) into the free block target and frees their old place.
   void moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool poisonOld);
   void moveBlock(uint8_t* block, uint8_t* freeBlock);
+  uint8_t* defragmentLocked(size_t need);
   uint8_t* defragmentPairs(size_t need);
   uint8_t* defragmentTail(size_t need);
   void logExhausted(size_t need) const;
@@ -118,10 +157,10 @@ class MemoryManager {
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
   void clearAllocated(const uint8_t* block);
+  // The size index's part of check: every bin a well-formed treap of free blocks of its sizes.
+  bool checkBins(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault);
 
   uint8_t* m_base = nullptr;
-  uint8_t* m_freeHead = nullptr;
-  uint8_t* m_freeTail = nullptr;
   size_t m_size = 0;
   size_t m_blockCount = 0;
   size_t m_freeCount = 0;
@@ -131,9 +170,14 @@ class MemoryManager {
   size_t m_headerSize = 0;
   size_t m_linkOffset = 0;
   size_t m_minBlock = 0;
-  CRITICAL_SECTION m_lock;
+  // Not recursive: no operation calls another public one while it holds the lock.
+  mutable std::mutex m_lock;
   HeapCollector* m_collector = nullptr;
   // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize
   // tell a payload from a stale or interior pointer without walking the heap.
   uint64_t* m_allocatedStarts = nullptr;
+  BlockStartSet m_freeStarts;
+  uint8_t* m_top = nullptr;
+  uint8_t* m_bins[BIN_COUNT] = {};
+  uint64_t m_binsInUse[(BIN_COUNT + 63) / 64] = {};
 };
