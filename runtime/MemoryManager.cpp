@@ -28,8 +28,7 @@ size_t anySize(uint8_t* block) {
   return static_cast<size_t>(s < 0 ? -s : s);
 }
 
-// Under ASan the bytes of a free block other than its size word, its kept words and its links are
-// poisoned, so a stale payload pointer is caught at its first use; the heap unpoisons memory before it
+// Under ASan the bytes of a free block other than its size word and kept words are poisoned, so a stale payload pointer is caught at its first use; the heap unpoisons memory before it
 // writes headers there again.
 void poison(void* p, size_t n) {
 #if defined(SKARNFELL_ASAN)
@@ -64,7 +63,7 @@ unsigned long long addressOf(const void* p) { return static_cast<unsigned long l
 MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector)
     : m_movable(movable ? 1 : 0),
       m_headerSize(movable ? 2 * WORD : WORD),
-      m_linkOffset(movable ? WORD : 3 * WORD),
+      m_keptEnd(movable ? WORD : 3 * WORD),
       m_minBlock(movable ? MIN_BLOCK : FIXED_MIN_BLOCK),
       m_collector(collector) {
   size &= ~(WORD - 1);
@@ -72,7 +71,8 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   auto* memory = static_cast<uint8_t*>(std::malloc(size));
   const size_t bitmapWords = (size / WORD + 63) / 64;
   auto* bitmap = static_cast<uint64_t*>(std::calloc(bitmapWords, sizeof(uint64_t)));
-  if (memory == nullptr || bitmap == nullptr || !m_freeStarts.init(size / WORD)) {
+  // Blocks are never smaller than the smallest block, so the size index never holds more than this many.
+  if (memory == nullptr || bitmap == nullptr || !m_freeStarts.init(size / WORD) || !m_sizes.init(size / m_minBlock)) {
     g_DebugLog("MemoryManager: no memory for a heap of %zu bytes", size);
     std::free(memory);
     std::free(bitmap);
@@ -81,7 +81,7 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   m_base = memory;
   m_allocatedStarts = bitmap;
   m_size = size;
-  poison(m_base + m_minBlock, size - m_minBlock);
+  poison(m_base + WORD, size - WORD);
   sizeWord(m_base) = static_cast<int64_t>(size);
   linkFree(m_base);
   m_blockCount = 1;
@@ -94,12 +94,9 @@ MemoryManager::~MemoryManager() {
   std::free(m_allocatedStarts);
 }
 
-// A free block's own words once it has merged into the free block before it: its size word and its
-// links; in a fixed heap the object header words between them stay as they were.
-void MemoryManager::retireMergedHeader(uint8_t* block) {
-  retireFreeBytes(block, WORD);
-  retireFreeBytes(block + m_linkOffset, m_minBlock - m_linkOffset);
-}
+// A free block's size word once it has merged into the free block before it; in a fixed heap the
+// object header words after it stay as they were.
+void MemoryManager::retireMergedHeader(uint8_t* block) { retireFreeBytes(block, WORD); }
 
 bool MemoryManager::isAllocatedStart(const uint8_t* block) const {
   const size_t i = bitIndex(block);
@@ -126,110 +123,21 @@ void MemoryManager::logExhausted(size_t need) const {
   g_DebugLog("totalFragmentSizeNeeded=%zu m_heapUsed=%zu m_heapSize=%zu", need, m_used, m_size);
 }
 
-// The size index. A bin's treap is ordered by (size, address) in-order and by priority from the root
-// down; the priority is a hash of the address, so the shape does not depend on the order of frees.
-namespace {
-
-uint64_t priorityOf(const uint8_t* block) {
-  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) / WORD) * 0x9E3779B97F4A7C15ULL;
-}
-
-// Whether block a's key (size, address) is below block b's; both are free. Without branches: the
-// descents below pick a child from it and would otherwise mispredict at every level.
-bool keyBelow(uint8_t* a, uint8_t* b) {
-  const size_t sa = freeSize(a);
-  const size_t sb = freeSize(b);
-  return (sa < sb) | ((sa == sb) & (a < b));
-}
-
-}  // namespace
-
-size_t MemoryManager::binOf(size_t size) {
-  if (size <= SMALL_BIN_LIMIT) return size / WORD;
-  constexpr int smallWidth = std::bit_width(SMALL_BIN_LIMIT);
-  return SMALL_BINS + static_cast<size_t>(std::bit_width(size) - smallWidth);
-}
-
-size_t MemoryManager::firstBinInUse(size_t from) const {
-  for (size_t w = from / 64; w < std::size(m_binsInUse); ++w) {
-    const uint64_t bits = from / 64 == w ? m_binsInUse[w] & (~uint64_t{0} << (from % 64)) : m_binsInUse[w];
-    if (bits != 0) return w * 64 + static_cast<size_t>(std::countr_zero(bits));
-  }
-  return NO_BIN;
-}
-
-void MemoryManager::binInsert(uint8_t* block) {
-  const size_t bin = binOf(freeSize(block));
-  const uint64_t priority = priorityOf(block);
-  uint8_t** slot = &m_bins[bin];
-  while (*slot != nullptr && priorityOf(*slot) >= priority) slot = &child(*slot, !keyBelow(block, *slot));
-  // The subtree at slot splits around the new key: its lower keys become the left child, its higher ones
-  // the right; sides[0] and sides[1] are where the next lower and higher parts go.
-  uint8_t* rest = *slot;
-  uint8_t** sides[2] = {&left(block), &right(block)};
-  while (rest != nullptr) {
-    const bool lower = keyBelow(rest, block);
-    uint8_t**& side = sides[lower ? 0 : 1];
-    *side = rest;
-    side = &child(rest, lower);  // a lower part goes on with its right subtree, a higher with its left
-    rest = *side;
-  }
-  *sides[0] = nullptr;
-  *sides[1] = nullptr;
-  *slot = block;
-  m_binsInUse[bin / 64] |= uint64_t{1} << (bin % 64);
-}
-
-void MemoryManager::binRemove(uint8_t* block) {
-  const size_t bin = binOf(freeSize(block));
-  uint8_t** slot = &m_bins[bin];
-  while (*slot != block) slot = &child(*slot, !keyBelow(block, *slot));
-  // The children merge into its place, the higher priority on top.
-  uint8_t* a = left(block);
-  uint8_t* b = right(block);
-  while (a != nullptr && b != nullptr) {
-    const bool fromLeft = priorityOf(a) >= priorityOf(b);
-    uint8_t*& taken = fromLeft ? a : b;
-    *slot = taken;
-    slot = &child(taken, fromLeft);  // the left one keeps its left subtree, the right one its right
-    taken = *slot;
-  }
-  *slot = a != nullptr ? a : b;
-  if (m_bins[bin] == nullptr) m_binsInUse[bin / 64] &= ~(uint64_t{1} << (bin % 64));
-}
-
-uint8_t* MemoryManager::binLowerBound(size_t bin, size_t need) const {
-  uint8_t* found = nullptr;
-  for (uint8_t* p = m_bins[bin]; p != nullptr;) {
-    const bool fits = freeSize(p) >= need;
-    found = fits ? p : found;
-    p = child(p, !fits);
-  }
-  return found;
-}
-
-uint8_t* MemoryManager::binSuccessor(size_t bin, const uint8_t* block) const {
-  auto* key = const_cast<uint8_t*>(block);
-  uint8_t* found = nullptr;
-  for (uint8_t* p = m_bins[bin]; p != nullptr;) {
-    const bool after = keyBelow(key, p);
-    found = after ? p : found;
-    p = child(p, !after);
-  }
-  return found;
+uint64_t MemoryManager::keyOf(const uint8_t* block) const {
+  return SizeIndex::keyOf(freeSize(const_cast<uint8_t*>(block)) / WORD, bitIndex(block));
 }
 
 uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
 
 uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
-  uint8_t* found = nullptr;
-  // Bins after need's own hold only larger blocks; need's own may hold smaller ones (a power-of-two bin).
-  for (size_t bin = firstBinInUse(binOf(need)); bin != NO_BIN && found == nullptr; bin = firstBinInUse(bin + 1)) {
-    found = binLowerBound(bin, need);
-    while (found != nullptr && (found == a || found == b)) found = binSuccessor(bin, found);
-  }
+  // Only a free block can be found, so only a free one needs skipping.
+  auto skipped = [this](const uint8_t* p) {
+    return p != nullptr && p != m_top && m_freeStarts.contains(bitIndex(p)) ? keyOf(p) : SizeIndex::NONE;
+  };
+  const uint64_t key = m_sizes.lowest(need / WORD, skipped(a), skipped(b));
+  uint8_t* found = key == SizeIndex::NONE ? nullptr : m_base + SizeIndex::atOf(key) * WORD;
   if (m_top != nullptr && m_top != a && m_top != b && freeSize(m_top) >= need &&
-      (found == nullptr || keyBelow(m_top, found)))
+      (found == nullptr || keyOf(m_top) < key))
     found = m_top;
   return found;
 }
@@ -239,7 +147,7 @@ void MemoryManager::linkFree(uint8_t* block) {
     m_top = block;
   } else {
     m_freeStarts.insert(bitIndex(block));
-    binInsert(block);
+    m_sizes.insert(keyOf(block));
   }
 }
 
@@ -247,7 +155,7 @@ void MemoryManager::unlinkFree(uint8_t* block) {
   if (block == m_top) {
     m_top = nullptr;
   } else {
-    binRemove(block);
+    m_sizes.erase(keyOf(block));
     m_freeStarts.erase(bitIndex(block));
   }
 }
@@ -298,7 +206,7 @@ void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   } else {
     // The upper part stays free.
     uint8_t* upper = block + need;
-    unpoison(block, need + m_minBlock);
+    unpoison(block, need + WORD);
     sizeWord(upper) = static_cast<int64_t>(rest);
     linkFree(upper);
     taken = need;
@@ -316,7 +224,7 @@ void MemoryManager::freeBlock(uint8_t* block) {
   const size_t size = allocatedSize(block);
   clearAllocated(block);
   m_used -= size;
-  retireFreeBytes(block + m_minBlock, size - m_minBlock);
+  retireFreeBytes(block + m_keptEnd, size - m_keptEnd);
 
   // Merge with the free neighbours; the merged block is indexed once its size is final.
   uint8_t* start = block;
@@ -331,7 +239,7 @@ void MemoryManager::freeBlock(uint8_t* block) {
     --m_freeCount;
   }
   uint8_t* after = block + size;
-  if (after < end() && sizeWord(after) > 0) {
+  if (after == m_top || (after < end() && m_freeStarts.contains(bitIndex(after)))) {
     unlinkFree(after);
     total += freeSize(after);
     retireMergedHeader(after);
@@ -610,7 +518,7 @@ bool MemoryManager::check() {
     }
   }
   if (ok && index != freeWalk.size()) fault("free starts miss free blocks", m_base);
-  if (ok) checkBins(freeWalk.size(), fault);
+  if (ok) checkSizes(freeWalk.size(), fault);
   if (blocks != m_blockCount) fault("block count", m_base);
   if (freeWalk.size() != m_freeCount) fault("free count", m_base);
   if (used != m_used) fault("used", m_base);
@@ -619,50 +527,32 @@ bool MemoryManager::check() {
   return ok;
 }
 
-// With the free blocks known good (each is one, and the free starts are exactly them), every bin is
-// walked from its root: each free block is reached once, in its own bin, in key order, below a parent
-// of no lower priority.
-bool MemoryManager::checkBins(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault) {
-  size_t reached = 0;
-  std::vector<uint8_t*> path;  // the in-order walk's stack
-  for (size_t bin = 0; bin < BIN_COUNT; ++bin) {
-    const bool inUse = (m_binsInUse[bin / 64] >> (bin % 64)) & 1;
-    if (inUse != (m_bins[bin] != nullptr)) {
-      fault("bin in-use bit disagrees with its tree", m_bins[bin]);
-      return false;
-    }
-    uint8_t* previous = nullptr;
-    uint8_t* p = m_bins[bin];
-    while (p != nullptr || !path.empty()) {
-      while (p != nullptr) {
-        // A node that is no free block, or a cycle, shows here before it can be followed further.
-        if (!m_freeStarts.contains(bitIndex(p)) || ++reached > freeBlocks) {
-          fault("size index holds a block that is not free, or holds one twice", p);
-          return false;
-        }
-        for (uint8_t* child : {left(p), right(p)}) {
-          if (child != nullptr && priorityOf(child) > priorityOf(p)) fault("size index priority order", child);
-        }
-        path.push_back(p);
-        p = left(p);
-      }
-      p = path.back();
-      path.pop_back();
-      if (binOf(freeSize(p)) != bin) fault("free block in the wrong bin", p);
-      if (previous != nullptr && !keyBelow(previous, p)) fault("size index key order", p);
-      previous = p;
-      p = right(p);
-    }
-  }
+// With the free blocks known good (each is one, and the free starts are exactly them), the size index
+// holds every free block but the top once, under its size, and the top is the free block at the end.
+bool MemoryManager::checkSizes(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault) {
+  bool ok = m_sizes.check(
+      [this](uint64_t key) {
+        const size_t at = SizeIndex::atOf(key);
+        if (at >= m_size / WORD || !m_freeStarts.contains(at)) return false;
+        return freeSize(m_base + at * WORD) == SizeIndex::sizeOf(key) * WORD;
+      },
+      [&](const char* what) { fault(what, m_base); });
   if (m_top != nullptr) {
-    if (m_freeStarts.contains(bitIndex(m_top)) || m_top + freeSize(m_top) != end()) fault("top is not the free block at the heap's end", m_top);
-    ++reached;
-  } else if (m_freeStarts.prevBefore(m_size / WORD) != BlockStartSet::NONE) {
-    uint8_t* last = m_base + m_freeStarts.prevBefore(m_size / WORD) * WORD;
-    if (last + freeSize(last) == end()) fault("the free block at the heap's end is not the top", last);
+    if (m_freeStarts.contains(bitIndex(m_top)) || m_top + freeSize(m_top) != end()) {
+      fault("top is not the free block at the heap's end", m_top);
+      ok = false;
+    }
+  } else if (const size_t last = m_freeStarts.prevBefore(m_size / WORD); last != BlockStartSet::NONE) {
+    if (m_base + last * WORD + freeSize(m_base + last * WORD) == end()) {
+      fault("the free block at the heap's end is not the top", m_base + last * WORD);
+      ok = false;
+    }
   }
-  if (reached != freeBlocks) fault("size index misses free blocks", m_base);
-  return reached == freeBlocks;
+  if (m_sizes.count() + (m_top != nullptr ? 1 : 0) != freeBlocks) {
+    fault("size index misses free blocks", m_base);
+    ok = false;
+  }
+  return ok;
 }
 
 void MemoryManager::walkFreeList(const std::function<void(void* block, size_t size)>& visit) {
@@ -674,9 +564,8 @@ void MemoryManager::walkFreeList(const std::function<void(void* block, size_t si
 void MemoryManager::rebuildFreeList() {
   m_lock.lock();
   m_freeStarts.clear();
-  std::fill(std::begin(m_bins), std::end(m_bins), nullptr);
+  m_sizes.clear();
   m_top = nullptr;
-  std::fill(std::begin(m_binsInUse), std::end(m_binsInUse), 0);
   m_freeCount = 0;
   m_blockCount = 0;
   for (uint8_t* p = m_base; p < end(); p += anySize(p)) {

@@ -5,21 +5,20 @@
 //   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
 //   allocated block of minus that many bytes). In a movable heap an allocated block's word 1 is its
 //   owner slot: the address of the one pointer variable that holds the payload's address, or null.
-// - Free blocks are indexed twice. By address: a bit per free block's start in a summarised bitmap
-//   (BlockStartSet), which gives the address order that merging, defragmentation and the debug walks
-//   use. By size: bins, one per exact size up to SMALL_BIN_LIMIT and one per power of two above it,
-//   each a treap keyed by (size, address) whose priorities are a hash of the address; a free block's
-//   two link words are its left and right children. The free block that ends at the heap's end (the
-//   top, from which a young heap serves most requests) is kept beside both indexes instead: it is
-//   always the last in address order. Best
-//   fit is the lowest key of at least the need: the smallest block that holds it and, among blocks of
-//   that size, the lowest (the first a walk in address order would meet, an exact fit included).
-// - The links are words 1 and 2 in a movable heap, words 3 and 4 in a fixed one (the object heap):
-//   there words 1 and 2, an object's vtable and class id words, are left as they were when the block
-//   is freed (readable under ASan too, merged blocks included) until the memory is allocated again,
-//   so a freed object keeps the marker the sweep wrote and a stale reference fails the null check.
-// - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block holds
-//   a free block's words: 24 bytes in a movable heap, 40 in a fixed one.
+// - Free blocks are indexed twice, outside the heap. By address: a bit per free block's start in a
+//   summarised bitmap (BlockStartSet), which gives the address order that merging, defragmentation
+//   and the debug walks use. By size: SizeIndex, whose lowest key of at least the need is the best
+//   fit: the smallest block that holds it and, among blocks of that size, the lowest (the first a
+//   walk in address order would meet, an exact fit included). The free block that ends at the heap's
+//   end (the top, from which a young heap serves most requests) is kept beside both instead: it is
+//   always the last in address order.
+// - A free block keeps its size word readable and, in a fixed heap (the object heap), words 1 and 2,
+//   an object's vtable and class id words, as they were when the block was freed (under ASan too,
+//   merged blocks included) until the memory is allocated again, so a freed object keeps the marker
+//   the sweep wrote and a stale reference fails the null check. Its other bytes are poisoned under
+//   ASan.
+// - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block is 24
+//   bytes in a movable heap, 40 in a fixed one.
 // - Two free blocks are never adjacent (freeing coalesces).
 // - Only a movable heap moves blocks, and only blocks that have an owner slot; a move re-points the
 //   owner to the new payload. Moves happen only while the collector has stopped every other runtime
@@ -28,6 +27,7 @@
 #pragma once
 
 #include "runtime/BlockStartSet.h"
+#include "runtime/SizeIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +54,6 @@ class MemoryManager {
   static constexpr int DEFRAGMENT_PASSES = 20;
   // A block is taken whole when splitting would leave at most header size + SPLIT_SLACK bytes.
   static constexpr size_t SPLIT_SLACK = 32;
-  // Free blocks up to this size are binned by exact size; larger ones by power of two.
-  static constexpr size_t SMALL_BIN_LIMIT = 2048;
 
   MemoryManager(size_t size, bool movable, HeapCollector* collector = nullptr);
   ~MemoryManager();
@@ -103,10 +101,6 @@ class MemoryManager {
   std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
 
  private:
-  static constexpr size_t SMALL_BINS = SMALL_BIN_LIMIT / WORD + 1;
-  static constexpr size_t BIN_COUNT = SMALL_BINS + 64 - 11;
-  static constexpr size_t NO_BIN = SIZE_MAX;
-
   uint8_t* end() const { return m_base + m_size; }
   // Total block size for a request of n bytes; SIZE_MAX when it cannot be formed.
   size_t requestSize(size_t n) const;
@@ -116,20 +110,8 @@ class MemoryManager {
   // Takes need bytes from a free block (whole or split); returns the payload.
   void* takeBlock(uint8_t* block, size_t need);
 
-  // The size index.
-  static size_t binOf(size_t size);
-  size_t firstBinInUse(size_t from) const;
-  uint8_t*& left(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset); }
-  uint8_t*& right(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset + WORD); }
-  uint8_t*& child(uint8_t* block, bool high) const {
-    return *reinterpret_cast<uint8_t**>(block + m_linkOffset + (high ? WORD : 0));
-  }
-  void binInsert(uint8_t* block);
-  void binRemove(uint8_t* block);
-  // The lowest key (size, address) of the bin with size >= need, or null.
-  uint8_t* binLowerBound(size_t bin, size_t need) const;
-  // The next key of the bin after block's, or null.
-  uint8_t* binSuccessor(size_t bin, const uint8_t* block) const;
+  // The block's key in the size index (it must be free).
+  uint64_t keyOf(const uint8_t* block) const;
   // Both indexes: a block whose size word is set becomes free, or a free block leaves them.
   void linkFree(uint8_t* block);
   void unlinkFree(uint8_t* block);
@@ -157,8 +139,8 @@ class MemoryManager {
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
   void clearAllocated(const uint8_t* block);
-  // The size index's part of check: every bin a well-formed treap of free blocks of its sizes.
-  bool checkBins(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault);
+  // The size index's part of check.
+  bool checkSizes(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault);
 
   uint8_t* m_base = nullptr;
   size_t m_size = 0;
@@ -168,7 +150,7 @@ class MemoryManager {
   size_t m_peak = 0;
   int m_movable = 0;
   size_t m_headerSize = 0;
-  size_t m_linkOffset = 0;
+  size_t m_keptEnd = 0;  // a free block's bytes [0, m_keptEnd) stay readable
   size_t m_minBlock = 0;
   // Not recursive: no operation calls another public one while it holds the lock.
   mutable std::mutex m_lock;
@@ -177,7 +159,6 @@ class MemoryManager {
   // tell a payload from a stale or interior pointer without walking the heap.
   uint64_t* m_allocatedStarts = nullptr;
   BlockStartSet m_freeStarts;
+  SizeIndex m_sizes;
   uint8_t* m_top = nullptr;
-  uint8_t* m_bins[BIN_COUNT] = {};
-  uint64_t m_binsInUse[(BIN_COUNT + 63) / 64] = {};
 };
