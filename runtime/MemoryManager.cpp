@@ -56,6 +56,10 @@ void retireFreeBytes(uint8_t* p, size_t n) {
   poison(p, n);
 }
 
+// The steps of alloc and free, inlined into them: at a few nanoseconds per block, calls would cost
+// as much as the steps.
+#define HOT_PATH [[gnu::always_inline]] inline
+
 unsigned long long addressOf(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
@@ -71,8 +75,10 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   auto* memory = static_cast<uint8_t*>(std::malloc(size));
   const size_t bitmapWords = (size / WORD + 63) / 64;
   auto* bitmap = static_cast<uint64_t*>(std::calloc(bitmapWords, sizeof(uint64_t)));
-  // Blocks are never smaller than the smallest block, so the size index never holds more than this many.
-  if (memory == nullptr || bitmap == nullptr || !m_freeStarts.init(size / WORD) || !m_sizes.init(size / m_minBlock)) {
+  // The size index keeps offsets and sizes in words as 32-bit numbers, and never holds more blocks than
+  // the smallest block fits into the heap.
+  if (memory == nullptr || bitmap == nullptr || size / WORD > UINT32_MAX || !m_freeStarts.init(size / WORD) ||
+      !m_sizes.init(size / m_minBlock)) {
     g_DebugLog("MemoryManager: no memory for a heap of %zu bytes", size);
     std::free(memory);
     std::free(bitmap);
@@ -123,13 +129,13 @@ void MemoryManager::logExhausted(size_t need) const {
   g_DebugLog("totalFragmentSizeNeeded=%zu m_heapUsed=%zu m_heapSize=%zu", need, m_used, m_size);
 }
 
-uint64_t MemoryManager::keyOf(const uint8_t* block) const {
+HOT_PATH uint64_t MemoryManager::keyOf(const uint8_t* block) const {
   return SizeIndex::keyOf(freeSize(const_cast<uint8_t*>(block)) / WORD, bitIndex(block));
 }
 
-uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
+HOT_PATH uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
 
-uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
+HOT_PATH uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
   // Only a free block can be found, so only a free one needs skipping.
   auto skipped = [this](const uint8_t* p) {
     return p != nullptr && p != m_top && m_freeStarts.contains(bitIndex(p)) ? keyOf(p) : SizeIndex::NONE;
@@ -142,7 +148,7 @@ uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const u
   return found;
 }
 
-void MemoryManager::linkFree(uint8_t* block) {
+HOT_PATH void MemoryManager::linkFree(uint8_t* block) {
   if (block + freeSize(block) == end()) {
     m_top = block;
   } else {
@@ -151,7 +157,7 @@ void MemoryManager::linkFree(uint8_t* block) {
   }
 }
 
-void MemoryManager::unlinkFree(uint8_t* block) {
+HOT_PATH void MemoryManager::unlinkFree(uint8_t* block) {
   if (block == m_top) {
     m_top = nullptr;
   } else {
@@ -171,7 +177,7 @@ uint8_t* MemoryManager::nextFreeAfter(const uint8_t* block) const {
   return m_top > block ? m_top : nullptr;
 }
 
-uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const {
+HOT_PATH uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const {
   const size_t i = bitIndex(block);
   if (i == 0) return nullptr;
   // Blocks tile the heap: the highest block start below this one, of either kind, is the neighbour's.
@@ -194,7 +200,7 @@ uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const {
   return neighbour + freeSize(neighbour) == block ? neighbour : nullptr;
 }
 
-void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
+HOT_PATH void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   const size_t size = freeSize(block);
   const size_t rest = size - need;
   size_t taken;
@@ -213,14 +219,14 @@ void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
     ++m_blockCount;
   }
   sizeWord(block) = -static_cast<int64_t>(taken);
-  if (m_movable) ownerWord(block) = nullptr;  // word 1 kept an old header word while free
+  if (m_movable) ownerWord(block) = nullptr;  // word 1 held free bytes
   markAllocated(block);
   m_used += taken;
   m_peak = std::max(m_peak, m_used);
   return block + m_headerSize;
 }
 
-void MemoryManager::freeBlock(uint8_t* block) {
+HOT_PATH void MemoryManager::freeBlock(uint8_t* block) {
   const size_t size = allocatedSize(block);
   clearAllocated(block);
   m_used -= size;
