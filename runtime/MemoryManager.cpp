@@ -223,6 +223,8 @@ HOT_PATH void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   markAllocated(block);
   m_used += taken;
   m_peak = std::max(m_peak, m_used);
+  ++m_allocations;
+  m_allocatedBytes += taken;
   return block + m_headerSize;
 }
 
@@ -326,6 +328,11 @@ int MemoryManager::free(void* payload) {
   return 1;
 }
 
+MemoryManager::Counters MemoryManager::counters() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return {m_used, m_peak, m_allocations, m_allocatedBytes};
+}
+
 bool MemoryManager::contains(const void* address) const {
   const auto* p = static_cast<const uint8_t*>(address);
   return m_base != nullptr && p >= m_base && p < end();
@@ -366,8 +373,13 @@ bool MemoryManager::runCanMove(uint8_t* start, uint8_t* stop) const {
 
 void MemoryManager::moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool poisonOld) {
   const size_t length = static_cast<size_t>(stop - start);
-  const size_t peak = m_peak;  // the run counts twice only for a moment
+  // The run counts twice only for a moment, and a move is no allocation.
+  const size_t peak = m_peak;
+  const uint64_t allocations = m_allocations;
+  const uint64_t allocatedBytes = m_allocatedBytes;
   takeBlock(target, length);
+  m_allocations = allocations;
+  m_allocatedBytes = allocatedBytes;
   const size_t taken = allocatedSize(target);
   memcpy(target, start, length);
   uint8_t* last = target;

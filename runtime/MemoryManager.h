@@ -97,6 +97,15 @@ class MemoryManager {
   bool isMovable() const { return m_movable != 0; }
   uint8_t* base() const { return m_base; }
 
+  // What the heap has handed out so far, read together under the lock (for benchmarks).
+  struct Counters {
+    size_t used;
+    size_t peak;
+    uint64_t allocations;
+    uint64_t allocatedBytes;  // total block sizes, headers included
+  };
+  Counters counters() const;
+
   // Serialises the free blocks in address order as {payload address, size word} pairs under the lock (memory dump).
   std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
 
@@ -148,6 +157,8 @@ class MemoryManager {
   size_t m_freeCount = 0;
   size_t m_used = 0;
   size_t m_peak = 0;
+  uint64_t m_allocations = 0;
+  uint64_t m_allocatedBytes = 0;
   int m_movable = 0;
   size_t m_headerSize = 0;
   size_t m_keptEnd = 0;  // a free block's bytes [0, m_keptEnd) stay readable

@@ -447,8 +447,13 @@ TEST_F(MemoryManagerTest, DefragmentationMakesRoomAndRepointsOwners) {
       int64_t largestFree = 0;
       for (const auto& [payload, size] : heap.freeBlocks()) largestFree = std::max(largestFree, size);
 
+      const MemoryManager::Counters before = heap.counters();
       void* p = heap.alloc(2000);
       ASSERT_NE(p, nullptr) << marks << " collector=" << withCollector;
+      const MemoryManager::Counters after = heap.counters();
+      EXPECT_EQ(after.allocations, before.allocations + 1) << "moves are no allocations";
+      EXPECT_EQ(after.allocatedBytes, before.allocatedBytes + totalSize(heap, p));
+      EXPECT_EQ(after.peak, std::max(before.peak, after.used));
       EXPECT_GT(heap.blockSize(p), static_cast<size_t>(largestFree));
       memset(p, 0xEE, 2000);
       layout.expectIntact(heap);
