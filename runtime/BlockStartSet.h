@@ -24,7 +24,12 @@ class BlockStartSet {
   // Members 64w .. 64w + 63 as bits.
   uint64_t word(size_t w) const { return m_level[0][w]; }
   void insert(size_t i) {
-    for (int level = 0; level < LEVELS; ++level, i /= 64) m_level[level][i / 64] |= uint64_t{1} << (i % 64);
+    for (int level = 0; level < LEVELS; ++level, i /= 64) {
+      uint64_t& word = m_level[level][i / 64];
+      const bool wasEmpty = word == 0;
+      word |= uint64_t{1} << (i % 64);
+      if (!wasEmpty) return;  // the levels above already mark this word
+    }
   }
   void erase(size_t i) {
     for (int level = 0; level < LEVELS; ++level, i /= 64) {
