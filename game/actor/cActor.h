@@ -7,9 +7,8 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and painters are not here yet: construction covers the common part (level
-// object, scenery box, the player's health), and the player's updates and the target cursor's update
-// are recording stand-ins (cGame::stubCalls() lists their calls in order).
+// The actor behaviours and the per-type painters are not here yet: the player's updates and the target
+// cursor's update are recording stand-ins (cGame::stubCalls() lists their calls in order).
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by
@@ -269,9 +268,29 @@ class cActor : public Object, public IDefines {
   // Every field zero, then the reference fields registered with the collector.
   void initFields();
   // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.
-  // The caller lists the actor.
+  // The caller lists the actor; holders list the children they build (game/actor/cActor_construction.cpp).
   void init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth);
   static void staticInit();
+  // The two-part boss's grid of 5 x 3 cells from the player's depth to its own, over the floor under
+  // it. It needs the player: the constructor runs it when there is one (a checkpoint restore builds
+  // the boss before the snapshot's player), else the boss's first update does, while the grid has no
+  // cell (width or depth 0). Without a floor the grid has width 0.
+  void setUpPartGrid();
+
+  // ---- extents, distances and projection (game/actor/cActor_geometry.cpp) ----
+  // m_box and m_localRect from the shape's faces and billboards (a billboard counts 30 units deep),
+  // mirrored with ObjectFlags 2; nothing without a shape. A shape without either gives a box of no
+  // size at the actor's position.
+  void computeBounds();
+  // sqrt of the summed squares (each >> 8) times 16: at most 1048560.
+  static int32_t vectorLength(int32_t dx, int32_t dy, int32_t dz);
+  int32_t distanceTo(cActor* other);
+  // Screen point, depth and scale of the actor; true when it lies from 1 unit to the actor view distance
+  // ahead of the camera. Rejected: m_depth holds the raw depth, the screen point is written (when the
+  // depth is not 0) and the scale stays.
+  bool project();
+  // The same from 50 units to maxDepth (whole units); rejected, only m_depth is written (raw).
+  bool projectWithin(int32_t maxDepth);
 
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
@@ -352,8 +371,9 @@ class cActor : public Object, public IDefines {
   void updateOneShot();
 
   // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
-  // The world painter picks one by actor type; each paints the actor when it is in view. Until the
-  // actor core's painters land they draw nothing and only tell the test seam they were called.
+  // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
+  // ActorDraw. Of them only paintFrame (the spark's painter, and the attached sparks') draws yet; the
+  // others only tell the test seam they were called until their types' painters land.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);
@@ -366,6 +386,8 @@ class cActor : public Object, public IDefines {
   static void paintPlayerForm24(cActor* a, Graphics* g);
   static void paintProjectile(cActor* a, Graphics* g);
   static void paintEffect(cActor* a, Graphics* g);
+  // The actor's animation frame at its projected place and scale (sprite 2 at double scale); m_visible
+  // is the projection's answer. Draws on the frame's Graphics.
   static void paintFrame(cActor* a, Graphics* g);
   static void paintProjectedQuads(cActor* a, Graphics* g);
   static void paintProjectedLines(cActor* a, Graphics* g);
@@ -393,6 +415,13 @@ class cActor : public Object, public IDefines {
   static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
   // The aiming cursor and the lock-on markers.
   static void paintTargetCursor(cActor* a, Graphics* g);
+  // The player's overlay pieces: for each module of its frame that has a replacement, the replacement
+  // frame of sprite 7 (or 70) in the module's place; scale 256 paints unscaled on the frame Graphics.
+  void paintFrameWithOverlayModules(int32_t scale, bool alternate);
+  // The replacement frame of a module of the player's sprite, -1 none: the normal pass (sprite 7) and
+  // the alternate pass (frames 0..2 from sprite 70).
+  static int32_t mapOverlayModule(int32_t module);
+  static int32_t mapOverlayModuleAlt(int32_t module);
   // A prop's tiled ground strip; only mode 1 draws. Paints on the frame Graphics.
   void paintProjectedStrip(int32_t mode);
   // True when the actor stands on nothing, or on an object whose level-object flags lack 0x80.
@@ -473,9 +502,32 @@ class cActor : public Object, public IDefines {
   static void resetPartCounters();
 
  private:
+  // ---- construction (game/actor/cActor_construction.cpp) ----
   void initFromLevelObject(int32_t levelIndex);
+  void initType();
+  void takeSlot();
+  void takeSlotSharingBox();
+  // A slot whose box spans the given whole units around the position.
+  void takeSlotAround(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
   void initSceneryBox();
+  void initPlayer();
   void initPlayerHealth();
+  void initItem();
+  void initBlock();
+  void initHazard();
+  void initBeamHazard();
+  void initSinkingStructure();
+  void initModelVehicle();
+  void startEnemy(int32_t animation, bool lurks);
+  void initAmbusher();
+  void initMinion();
+  void initLargeEnemy();
+  void measureLargeEnemy();
+  // The nearest scenery actor at or beyond the actor's depth, less than 1000 units across: its floor.
+  cActor* findFloor();
+  void buildChildren(int32_t sprite, int32_t health);
+  void initCluster();
+  void attachClusterLinks(int32_t object);
   // Row i of every level-object table exists.
   static bool hasLevelObject(int32_t i);
   // m_boxSlot when it is a slot of the table that this actor owns, else -1.

@@ -228,8 +228,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void setTouchZoneField(IntArray* table, int32_t index, int32_t field, int32_t value);
   static int32_t getTouchZoneField(IntArray* table, int32_t index, int32_t field);
   static void paintTouchZones(javax_microedition_lcdui_Graphics* g);
-  // Pointer events of the promotion screen (state 25): the window thread only records them; the touch
-  // pass hands them to the module in arrival order on the game thread.
+  // Pointer events of the promotion screen (state 25): the window thread records every press, drag and
+  // release; the touch pass hands them to the module's pointer bodies in arrival order on the game
+  // thread, and drops them outside state 25.
   static constexpr int32_t PROMO_PRESS = 0;
   static constexpr int32_t PROMO_DRAG = 1;
   static constexpr int32_t PROMO_RELEASE = 2;
@@ -310,15 +311,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- promotion screens (cGame_promo.cpp) ----
   // The module's action for the game key released in this frame (0 for none).
   static int32_t getPromoAction();
-  // The module's action under a point of its screen, 0 for none.
-  static int32_t getPromoActionAt(int32_t x, int32_t y);
   static void statePromoExit(cGame* game, int32_t message);
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
-  // Show and hide of the module's screens.
-  static void showPromo();
-  static void hidePromo();
 
   // ---- main menu, options and sound menus, scrolling text (cGame_mainMenu.cpp, cGame_options.cpp,
   //      cGame_scroll.cpp) ----
@@ -790,7 +786,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // True when it placed the camera itself this tick.
   static bool debugCameraControl();
   // Test seam: when set, draws the random numbers of the camera shake, of the effects and of the
-  // actors' placement jitter in place of randomInt.
+  // actors' construction (placement jitter, timers, first poses) in place of randomInt.
   static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
 
   // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----

@@ -95,6 +95,15 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     return out;
   }
 
+  // The actors of the main list built from level object `object`, in slot order.
+  static std::vector<cActor*> actorsOf(int32_t object) {
+    std::vector<cActor*> out;
+    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
+      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i)); a && a->m_levelIndex == object)
+        out.push_back(a);
+    return out;
+  }
+
   static int32_t flagsOf(int32_t o) { return ShortArray::get(statics().cGame_levelObjectFlags, o); }
   static void setFlags(int32_t o, int32_t f) { ShortArray::set(statics().cGame_levelObjectFlags, o, f); }
   static ShortArray* paramsOf(int32_t o) {
