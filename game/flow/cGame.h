@@ -103,7 +103,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Test seam: start() makes no thread; the test steps the loop itself.
   static inline bool s_threadless = false;
   // Test seam: called at the end of the frame's content (stage 0) and of the tick (stage 1), so that
-  // tests can make either fail outside a screen handler.
+  // tests can make either fail outside a screen handler, and as the tick begins (stage 2), so that a
+  // benchmark can tell the paint's time from the tick's.
   static inline void (*s_testFrameHook)(int32_t stage) = nullptr;
 
   // ---- state machine (cGame_states.cpp) ----
