@@ -1,8 +1,8 @@
 // Drawing figures over a full 800 x 480 RGB565 frame, each against a yardstick measured in the same run:
-// - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.5x memcpy's speed);
+// - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.9x memcpy's speed);
 // - ARGB4444 drawImage, ARGB drawRGB with processAlpha and a translucent fillRect against pixman's OVER
 //   on the equivalent formats (a4r4g4b4, a8r8g8b8, a solid colour onto r5g6b5; target: at least 0.5x);
-// - the key-colour drawImage against our own opaque one.
+// - the key-colour drawImage against our own opaque one (target: at least 0.8x).
 // The ratios (yardstick time / our time: above 1 means we are faster) are printed after the table.
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -191,10 +191,10 @@ int main(int argc, char** argv) {
   return runBenchmarksWithRatios(
       argc, argv,
       {
-          {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.5},
+          {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.9},
           {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
           {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
           {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
-          {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.0},
+          {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.8},
       });
 }
