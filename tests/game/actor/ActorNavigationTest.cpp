@@ -247,7 +247,7 @@ TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
       {"other states set no walk", -1, 0, 0, 0, 50, 0, 4 * U, 0, 1, east, 0, 0, false, true},
       {"a dead end: it stays, facing the camera", 0, 1, 8 * U, 1, 50, 0, 8 * U, 1, 1, 3, 6, 1, false, true},
       {"walking to a hidden node it cannot be hurt", 0, 1, 2 * U, 1, 50, HIDDEN, 6 * U, 0, 1, -1, 0, 1, true, true},
-      {"at an exit node it leaves the world", 0, 1, 8 * U, 1, 50, EXIT, 8 * U, 1, 1, 3, 0, 4, false, false},
+      {"at an exit node it leaves the world, holding no node", 0, 1, 8 * U, 1, 50, EXIT, 8 * U, 0, 1, -1, 0, 4, false, false},
   };
   for (const Case& c : cases) {
     setGraph();
@@ -271,6 +271,9 @@ TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
     EXPECT_EQ((d->m_flags & ActorFlags::UNHURT) != 0, c.unhurt) << c.what;
     EXPECT_EQ(inDrawList(d), c.listed) << c.what;
     EXPECT_EQ(d->m_boxSlot >= 0, c.listed) << c.what << ": the slot goes with the drone";
+    if (!c.listed) {
+      EXPECT_EQ((flagsOf(0) | flagsOf(1)) & ObjectFlags::OCCUPIED, 0) << c.what;
+    }
   }
 }
 

@@ -216,6 +216,32 @@ TEST_F(ActorPhysicsScenarioTest, ADroneWalksAChainOfNodesToItsEnd) {
             std::vector<int32_t>({x, y, 4, -1}));
 }
 
+TEST_F(ActorPhysicsScenarioTest, DronesSharingARoadAllLeaveAtItsExit) {
+  // Two drones (objects 1 and 2) on nodes linked to 3, which leads to the exit node 4; the second
+  // comes from far away, after the first has left.
+  LevelObjectSpec first = spawned(102, {}, 0, 0, 200, 0);
+  first.links = {3};
+  LevelObjectSpec second = spawned(102, {}, 0, 300, -1000, 0);
+  second.links = {3};
+  ASSERT_TRUE(loadLevel({playerStart(20, 0, -1500, 0), first, second, node(0, 600, {4}), node(0, 1000, {}, 0x40)}));
+  std::vector<cActor*> drones = {builtFrom(1), builtFrom(2)};
+  for (cActor* d : drones) {
+    ASSERT_NE(d, nullptr);
+    d->m_state = 1;
+  }
+  for (int32_t f = 0; f < FRAME_LIMIT && (drones[0]->m_state != 4 || drones[1]->m_state != 4); ++f) {
+    frame();
+    for (cActor* d : drones)
+      if (d->m_state != 4) d->updateLinkWalker();
+  }
+  for (cActor* d : drones) {
+    EXPECT_EQ(d->m_state, 4) << "it left the world";
+    EXPECT_FALSE(inDrawList(d));
+  }
+  EXPECT_FALSE(ShortArray::get(statics().cActor_objectFlags, 4) & ObjectFlags::OCCUPIED)
+      << "a drone that left holds no node";
+}
+
 // ---- chasing ----
 
 TEST_F(ActorPhysicsScenarioTest, AChaserClosesOnThePlayerAroundAWall) {
