@@ -196,15 +196,11 @@ TEST_F(ActorNavigationTest, AWalkerLeavesAtAnExitNode) {
   EXPECT_EQ(w->m_timer, 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ActorNavigationTest, EveryJunctionCell) {
   // Nodes 0..3: one junction of each kind 200..203 far on the left, the nodes the exits are measured
   // from. The walker's links: 4..7 one junction of each kind near the left, 8..11 the same kinds near
-  // the right; the player far on the right. Exits "to the player" are so 8..11, exits "from the
-  // node" 4..7.
+  // the right; the player far on the right. So an exit nearest the player is one of 8..11, an exit
+  // nearest the node one of 4..7.
   std::vector<worldtest::LevelObject> objects;
   for (int32_t k = 0; k < 4; ++k) objects.push_back({4, -1, -1, -1000 * U, 0, 0, 0, 0, 0, {200 + k}});
   for (int32_t x : {-100 * U, 100 * U})
@@ -224,7 +220,8 @@ TEST_F(ActorNavigationTest, EveryJunctionCell) {
   };
   for (int32_t travel = 0; travel < 4; ++travel)
     for (int32_t j = 0; j < 4; ++j)
-      EXPECT_EQ(w->chooseJunctionExit(j, 200 + travel), exits[travel][j]) << "travel " << 200 + travel << ", kind " << 200 + j;
+      EXPECT_EQ(w->chooseJunctionExit(j, 200 + travel), exits[travel][j])
+          << "travel " << 200 + travel << ", kind " << 200 + j;
 }
 
 TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
@@ -247,7 +244,8 @@ TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
       {"other states set no walk", -1, 0, 0, 0, 50, 0, 4 * U, 0, 1, east, 0, 0, false, true},
       {"a dead end: it stays, facing the camera", 0, 1, 8 * U, 1, 50, 0, 8 * U, 1, 1, 3, 6, 1, false, true},
       {"walking to a hidden node it cannot be hurt", 0, 1, 2 * U, 1, 50, HIDDEN, 6 * U, 0, 1, -1, 0, 1, true, true},
-      {"at an exit node it leaves the world, holding no node", 0, 1, 8 * U, 1, 50, EXIT, 8 * U, 0, 1, -1, 0, 4, false, false},
+      {"at an exit node it leaves the world, holding no node", 0, 1, 8 * U, 1, 50, EXIT,
+       8 * U, 0, 1, -1, 0, 4, false, false},
   };
   for (const Case& c : cases) {
     setGraph();

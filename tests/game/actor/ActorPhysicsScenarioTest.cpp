@@ -1,8 +1,9 @@
 // The physics on whole levels: each level is written by datakit, loaded by the game's loader, and
 // stepped frame by frame the way the behaviours use the routines (the draw list sorted once a frame):
 // falling objects come to rest on a ramp, a strip and a platform; an enemy senses the player only in
-// range and on screen; a drone walks a chain of nodes to its end; chasers close on the player around
-// a wall or through a block; roamers keep to the roaming range of the player's form.
+// range and on screen; a drone walks a chain of nodes to its end, and drones leave by an exit node;
+// chasers close on the player around a wall or through it; roamers keep to the roaming range of the
+// player's form.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include "classlib/util/java_util_Random.h"
@@ -39,11 +40,12 @@ class ActorPhysicsScenarioTest : public ActorCoreTest {
     return {kind, script, shape, x, y, z, flags, halfX, halfY, std::move(params), std::move(links)};
   }
   // A wall across the level: a level box over the footprint x ± halfX, y ± halfY (whole units).
-  static LevelObjectSpec wall(int32_t x, int32_t y, int32_t halfX, int32_t halfY, int32_t flags = 0) {
-    return object(5, x, y, 0, {}, {}, flags, halfX, halfY);
+  static LevelObjectSpec wall(int32_t x, int32_t y, int32_t halfX, int32_t halfY) {
+    return object(5, x, y, 0, {}, {}, 0, halfX, halfY);
   }
   // A walkable node: a kind-4 object whose actor is not present.
-  static LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links, int32_t flags = 0, int32_t script = 0xFF) {
+  static LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links, int32_t flags = 0,
+                              int32_t script = 0xFF) {
     return object(4, x, y, 0, {ActorType::MARKER}, std::move(links), flags, 0, 0, -1, script);
   }
   static void frame() { cGame::sortDrawList(); }
@@ -105,7 +107,7 @@ TEST_F(ActorPhysicsScenarioTest, DroppedObjectsComeToRestOnTheGround) {
   // 20 units; below it the object lands.
   std::vector<bool> landed(crates.size(), false);
   std::vector<int32_t> lowest(crates.size(), 200 * U);
-  for (int32_t f = 0; f < 60; ++f) {
+  for (int32_t f = 0; f < 60; ++f) {  // the fall from 200 units takes under 10 frames
     frame();
     for (size_t i = 0; i < crates.size(); ++i) {
       cActor* a = crates[i];
@@ -141,7 +143,8 @@ TEST_F(ActorPhysicsScenarioTest, AnEnemySensesThePlayerOnlyInRangeAndOnScreen) {
   // Two enemies of 400 units' range: one ahead of the player's walk; one beside it, within range of
   // the walk but off the right edge of the screen as the camera at the origin sees it. The player
   // walks 20 units a frame from depth 100 to 1500, past both.
-  ASSERT_TRUE(loadLevel({playerStart(20, 0, 100, 0), spawned(107, {}, 0, 40, 900, 0), spawned(107, {}, 0, 350, 380, 0)}));
+  ASSERT_TRUE(loadLevel(
+      {playerStart(20, 0, 100, 0), spawned(107, {}, 0, 40, 900, 0), spawned(107, {}, 0, 350, 380, 0)}));
   cActor* p = statics().cActor_player;
   cActor* ahead = builtFrom(1);
   cActor* aside = builtFrom(2);
