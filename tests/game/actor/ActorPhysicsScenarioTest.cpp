@@ -8,6 +8,7 @@
 
 #include "classlib/util/java_util_Random.h"
 
+#include <iterator>
 #include <vector>
 
 using namespace actortest;
@@ -98,18 +99,19 @@ TEST_F(ActorPhysicsScenarioTest, DroppedObjectsComeToRestOnTheGround) {
       {"one raw unit above the platform's box", 6, pad, 40 * U + 1},
       {"open ground", 7, nullptr, cActor::NO_GROUND},
   };
-  std::vector<cActor*> crates;
-  for (const Case& c : cases) {
-    crates.push_back(builtFrom(c.object));
-    ASSERT_NE(crates.back(), nullptr) << c.what;
+  constexpr size_t CRATES = std::size(cases);
+  cActor* crates[CRATES] = {};  // on the stack, where the collector sees them
+  for (size_t i = 0; i < CRATES; ++i) {
+    crates[i] = builtFrom(cases[i].object);
+    ASSERT_NE(crates[i], nullptr) << cases[i].what;
   }
   // The liftable object's fall: move, gravity of 5 units a frame, then the ground within a step of
   // 20 units; below it the object lands.
-  std::vector<bool> landed(crates.size(), false);
-  std::vector<int32_t> lowest(crates.size(), 200 * U);
+  bool landed[CRATES] = {};
+  int32_t lowest[CRATES] = {};
   for (int32_t f = 0; f < 60; ++f) {  // the fall from 200 units takes under 10 frames
     frame();
-    for (size_t i = 0; i < crates.size(); ++i) {
+    for (size_t i = 0; i < CRATES; ++i) {
       cActor* a = crates[i];
       if (landed[i]) continue;
       a->m_z += a->m_vz;
@@ -123,7 +125,7 @@ TEST_F(ActorPhysicsScenarioTest, DroppedObjectsComeToRestOnTheGround) {
       lowest[i] = a->m_z;
     }
   }
-  for (size_t i = 0; i < crates.size(); ++i) {
+  for (size_t i = 0; i < CRATES; ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(crates[i]->m_support, c.ground) << c.what;
     if (c.ground) {
@@ -227,7 +229,8 @@ TEST_F(ActorPhysicsScenarioTest, DronesSharingARoadAllLeaveAtItsExit) {
   LevelObjectSpec second = spawned(102, {}, 0, 300, -1000, 0);
   second.links = {3};
   ASSERT_TRUE(loadLevel({playerStart(20, 0, -1500, 0), first, second, node(0, 600, {4}), node(0, 1000, {}, 0x40)}));
-  std::vector<cActor*> drones = {builtFrom(1), builtFrom(2)};
+  // On the stack, where the collector sees them once they have left the world's lists.
+  cActor* drones[] = {builtFrom(1), builtFrom(2)};
   for (cActor* d : drones) {
     ASSERT_NE(d, nullptr);
     d->m_state = 1;
