@@ -333,6 +333,9 @@ void cActor::updateLinkWalker() {
     self->m_boxSlot = -1;
     cGame::removeActor(self);
     self->m_state = 4;
+    // Gone from the world, it walks no further: a step onto the exit node would hold that node for
+    // good, and no later walker could leave by it.
+    return;
   }
   const int32_t facing = self->m_facing;
   if (self->followLevelObjectLinks(self->m_speed, 4) == 0 && self->m_currentObject == self->m_targetObject)

@@ -16,6 +16,9 @@ class ActorNavigationTest : public ActorCoreTest {
     loadCosTable();
     // 0 at the origin links to 1 (a dead end 10 units right, script 5), 2 (occupied, 10 units ahead)
     // and 3 (a child); 4 and 5 are junctions of kinds 203 and 201.
+    setGraph();
+  }
+  static void setGraph() {
     worldtest::setLevelObjects({
         {4, -1, -1, 0, 0, 0, 0, 0, 0, {}, {1, 2, 3}},
         {4, 5, -1, 10 * U, 0, 0},
@@ -191,6 +194,85 @@ TEST_F(ActorNavigationTest, AWalkerLeavesAtAnExitNode) {
   EXPECT_EQ(w->m_state, 2);
   EXPECT_EQ(w->m_boxSlot, -1);
   EXPECT_EQ(w->m_timer, 1);
+}
+
+TEST_F(ActorNavigationTest, EveryJunctionCell) {
+  // Nodes 0..3: one junction of each kind 200..203 far on the left, the nodes the exits are measured
+  // from. The walker's links: 4..7 one junction of each kind near the left, 8..11 the same kinds near
+  // the right; the player far on the right. So an exit nearest the player is one of 8..11, an exit
+  // nearest the node one of 4..7.
+  std::vector<worldtest::LevelObject> objects;
+  for (int32_t k = 0; k < 4; ++k) objects.push_back({4, -1, -1, -1000 * U, 0, 0, 0, 0, 0, {200 + k}});
+  for (int32_t x : {-100 * U, 100 * U})
+    for (int32_t k = 0; k < 4; ++k) objects.push_back({4, -1, -1, x, k * 10 * U, 0, 0, 0, 0, {200 + k}});
+  worldtest::setLevelObjects(objects);
+  cActor* w = listed(ActorType::JUNCTION_WALKER);
+  w->m_links = params({4, 5, 6, 7, 8, 9, 10, 11});
+  player(1000 * U, 0, 0);
+  auto fromNode = [](int32_t kind) { return 4 + kind - 200; };
+  auto toPlayer = [](int32_t kind) { return 8 + kind - 200; };
+  // Rows: travel 200..203; columns: the node's junction kind 200..203.
+  const int32_t exits[4][4] = {
+      {toPlayer(200), fromNode(200), fromNode(203), toPlayer(201)},
+      {fromNode(201), toPlayer(201), fromNode(203), toPlayer(201)},
+      {fromNode(201), toPlayer(203), fromNode(203), fromNode(202)},
+      {fromNode(201), toPlayer(203), fromNode(203), toPlayer(203)},
+  };
+  for (int32_t travel = 0; travel < 4; ++travel)
+    for (int32_t j = 0; j < 4; ++j)
+      EXPECT_EQ(w->chooseJunctionExit(j, 200 + travel), exits[travel][j])
+          << "travel " << 200 + travel << ", kind " << 200 + j;
+}
+
+TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
+  constexpr int32_t HIDDEN = 0x10, EXIT = 0x40;
+  const int32_t east = (((cGame::atan2(1, 0) + 32) & 255) * 4) / 256;
+  struct Case {
+    const char* what;
+    int32_t current, target, x;  // nodes, and the drone's x (it stands at depth 0)
+    int32_t state, health;
+    int32_t targetFlags;  // added to the target node's flags
+    // expected
+    int32_t endX, endCurrent, endTarget, facing, animation, walkerState;
+    bool unhurt, listed;
+  };
+  const Case cases[] = {
+      {"a step along the link", 0, 1, 2 * U, 1, 50, 0, 6 * U, 0, 1, -1, 0, 1, false, true},
+      {"at a node it turns to the next one and steps", -1, 0, 0, 1, 50, 0, 4 * U, 0, 1, east, east + 3, 1, false, true},
+      {"shooting turns take the shooting walk", -1, 0, 0, 2, 50, 0, 4 * U, 0, 1, east, east + 8, 2, false, true},
+      {"hurt, the walk is 12 higher", -1, 0, 0, 1, 24, 0, 4 * U, 0, 1, east, east + 15, 1, false, true},
+      {"other states set no walk", -1, 0, 0, 0, 50, 0, 4 * U, 0, 1, east, 0, 0, false, true},
+      {"a dead end: it stays, facing the camera", 0, 1, 8 * U, 1, 50, 0, 8 * U, 1, 1, 3, 6, 1, false, true},
+      {"walking to a hidden node it cannot be hurt", 0, 1, 2 * U, 1, 50, HIDDEN, 6 * U, 0, 1, -1, 0, 1, true, true},
+      {"at an exit node it leaves the world, holding no node", 0, 1, 8 * U, 1, 50, EXIT,
+       8 * U, 0, 1, -1, 0, 4, false, false},
+  };
+  for (const Case& c : cases) {
+    setGraph();
+    statics().cActor_objectFlags->data()[c.target] |= static_cast<int16_t>(c.targetFlags);
+    cActor* d = listed(ActorType::DRONE, c.x, 0, 0);
+    d->m_boxSlot = d->allocBoxSlot();
+    d->m_currentObject = c.current;
+    d->m_targetObject = c.target;
+    d->m_speed = 4 * U;
+    d->m_state = c.state;
+    d->m_health = c.health;
+    d->m_facing = -1;
+    d->m_flags = ActorFlags::UNHURT;
+    d->updateLinkWalker();
+    EXPECT_EQ(std::vector<int32_t>({d->m_x, d->m_y, d->m_currentObject, d->m_targetObject}),
+              std::vector<int32_t>({c.endX, 0, c.endCurrent, c.endTarget}))
+        << c.what;
+    EXPECT_EQ(d->m_facing, c.facing) << c.what;
+    EXPECT_EQ(d->m_animation, c.animation) << c.what;
+    EXPECT_EQ(d->m_state, c.walkerState) << c.what;
+    EXPECT_EQ((d->m_flags & ActorFlags::UNHURT) != 0, c.unhurt) << c.what;
+    EXPECT_EQ(inDrawList(d), c.listed) << c.what;
+    EXPECT_EQ(d->m_boxSlot >= 0, c.listed) << c.what << ": the slot goes with the drone";
+    if (!c.listed) {
+      EXPECT_EQ((flagsOf(0) | flagsOf(1)) & ObjectFlags::OCCUPIED, 0) << c.what;
+    }
+  }
 }
 
 }  // namespace
