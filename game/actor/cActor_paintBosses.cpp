@@ -35,14 +35,16 @@ constexpr int32_t COLUMN_CYCLE_ANIM = 42;
 constexpr int32_t COLUMN_PIECE_ANIM = 43;
 constexpr int32_t SCREEN_WIDTH = 800;
 
-// Projects, sets the palette by state and, when seen, paints the shadow (when shadowScale is not 0)
-// and the frame; false when not seen.
-bool paintBody(cActor* a, int32_t markedState, int32_t shadowScale, int32_t scale) {
+using ScaleOf = int32_t (*)(const cActor*);
+
+// Projects, sets the palette by state and, when seen, paints the shadow (when it has one) and the
+// frame at the scales of the projection; false when not seen.
+bool paintBody(cActor* a, int32_t markedState, ScaleOf shadowScale, ScaleOf scale) {
   a->m_visible = a->projectWithin(S().cGame_actorViewDistance);
   paletteByState(a, markedState);
   if (!a->m_visible) return false;
-  if (shadowScale != 0) paintShadow(a, shadowScale);
-  paintOwnFrame(a, scale, flashEffect(a, 2));
+  if (shadowScale) paintShadow(a, shadowScale(a));
+  paintOwnFrame(a, scale(a), flashEffect(a, 2));
   return true;
 }
 
@@ -61,7 +63,7 @@ void paintColumnPiece(cActor* a, int32_t x, int32_t y) {
 
 void cActor::paintType113(cActor* a, Graphics* g) {
   actorpaint::tellSeam("paintType113", a);
-  if (!paintBody(a, MINION_MARKED_STATE, plainScale(a), plainScale(a))) return;
+  if (!paintBody(a, MINION_MARKED_STATE, plainScale, plainScale)) return;
   if (a->m_state == 3) a->paintMinionArrival();
   if (a->m_state == 0 || a->m_state == 2) a->paintMinionHover();
   paintEffectActor(a, g);
@@ -69,7 +71,7 @@ void cActor::paintType113(cActor* a, Graphics* g) {
 
 void cActor::paintType118(cActor* a, Graphics* g) {
   actorpaint::tellSeam("paintType118", a);
-  if (!paintBody(a, LARGE_MARKED_STATE, sizedScale(a), sizedScale(a))) return;
+  if (!paintBody(a, LARGE_MARKED_STATE, sizedScale, sizedScale)) return;
   if (a->m_state == 27) a->paintBossTrail();
   if (a->m_state == 7 || a->m_state == 15) a->paintBossColumns();
   if (a->m_state == 23) a->paintTetherLines(g);
@@ -78,7 +80,7 @@ void cActor::paintType118(cActor* a, Graphics* g) {
 
 void cActor::paintType119(cActor* a, Graphics* g) {
   actorpaint::tellSeam("paintType119", a);
-  if (!paintBody(a, TWO_PART_MARKED_STATE, 0, sizedScale(a))) return;
+  if (!paintBody(a, TWO_PART_MARKED_STATE, nullptr, sizedScale)) return;
   if (a->m_state == 8) a->paintStrikeBeams(g);
   if (a->m_state == 12) a->paintStrikeBlast(g);
   paintEffectActor(a, g);
