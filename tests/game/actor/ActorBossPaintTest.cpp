@@ -43,6 +43,12 @@ class ActorBossPaintTest : public EnemyPaintFixture {
     return "paintAnimFrameScaled s40 p0 m-1: " + std::to_string(anim) + " " + std::to_string(frame) + " 1728 1728 " +
            std::to_string(x) + " " + std::to_string(y) + " 0 0 " + std::to_string(alpha) + " 0";
   }
+  // How many lines of the log say `what`.
+  static int said(LogCapture& log, const std::string& what) {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.find(what) != std::string::npos;
+    return n;
+  }
   // The lines from `from` on, the last `drop` left out.
   static Lines between(const Lines& lines, size_t from, size_t drop) {
     return Lines(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end() - static_cast<std::ptrdiff_t>(drop));
@@ -102,6 +108,7 @@ TEST_F(ActorBossPaintTest, BodiesShadowAndScaleWithoutDebugOverlay) {
 }
 
 TEST_F(ActorBossPaintTest, MinionOverlaysByState) {
+  LogCapture log;
   const std::string arrival = "paintAnimFrameScaled s47 p0 m-1: 2 1 1728 1728 400 180 0 0 255 0";
   const struct {
     int32_t state, arriveLength, hoverLength;
@@ -130,6 +137,7 @@ TEST_F(ActorBossPaintTest, MinionOverlaysByState) {
     EXPECT_EQ(lines.back(), SPARK_LINE);
     EXPECT_EQ(a->m_hoverLength, c.hoverLengthAfter) << c.state;
   }
+  EXPECT_EQ(said(log, "arrival overlay of length 0"), 1);
 }
 
 TEST_F(ActorBossPaintTest, HoverOverlayWithoutFramesOrSpriteDrawsNothingAndSaysSoOnce) {
@@ -143,9 +151,7 @@ TEST_F(ActorBossPaintTest, HoverOverlayWithoutFramesOrSpriteDrawsNothingAndSaysS
       EXPECT_EQ(a->m_hoverLength, 0);
     }
   }
-  int said = 0;
-  for (const std::string& line : log.lines()) said += line.find("hover overlay of length 0") != std::string::npos;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(said(log, "hover overlay of length 0"), 1);
 }
 
 TEST_F(ActorBossPaintTest, ColumnsInStateSevenAndAcrossTheScreenInFifteen) {
@@ -168,7 +174,8 @@ TEST_F(ActorBossPaintTest, ColumnsInStateSevenAndAcrossTheScreenInFifteen) {
   EXPECT_EQ(between(paint(cActor::paintType118, a), 3, 1), (Lines{piece(43, 3, 400, 230), piece(43, 3, 400, 280)}));
 }
 
-TEST_F(ActorBossPaintTest, ColumnsWithoutACycleOrWidthAreLeftOut) {
+TEST_F(ActorBossPaintTest, ColumnsWithoutACycleOrWidthAreLeftOutAndSaidOnce) {
+  LogCapture log;
   statics().cActor_bossHeight = 50;
   // A sprite whose animation 42 is empty: no cycle to run.
   putSprite(BOSS_SPRITE, sheet(2, {1}));
@@ -187,6 +194,8 @@ TEST_F(ActorBossPaintTest, ColumnsWithoutACycleOrWidthAreLeftOut) {
     a->m_state = 7;
     EXPECT_EQ(paint(cActor::paintType118, a).size(), 6u) << w;
   }
+  EXPECT_EQ(said(log, "cycle of 0 frames"), 1);
+  EXPECT_EQ(said(log, "width 0 or less"), 1);
 }
 
 TEST_F(ActorBossPaintTest, TrailOfTheLastFourPositionsFaintestFirst) {

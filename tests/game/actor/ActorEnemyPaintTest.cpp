@@ -241,15 +241,17 @@ TEST_F(ActorEnemyPaintTest, IdleWalkerPaletteModuleMapAndDepthHint) {
   walker->setModuleMapping(1, spritetest::byteArray(datakit::moduleMapItem({{0, 0}})));
   putSprite(30, walker);
   limits(1800, 1800);
+  constexpr int32_t NO_PARAM = -100;
   const struct {
     int32_t mapParam;
     Lines setMap;
-  } cases[] = {{1, {"setModuleMap s30 p2 m-1: 1"}}, {2, {}}, {-1, {}}, {25, {}}};
+  } cases[] = {{1, {"setModuleMap s30 p2 m-1: 1"}}, {2, {}}, {-1, {}}, {25, {}}, {NO_PARAM, {}}};
   for (const auto& c : cases) {
     walker->setModuleMap(-1);
     cActor* a = enemy(13, 30);
     a->m_palette = 2;
-    a->m_params = params({0, 0, 2, c.mapParam});
+    // Without a fourth parameter the map is 0, which this sprite lacks.
+    a->m_params = c.mapParam == NO_PARAM ? params({0}) : params({0, 0, 2, c.mapParam});
     Lines expected = {"setPalette s30 p0 m-1: 2"};
     expected.insert(expected.end(), c.setMap.begin(), c.setMap.end());
     // Painted at S with its depth (100 units) as the hint; its spark is not painted.
