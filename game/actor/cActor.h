@@ -556,6 +556,12 @@ class cActor : public Object, public IDefines {
   // the sweep (idle then active animation).
   void paintStrikeBeams(Graphics* g);
   void paintStrikeBlast(Graphics* g);
+  // The state effects of the minions and the large enemy: a minion's arrival and hover overlays (sprite
+  // 47), the large enemy's columns of effect frames (states 7 and 15) and its afterimage trail.
+  void paintMinionArrival();
+  void paintMinionHover();
+  void paintBossColumns();
+  void paintBossTrail();
   // Debug overlay (cGame_debugCollisionMode 1): a green cross at the screen point and the wireframe of
   // box slot `slot` in `colour`.
   void paintDebugCollision(Graphics* g, int32_t slot, int32_t colour);

@@ -6,6 +6,7 @@
 #include "game/GameStatics.h"
 #include "game/actor/ActorDraw.h"
 #include "game/actor/ActorPaintSupport.h"
+#include "game/actor/EnemyPaint.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "runtime/CompiledCode.h"
@@ -28,30 +29,6 @@ constexpr int32_t AFTER_IMAGE_STEP = 5120;  // 20 units behind each
 constexpr int32_t AFTER_IMAGES = 4;
 constexpr int32_t AFTER_IMAGE_PERCENT[] = {6, 18, 35, 75, 90};
 constexpr int32_t DEBUG_COLOUR = 0xFFFF00;
-
-// After-images of a dash: `behindLess` when the images trail toward smaller x (their x not less than
-// the recorded one), else toward larger x (not more than it).
-void paintAfterImages(cActor* a, int32_t scale, bool behindLess) {
-  GameStatics& s = S();
-  IntArray* trail = s.cActor_trailX;
-  if (!trail || a->m_timer < 2) return;
-  ASpriteEx* sprite = actorSprite(a->m_spriteId);
-  const int32_t depth = a->m_y - s.cGame_cameraY;
-  if (depth == 0) return;
-  int32_t k = 1;
-  for (int32_t j = 0; j < trail->m_length; ++j) {
-    if (j >= a->m_timer || j < a->m_timer - AFTER_IMAGES) continue;
-    const int32_t alpha = std::max(0, AFTER_IMAGE_PERCENT[std::min(k, 4)] * 255 / 100);
-    ++k;
-    const int32_t recorded = trail->data()[j];
-    const int32_t x = behindLess ? std::max(a->m_x + (j - a->m_timer) * AFTER_IMAGE_STEP, recorded)
-                                 : std::min(a->m_x + (a->m_timer - j) * AFTER_IMAGE_STEP, recorded);
-    const int32_t sx = s.cGame_screenCentreX + actorpaint::perspective(int64_t{x} - s.cGame_cameraX,
-                                                                       s.cGame_focalLength, depth);
-    ActorDraw::paintAnimFrameScaled(sprite, a->m_animation, j > 1 ? j : 2, scale, scale, sx, a->m_screenY,
-                                    a->m_flags, 0, alpha, 0);
-  }
-}
 
 // The body: unscaled on g at 1.0 without a flash; else scaled at bodyScale, the flash counter running
 // down on every painted frame (below 0 too) and flashing on even counts.
@@ -100,6 +77,27 @@ int32_t shieldOffset(cActor* a) {
 
 }  // namespace
 
+void actorpaint::paintAfterImages(cActor* a, IntArray* trail, int32_t scale, bool behindLess) {
+  GameStatics& s = S();
+  if (!trail || a->m_timer < 2) return;
+  ASpriteEx* sprite = actorSprite(a->m_spriteId);
+  const int32_t depth = a->m_y - s.cGame_cameraY;
+  if (depth == 0) return;
+  int32_t k = 1;
+  for (int32_t j = 0; j < trail->m_length; ++j) {
+    if (j >= a->m_timer || j < a->m_timer - AFTER_IMAGES) continue;
+    const int32_t alpha = std::max(0, AFTER_IMAGE_PERCENT[std::min(k, 4)] * 255 / 100);
+    ++k;
+    const int32_t recorded = trail->data()[j];
+    const int32_t x = behindLess ? std::max(a->m_x + (j - a->m_timer) * AFTER_IMAGE_STEP, recorded)
+                                 : std::min(a->m_x + (a->m_timer - j) * AFTER_IMAGE_STEP, recorded);
+    const int32_t sx = s.cGame_screenCentreX + actorpaint::perspective(int64_t{x} - s.cGame_cameraX,
+                                                                       s.cGame_focalLength, depth);
+    ActorDraw::paintAnimFrameScaled(sprite, a->m_animation, j > 1 ? j : 2, scale, scale, sx, a->m_screenY,
+                                    a->m_flags, 0, alpha, 0);
+  }
+}
+
 void cActor::paintPlayerEffectOverlay() {
   cActor* self = this;
   GameStatics& s = S();
@@ -142,7 +140,8 @@ void cActor::paintPlayerScaled(cActor* a, Graphics* g) {
   paintShadow(a, scale);
   a->paintFrameWithOverlayModules(scale, true);
   const int32_t state = a->m_state;
-  if (state == 73 || state == 96 || state == 72 || state == 95) paintAfterImages(a, scale, state == 73 || state == 96);
+  if (state == 73 || state == 96 || state == 72 || state == 95)
+    actorpaint::paintAfterImages(a, S().cActor_trailX, scale, state == 73 || state == 96);
   paintBody(a, g, scale, scale);
   a->paintFrameWithOverlayModules(scale, false);
   a->paintPlayerEffectOverlay();
@@ -158,7 +157,8 @@ void cActor::paintPlayerForm24(cActor* a, Graphics* g) {
   // Near-unit scales are painted unscaled.
   const int32_t scale = a->m_scale >= 250 && a->m_scale <= 260 ? UNSCALED : a->m_scale;
   a->paintFrameWithOverlayModules(scale, true);
-  if (a->m_state == 9 || a->m_state == 10) paintAfterImages(a, scale, a->m_state == 10);
+  if (a->m_state == 9 || a->m_state == 10)
+    actorpaint::paintAfterImages(a, S().cActor_trailX, scale, a->m_state == 10);
   paintBody(a, g, scale, a->m_scale);
   a->paintFrameWithOverlayModules(scale, false);
   a->paintPlayerEffectOverlay();

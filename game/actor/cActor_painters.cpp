@@ -46,24 +46,6 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
 void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
 void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
 void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
-void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
-void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
-void cActor::paintType105(cActor* a, Graphics*) { actorpaint::tellSeam("paintType105", a); }
-void cActor::paintType106Group(cActor* a, Graphics*) { actorpaint::tellSeam("paintType106Group", a); }
-void cActor::paintType108(cActor* a, Graphics*) { actorpaint::tellSeam("paintType108", a); }
-void cActor::paintType109(cActor* a, Graphics*) { actorpaint::tellSeam("paintType109", a); }
-void cActor::paintType111(cActor* a, Graphics*) { actorpaint::tellSeam("paintType111", a); }
-void cActor::paintType112(cActor* a, Graphics*) { actorpaint::tellSeam("paintType112", a); }
-void cActor::paintType113(cActor* a, Graphics*) { actorpaint::tellSeam("paintType113", a); }
-void cActor::paintType116(cActor* a, Graphics*) { actorpaint::tellSeam("paintType116", a); }
-void cActor::paintType117(cActor* a, Graphics*) { actorpaint::tellSeam("paintType117", a); }
-void cActor::paintType118(cActor* a, Graphics*) { actorpaint::tellSeam("paintType118", a); }
-void cActor::paintType119(cActor* a, Graphics*) { actorpaint::tellSeam("paintType119", a); }
-void cActor::paintType124(cActor* a, Graphics*) { actorpaint::tellSeam("paintType124", a); }
-void cActor::paintType127(cActor* a, Graphics*) { actorpaint::tellSeam("paintType127", a); }
-void cActor::paintType128(cActor* a, Graphics*) { actorpaint::tellSeam("paintType128", a); }
-void cActor::paintType151(cActor* a, Graphics*) { actorpaint::tellSeam("paintType151", a); }
-void cActor::paintLiftable(cActor* a, Graphics*) { actorpaint::tellSeam("paintLiftable", a); }
 void cActor::paintType161(cActor* a, Graphics*) { actorpaint::tellSeam("paintType161", a); }
 
 void cActor::paintTargetCursor(cActor* a, Graphics*) { actorpaint::tellSeam("paintTargetCursor", a); }
