@@ -43,9 +43,6 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
 
 }  // namespace
 
-void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
-void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
-void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
 void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
 void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
 void cActor::paintType105(cActor* a, Graphics*) { actorpaint::tellSeam("paintType105", a); }
@@ -64,9 +61,6 @@ void cActor::paintType127(cActor* a, Graphics*) { actorpaint::tellSeam("paintTyp
 void cActor::paintType128(cActor* a, Graphics*) { actorpaint::tellSeam("paintType128", a); }
 void cActor::paintType151(cActor* a, Graphics*) { actorpaint::tellSeam("paintType151", a); }
 void cActor::paintLiftable(cActor* a, Graphics*) { actorpaint::tellSeam("paintLiftable", a); }
-void cActor::paintType161(cActor* a, Graphics*) { actorpaint::tellSeam("paintType161", a); }
-
-void cActor::paintTargetCursor(cActor* a, Graphics*) { actorpaint::tellSeam("paintTargetCursor", a); }
 
 void cActor::paintFrame(cActor* a, Graphics*) {
   actorpaint::tellSeam("paintFrame", a);
