@@ -43,7 +43,7 @@ constexpr int32_t BEACON_ANIM = 1;
 constexpr int32_t BEACON_FRAMES = 6;
 constexpr int32_t BEACON_HEIGHT = 17920;  // 70 units
 constexpr int32_t BLOCK_DEBUG_COLOUR = 0xFF7F7F;
-constexpr int32_t BLOCK_OWN_SPRITE_PARAM = 6;  // >= 0: the block's frame comes from the shared sprites
+constexpr int32_t BLOCK_SHARED_SPRITE_PARAM = 6;  // >= 0: the block's frame comes from the shared sprites
 constexpr int32_t NO_OWN_FRAME_SPRITE = 1;
 constexpr int32_t STRUCTURE_PALETTE_FLAG = 32;
 constexpr int32_t WITH_FRAME = -1;  // m_health of a block or structure that shows its frame
@@ -222,7 +222,7 @@ void cActor::paintType8(cActor* a, Graphics* g) {
   if (!a->project()) return;
   GameStatics& s = S();
   if (a->m_health == WITH_FRAME) {
-    const bool shared = a->paramAt(BLOCK_OWN_SPRITE_PARAM) >= 0;
+    const bool shared = a->paramAt(BLOCK_SHARED_SPRITE_PARAM) >= 0;
     if (shared || a->m_spriteId != NO_OWN_FRAME_SPRITE) {
       static bool said = false;
       paintSized(a, shared ? sharedSprite(a->m_spriteId) : actorSprite(a->m_spriteId), a->m_screenX, a->m_screenY,
