@@ -510,8 +510,7 @@ class cActor : public Object, public IDefines {
 
   // ---- painters (game/actor/cActor_paint*.cpp; the strip in game/world/cGame_strips.cpp) ----
   // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
-  // ActorDraw. The shapes, primitives, player, projectile, effect and beam painters draw; the item,
-  // enemy and boss painters only tell the test seam they were called until their types' painters land.
+  // ActorDraw, and tells the test seam it was called.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);

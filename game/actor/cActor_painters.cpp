@@ -3,8 +3,8 @@
 //
 // A painter projects its actor first, keeps the answer in m_visible and paints nothing more when it is
 // false; it draws through ActorDraw. Every painter also tells the test seam that it was called, so
-// that the world painter's choice and order can be followed. The painters of the items, enemies and
-// bosses come with their types; the others live in cActor_paint*.cpp by topic.
+// that the world painter's choice and order can be followed. The painters of each kind of actor live
+// in cActor_paint*.cpp by topic.
 #include "game/GameStatics.h"
 #include "game/actor/ActorDraw.h"
 #include "game/actor/ActorPaintSupport.h"
@@ -42,13 +42,6 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
 }
 
 }  // namespace
-
-void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
-void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
-void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
-void cActor::paintType161(cActor* a, Graphics*) { actorpaint::tellSeam("paintType161", a); }
-
-void cActor::paintTargetCursor(cActor* a, Graphics*) { actorpaint::tellSeam("paintTargetCursor", a); }
 
 void cActor::paintFrame(cActor* a, Graphics*) {
   actorpaint::tellSeam("paintFrame", a);
