@@ -106,3 +106,20 @@ void cActor::setPlayerState(cActor* player, int32_t state) {
   cGame::recordStubCall("cActor::setPlayerState", player ? player->m_type : -1, state);
   if (player) player->m_state = state;
 }
+
+void cActor::setStatePlayerForm24(cActor* player, int32_t state) {
+  cGame::recordStubCall("cActor::setStatePlayerForm24", player ? player->m_type : -1, state);
+  if (player) player->m_state = state;
+}
+
+void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
+  cGame::recordStubCall("cActor::setStatePlayerForm25", player ? player->m_type : -1, state);
+  if (player) player->m_state = state;
+}
+
+void cActor::setStateType118(cActor* actor, int32_t state) {
+  cGame::recordStubCall("cActor::setStateType118", actor ? actor->m_type : -1, state);
+  if (actor) actor->m_state = state;
+}
+
+bool cActor::isPlayerInMarkedZone() { return false; }
