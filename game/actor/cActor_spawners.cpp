@@ -180,7 +180,7 @@ void cActor::dropPickups(int32_t x, int32_t y, int32_t z, int32_t count) {
     if (scores && k < scores->m_length) scores->data()[k] = static_cast<int16_t>(scores->data()[k] + 1);
   }
   if (S().cGame_alternateMode || scored || count < 1) return;
-  const int32_t start = cGame::randomInt(0, 256);
+  const int32_t start = cGame::s_testRandom ? cGame::s_testRandom(0, 256) : cGame::randomInt(0, 256);
   for (int32_t i = 0; i < count; ++i) {
     cActor* pickup = newActor(PICKUP_SPRITE, ActorType::ITEM);
     if (!pickup) return;
