@@ -126,9 +126,7 @@ TEST_F(ActorDamageTest, HitsByType) {
       {"the large enemy in state 27", [] { return target(118, 5000, 27); }, 100, true, 5000, 0, nullptr},
   };
   for (const Case& c : cases) {
-    cGame::clearWorld();
-    ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
-    statics().cGame_drawList = drawList;
+    emptyWorld();
     cGame::stubCalls().clear();
     cActor* a = c.make();
     cActor::takeDamage(a, c.amount, c.withSource ? source() : nullptr);
@@ -300,9 +298,7 @@ TEST_F(ActorDamageTest, TheAimedShotSetsOffABlast) {
       {"a target only kind 13 hurts starts none", 400, ActorFlags::HURT_BY_KIND_13_ONLY, false},
   };
   for (const Case& c : cases) {
-    cGame::clearWorld();
-    ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
-    statics().cGame_drawList = drawList;
+    emptyWorld();
     cActor* hit = target(106, 1000, 0, c.targetFlags | ActorFlags::TARGETABLE);
     cActor* near = target(106, 1000, 0, ActorFlags::TARGETABLE);
     near->m_x += 299 * U;  // inside the 300-unit radius

@@ -93,9 +93,7 @@ TEST_F(ActorSpawnersTest, ExplosionsHurtWhatTheMaskSelectsWithinTheRadius) {
       {"a 300-unit blast reaches 299 units", 30, 300 * U, 1, {100, 70, 100, 70, 70}},
   };
   for (const Case& c : cases) {
-    cGame::clearWorld();
-    ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
-    statics().cGame_drawList = drawList;
+    emptyWorld();
     cActor* p = player(0, 0, 0);
     p->m_health = 100;
     EXPECT_GE(cGame::addActor(p), 0);
@@ -218,9 +216,7 @@ TEST_F(ActorSpawnersTest, ScoredLevelsCountInsteadOfDropping) {
       {"count 0 drops nothing", 2, 0, false, 0, 0},
   };
   for (const Case& c : cases) {
-    cGame::clearWorld();
-    ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
-    statics().cGame_drawList = drawList;
+    emptyWorld();
     scores->data()[1] = 0;
     statics().cGame_level = c.level;
     statics().cGame_alternateMode = c.alternate;
