@@ -7,8 +7,10 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and the per-type painters are not here yet: the player's updates and the target
-// cursor's update are recording stand-ins (cGame::stubCalls() lists their calls in order).
+// The actor behaviours and the per-type painters are not here yet: the player's updates, the target
+// cursor's update and the state setters that damage calls (the player's forms, the large enemy) are
+// recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in stores the
+// state without its entry effects.
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by

@@ -24,7 +24,6 @@ constexpr int32_t PICKUP_SPRITE = 7;
 constexpr int32_t PICKUP_ANIMATION = 10;
 constexpr int32_t PICKUP_STATE = 26;
 constexpr int32_t PICKUP_SINK = 40 * U;
-constexpr int32_t MINION_SPRITE = 46;
 constexpr int32_t MINION_MEASURE_SPRITE = 47;
 constexpr int32_t MINION_REACH = 25600;  // 100 units
 constexpr int32_t MINION_START_Z = 40960;
@@ -222,7 +221,6 @@ void cActor::spawnMinion(int32_t x, int32_t y, int32_t z, int32_t targetX, int32
                          int32_t slot) {
   cActor* minion = newActor(-1, ActorType::MINION);
   if (!minion) return;
-  minion->m_spriteId = MINION_SPRITE;
   minion->m_x = x;
   minion->m_y = y;
   minion->m_z = z;
