@@ -3,7 +3,10 @@
 // source.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
+#include "game/sprite/BraeLibPlayer.h"
+
 #include <functional>
+#include <string>
 
 using namespace actortest;
 
@@ -133,6 +136,56 @@ TEST_F(ActorDamageTest, HitsByType) {
     EXPECT_EQ(a->m_health, c.health) << c.what;
     EXPECT_EQ(sparks(), c.sparks) << c.what;
     if (c.check) c.check(a);
+  }
+}
+
+// The sound commands queued, oldest first: "play <sound>@<channel>" or "stop@<channel>".
+std::vector<std::string> queuedSounds() {
+  std::vector<std::string> out;
+  IntArray* record = newArray<IntArray>(6);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
+         BraeLibPlayer::dequeueSoundCommand(channel, record)) {
+      const int32_t kind = record->data()[0];
+      if (kind == BraeLibPlayer::CMD_PLAY)
+        out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
+      else if (kind == BraeLibPlayer::CMD_STOP)
+        out.push_back("stop@" + std::to_string(channel));
+    }
+  return out;
+}
+
+TEST_F(ActorDamageTest, HitSounds) {
+  BraeLibPlayer::initSound(30);
+  statics().cGame_effectsOn = 1;
+  statics().cGame_musicOn = 1;
+  struct Case {
+    const char* what;
+    std::function<cActor*()> make;
+    std::vector<std::string> sounds;
+  } cases[] = {
+      {"an enemy: channel 2 first", [] { return target(106, 100); }, {"play 20@2"}},
+      {"an enemy at 0 makes none", [] { return target(106, 0); }, {}},
+      {"a minion: channel 1 first", [] { return target(113, 300); }, {"play 20@1"}},
+      {"a drone makes none", [] { return target(102, 50); }, {}},
+      {"the player", [] { return target(20, 100); }, {"play 19@1"}},
+      {"the player in a state without harm makes none", [] { return target(20, 100, 88); }, {}},
+      {"the player charging: its charge sound stops", [] { return target(20, 100, 33); }, {"play 19@1", "stop@2"}},
+      {"form 24 shielded still sounds", [] {
+         statics().cActor_shieldHits = 2;
+         return target(24, 100);
+       }, {"play 19@1"}},
+      {"form 25 shielded makes none", [] {
+         statics().cActor_shieldHits = 2;
+         return target(25, 100);
+       }, {}},
+  };
+  for (const Case& c : cases) {
+    cActor* a = c.make();
+    statics().cActor_player = cActor::isPlayerType(a->m_type) ? a : nullptr;
+    cActor::takeDamage(a, 10, source());
+    EXPECT_EQ(queuedSounds(), c.sounds) << c.what;
+    statics().cActor_shieldHits = 0;
   }
 }
 
