@@ -25,6 +25,12 @@ constexpr int32_t WEAPON_ROWS[3][6] = {
 constexpr int32_t SALVO_OFFSETS[4][2] = {{8192, 28672}, {14080, 25600}, {7680, 16640}, {6912, 13824}};
 constexpr int32_t TRAIL_LENGTH = 20;
 
+// The state setters' stand-in: the call recorded, the state stored without its entry effects.
+void recordStateChange(const char* setter, cActor* actor, int32_t state) {
+  cGame::recordStubCall(setter, actor ? actor->m_type : -1, state);
+  if (actor) actor->m_state = state;
+}
+
 }  // namespace
 
 // Every level-object table has row i. The loader makes them all of one length; a level index from a
@@ -102,7 +108,16 @@ void cActor::updateTargetCursor(cActor* cursor) {
   cGame::recordStubCall("cActor::updateTargetCursor", cursor ? cursor->m_type : -1);
 }
 
-void cActor::setPlayerState(cActor* player, int32_t state) {
-  cGame::recordStubCall("cActor::setPlayerState", player ? player->m_type : -1, state);
-  if (player) player->m_state = state;
+void cActor::setPlayerState(cActor* player, int32_t state) { recordStateChange("cActor::setPlayerState", player, state); }
+
+void cActor::setStatePlayerForm24(cActor* player, int32_t state) {
+  recordStateChange("cActor::setStatePlayerForm24", player, state);
 }
+
+void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
+  recordStateChange("cActor::setStatePlayerForm25", player, state);
+}
+
+void cActor::setStateType118(cActor* actor, int32_t state) { recordStateChange("cActor::setStateType118", actor, state); }
+
+bool cActor::isPlayerInMarkedZone() { return false; }

@@ -7,8 +7,10 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and the per-type painters are not here yet: the player's updates and the target
-// cursor's update are recording stand-ins (cGame::stubCalls() lists their calls in order).
+// The actor behaviours and the per-type painters are not here yet: the player's updates, the target
+// cursor's update and the state setters that damage calls (the player's forms, the large enemy) are
+// recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in stores the
+// state without its entry effects.
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by
@@ -424,6 +426,9 @@ class cActor : public Object, public IDefines {
   // nothing applied) when the body does not fit in data or its damage-table byte is bad. A
   // player-type record makes the actor the player.
   static int32_t loadState(cActor* actor, ByteArray* data, int32_t offset);
+  // After a record is read: the shape's box moved by the restored offset from the built position
+  // (types 8, 12, 104), a minion's reach as spawnMinion gives it.
+  void placeRestoredParts(int32_t dx, int32_t dy, int32_t dz);
 
   // Parameter i of the actor's level object; 0 past the parameters or without any.
   int32_t paramAt(int32_t i);
@@ -434,6 +439,11 @@ class cActor : public Object, public IDefines {
   static void updatePlayerForm25(cActor* player);
   static void updateTargetCursor(cActor* cursor);
   static void setPlayerState(cActor* player, int32_t state);
+  static void setStatePlayerForm24(cActor* player, int32_t state);
+  static void setStatePlayerForm25(cActor* player, int32_t state);
+  static void setStateType118(cActor* actor, int32_t state);
+  // The main-form player hides in a marked zone; false until the player's update lands.
+  static bool isPlayerInMarkedZone();
 
   // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----
   static constexpr int32_t BOX_SLOTS = 800;
@@ -614,11 +624,45 @@ class cActor : public Object, public IDefines {
   // stands 100 units above the level object, in state 1 the value is stored (cActor_placementValue).
   static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
 
-  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes.
-  static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
+  // Recording stand-in (cGame::stubCalls()) of the play modes the script sets.
+  static void setPlayMode(cActor* player, int32_t mode);
+
+  // ---- spawners and item states (game/actor/cActor_spawners.cpp) ----
+  // Positions 24.8; sizes and scales 256 = 1.0. A new actor that a full list refuses is dropped.
+  // This effect actor shows the sprite's animation: without a parent at (x, y, z) in the secondary
+  // list, else at the parent's place as its m_effect, stepped and painted by the parent.
+  void attachTo(cActor* parent, int32_t spriteId, int32_t animation, int32_t x, int32_t y, int32_t z);
+  // A one-shot effect (type 61) in the secondary list.
+  static void spawnEffect(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t spriteId, int32_t animation);
+  // Explosion sound and effect; with damage and radius, hurts the actors the mask selects (1: those
+  // with TARGETABLE, 2: the player) that stand less than radius away in x and y; shakes the camera
+  // when asked and the point is in view.
   static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
                              int32_t damage, int32_t radius, int32_t mask);
-  static void setPlayMode(cActor* player, int32_t mode);
+  // The script's blast: an explosion that hurts nothing.
+  static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
+  // An item of sprite 29 on the ground under the point (its height kept over no ground): only when
+  // this actor carries a bonus / always, its box standing on the ground.
+  void spawnBonusItem(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t animation);
+  void spawnBonusItemOnGround(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t animation);
+  // A dying enemy's pickups: count of them flying out evenly, or one that waits; on a scored level a
+  // point of the level's score instead.
+  static void dropPickups(int32_t x, int32_t y, int32_t z, int32_t count);
+  // The large enemy's minion for summon slot `slot`, flying to the target; spawnMinions fills every
+  // free slot.
+  void spawnMinion(int32_t x, int32_t y, int32_t z, int32_t targetX, int32_t targetY, int32_t targetZ, int32_t slot);
+  void spawnMinions();
+  // A minion's sense range (100 units) and its size, sprite 47's first frame scaled to that range
+  // (1:1 without the frame).
+  void setMinionReach();
+  // The item's state setter: enters state `kind` with its effect on the player, the gauge, the
+  // counters or the item's animation; kind 27 takes the item out of the world.
+  void collectItem(int32_t kind);
+
+  // ---- damage (game/actor/cActor_damage.cpp) ----
+  // The one road of every hit: the type's guards, sound and spark, the bosses' phases, the player's
+  // shield, scaling and reactions, the threshold script and the aimed shot's blast, then the health
+  // (not below 0). A null source passes every test on the source.
   static void takeDamage(cActor* actor, int32_t amount, cActor* source);
 
   // ---- small queries and routines (game/actor/cActor_queries.cpp) ----
@@ -665,6 +709,9 @@ class cActor : public Object, public IDefines {
   void takeSlotSharingBox();
   // A slot whose box spans the given whole units around the position.
   void takeSlotAround(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
+  static cActor* newBonusItem(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t animation, bool onGround);
+  // A spark at the hit (damage): a new one for blocks, else only while the actor has none.
+  void makeSpark(cActor* source, bool always);
   void initSceneryBox();
   void initPlayer();
   void initPlayerHealth();

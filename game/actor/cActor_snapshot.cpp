@@ -1,12 +1,18 @@
 // cActor: the checkpoint snapshot record.
 //
-// Record (little-endian): type u16, level index s16, then the body: facing, active, state, animation
-// (u8 each), health, maximum health (s16), x, y, z, flags (int), target object (s16) and, when it is
-// above 0, that object's flags (s16), current object, its flags, the own object's flags, jitter width
-// (s16 each), jitter x, y, z, timer (int), a damage-table byte (0/1) and the table's six s16 when it
-// is 1, and for the player's forms the probe bits, heat, gauge, vx, vy, vz (s16 each). 55 bytes at
-// least. An object index outside the level's objects has no flags word to give: 0 is written in its
-// place, and a flags word read back is applied only to an object the level has.
+// Record (little-endian): type u16, level index s16, then the body: facing, active (u8 each), state,
+// health, maximum health (s16), x, y, z, flags (int), target object (s16) and, when it is above 0,
+// that object's flags (s16), current object, its flags, the own object's flags, jitter width in whole
+// units (s16 each), jitter x, y, z, timer (int), a damage-table byte (0/1) and the table's six s16
+// when it is 1, and for the player's forms the probe bits, heat, gauge, vx, vy, vz (s16 each). 55
+// bytes at least. The state takes 16 bits because the player's states run past 1000 and the width
+// is kept in units because script spawns reach 128 units and more. An object index outside the
+// level's objects has no flags word to give: 0 is written in its place, and a flags word read back is
+// applied only to an object the level has.
+//
+// The constructor the restore runs first builds what the record does not carry; loadState then moves
+// what depends on the position: a box made from the shape (and shared with the slot) follows the
+// restored position, and a minion takes the reach it was summoned with.
 #include "game/actor/cActor.h"
 
 #include "game/GameArrays.h"
@@ -97,8 +103,7 @@ int32_t cActor::saveState(ByteArray* buffer, int32_t offset) {
   w.s16(m_levelIndex);
   w.u8(m_facing);
   w.u8(m_active ? 1 : 0);
-  w.u8(m_state);
-  w.u8(m_animation);
+  w.s16(m_state);
   w.s16(m_health);
   w.s16(m_maxHealth);
   w.s32(m_x);
@@ -110,7 +115,7 @@ int32_t cActor::saveState(ByteArray* buffer, int32_t offset) {
   w.s16(m_currentObject);
   w.s16(objectFlagsAt(m_currentObject));
   w.s16(objectFlagsAt(m_levelIndex));
-  w.s16(m_jitterWidth);
+  w.s16(m_jitterWidth >> 8);
   w.s32(m_jitterX);
   w.s32(m_jitterY);
   w.s32(m_jitterZ);
@@ -158,8 +163,8 @@ int32_t cActor::loadState(cActor* actor, ByteArray* data, int32_t offset) {
   Reader r(data, offset);
   actor->m_facing = r.s8();
   actor->m_active = r.u8() != 0;
-  actor->m_state = r.s8();
-  r.skip(1);  // the animation is set up again by the behaviour
+  actor->m_state = r.s16();
+  const int32_t builtX = actor->m_x, builtY = actor->m_y, builtZ = actor->m_z;
   actor->m_health = r.s16();
   actor->m_maxHealth = r.s16();
   actor->m_x = r.s32();
@@ -171,7 +176,7 @@ int32_t cActor::loadState(cActor* actor, ByteArray* data, int32_t offset) {
   actor->m_currentObject = r.s16();
   setObjectFlags(actor->m_currentObject, r.s16());
   setObjectFlags(actor->m_levelIndex, r.s16());
-  actor->m_jitterWidth = r.s16();
+  actor->m_jitterWidth = r.s16() << 8;
   actor->m_jitterX = r.s32();
   actor->m_jitterY = r.s32();
   actor->m_jitterZ = r.s32();
@@ -192,5 +197,26 @@ int32_t cActor::loadState(cActor* actor, ByteArray* data, int32_t offset) {
     s.cActor_player = actor;
   }
   actor->m_script = -1;
+  actor->placeRestoredParts(actor->m_x - builtX, actor->m_y - builtY, actor->m_z - builtZ);
   return r.at() - offset;
+}
+
+void cActor::placeRestoredParts(int32_t dx, int32_t dy, int32_t dz) {
+  switch (m_type) {
+    case ActorType::BLOCK:
+    case ActorType::SINKING_STRUCTURE:
+    case ActorType::MODEL_VEHICLE:
+      if (IntArray* box = m_box; box && box->m_length >= 6) {
+        int32_t* b = box->data();
+        b[0] += dx;
+        b[3] += dx;
+        b[1] += dy;
+        b[4] += dy;
+        b[2] += dz;
+        b[5] += dz;
+      }
+      break;
+    case ActorType::MINION: setMinionReach(); break;
+    default: break;
+  }
 }

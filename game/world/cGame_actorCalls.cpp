@@ -1,6 +1,6 @@
 // cActor: the actor calls of the level script, the events and the trigger zones: lookups by level
-// object, the trigger-zone list, the end of an event, and recording stand-ins of the effects, the play
-// modes and the damage until the actor behaviours land.
+// object, the trigger-zone list, the end of an event, and a recording stand-in of the play modes until
+// the actor behaviours land.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -115,22 +115,6 @@ ShortArray* cActor::damageTableOf(cActor* actor) {
   return actor->m_damageTable;
 }
 
-void cActor::spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake) {
-  cGame::recordStubCall("cActor::spawnBlast", x, y, z, size);
-  cGame::recordStubCall("cActor::spawnBlast:animation", animation, shake);
-}
-
-void cActor::spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
-                            int32_t damage, int32_t radius, int32_t mask) {
-  cGame::recordStubCall("cActor::spawnExplosion", x, y, z, size);
-  cGame::recordStubCall("cActor::spawnExplosion:rest", animation, shake, damage, radius);
-  if (mask) cGame::recordStubCall("cActor::spawnExplosion:mask", mask);
-}
-
 void cActor::setPlayMode(cActor* player, int32_t mode) {
   cGame::recordStubCall("cActor::setPlayMode", player ? player->m_type : -1, mode);
-}
-
-void cActor::takeDamage(cActor* actor, int32_t amount, cActor* source) {
-  cGame::recordStubCall("cActor::takeDamage", actor ? actor->m_type : -1, amount, source ? source->m_type : -1);
 }

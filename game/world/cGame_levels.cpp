@@ -250,8 +250,12 @@ void placeObject(int32_t i, bool restoring) {
     case 8: case 12:
       if (!restoring) addNewActor(kind, i, false);
       break;
-    case 10: case 104:
+    case 10:
       if (shape != -1) addNewActor(kind, i, false);
+      break;
+    // Type 104 is saved with a checkpoint: its snapshot record rebuilds it.
+    case 104:
+      if (shape != -1 && !restoring) addNewActor(kind, i, false);
       break;
     default:
       break;

@@ -224,7 +224,7 @@ TEST_F(ActorRecordTest, SnapshotRecordsReadBackWhatTheWriterStored) {
   enemy.currentObject = 3;
   enemy.currentFlags = 0x22;
   enemy.ownFlags = -2;
-  enemy.jitterWidth = 40 * U;
+  enemy.jitterWidth = 200;  // units: a script spawn's range
   enemy.jitterX = -9;
   enemy.jitterY = 8;
   enemy.jitterZ = 7;
@@ -238,11 +238,11 @@ TEST_F(ActorRecordTest, SnapshotRecordsReadBackWhatTheWriterStored) {
   EXPECT_EQ(cActor::loadState(a, spritetest::byteArray(bytes), 4), static_cast<int32_t>(bytes.size()) - 4);
   EXPECT_EQ(a->m_facing, -1);
   EXPECT_FALSE(a->m_active);
-  EXPECT_EQ(a->m_state, -56);
+  EXPECT_EQ(a->m_state, 200);
   EXPECT_EQ(a->m_health, -300);
   EXPECT_EQ(a->m_maxHealth, 20000);
   EXPECT_EQ(std::vector<int32_t>({a->m_x, a->m_y, a->m_z, a->m_flags}), std::vector<int32_t>({-5 * U, 70000 * U, 3, 0x40000020}));
-  EXPECT_EQ(std::vector<int32_t>({a->m_targetObject, a->m_currentObject, a->m_jitterWidth}), std::vector<int32_t>({4, 3, 40 * U}));
+  EXPECT_EQ(std::vector<int32_t>({a->m_targetObject, a->m_currentObject, a->m_jitterWidth}), std::vector<int32_t>({4, 3, 200 * U}));
   EXPECT_EQ(std::vector<int32_t>({a->m_jitterX, a->m_jitterY, a->m_jitterZ, a->m_timer}), std::vector<int32_t>({-9, 8, 7, 123456}));
   std::vector<int32_t> flags;
   for (int32_t i = 0; i < 5; ++i) flags.push_back(ShortArray::get(statics().cActor_objectFlags, i));
@@ -255,21 +255,20 @@ TEST_F(ActorRecordTest, SnapshotRecordsReadBackWhatTheWriterStored) {
   // Written again, the record is the same bytes.
   ByteArray* out = newArray<ByteArray>(200);
   ASSERT_EQ(a->saveState(out, 0), static_cast<int32_t>(bytes.size()));
-  for (size_t k = 0; k < bytes.size(); ++k)
-    if (k != 7) {  // the animation is not read back
-      EXPECT_EQ(out->data()[k] & 0xFF, bytes[k]) << "byte " << k;
-    }
+  for (size_t k = 0; k < bytes.size(); ++k) EXPECT_EQ(out->data()[k] & 0xFF, bytes[k]) << "byte " << k;
 }
 
 TEST_F(ActorRecordTest, PlayerRecordsCarryThePlayerValuesAndMakeThePlayer) {
   datakit::ActorRecord player;
   player.type = 24;
+  player.state = 2097;
   player.currentObject = -1;
   player.player = {0x1234, -3, 77, 5, -6, 7};
   const std::vector<uint8_t> bytes = datakit::actorRecord(player);
   cActor* p = build(-1, 24, -1);
   EXPECT_EQ(cActor::loadState(p, spritetest::byteArray(bytes), 4), static_cast<int32_t>(bytes.size()) - 4);
   EXPECT_EQ(statics().cActor_player, p);
+  EXPECT_EQ(p->m_state, 2097);
   EXPECT_EQ(statics().cActor_probeResult, 0x1234);
   EXPECT_EQ(statics().cGame_playerGauge, -3);
   EXPECT_EQ(statics().cActor_gauge, 77);

@@ -161,8 +161,7 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
        [] { EXPECT_EQ(statics().cGame_shakeTimer, 5); }, true},
       {"explosion at an object, offset", step(4, -1, 0, {2, 1, -1, 2}), [] {},
        [] {
-         EXPECT_EQ(calls("cActor::spawnExplosion"), (std::vector<std::vector<int32_t>>{{(30 + 1) << 8, 39 << 8, 2 << 8, 256}}));
-         EXPECT_EQ(calls("cActor::spawnExplosion:rest"), (std::vector<std::vector<int32_t>>{{7, 1, 0, 0}}));
+         EXPECT_EQ(explosions(), (std::vector<std::vector<int32_t>>{{(30 + 1) << 8, 39 << 8, 2 << 8, 384, 7}}));
        },
        true},
       {"a cast member placed on an object", step(5, -1, 0, {1, 2}),

@@ -283,6 +283,7 @@ TEST_F(LevelLoadTest, ObjectKindsAndRestoring) {
        {{7, 3}}},
       {"kinds 10 and 104 need a shape", {obj(10), obj(104), obj(10, {0, 0}, 0, 0), obj(104, {}, 0, 0)}, false,
        {{24, 0}, {10, 3}, {104, 4}}},
+      {"restoring: 104 comes from the snapshot alone", {obj(10, {0, 0}, 0, 0), obj(104, {}, 0, 0)}, true, {{10, 1}}},
       {"kinds that build nothing", {obj(6), obj(13), obj(15), obj(103), obj(105), obj(255)}, false, {{24, 0}}},
   };
   for (const Case& c : cases) {

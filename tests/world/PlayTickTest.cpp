@@ -1,6 +1,7 @@
 // The world's lists and the playing tick: slots handed out and trimmed, full lists, the checkpoint
 // reload, and the tick's failed, restart, completion, form-return and skip branches over the sample
-// level in the archive.
+// level in the archive; over a level of actors, an enemy's blast hurting the player and a retried
+// level coming back as its checkpoint left it.
 #include "tests/world/support/GameDataTestSupport.h"
 #include "tests/world/support/LevelObjectSupport.h"
 
@@ -16,6 +17,7 @@ using namespace gamedatatest;
 namespace {
 
 constexpr int32_t PLAYING = 13;
+constexpr int32_t U = 256;
 
 class PlayTickTest : public GameDataTest {
  protected:
@@ -61,8 +63,11 @@ class PlayTickTest : public GameDataTest {
   }
 
   // The sample level (level 0) in the archive, loaded and reset as the loader does.
-  void enterSampleLevel() {
-    datakit::LevelPair pair = datakit::writeLevelPair(datakit::sampleLevel(), datakit::sampleGeometry());
+  void enterSampleLevel() { enterLevel(datakit::sampleLevel()); }
+  // A level as level 0 of the archive, loaded and reset as the loading state does (which records the
+  // level's first checkpoint).
+  void enterLevel(const datakit::LevelModel& level) {
+    datakit::LevelPair pair = datakit::writeLevelPair(level, datakit::sampleGeometry());
     datakit::PackWriter w;
     w.addPlain(0, pair.level);
     for (int i = 1; i < 9; ++i) w.addPlain(0, {});
@@ -91,6 +96,37 @@ class PlayTickTest : public GameDataTest {
     EXPECT_EQ(s.cGame_nextState, 5) << what;
     EXPECT_EQ(s.cGame_loadingType, 2) << what;
     EXPECT_EQ(s.cGame_stateAfterLoading, after) << what;
+  }
+
+  // The player in its flying form, a block, two enemies and a model vehicle.
+  static datakit::LevelModel actorLevel() {
+    datakit::LevelModel l;
+    l.sets = {0};
+    l.objects = {
+        {3, 0xFF, -1, 0, 0, 0, 0, 0, 0, {24}, {}},
+        {8, 0xFF, 0, 100, 200, 0, 0, 10, 20, {50, 0, 8, 0, -1, 2}, {}},
+        {4, 0xFF, -1, 100, 300, 0, 4, 10, 20, {106}, {}},
+        {4, 0xFF, -1, 300, 400, 0, 4, 10, 20, {106}, {}},
+        {104, 0xFF, 0, 500, 600, 0, 0, 10, 20, {}, {}},
+    };
+    return l;
+  }
+  static cActor* builtFrom(int32_t object) { return cActor::findActorByLevelIndex(object); }
+  // Every actor of the main list: type, object, state, facing, activity, position, health (the
+  // player's left out: a retry heals it) and its slot's box.
+  static std::vector<std::vector<int32_t>> world() {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t i = 0; i < statics().cGame_actorCount; ++i) {
+      auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i));
+      if (!a) continue;
+      std::vector<int32_t> v = {a->m_type, a->m_levelIndex, a->m_state, a->m_facing, a->m_active, a->m_x, a->m_y, a->m_z,
+                                cActor::isPlayerType(a->m_type) ? 0 : a->m_health};
+      if (a->m_boxSlot >= 0)
+        if (auto* box = static_cast<IntArray*>(ObjectArray::get(statics().cActor_slotBoxes, a->m_boxSlot)))
+          v.insert(v.end(), box->data(), box->data() + box->m_length);
+      out.push_back(v);
+    }
+    return out;
   }
 
   static inline int32_t s_passes = 0;
@@ -494,6 +530,66 @@ TEST_F(PlayTickTest, ASkippedCutSceneRunsWithinOneTickUntilItEnds) {
     EXPECT_FALSE(cGame::isKeyDown(1)) << letterbox;
     EXPECT_TRUE(cGame::isKeyDown(19)) << letterbox;
   }
+}
+
+TEST_F(PlayTickTest, AnEnemysBlastHurtsThePlayer) {
+  enterLevel(actorLevel());
+  GameStatics& s = statics();
+  cActor* player = s.cActor_player;
+  const int32_t full = player->m_health;
+  // On the third pass an enemy beside the player blows up: 40 to the player, nothing to the enemies.
+  s_passAction = [](int32_t pass) {
+    if (pass != 3) return;
+    cActor* p = statics().cActor_player;
+    cActor::spawnExplosion(p->m_x + 20 * U, p->m_y, p->m_z, 256, 0, true, 40, 60 * U, 2);
+  };
+  for (int k = 0; k < 3; ++k) tick();
+  EXPECT_EQ(player->m_health, full - 40);
+  EXPECT_EQ(player->m_counter, 20);
+  EXPECT_EQ(s.cGame_damageFlash, 11);
+  EXPECT_EQ(builtFrom(2)->m_health, builtFrom(2)->m_maxHealth);
+  // Hit again while the HUD still flashes: the difficulty's share is not added.
+  s.cGame_difficulty = 2;
+  cActor::takeDamage(player, 10, builtFrom(2));
+  EXPECT_EQ(player->m_health, full - 50);
+}
+
+TEST_F(PlayTickTest, ARetriedLevelComesBackAsItsCheckpointLeftIt) {
+  enterLevel(actorLevel());
+  for (int k = 0; k < 3; ++k) tick();
+  GameStatics& s = statics();
+  cActor* player = s.cActor_player;
+  player->m_state = 2097;
+  player->m_x += 15 * U;
+  cActor* block = builtFrom(1);
+  block->m_x += 30 * U;  // pushed: its box goes along
+  for (int k : {0, 3}) block->m_box->data()[k] += 30 * U;
+  builtFrom(2)->m_state = 200;
+  builtFrom(2)->m_facing = -1;
+  builtFrom(3)->m_active = 0;
+  builtFrom(3)->m_health = 20;
+  s.cGame_checkpointId = 1;
+  cGame::saveCheckpoint();
+  const std::vector<std::vector<int32_t>> atCheckpoint = world();
+  ASSERT_EQ(atCheckpoint.size(), 5u);
+
+  // Play goes on: the block moves again, an enemy is gone, the player falls; then the level fails.
+  block->m_x += 50 * U;
+  for (int k : {0, 3}) block->m_box->data()[k] += 50 * U;
+  cGame::removeActor(builtFrom(3));
+  player->m_health = 0;
+  player->m_x = 0;
+  tick();
+  s.cGame_levelFailed = 1;
+  release(18);
+  tick();
+  EXPECT_EQ(s.cGame_levelFailed, 0);
+  EXPECT_EQ(world(), atCheckpoint);
+  ASSERT_NE(s.cActor_player, nullptr);
+  EXPECT_EQ(s.cActor_player->m_type, 24);
+  EXPECT_EQ(s.cActor_player->m_health, s.cActor_player->m_maxHealth);
+  cActor* restored = builtFrom(1);
+  EXPECT_EQ(ObjectArray::get(s.cActor_slotBoxes, restored->m_boxSlot), restored->m_box);
 }
 
 }  // namespace

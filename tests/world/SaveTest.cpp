@@ -449,7 +449,7 @@ TEST_F(SaveTest, SnapshotHoldsThePlayerFirstAndTheSavedActors) {
   EXPECT_EQ(bytes[67] | bytes[68] << 8, 127);
   EXPECT_EQ(bytes[69], 4);
   EXPECT_EQ(bytes[122] | bytes[123] << 8, 104);
-  EXPECT_EQ(static_cast<int8_t>(bytes[122 + 6]), -56);  // state 200 as its low byte
+  EXPECT_EQ(bytes[122 + 6] | bytes[122 + 7] << 8, 200);  // the state in 16 bits
   EXPECT_TRUE(cGame::checkSnapshot(snap, 6));
   EXPECT_FALSE(cGame::checkSnapshot(snap, 5));  // level index 5 of 5 objects
 

@@ -117,8 +117,8 @@ TEST_F(ScriptTest, OpcodeTable) {
        [] {
          EXPECT_EQ(player()->m_health, 0);
          EXPECT_EQ(statics().cGame_damageFlash, 11);
-         EXPECT_EQ(calls("cActor::spawnBlast"), (std::vector<std::vector<int32_t>>{{0, 1000 - 256, 0, 256}}));
-         EXPECT_EQ(calls("cActor::spawnBlast:animation", 2), (std::vector<std::vector<int32_t>>{{0, 1}}));
+         // A blast of size 256 shows at 1.5 times that size.
+         EXPECT_EQ(explosions(), (std::vector<std::vector<int32_t>>{{0, 1000 - 256, 0, 384, 0}}));
        }},
       {"DAMAGE over ticks fills the damage table of the object's actor",
        {object(6)},
@@ -130,7 +130,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(a->m_flags & 0x100, 0x100);
          ASSERT_NE(a->m_damageTable, nullptr);
          EXPECT_EQ(spritetest::shorts(a->m_damageTable), (std::vector<int32_t>{0, 0, 150, 5, 5, 0}));
-         EXPECT_TRUE(calls("cActor::spawnBlast").empty());
+         EXPECT_TRUE(explosions().empty());
        }},
       {"HEAL_PLAYER and HEALTH_TARGET",
        {object(6)},

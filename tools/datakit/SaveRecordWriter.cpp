@@ -31,8 +31,7 @@ std::vector<uint8_t> actorRecord(const ActorRecord& a) {
   put16(out, a.levelIndex);
   put8(out, a.facing);
   put8(out, a.active ? 1 : 0);
-  put8(out, a.state);
-  put8(out, a.animation);
+  put16(out, a.state);
   put16(out, a.health);
   put16(out, a.maxHealth);
   for (int32_t v : {a.x, a.y, a.z, a.flags}) put32(out, v);

@@ -5,11 +5,11 @@
 //             (int), upgrade points, special gauge, level, highest level, alternate mode, checkpoint
 //             id (-1 none), view mode, checkpoint values A and B (int each), alternate sky}, then the
 //             checkpoint snapshot: one actor record per saved actor, the player's first.
-// Actor record: type u16, level index s16, facing, active, state, animation (u8 each), health, maximum
-// health (s16), x, y, z, flags (int), target object (s16) and its flags (s16, only when the target is
-// above 0), current object, its flags, the own object's flags, jitter width (s16 each), jitter x, y,
-// z, timer (int), a damage-table byte and the table's six s16 when there is one, and for the player's
-// forms (types 20, 24, 25) probe result, heat, gauge, vx, vy, vz (s16 each).
+// Actor record: type u16, level index s16, facing, active (u8 each), state, health, maximum health
+// (s16), x, y, z, flags (int), target object (s16) and its flags (s16, only when the target is above
+// 0), current object, its flags, the own object's flags, jitter width in whole units (s16 each),
+// jitter x, y, z, timer (int), a damage-table byte and the table's six s16 when there is one, and for
+// the player's forms (types 20, 24, 25) probe result, heat, gauge, vx, vy, vz (s16 each).
 // Values are written cut to their fields: tests write out-of-range values on purpose.
 #pragma once
 
@@ -29,7 +29,6 @@ struct ActorRecord {
   int32_t facing = 0;
   bool active = true;
   int32_t state = 0;
-  int32_t animation = 0;
   int32_t health = 0;
   int32_t maxHealth = 0;
   int32_t x = 0, y = 0, z = 0;
@@ -39,7 +38,7 @@ struct ActorRecord {
   int32_t currentObject = -1;
   int32_t currentFlags = 0;
   int32_t ownFlags = 0;
-  int32_t jitterWidth = 0;
+  int32_t jitterWidth = 0;  // whole units
   int32_t jitterX = 0, jitterY = 0, jitterZ = 0;
   int32_t timer = 0;
   std::optional<std::array<int32_t, 6>> damageTable;

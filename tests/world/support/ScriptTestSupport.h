@@ -94,6 +94,16 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     return out;
   }
 
+  // The explosions shown, in the secondary list's order: {x, y, z, size, animation} each.
+  static std::vector<std::vector<int32_t>> explosions() {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t i = 0; i < statics().cGame_secondaryActorCount; ++i)
+      if (auto* e = static_cast<cActor*>(ObjectArray::get(statics().cGame_secondaryActorList, i)))
+        if (e->m_type == ActorType::EFFECT && e->m_spriteId == 28)
+          out.push_back({e->m_x, e->m_y, e->m_z, e->m_sizeFactor, e->m_animation});
+    return out;
+  }
+
   // The actors of the main list built from level object `object`, in slot order.
   static std::vector<cActor*> actorsOf(int32_t object) {
     std::vector<cActor*> out;

@@ -27,6 +27,10 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
  protected:
   void SetUp() override {
     ActorWorldTest::SetUp();
+    emptyWorld();
+  }
+  // The lists and per-level tables made afresh, with a draw list.
+  static void emptyWorld() {
     cGame::clearWorld();
     ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
     statics().cGame_drawList = drawList;
