@@ -29,25 +29,39 @@ constexpr int32_t FACING_AWAY = 2;
 constexpr int32_t SCREEN_LEFT_LIMIT = 30;
 constexpr int32_t SCREEN_RIGHT_LIMIT = 770;
 
-// The slots below the count that all three tables hold.
-int32_t slotsInUse() {
-  GameStatics& s = S();
-  if (!s.cActor_slotBoxes || !s.cActor_slotFlags || !s.cActor_slotOwners) return 0;
-  int32_t n = s.cActor_slotCount;
-  for (int32_t length : {s.cActor_slotBoxes->m_length, s.cActor_slotFlags->m_length, s.cActor_slotOwners->m_length})
-    if (length < n) n = length;
-  return n;
-}
+// The three slot tables, their element pointers read once. Element storage may move when anything
+// allocates, so reload() after every call out of the probe.
+struct SlotTables {
+  const int16_t* flags = nullptr;
+  Object* const* boxes = nullptr;
+  Object* const* owners = nullptr;
+  int32_t count = 0;  // the slots below the count that all three tables hold
 
-cActor* slotOwner(int32_t slot) {
-  Object* o = S().cActor_slotOwners->data()[slot];
-  return o && o->m_classId == ID_cActor ? static_cast<cActor*>(o) : nullptr;
-}
+  SlotTables() { reload(); }
+  void reload() {
+    GameStatics& s = S();
+    count = 0;
+    if (!s.cActor_slotBoxes || !s.cActor_slotFlags || !s.cActor_slotOwners) return;
+    count = s.cActor_slotCount;
+    for (int32_t length : {s.cActor_slotBoxes->m_length, s.cActor_slotFlags->m_length, s.cActor_slotOwners->m_length})
+      if (length < count) count = length;
+    flags = s.cActor_slotFlags->data();
+    boxes = s.cActor_slotBoxes->data();
+    owners = s.cActor_slotOwners->data();
+  }
+  bool skipped(int32_t slot) const { return flags[slot] & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE); }
+  IntArray* box(int32_t slot) const {
+    auto* b = static_cast<IntArray*>(boxes[slot]);
+    return b && b->m_length >= 6 ? b : nullptr;
+  }
+  cActor* owner(int32_t slot) const {
+    Object* o = owners[slot];
+    return o && o->m_classId == ID_cActor ? static_cast<cActor*>(o) : nullptr;
+  }
+};
 
-IntArray* slotBox(int32_t slot) {
-  Object* o = S().cActor_slotBoxes->data()[slot];
-  auto* box = static_cast<IntArray*>(o);
-  return box && box->m_length >= 6 ? box : nullptr;
+bool inBox(int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {
+  return x1 <= x && x <= x2 && y1 <= y && y <= y2 && (z1 == z2 || (z1 <= z && z <= z2));
 }
 
 void disableSlot(int32_t slot) {
@@ -82,30 +96,48 @@ int32_t collectedState(int32_t state) {
   }
 }
 
-// A level box's footprint {x1, y1, x2, y2}, bounds included; false when the object is missing.
+// A level box's footprint {x1, y1, x2, y2}, bounds included, and its flags.
 struct Footprint {
   int32_t x1, y1, x2, y2;
   int32_t flags;
 };
 
-bool footprintOf(int32_t o, Footprint& f) {
-  GameStatics& s = S();
-  for (JavaArray* table : {static_cast<JavaArray*>(s.cActor_objectFlags), static_cast<JavaArray*>(s.cActor_objectX),
-                           static_cast<JavaArray*>(s.cActor_objectY), static_cast<JavaArray*>(s.cActor_objectHalfX),
-                           static_cast<JavaArray*>(s.cActor_objectHalfY)})
-    if (!table || o < 0 || o >= table->m_length) return false;
-  const int32_t cx = s.cActor_objectX->data()[o], cy = s.cActor_objectY->data()[o];
-  const int32_t hx = s.cActor_objectHalfX->data()[o] << 8, hy = s.cActor_objectHalfY->data()[o] << 8;
-  f = {cx - hx, cy - hy, cx + hx, cy + hy, s.cActor_objectFlags->data()[o]};
-  return true;
-}
+// The active level boxes and the level-object tables their footprints come from, read once (nothing in
+// the box loops allocates).
+struct LevelBoxTables {
+  const int16_t* list = nullptr;
+  int32_t count = 0;
+  const int16_t *flags = nullptr, *halfX = nullptr, *halfY = nullptr;
+  const int32_t *x = nullptr, *y = nullptr;
+  int32_t rows = 0;  // objects that every table holds
 
-int32_t activeBoxCount() {
-  GameStatics& s = S();
-  ShortArray* boxes = s.cActor_activeBoxes;
-  if (!boxes) return 0;
-  return s.cActor_activeBoxCount < boxes->m_length ? s.cActor_activeBoxCount : boxes->m_length;
-}
+  LevelBoxTables() {
+    GameStatics& s = S();
+    if (!s.cActor_activeBoxes || !s.cActor_objectFlags || !s.cActor_objectX || !s.cActor_objectY ||
+        !s.cActor_objectHalfX || !s.cActor_objectHalfY)
+      return;
+    list = s.cActor_activeBoxes->data();
+    count = s.cActor_activeBoxCount < s.cActor_activeBoxes->m_length ? s.cActor_activeBoxCount
+                                                                      : s.cActor_activeBoxes->m_length;
+    rows = s.cActor_objectFlags->m_length;
+    for (int32_t length : {s.cActor_objectX->m_length, s.cActor_objectY->m_length, s.cActor_objectHalfX->m_length,
+                           s.cActor_objectHalfY->m_length})
+      if (length < rows) rows = length;
+    flags = s.cActor_objectFlags->data();
+    x = s.cActor_objectX->data();
+    y = s.cActor_objectY->data();
+    halfX = s.cActor_objectHalfX->data();
+    halfY = s.cActor_objectHalfY->data();
+  }
+  // Entry i's level object, and its footprint when it has one and is not inactive (flag 1).
+  bool activeFootprint(int32_t i, int32_t& o, Footprint& f) const {
+    o = list[i];
+    if (o < 0 || o >= rows || (flags[o] & LevelBoxFlags::INACTIVE)) return false;
+    const int32_t hx = halfX[o] << 8, hy = halfY[o] << 8;
+    f = {x[o] - hx, y[o] - hy, x[o] + hx, y[o] + hy, flags[o]};
+    return true;
+  }
+};
 
 // Flags 8, 32 and 64 of a level box, as result bits.
 int32_t copiedBoxBits(int32_t flags) {
@@ -120,12 +152,11 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
   int32_t r = s.cActor_probeResult & ~ProbeResult::MAIN_FORM_BITS;
   self->m_boxSlot = -1;
   if (!(r & ProbeResult::SCRIPTED_JUMP)) {
-    const int32_t n = activeBoxCount();
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t o = s.cActor_activeBoxes->data()[i];
+    const LevelBoxTables boxes;
+    for (int32_t i = 0; i < boxes.count; ++i) {
+      int32_t o;
       Footprint f;
-      if (!footprintOf(o, f) || (f.flags & LevelBoxFlags::INACTIVE)) continue;
-      if (x < f.x1 || x > f.x2 || y < f.y1 || y > f.y2) continue;
+      if (!boxes.activeFootprint(i, o, f) || x < f.x1 || x > f.x2 || y < f.y1 || y > f.y2) continue;
       if (f.flags & LevelBoxFlags::TARGET_SPOT) {
         r |= ProbeResult::TARGET_SPOT;
         self->m_targetObject = o;
@@ -149,17 +180,26 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
       r |= copiedBoxBits(f.flags);
     }
   }
-  // The owners' reactions below call out (and may release slots); the word is written back before each
-  // call and the count read again.
-  for (int32_t slot = 0; slot < slotsInUse(); ++slot) {
-    const int32_t f = S().cActor_slotFlags->data()[slot];
-    if (f & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE)) continue;
-    cActor* owner = slotOwner(slot);
-    IntArray* box = slotBox(slot);
-    if (!owner || !owner->m_active || !box) continue;
+  // The owners' reactions call out (and may change the slots): the word is written back before each
+  // call, and the tables read again after it.
+  SlotTables slots;
+  for (int32_t slot = 0; slot < slots.count; ++slot) {
+    if (slots.skipped(slot)) continue;
+    const int32_t f = slots.flags[slot];
+    IntArray* box = slots.box(slot);
+    if (!box) continue;
     const int32_t* b = box->data();
     const int32_t bx1 = b[0], by1 = b[1], bz1 = b[2], bx2 = b[3], by2 = b[4], bz2 = b[5];
-    if (pointInBox(x, y, z, box)) {
+    const bool inside = inBox(x, y, z, bx1, by1, bz1, bx2, by2, bz2);
+    const bool swept = !inside && (f & BoxSlotFlags::HAZARD_A) && (f & BoxSlotFlags::ARMED) &&
+                       segmentHitsBox(x, y, z, self->m_prevX, self->m_prevY, self->m_prevZ, box);
+    const bool strips = f & (BoxSlotFlags::LEDGE | BoxSlotFlags::CLIMB);
+    const bool inFront = strips && inBox(x, y, z, bx1, by1 - STRIP_DEPTH, bz1, bx2, by1, bz2);
+    const bool behind = strips && inBox(x, y, z, bx1, by2, bz1, bx2, by2 + STRIP_DEPTH, bz2);
+    if (!inside && !swept && !inFront && !behind) continue;
+    cActor* owner = slots.owner(slot);
+    if (!owner || !owner->m_active) continue;
+    if (inside) {
       const int32_t collected = owner->m_type == ActorType::ITEM ? collectedState(owner->m_state) : -1;
       if (owner->m_type == ActorType::BLOCK && self->m_state == CARRY_STATE) self->m_y = by1 - 256;
       if (f & BoxSlotFlags::TRAP) {
@@ -179,6 +219,7 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
         S().cActor_probeResult = r;
         setPlayerState(self, SWITCH_PLAYER_STATE);
         r = S().cActor_probeResult;
+        slots.reload();
         S().cActor_activatedObject = owner;
         owner->m_timer = 7;
         owner->m_state = 6;
@@ -189,6 +230,7 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
         S().cActor_probeResult = r;
         owner->collectItem(collected);
         r = S().cActor_probeResult;
+        slots.reload();
       } else if (f & BoxSlotFlags::PUSHABLE) {
         cActor* player = S().cActor_player;
         if (!isOffGroundState(player)) {
@@ -202,12 +244,10 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
         r |= ProbeResult::BLOCKED;
       }
       self->m_boxSlot = slot;
-    } else if ((f & BoxSlotFlags::HAZARD_A) && (f & BoxSlotFlags::ARMED) &&
-               segmentHitsBox(x, y, z, self->m_prevX, self->m_prevY, self->m_prevZ, box)) {
+    } else if (swept) {
       r |= ProbeResult::HAZARD_A;
       self->m_boxSlot = slot;
     }
-    const bool inFront = pointInBoxCoords(x, y, z, bx1, by1 - STRIP_DEPTH, bz1, bx2, by1, bz2);
     if ((f & BoxSlotFlags::LEDGE) && inFront) {
       r |= ProbeResult::ZONE;
       if (owner->m_type == ActorType::BLOCK) owner->m_objectFlags &= ~BLOCK_LEDGE_SHOWN;
@@ -220,8 +260,7 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
       if (f & BoxSlotFlags::LEDGE_OPEN_BEHIND) r |= ProbeResult::MARK_8;
       self->m_boxSlot = slot;
     }
-    if ((f & (BoxSlotFlags::LEDGE | BoxSlotFlags::CLIMB)) &&
-        pointInBoxCoords(x, y, z, bx1, by2, bz1, bx2, by2 + STRIP_DEPTH, bz2)) {
+    if (behind) {
       self->m_boxSlot = slot;
       if (!(f & BoxSlotFlags::LEDGE_OPEN_BEHIND)) r |= ProbeResult::BEHIND_LEDGE;
     }
@@ -245,11 +284,11 @@ int32_t probeFlightLevelBoxes(cActor* self) {
   // Taken where the actor stands, not at the probed point.
   const int32_t ax1 = self->m_x + ((minX - OUTLINE_MARGIN) << 8), ay1 = self->m_y + ((top / 3) << 8);
   const int32_t ax2 = self->m_x + ((maxX + OUTLINE_MARGIN) << 8), ay2 = self->m_y + (bottom << 8);
-  const int32_t n = activeBoxCount();
-  for (int32_t i = 0; i < n; ++i) {
+  const LevelBoxTables boxes;
+  for (int32_t i = 0; i < boxes.count; ++i) {
+    int32_t o;
     Footprint f;
-    if (!footprintOf(s.cActor_activeBoxes->data()[i], f) || (f.flags & LevelBoxFlags::INACTIVE)) continue;
-    if (ax1 > f.x2 || ax2 < f.x1 || ay1 > f.y2 || ay2 < f.y1) continue;
+    if (!boxes.activeFootprint(i, o, f) || ax1 > f.x2 || ax2 < f.x1 || ay1 > f.y2 || ay2 < f.y1) continue;
     r |= ProbeResult::BLOCKED | (f.flags & (LevelBoxFlags::SLIDE_32 | LevelBoxFlags::SLIDE_64));
     if (!(f.flags & LevelBoxFlags::MARK_8)) r &= ~ProbeResult::MARK_8;
   }
@@ -262,15 +301,16 @@ int32_t cActor::probeCollisionsForm24(int32_t x, int32_t y, int32_t z) {
   cActor* self = this;
   int32_t r = probeFlightLevelBoxes(self);
   const int32_t zt = z + FLIGHT_PROBE_HEIGHT;
-  for (int32_t slot = 0; slot < slotsInUse(); ++slot) {
-    const int32_t f = S().cActor_slotFlags->data()[slot];
-    if (f & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE)) continue;
-    IntArray* box = slotBox(slot);
+  SlotTables slots;
+  for (int32_t slot = 0; slot < slots.count; ++slot) {
+    if (slots.skipped(slot)) continue;
+    const int32_t f = slots.flags[slot];
+    IntArray* box = slots.box(slot);
     if (!box) continue;
     if ((f & BoxSlotFlags::HAZARD_A) && (f & BoxSlotFlags::ARMED) && pointInBox(x, y, zt, box))
       r |= ProbeResult::HAZARD_A;
     if (!segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, box)) continue;
-    cActor* owner = slotOwner(slot);
+    cActor* owner = slots.owner(slot);
     const int32_t itemState = owner && owner->m_type == ActorType::ITEM ? owner->m_state : -1;
     S().cActor_probeResult = r;
     if (itemState == 5) {
@@ -289,6 +329,7 @@ int32_t cActor::probeCollisionsForm24(int32_t x, int32_t y, int32_t z) {
       S().cActor_probeResult |= ProbeResult::BLOCKED;
     }
     r = S().cActor_probeResult;
+    slots.reload();
     self->m_boxSlot = slot;
   }
   S().cActor_probeResult = r;
@@ -299,10 +340,10 @@ int32_t cActor::probeBoxesSimple(int32_t x, int32_t y, int32_t z) {
   cActor* self = this;
   int32_t r = probeFlightLevelBoxes(self);
   const int32_t zt = z + FLIGHT_PROBE_HEIGHT;
-  const int32_t slots = slotsInUse();
-  for (int32_t slot = 0; slot < slots; ++slot) {
-    if (S().cActor_slotFlags->data()[slot] & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE)) continue;
-    if (!segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, slotBox(slot))) continue;
+  const SlotTables slots;
+  for (int32_t slot = 0; slot < slots.count; ++slot) {
+    if (slots.skipped(slot) || !segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, slots.box(slot)))
+      continue;
     r |= ProbeResult::BLOCKED;
     self->m_boxSlot = slot;
   }
