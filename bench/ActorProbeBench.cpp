@@ -1,65 +1,43 @@
 // The player's collision probe and its move against the level, per call, on a level of 400 level boxes
 // and 800 box slots (walls, ledges, climb zones and armed hazards spread over 4000 x 4000 units). The
 // "calls_per_frame" counter is how many calls fit in one 66 ms frame (printed with a rate's "/s").
+#include "bench/ActorBenchSupport.h"
 #include "bench/BenchRuntime.h"
 #include "game/GameArrays.h"
 #include "game/GameRegistration.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
+#include "tests/world/support/LevelObjectSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
-constexpr int32_t U = 256;
+using actorbench::newActor;
+using actorbench::reportFrameShare;
+using actorbench::U;
 constexpr int32_t LEVEL_BOXES = 400;
 constexpr int32_t SLOTS = 800;
 constexpr int32_t SPAN = 4000;  // whole units of the level's side
-constexpr double FRAME_SECONDS = 0.066;
-
-cActor* newActor(int32_t type, int32_t x, int32_t y, int32_t z) {
-  cActor* a = newDefault<cActor>(ID_cActor);
-  a->initFields();
-  a->m_type = type;
-  a->m_x = x;
-  a->m_y = y;
-  a->m_z = z;
-  a->m_boxSlot = -1;
-  return a;
-}
 
 // Level boxes 10 units across with a mix of the probe's flags (walls most), and slot boxes 20 units
 // across owned by active actors. The player's corner for the worst move stays clear of both.
 void buildLevel() {
   cGame::clearWorld();
-  GameStatics& s = gameStatics();
-  s.cActor_objectKinds = newArray<ShortArray>(LEVEL_BOXES);
-  s.cActor_objectScripts = newArray<ByteArray>(LEVEL_BOXES);
-  s.cActor_objectX = newArray<IntArray>(LEVEL_BOXES);
-  s.cActor_objectY = newArray<IntArray>(LEVEL_BOXES);
-  s.cActor_objectZ = newArray<IntArray>(LEVEL_BOXES);
-  s.cActor_objectFlags = newArray<ShortArray>(LEVEL_BOXES);
-  s.cActor_objectHalfX = newArray<ShortArray>(LEVEL_BOXES);
-  s.cActor_objectHalfY = newArray<ShortArray>(LEVEL_BOXES);
-  s.cActor_objectCount = LEVEL_BOXES;
   std::mt19937 rng(11);
   std::uniform_int_distribution<int32_t> place(100, SPAN);
-  const int16_t boxFlags[] = {0, 0, 0, 32, 64, 8, 2, 16, 0x80, 0x100};
+  const int32_t boxFlags[] = {0, 0, 0, 32, 64, 8, 2, 16, 0x80, 0x100};
+  std::vector<worldtest::LevelObject> objects;
   for (int32_t i = 0; i < LEVEL_BOXES; ++i) {
-    GameStatics& t = gameStatics();
-    t.cActor_objectKinds->data()[i] = 5;
-    t.cActor_objectScripts->data()[i] = -1;
-    t.cActor_objectX->data()[i] = place(rng) * U;
-    t.cActor_objectY->data()[i] = place(rng) * U;
-    t.cActor_objectZ->data()[i] = 20 * U;
-    t.cActor_objectFlags->data()[i] = boxFlags[i % 10];
-    t.cActor_objectHalfX->data()[i] = 5;
-    t.cActor_objectHalfY->data()[i] = 5;
-    cActor::addActiveLevelBox(i);
+    const int32_t x = place(rng) * U, y = place(rng) * U;
+    objects.push_back({.kind = 5, .x = x, .y = y, .z = 20 * U, .flags = boxFlags[i % 10], .halfX = 5, .halfY = 5});
   }
+  worldtest::setLevelObjects(objects);
+  for (int32_t i = 0; i < LEVEL_BOXES; ++i) cActor::addActiveLevelBox(i);
   const int32_t slotFlags[] = {0, 0, BoxSlotFlags::LEDGE, BoxSlotFlags::CLIMB, BoxSlotFlags::HAZARD_A | BoxSlotFlags::ARMED};
   for (int32_t i = 0; i < SLOTS; ++i) {
     const int32_t x = place(rng) * U, y = place(rng) * U;
@@ -69,11 +47,6 @@ void buildLevel() {
     owner->setBoxSlotExtents(x - 10 * U, y - 10 * U, 0, x + 10 * U, y + 10 * U, 50 * U);
     gameStatics().cActor_slotFlags->data()[owner->m_boxSlot] = static_cast<int16_t>(slotFlags[i % 5]);
   }
-}
-
-void reportFrameShare(benchmark::State& state) {
-  state.counters["calls_per_frame"] =
-      benchmark::Counter(FRAME_SECONDS * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 cActor* newPlayer() {

@@ -49,8 +49,9 @@ struct SlotTables {
     boxes = s.cActor_slotBoxes->data();
     owners = s.cActor_slotOwners->data();
   }
-  bool skipped(int32_t slot) const { return flags[slot] & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE); }
-  IntArray* box(int32_t slot) const {
+  // The slot's box, or null when the probes skip the slot (disabled or free) or it has no box.
+  IntArray* liveBox(int32_t slot) const {
+    if (flags[slot] & (BoxSlotFlags::DISABLED | BoxSlotFlags::FREE)) return nullptr;
     auto* b = static_cast<IntArray*>(boxes[slot]);
     return b && b->m_length >= 6 ? b : nullptr;
   }
@@ -184,10 +185,9 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
   // call, and the tables read again after it.
   SlotTables slots;
   for (int32_t slot = 0; slot < slots.count; ++slot) {
-    if (slots.skipped(slot)) continue;
-    const int32_t f = slots.flags[slot];
-    IntArray* box = slots.box(slot);
+    IntArray* box = slots.liveBox(slot);
     if (!box) continue;
+    const int32_t f = slots.flags[slot];
     const int32_t* b = box->data();
     const int32_t bx1 = b[0], by1 = b[1], bz1 = b[2], bx2 = b[3], by2 = b[4], bz2 = b[5];
     const bool inside = inBox(x, y, z, bx1, by1, bz1, bx2, by2, bz2);
@@ -303,10 +303,9 @@ int32_t cActor::probeCollisionsForm24(int32_t x, int32_t y, int32_t z) {
   const int32_t zt = z + FLIGHT_PROBE_HEIGHT;
   SlotTables slots;
   for (int32_t slot = 0; slot < slots.count; ++slot) {
-    if (slots.skipped(slot)) continue;
-    const int32_t f = slots.flags[slot];
-    IntArray* box = slots.box(slot);
+    IntArray* box = slots.liveBox(slot);
     if (!box) continue;
+    const int32_t f = slots.flags[slot];
     if ((f & BoxSlotFlags::HAZARD_A) && (f & BoxSlotFlags::ARMED) && pointInBox(x, y, zt, box))
       r |= ProbeResult::HAZARD_A;
     if (!segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, box)) continue;
@@ -342,8 +341,7 @@ int32_t cActor::probeBoxesSimple(int32_t x, int32_t y, int32_t z) {
   const int32_t zt = z + FLIGHT_PROBE_HEIGHT;
   const SlotTables slots;
   for (int32_t slot = 0; slot < slots.count; ++slot) {
-    if (slots.skipped(slot) || !segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, slots.box(slot)))
-      continue;
+    if (!segmentHitsBox(x, y, zt, self->m_prevX, self->m_prevY, self->m_prevZ, slots.liveBox(slot))) continue;
     r |= ProbeResult::BLOCKED;
     self->m_boxSlot = slot;
   }
