@@ -38,7 +38,8 @@ void buildLevel() {
   }
   worldtest::setLevelObjects(objects);
   for (int32_t i = 0; i < LEVEL_BOXES; ++i) cActor::addActiveLevelBox(i);
-  const int32_t slotFlags[] = {0, 0, BoxSlotFlags::LEDGE, BoxSlotFlags::CLIMB, BoxSlotFlags::HAZARD_A | BoxSlotFlags::ARMED};
+  using F = BoxSlotFlags;
+  const int32_t slotFlags[] = {0, 0, F::LEDGE, F::CLIMB, F::HAZARD_A | F::ARMED};
   for (int32_t i = 0; i < SLOTS; ++i) {
     const int32_t x = place(rng) * U, y = place(rng) * U;
     cActor* owner = newActor(ActorType::ENEMY_106, x, y, 0);

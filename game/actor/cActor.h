@@ -468,14 +468,15 @@ class cActor : public Object, public IDefines {
   int32_t probeCollisionsForm24(int32_t x, int32_t y, int32_t z);
   // The side-flying form: the same boxes; slots only block.
   int32_t probeBoxesSimple(int32_t x, int32_t y, int32_t z);
-  // In camera mode 2: SCREEN_EDGE when screenX is at the left edge moving left or at the right one
-  // moving right. Returns the word.
+  // Clears the screen-edge bits; in camera mode 2 sets SCREEN_EDGE when screenX is at the left edge
+  // moving left or at the right one moving right. Returns the word.
   static int32_t checkScreenEdge(int32_t screenX, int32_t dx);
   // The main form's move from (m_prevX, m_prevY) to its position: undoes the blocked axis, slides 15
   // units along a wall while a direction is held, rides the slot owner it stands in and keeps to the
   // screen in camera mode 2. Height is the ground code's.
   void moveWithCollision();
-  // The item's state setter (kinds 2..27), with the effect of entering the state.
+  // The item's state setter (kinds 2..27), with the effect of entering the state. For now a recording
+  // stand-in that only enters the state (game/actor/cActor_probeCalls.cpp).
   void collectItem(int32_t kind);
 
   // ---- the player (stand-ins until the actor behaviours) ----

@@ -202,7 +202,7 @@ TEST_F(PlayerProbeTest, MainFormProbeTable) {
       {"climb, front strip", 2500 * U, -15 * U, 10 * U, 4, "climb"},
       {"climb, back strip", 2500 * U, 15 * U, 10 * U, ProbeResult::BEHIND_LEDGE, "climb"},
       {"an inactive owner's slot", 2600 * U, 0, 10 * U, 0},
-      {"carrying, a block puts the player before its face", 2700 * U, 5 * U, 10 * U, BLOCKED, "block", 0, 30, 0,
+      {"stomping, a block puts the player before its face", 2700 * U, 5 * U, 10 * U, BLOCKED, "block", 0, 30, 0,
        INT32_MIN, [](PlayerProbeTest&, cActor* p) { EXPECT_EQ(p->m_y, -11 * U); }},
       {"two slots: the last one is recorded", 2800 * U, 0, 10 * U, BLOCKED, "over"},
       {"nothing at all", 3000 * U, 0, 10 * U, 0},
