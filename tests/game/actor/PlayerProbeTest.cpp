@@ -267,8 +267,8 @@ class FlightProbeTest : public PlayerProbeTest {
     slotActor("asleep", ActorType::ENEMY_106, 1600, 0, 0, -1, 60, 100)->m_active = 0;
     slotActor("off", ActorType::ENEMY_106, 1700, F::DISABLED, 0, -1, 60, 100);
   }
-  // The flying player standing at standX with the outline {-5, -30, 5, 0}: its level-box rectangle
-  // spans standX -15..+15 units across and -10..0 in depth.
+  // The flying player standing at standX (and depth 0) with the outline {-5, -30, 5, 0}: its level-box
+  // rectangle spans standX -15..+15 units across and -10..0 in depth.
   static cActor* flyer(int32_t standX, int32_t x, int32_t z) {
     cActor* p = playerAt(x, 0, z, ActorType::PLAYER_FLIGHT);
     p->m_x = standX;
@@ -286,12 +286,16 @@ TEST_F(FlightProbeTest, FlyingFormsProbeTable) {
     int32_t form24, form25;  // besides the status bit
     const char* slot;
     std::function<void(FlightProbeTest&)> check = nullptr;
+    int32_t standY = 0;
   };
   auto owner = [](FlightProbeTest& t, const char* n) { return t.owners.at(n); };
   const Case cases[] = {
       {"nothing", 3000 * U, 3000 * U, 10 * U, M8, M8, nullptr},
       {"the outline where it stands reaches a wall", 25 * U, 3000 * U, 10 * U, BLOCKED | 32, BLOCKED | 32, nullptr},
       {"one raw unit short of it", 25 * U + 1, 3000 * U, 10 * U, M8, M8, nullptr},
+      {"the outline reaches a third of its height deeper", 0, 3000 * U, 10 * U, BLOCKED | 32, BLOCKED | 32, nullptr,
+       nullptr, 20 * U},
+      {"one raw unit beyond that", 0, 3000 * U, 10 * U, M8, M8, nullptr, nullptr, 20 * U + 1},
       {"the probed point does not count for boxes", 3000 * U, 0, 10 * U, M8, M8, nullptr},
       {"a wall with 8", 100 * U, 3000 * U, 10 * U, BLOCKED | M8 | 64, BLOCKED | M8 | 64, nullptr},
       {"spot, zone and step flags are walls here", 200 * U, 3000 * U, 10 * U, BLOCKED, BLOCKED, nullptr},
@@ -322,6 +326,7 @@ TEST_F(FlightProbeTest, FlyingFormsProbeTable) {
       buildFlightWorld();
       statics().cActor_shieldHits = 0;
       cActor* p = flyer(c.standX, c.x, c.z);
+      p->m_y = c.standY;
       statics().cActor_probeResult = ProbeResult::FLIGHT_FORM_BITS | STATUS;
       const int32_t r = side ? p->probeBoxesSimple(c.x, 0, c.z) : p->probeCollisionsForm24(c.x, 0, c.z);
       EXPECT_EQ(r, (side ? c.form25 : c.form24) | STATUS);
