@@ -1,6 +1,7 @@
 // The ground search and the swept box test per call, on a level of 1600 draw entries (ground strips and
 // platforms, 40 units apart in depth) and 800 box slots. The "calls_per_frame" counter is how many
 // calls fit in one 66 ms frame (Google Benchmark prints it with a rate's "/s").
+#include "bench/ActorBenchSupport.h"
 #include "bench/BenchRuntime.h"
 #include "game/GameArrays.h"
 #include "game/GameRegistration.h"
@@ -14,21 +15,11 @@
 
 namespace {
 
-constexpr int32_t U = 256;
+using actorbench::newActor;
+using actorbench::reportFrameShare;
+using actorbench::U;
 constexpr int32_t ENTRIES = 1600;
 constexpr int32_t SPACING = 40 * U;
-constexpr double FRAME_SECONDS = 0.066;
-
-cActor* newActor(int32_t type, int32_t x, int32_t y, int32_t z) {
-  cActor* a = newDefault<cActor>(ID_cActor);
-  a->initFields();
-  a->m_type = type;
-  a->m_x = x;
-  a->m_y = y;
-  a->m_z = z;
-  a->m_boxSlot = -1;
-  return a;
-}
 
 IntArray* box(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {
   IntArray* b = newArray<IntArray>(6);
@@ -61,11 +52,6 @@ void buildLevel() {
       cGame::addToDrawList(platform);
     }
   }
-}
-
-void reportFrameShare(benchmark::State& state) {
-  state.counters["calls_per_frame"] =
-      benchmark::Counter(FRAME_SECONDS * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FindGroundBelow(benchmark::State& state) {

@@ -166,6 +166,36 @@ struct LevelBoxFlags {
   };
 };
 
+// Bits of cActor_probeResult. The player's probes own the contact bits and clear them at their start;
+// the status bits (airborne, falling, dying, scripted jump) belong to the player's states and the level
+// script, and the probes leave them alone.
+struct ProbeResult {
+  enum : int32_t {
+    BLOCKED = 0x1,
+    ZONE = 0x2,  // inside a hiding zone, or in the strip in front of a ledge slot
+    CLIMB = 0x4,  // in the strip in front of a climb slot
+    MARK_8 = 0x8,
+    TARGET_SPOT = 0x10,
+    SLIDE_32 = 0x20,  // a blocked player slides toward the camera
+    SLIDE_64 = 0x40,  // a blocked player slides to the left
+    SCREEN_EDGE = 0x80,  // set back at the screen edge (camera mode 2)
+    SCREEN_EDGE_CLEARED = 0x80 | 0x100 | 0x200,  // 0x100 and 0x200 are only ever cleared
+    SCRIPT_SPOT = 0x800,
+    AIRBORNE = 0x1000,
+    FALLING = 0x4000,
+    HAZARD_A = 0x10000,
+    HAZARD_B = 0x20000,
+    FLAGGED_OBJECT = 0x80000,  // the trap or hazard belongs to a level object with flag 4
+    DYING = 0x400000,
+    BEHIND_LEDGE = 0x1000000,
+    SCRIPTED_JUMP = 0x4000000,  // the main form's probe then ignores the level boxes
+    PUSHING = 0x8000000,
+    // What each probe clears at its start.
+    MAIN_FORM_BITS = 0x10B087F,
+    FLIGHT_FORM_BITS = 0x3087F,
+  };
+};
+
 class cActor : public Object, public IDefines {
  public:
   // ---- the record, in declaration order ----
@@ -432,6 +462,27 @@ class cActor : public Object, public IDefines {
 
   // Parameter i of the actor's level object; 0 past the parameters or without any.
   int32_t paramAt(int32_t i);
+
+  // ---- the player's collision probes and movement (game/actor/cActor_probes.cpp, cActor_movement.cpp) ----
+  // Each probe answers what (x, y, z) touches in cActor_probeResult (returned), leaving m_boxSlot at the
+  // last slot recorded (-1 none), and carries out the reactions of contact: items are collected, traps
+  // spring, the switch starts, blocks are pushed. It does so for trial positions as well.
+  // The main form: level boxes by their flags, then every slot of an active owner.
+  int32_t probeLevelCollision(int32_t x, int32_t y, int32_t z);
+  // The flying form: level boxes against the actor's outline where it stands, slots 55 units up.
+  int32_t probeCollisionsForm24(int32_t x, int32_t y, int32_t z);
+  // The side-flying form: the same boxes; slots only block.
+  int32_t probeBoxesSimple(int32_t x, int32_t y, int32_t z);
+  // Clears the screen-edge bits; in camera mode 2 sets SCREEN_EDGE when screenX is at the left edge
+  // moving left or at the right one moving right. Returns the word.
+  static int32_t checkScreenEdge(int32_t screenX, int32_t dx);
+  // The main form's move from (m_prevX, m_prevY) to its position: undoes the blocked axis, slides 15
+  // units along a wall while a direction is held, rides the slot owner it stands in and keeps to the
+  // screen in camera mode 2. Height is the ground code's.
+  void moveWithCollision();
+  // The item's state setter (kinds 2..27), with the effect of entering the state. For now a recording
+  // stand-in that only enters the state (game/actor/cActor_probeCalls.cpp).
+  void collectItem(int32_t kind);
 
   // ---- the player (stand-ins until the actor behaviours) ----
   static void updatePlayer(cActor* player);
