@@ -480,9 +480,6 @@ class cActor : public Object, public IDefines {
   // units along a wall while a direction is held, rides the slot owner it stands in and keeps to the
   // screen in camera mode 2. Height is the ground code's.
   void moveWithCollision();
-  // The item's state setter (kinds 2..27), with the effect of entering the state. For now a recording
-  // stand-in that only enters the state (game/actor/cActor_probeCalls.cpp).
-  void collectItem(int32_t kind);
 
   // ---- the player (stand-ins until the actor behaviours) ----
   static void updatePlayer(cActor* player);
