@@ -183,15 +183,20 @@ HOT_PATH uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const 
   // Blocks tile the heap: the highest block start below this one, of either kind, is the neighbour's.
   // It is usually within the two bitmap words below; a longer neighbour is found through the free starts.
   size_t w = (i - 1) / 64;
-  uint64_t starts = (m_allocatedStarts[w] | m_freeStarts.word(w)) & (~uint64_t{0} >> (63 - (i - 1) % 64));
+  const uint64_t below = ~uint64_t{0} >> (63 - (i - 1) % 64);
+  uint64_t free = m_freeStarts.word(w) & below;
+  uint64_t starts = (m_allocatedStarts[w] & below) | free;
   if (starts == 0 && w > 0) {
     --w;
-    starts = m_allocatedStarts[w] | m_freeStarts.word(w);
+    free = m_freeStarts.word(w);
+    starts = m_allocatedStarts[w] | free;
   }
   size_t j;
   if (starts != 0) {
-    j = w * 64 + 63 - static_cast<size_t>(std::countl_zero(starts));
-    if (!m_freeStarts.contains(j)) return nullptr;
+    if (free == 0) return nullptr;
+    const int highest = 63 - std::countl_zero(starts);
+    if (((free >> highest) & 1) == 0) return nullptr;
+    j = w * 64 + static_cast<size_t>(highest);
   } else {
     j = m_freeStarts.prevBefore(i);
     if (j == BlockStartSet::NONE) return nullptr;
