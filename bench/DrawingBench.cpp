@@ -1,8 +1,10 @@
 // Drawing figures over a full 800 x 480 RGB565 frame, each against a yardstick measured in the same run:
-// - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.5x memcpy's speed);
+// - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.9x memcpy's speed);
 // - ARGB4444 drawImage, ARGB drawRGB with processAlpha and a translucent fillRect against pixman's OVER
 //   on the equivalent formats (a4r4g4b4, a8r8g8b8, a solid colour onto r5g6b5; target: at least 0.5x);
-// - the key-colour drawImage against our own opaque one.
+// - the key-colour drawImage against our own opaque one (target: at least 0.8x); the same with the SSE2
+//   row loop (processors without AVX-512) against it and against a plain pass that reads the source
+//   and the screen and writes the screen, the memory traffic that loop cannot avoid.
 // The ratios (yardstick time / our time: above 1 means we are faster) are printed after the table.
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -11,6 +13,7 @@
 #include "runtime/ApplicationImpl.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/host/draw/Blitters.h"
 #include "runtime/host/draw/PixelFormat.h"
 #include "runtime/host/draw/PixelSurface.h"
 #include "runtime/host/display/ScreenImage.h"
@@ -110,6 +113,33 @@ BENCHMARK(BM_DrawImage565Frame)->Unit(benchmark::kMicrosecond);
 void BM_DrawImageKeyedFrame(benchmark::State& state) { drawImageFrame(state, PIXEL_RGB565_KEYED); }
 BENCHMARK(BM_DrawImageKeyedFrame)->Unit(benchmark::kMicrosecond);
 
+// The same with the row loop a processor without AVX-512 runs (SSE2: the screen's pixels are read).
+void BM_DrawImageKeyedFrameSse2(benchmark::State& state) {
+  const BlitInstructions widest = blitInstructionsAvailable();
+  limitBlitInstructions(BlitInstructions::Sse2);
+  drawImageFrame(state, PIXEL_RGB565_KEYED);
+  limitBlitInstructions(widest);
+}
+BENCHMARK(BM_DrawImageKeyedFrameSse2)->Unit(benchmark::kMicrosecond);
+
+// What bounds the key-colour copy: the least any masked copy does, reading the source and the screen
+// and writing the screen, row by row over the same arrays, with the simplest rule (OR).
+void BM_ReadModifyWrite565Frame(benchmark::State& state) {
+  BenchRuntime runtime;
+  Screen screen;
+  const PixelSurface source = PixelSurface::of(frameImage(PIXEL_RGB565_KEYED));
+  for (auto _ : state) {
+    for (int y = 0; y < HEIGHT; ++y) {
+      const uint16_t* s = source.pixel16(0, y);
+      uint16_t* d = screen.frame.data() + y * WIDTH;
+      for (int x = 0; x < WIDTH; ++x) d[x] = static_cast<uint16_t>(d[x] | s[x]);
+    }
+    benchmark::ClobberMemory();
+  }
+  frameBytes(state, 2);
+}
+BENCHMARK(BM_ReadModifyWrite565Frame)->Unit(benchmark::kMicrosecond);
+
 // ---- alpha: ours ----
 
 void BM_DrawImage4444Frame(benchmark::State& state) { drawImageFrame(state, PIXEL_ARGB4444); }
@@ -191,10 +221,14 @@ int main(int argc, char** argv) {
   return runBenchmarksWithRatios(
       argc, argv,
       {
-          {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.5},
+          {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.9},
           {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
           {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
           {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
-          {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.0},
+          {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.8},
+          {"key-colour drawImage, SSE2 rows, vs our opaque one", "BM_DrawImageKeyedFrameSse2", "BM_DrawImage565Frame",
+           0.0},
+          {"SSE2 key-colour drawImage vs read-modify-write", "BM_DrawImageKeyedFrameSse2",
+           "BM_ReadModifyWrite565Frame", 0.0},
       });
 }

@@ -1,5 +1,6 @@
 // Sprite engine and pack figures, each against a yardstick measured in the same run:
-// - LZMA item decoding against liblzma's decoder of the same items (target: at least 0.8x);
+// - LZMA item decoding against liblzma's decoder of the same items, on game-like data and on text-like
+//   data (many short literals and matches: the decoder's bit loop dominates) (target: at least 1.0x);
 // - a frame of 50 image modules painted from cached Images against the same frame decoded and
 //   blitted on every paint (a sprite without an image pool);
 // - a 256 x 256 frame painted at 1.5 by each scaled route, and an 800-column span, against drawRGB of
@@ -42,8 +43,47 @@ std::vector<uint8_t> gameData(size_t n) {
   return v;
 }
 
-const std::vector<uint8_t>& item() {
-  static const std::vector<uint8_t> bytes = datakit::lzmaItem(gameData(256 * 1024));
+// Text-like data: words of a small vocabulary in sentences and lines, as dialogue and menu texts.
+std::vector<uint8_t> textData(size_t n) {
+  static const char* const WORDS[] = {"the", "hero", "walks", "into", "a", "cold", "hall", "of", "stone", "and",
+                                      "finds", "three", "doors", "where", "light", "falls", "on", "old", "maps",
+                                      "water", "runs", "under", "bridge", "north", "gate", "is", "closed", "tonight",
+                                      "take", "sword", "shield", "key", "to", "open", "chest", "near", "fire"};
+  std::mt19937 rng(13);
+  std::vector<uint8_t> v;
+  v.reserve(n);
+  bool capital = true;
+  while (v.size() < n) {
+    const char* word = WORDS[rng() % (sizeof WORDS / sizeof WORDS[0])];
+    for (const char* c = word; *c && v.size() < n; ++c) {
+      v.push_back(static_cast<uint8_t>(capital && c == word ? *c - 'a' + 'A' : *c));
+    }
+    capital = false;
+    const uint32_t r = rng() % 16;
+    if (r == 0) {
+      v.push_back('.');
+      v.push_back(rng() % 3 ? ' ' : '\n');
+      capital = true;
+    } else if (r == 1) {
+      v.push_back(',');
+      v.push_back(' ');
+    } else {
+      v.push_back(' ');
+    }
+  }
+  v.resize(n);
+  return v;
+}
+
+constexpr size_t ITEM_BYTES = 256 * 1024;
+
+const std::vector<uint8_t>& gameItem() {
+  static const std::vector<uint8_t> bytes = datakit::lzmaItem(gameData(ITEM_BYTES));
+  return bytes;
+}
+
+const std::vector<uint8_t>& textItem() {
+  static const std::vector<uint8_t> bytes = datakit::lzmaItem(textData(ITEM_BYTES));
   return bytes;
 }
 
@@ -53,21 +93,23 @@ ByteArray* byteArray(const std::vector<uint8_t>& bytes) {
   return a;
 }
 
-void BM_LzmaDecodeOurs(benchmark::State& state) {
+void lzmaDecodeOurs(benchmark::State& state, const std::vector<uint8_t>& item) {
   registerSpriteEngine();
   BenchRuntime runtime;
-  ByteArray* input = byteArray(item());
+  ByteArray* input = byteArray(item);
   for (auto _ : state) {
     ByteArray* out = cGame::lzmaDecodeBytes(input, 0, input->m_length);
+    if (!out || out->m_length != static_cast<int32_t>(ITEM_BYTES)) {
+      state.SkipWithError("the item did not decode");
+      return;
+    }
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(state.iterations() * 256 * 1024);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ITEM_BYTES));
 }
-BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMicrosecond);
 
-void BM_LzmaDecodeLiblzma(benchmark::State& state) {
-  const std::vector<uint8_t>& in = item();
-  std::vector<uint8_t> out(256 * 1024);
+void lzmaDecodeLiblzma(benchmark::State& state, const std::vector<uint8_t>& in) {
+  std::vector<uint8_t> out(ITEM_BYTES);
   for (auto _ : state) {
     lzma_stream strm = LZMA_STREAM_INIT;
     if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) {
@@ -86,9 +128,20 @@ void BM_LzmaDecodeLiblzma(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * 256 * 1024);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ITEM_BYTES));
 }
+
+void BM_LzmaDecodeOurs(benchmark::State& state) { lzmaDecodeOurs(state, gameItem()); }
+BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_LzmaDecodeLiblzma(benchmark::State& state) { lzmaDecodeLiblzma(state, gameItem()); }
 BENCHMARK(BM_LzmaDecodeLiblzma)->Unit(benchmark::kMicrosecond);
+
+void BM_LzmaDecodeTextOurs(benchmark::State& state) { lzmaDecodeOurs(state, textItem()); }
+BENCHMARK(BM_LzmaDecodeTextOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_LzmaDecodeTextLiblzma(benchmark::State& state) { lzmaDecodeLiblzma(state, textItem()); }
+BENCHMARK(BM_LzmaDecodeTextLiblzma)->Unit(benchmark::kMicrosecond);
 
 // Fifty 24 x 24 modules of 8-bit indices with a transparent key entry, placed in one frame.
 ASpriteEx* fiftyModuleSprite() {
@@ -239,7 +292,8 @@ int main(int argc, char** argv) {
   return runBenchmarksWithRatios(
       argc, argv,
       {
-          {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 0.8},
+          {"LZMA item decode vs liblzma", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma", 1.0},
+          {"LZMA text item decode vs liblzma", "BM_LzmaDecodeTextOurs", "BM_LzmaDecodeTextLiblzma", 1.0},
           {"50-module frame: cached Images vs decode per paint", "BM_Frame50CachedImages", "BM_Frame50DecodePerPaint", 0.0},
           {"256x256 frame at 1.5, index image vs drawRGB", "BM_ScaledFrameFromIndexImage", "BM_ScaledFrameDrawRGB",
            0.0},

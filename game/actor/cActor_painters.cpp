@@ -3,14 +3,17 @@
 //
 // A painter projects its actor first, keeps the answer in m_visible and paints nothing more when it is
 // false; it draws through ActorDraw. Every painter also tells the test seam that it was called, so
-// that the world painter's choice and order can be followed. Of the painters only the shared frame
-// painters draw yet; the per-type painters come with their types.
+// that the world painter's choice and order can be followed. The painters of the items, enemies and
+// bosses come with their types; the others live in cActor_paint*.cpp by topic.
 #include "game/GameStatics.h"
 #include "game/actor/ActorDraw.h"
+#include "game/actor/ActorPaintSupport.h"
 #include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
+
+using actorpaint::actorSprite;
 
 namespace {
 
@@ -38,60 +41,35 @@ int32_t lookUp(const int32_t (&table)[N][2], int32_t module) {
   return -1;
 }
 
-void record(const char* painter, cActor* a, int32_t partList = 0, int32_t flag = 0) {
-  if (cActor::s_testPainterRecorder) cActor::s_testPainterRecorder(painter, a, partList, flag);
-}
-
-ASpriteEx* actorSprite(int32_t id) {
-  ObjectArray* sprites = gameStatics().cActor_sprites;
-  if (!sprites || id < 0 || id >= sprites->m_length) return nullptr;
-  return static_cast<ASpriteEx*>(sprites->data()[id]);
-}
-
 }  // namespace
 
-void cActor::paintItem(cActor* a, Graphics*) { record("paintItem", a); }
-void cActor::paintType8(cActor* a, Graphics*) { record("paintType8", a); }
-void cActor::paintType9(cActor* a, Graphics*) { record("paintType9", a); }
-void cActor::paintType11(cActor* a, Graphics*) { record("paintType11", a); }
-void cActor::paintType12(cActor* a, Graphics*) { record("paintType12", a); }
-void cActor::paintType13(cActor* a, Graphics*) { record("paintType13", a); }
-void cActor::paintType14(cActor* a, Graphics*) { record("paintType14", a); }
-void cActor::paintPlayerScaled(cActor* a, Graphics*) { record("paintPlayerScaled", a); }
-void cActor::paintPlayerForm24(cActor* a, Graphics*) { record("paintPlayerForm24", a); }
-void cActor::paintProjectile(cActor* a, Graphics*) { record("paintProjectile", a); }
-void cActor::paintEffect(cActor* a, Graphics*) { record("paintEffect", a); }
-void cActor::paintProjectedQuads(cActor* a, Graphics*) { record("paintProjectedQuads", a); }
-void cActor::paintProjectedLines(cActor* a, Graphics*) { record("paintProjectedLines", a); }
-void cActor::paintPolyline(cActor* a, Graphics*) { record("paintPolyline", a); }
-void cActor::paintStreaks(cActor* a, Graphics*) { record("paintStreaks", a); }
-void cActor::paintType102(cActor* a, Graphics*) { record("paintType102", a); }
-void cActor::paintType105(cActor* a, Graphics*) { record("paintType105", a); }
-void cActor::paintType106Group(cActor* a, Graphics*) { record("paintType106Group", a); }
-void cActor::paintType108(cActor* a, Graphics*) { record("paintType108", a); }
-void cActor::paintType109(cActor* a, Graphics*) { record("paintType109", a); }
-void cActor::paintType111(cActor* a, Graphics*) { record("paintType111", a); }
-void cActor::paintType112(cActor* a, Graphics*) { record("paintType112", a); }
-void cActor::paintType113(cActor* a, Graphics*) { record("paintType113", a); }
-void cActor::paintType116(cActor* a, Graphics*) { record("paintType116", a); }
-void cActor::paintType117(cActor* a, Graphics*) { record("paintType117", a); }
-void cActor::paintType118(cActor* a, Graphics*) { record("paintType118", a); }
-void cActor::paintType119(cActor* a, Graphics*) { record("paintType119", a); }
-void cActor::paintType124(cActor* a, Graphics*) { record("paintType124", a); }
-void cActor::paintType127(cActor* a, Graphics*) { record("paintType127", a); }
-void cActor::paintType128(cActor* a, Graphics*) { record("paintType128", a); }
-void cActor::paintType151(cActor* a, Graphics*) { record("paintType151", a); }
-void cActor::paintLiftable(cActor* a, Graphics*) { record("paintLiftable", a); }
-void cActor::paintType161(cActor* a, Graphics*) { record("paintType161", a); }
+void cActor::paintItem(cActor* a, Graphics*) { actorpaint::tellSeam("paintItem", a); }
+void cActor::paintType8(cActor* a, Graphics*) { actorpaint::tellSeam("paintType8", a); }
+void cActor::paintType12(cActor* a, Graphics*) { actorpaint::tellSeam("paintType12", a); }
+void cActor::paintType13(cActor* a, Graphics*) { actorpaint::tellSeam("paintType13", a); }
+void cActor::paintType102(cActor* a, Graphics*) { actorpaint::tellSeam("paintType102", a); }
+void cActor::paintType105(cActor* a, Graphics*) { actorpaint::tellSeam("paintType105", a); }
+void cActor::paintType106Group(cActor* a, Graphics*) { actorpaint::tellSeam("paintType106Group", a); }
+void cActor::paintType108(cActor* a, Graphics*) { actorpaint::tellSeam("paintType108", a); }
+void cActor::paintType109(cActor* a, Graphics*) { actorpaint::tellSeam("paintType109", a); }
+void cActor::paintType111(cActor* a, Graphics*) { actorpaint::tellSeam("paintType111", a); }
+void cActor::paintType112(cActor* a, Graphics*) { actorpaint::tellSeam("paintType112", a); }
+void cActor::paintType113(cActor* a, Graphics*) { actorpaint::tellSeam("paintType113", a); }
+void cActor::paintType116(cActor* a, Graphics*) { actorpaint::tellSeam("paintType116", a); }
+void cActor::paintType117(cActor* a, Graphics*) { actorpaint::tellSeam("paintType117", a); }
+void cActor::paintType118(cActor* a, Graphics*) { actorpaint::tellSeam("paintType118", a); }
+void cActor::paintType119(cActor* a, Graphics*) { actorpaint::tellSeam("paintType119", a); }
+void cActor::paintType124(cActor* a, Graphics*) { actorpaint::tellSeam("paintType124", a); }
+void cActor::paintType127(cActor* a, Graphics*) { actorpaint::tellSeam("paintType127", a); }
+void cActor::paintType128(cActor* a, Graphics*) { actorpaint::tellSeam("paintType128", a); }
+void cActor::paintType151(cActor* a, Graphics*) { actorpaint::tellSeam("paintType151", a); }
+void cActor::paintLiftable(cActor* a, Graphics*) { actorpaint::tellSeam("paintLiftable", a); }
+void cActor::paintType161(cActor* a, Graphics*) { actorpaint::tellSeam("paintType161", a); }
 
-void cActor::paintProjectedModel(cActor* a, Graphics*, int32_t partList, int32_t flag) {
-  record("paintProjectedModel", a, partList, flag);
-}
-
-void cActor::paintTargetCursor(cActor* a, Graphics*) { record("paintTargetCursor", a); }
+void cActor::paintTargetCursor(cActor* a, Graphics*) { actorpaint::tellSeam("paintTargetCursor", a); }
 
 void cActor::paintFrame(cActor* a, Graphics*) {
-  record("paintFrame", a);
+  actorpaint::tellSeam("paintFrame", a);
   if (!a) return;
   a->m_visible = a->project() ? 1 : 0;
   if (!a->m_visible) return;

@@ -33,17 +33,58 @@ std::vector<uint8_t> mixed(size_t n) {
   return v;
 }
 
+// Words in sentences: many short matches at all distances.
+std::vector<uint8_t> words(size_t n) {
+  static const char* const WORDS[] = {"gate", "of", "the", "north", "tower", "opens", "at", "dawn", "and", "dusk"};
+  std::mt19937 rng(5);
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    for (const char* c = WORDS[rng() % 10]; *c; ++c) v.push_back(static_cast<uint8_t>(*c));
+    v.push_back(rng() % 9 ? ' ' : '\n');
+  }
+  v.resize(n);
+  return v;
+}
+
+// Runs whose period is 1 to 11 bytes (copies that overlap the bytes they write, and ones just far
+// enough not to), a run to the very end.
+std::vector<uint8_t> runs(size_t n) {
+  std::mt19937 rng(7);
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    const size_t period = 1 + rng() % 11;
+    const size_t length = 20 + rng() % 300;
+    const size_t start = v.size();
+    for (size_t i = 0; i < period; ++i) v.push_back(static_cast<uint8_t>(rng()));
+    while (v.size() < start + length) v.push_back(v[v.size() - period]);
+  }
+  v.resize(n);
+  return v;
+}
+
+std::vector<uint8_t> noise(size_t n) {
+  std::mt19937 rng(9);
+  std::vector<uint8_t> v(n);
+  for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
+  return v;
+}
+
 TEST_F(LzmaTypedTest, RoundTrips) {
   struct Case {
     int lc, lp, pb;
     size_t size;
     bool endMarker;
+    std::vector<uint8_t> (*data)(size_t);
   };
-  const std::vector<Case> cases = {{3, 0, 2, 0, false},  {3, 0, 2, 1, false},     {3, 0, 2, 65536, false},
-                                   {3, 0, 2, 65536, true}, {0, 2, 0, 5000, false}, {4, 0, 4, 3000, true},
-                                   {1, 3, 1, 4096, false}, {0, 4, 4, 777, true}};  // liblzma writes lc + lp <= 4 only
+  // liblzma writes lc + lp <= 4 only.
+  const std::vector<Case> cases = {
+      {3, 0, 2, 0, false, mixed},      {3, 0, 2, 1, false, mixed},     {3, 0, 2, 65536, false, mixed},
+      {3, 0, 2, 65536, true, mixed},   {0, 2, 0, 5000, false, mixed},  {4, 0, 4, 3000, true, mixed},
+      {1, 3, 1, 4096, false, mixed},   {0, 4, 4, 777, true, mixed},    {3, 0, 2, 40000, false, words},
+      {0, 0, 0, 9000, true, words},    {3, 0, 2, 50000, false, runs},  {2, 2, 1, 3001, false, runs},
+      {3, 0, 2, 20000, false, noise},  {3, 0, 2, 300, false, runs}};
   for (const Case& c : cases) {
-    const std::vector<uint8_t> data = mixed(c.size);
+    const std::vector<uint8_t> data = c.data(c.size);
     const std::vector<uint8_t> item = datakit::lzmaItem(data, {c.lc, c.lp, c.pb, 1u << 16, c.endMarker});
     EXPECT_EQ(decode(item), data) << c.lc << c.lp << c.pb << " size " << c.size << " marker " << c.endMarker;
   }

@@ -52,6 +52,14 @@ void blitIndexed8(const BlitDescription& blit, const void* source, void* destina
 // is expanded into a per-thread row buffer first.
 void blitIndexed4(const BlitDescription& blit, const void* source, void* destination);
 
+// The instruction sets the row loops of the untransformed copies may use, narrowest first.
+enum class BlitInstructions : int32_t { Plain = 0, Sse2 = 1, Avx512 = 2 };
+// The widest the processor (and the build) has; the blitters use it unless limited.
+BlitInstructions blitInstructionsAvailable();
+// Limits the row loops to at most limit (for tests that compare them with each other); returns what
+// they use from now on.
+BlitInstructions limitBlitInstructions(BlitInstructions limit);
+
 // Bytes of one RGB565 destination pixel: the column step of an untransformed blit.
 constexpr int64_t BLIT_565_BYTES = 2;
 // The pixel of a text bitmap that blitARGBKeyed skips (the text background 0x1FF800 as 0x00RRGGBB).

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
@@ -107,22 +108,150 @@ bool PngDecoder::readInfo(uint32_t maxDimension, uint64_t maxPixels) {
 
 bool PngDecoder::prepareRows() {
   if (setjmp(png_jmpbuf(m_png))) return false;
-  // Palettes, low bit depths and tRNS to 8-bit RGB(A); grey to RGB; 16-bit channels to 8 bits.
-  png_set_expand(m_png);
-  png_set_gray_to_rgb(m_png);
-  png_set_strip_16(m_png);
+  // A plain palette file keeps its indices (low bit depths unpacked to a byte each), which become
+  // pixels through a table. Anything else goes to 8-bit RGB(A): palettes, low bit depths and tRNS
+  // expanded, grey to RGB, 16-bit channels to 8 bits. (An interlaced file's pixels not yet reached
+  // must convert from zero bytes, which as an index would be the first palette entry.)
+  m_indexed = png_get_color_type(m_png, m_info) == PNG_COLOR_TYPE_PALETTE &&
+              png_get_interlace_type(m_png, m_info) == PNG_INTERLACE_NONE;
+  if (m_indexed) {
+    png_set_packing(m_png);
+  } else {
+    png_set_expand(m_png);
+    png_set_gray_to_rgb(m_png);
+    png_set_strip_16(m_png);
+  }
   m_passes = png_set_interlace_handling(m_png);
   png_read_update_info(m_png, m_info);
   m_channels = png_get_channels(m_png, m_info);
-  return (m_channels == 3 || m_channels == 4) && png_get_bit_depth(m_png, m_info) == 8 &&
+  const bool channels = m_indexed ? m_channels == 1 : m_channels == 3 || m_channels == 4;
+  return channels && png_get_bit_depth(m_png, m_info) == 8 &&
          png_get_rowbytes(m_png, m_info) >= size_t{m_width} * static_cast<size_t>(m_channels);
 }
 
-bool PngDecoder::allocateRows() {
-  m_rows = static_cast<uint8_t**>(std::calloc(m_height, sizeof(uint8_t*)));
-  m_rowDelivered = static_cast<uint8_t*>(std::calloc(m_height, 1));
+// ---- conversion ----
+
+namespace {
+
+// The pixel rules. Four-channel rows are read as 32-bit words, R in the low byte.
+static_assert(std::endian::native == std::endian::little, "RGBA words are read with R in the low byte");
+
+inline uint32_t wordAt(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+inline uint16_t wordTo565(uint32_t w) {
+  return static_cast<uint16_t>(((w & 0xF8) << 8) | ((w >> 5) & 0x07E0) | ((w >> 19) & 0x001F));
+}
+
+enum class RowFormat { Rgb565, Rgb4444, Rgba565, RgbaKeyed565, Rgba4444, Indexed };
+
+// One row of what libpng delivered into 16-bit pixels: one plain loop per format, so that nothing is
+// decided per pixel and the compiler vectorises them (the three-byte pixels only with SSSE3 or
+// better, hence the AVX2 copies below).
+template <RowFormat FORMAT>
+[[gnu::always_inline]] inline void convertRow(const uint8_t* source, uint16_t* out, uint32_t width,
+                                              const uint16_t* table) {
+  for (size_t x = 0; x < width; ++x) {
+    if constexpr (FORMAT == RowFormat::Rgb565) {
+      const uint8_t* p = source + 3 * x;
+      out[x] = static_cast<uint16_t>(((p[0] & 0xF8u) << 8) | ((p[1] & 0xFCu) << 3) | (p[2] >> 3));
+    } else if constexpr (FORMAT == RowFormat::Rgb4444) {
+      const uint8_t* p = source + 3 * x;
+      out[x] = static_cast<uint16_t>(0xF000u | ((p[0] & 0xF0u) << 4) | (p[1] & 0xF0u) | (p[2] >> 4));
+    } else if constexpr (FORMAT == RowFormat::Rgba565) {
+      out[x] = wordTo565(wordAt(source + 4 * x));
+    } else if constexpr (FORMAT == RowFormat::RgbaKeyed565) {
+      // A tRNS image: alpha 0 is the key colour, anything else its colour.
+      const uint32_t w = wordAt(source + 4 * x);
+      out[x] = w < 0x01000000u ? KEY_COLOUR_565 : wordTo565(w);
+    } else if constexpr (FORMAT == RowFormat::Rgba4444) {
+      const uint32_t w = wordAt(source + 4 * x);
+      out[x] = static_cast<uint16_t>(((w >> 16) & 0xF000) | ((w << 4) & 0x0F00) | ((w >> 8) & 0x00F0) |
+                                     ((w >> 20) & 0x000F));
+    } else {
+      out[x] = table[source[x]];
+    }
+  }
+}
+
+template <RowFormat FORMAT>
+void convertPlain(const uint8_t* source, uint16_t* out, uint32_t width, const uint16_t* table) {
+  convertRow<FORMAT>(source, out, width, table);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+template <RowFormat FORMAT>
+__attribute__((target("avx2"))) void convertAvx2(const uint8_t* source, uint16_t* out, uint32_t width,
+                                                 const uint16_t* table) {
+  convertRow<FORMAT>(source, out, width, table);
+}
+
+bool hasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+template <RowFormat FORMAT>
+PngDecoder::RowConverter converter() {
+  return hasAvx2() ? convertAvx2<FORMAT> : convertPlain<FORMAT>;
+}
+#else
+template <RowFormat FORMAT>
+PngDecoder::RowConverter converter() {
+  return convertPlain<FORMAT>;
+}
+#endif
+
+}  // namespace
+
+// The palette as pixels, by the rules the expanded rows follow: with a tRNS chunk an entry whose alpha
+// is 0 is the key colour and any other entry its colour (entries past the tRNS list are opaque);
+// without one, RGB565 or opaque ARGB4444. libpng's expansion reads indices past the palette as black,
+// and so does the table.
+void PngDecoder::fillPaletteTable(bool argb4444) {
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(m_png, m_info, &palette, &entries) == 0) entries = 0;
+  png_bytep alphas = nullptr;
+  int alphaEntries = 0;
+  const bool keyed = png_get_tRNS(m_png, m_info, &alphas, &alphaEntries, nullptr) != 0 && alphas;
+  if (!keyed) alphaEntries = 0;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t rgb = i < entries ? uint32_t{palette[i].red} << 16 | uint32_t{palette[i].green} << 8 | palette[i].blue
+                                     : 0;
+    const uint32_t alpha = i < alphaEntries ? alphas[i] : 0xFF;
+    uint16_t pixel;
+    if (keyed)
+      pixel = alpha == 0 ? KEY_COLOUR_565 : g_RGB888To565(rgb);
+    else
+      pixel = argb4444 ? g_ARGB8888To4444(0xFF000000u | rgb) : g_RGB888To565(rgb);
+    m_paletteTable[i] = pixel;
+  }
+}
+
+PngDecoder::RowConverter PngDecoder::rowConverter(bool argb4444) {
+  if (m_indexed) {
+    fillPaletteTable(argb4444);
+    return converter<RowFormat::Indexed>();
+  }
+  if (m_channels == 3) return argb4444 ? converter<RowFormat::Rgb4444>() : converter<RowFormat::Rgb565>();
+  if (png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0) return converter<RowFormat::RgbaKeyed565>();
+  return argb4444 ? converter<RowFormat::Rgba4444>() : converter<RowFormat::Rgba565>();
+}
+
+// ---- rows ----
+
+bool PngDecoder::allocateRows(uint32_t count) {
+  m_rows = static_cast<uint8_t**>(std::calloc(count, sizeof(uint8_t*)));
+  m_rowDelivered = static_cast<uint8_t*>(std::calloc(count, 1));
   if (!m_rows || !m_rowDelivered) return false;
-  m_rowCount = m_height;
+  m_rowCount = count;
   // Zeroed: the passes of an interlaced file fill a row a few pixels at a time.
   for (uint32_t y = 0; y < m_rowCount; ++y) {
     m_rows[y] = static_cast<uint8_t*>(std::calloc(1, png_get_rowbytes(m_png, m_info)));
@@ -131,40 +260,40 @@ bool PngDecoder::allocateRows() {
   return true;
 }
 
-bool PngDecoder::readRows() {
+bool PngDecoder::readRows(uint16_t* destination, size_t stridePixels, RowConverter convert) {
   if (setjmp(png_jmpbuf(m_png))) return false;
-  readPasses();
+  if (m_passes == 1)
+    readAndConvert(destination, stridePixels, convert);
+  else
+    readPasses();
   return true;
 }
 
-// Row by row (not png_read_image) so that the rows delivered before an error are known.
+// A plain file: each row is converted as soon as libpng has delivered it, from the one row buffer
+// while that is still in the cache; a row cut short by an error is not converted.
+void PngDecoder::readAndConvert(uint16_t* destination, size_t stridePixels, RowConverter convert) {
+  uint8_t* row = m_rows[0];
+  for (uint32_t y = 0; y < m_height; ++y) {
+    png_read_row(m_png, row, nullptr);
+    convert(row, destination + y * stridePixels, m_width, m_paletteTable);
+  }
+}
+
+// An interlaced file pass by pass, row by row (not png_read_image) so that the rows delivered before an
+// error are known.
 void PngDecoder::readPasses() {
-  const bool interlaced = png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
   for (int pass = 0; pass < m_passes; ++pass) {
-    const bool passHasPixels = !interlaced || PNG_PASS_COLS(m_width, pass) != 0;
+    const bool passHasPixels = PNG_PASS_COLS(m_width, pass) != 0;
     for (uint32_t y = 0; y < m_height; ++y) {
       png_read_row(m_png, m_rows[y], nullptr);
-      if (passHasPixels && (!interlaced || PNG_ROW_IN_INTERLACE_PASS(y, pass))) m_rowDelivered[y] = 1;
+      if (passHasPixels && PNG_ROW_IN_INTERLACE_PASS(y, pass)) m_rowDelivered[y] = 1;
     }
   }
 }
 
-void PngDecoder::convertRows(uint16_t* destination, size_t stridePixels, bool argb4444) const {
-  const bool keyed = m_channels == 4 && png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
-  const size_t channels = static_cast<size_t>(m_channels);
-  for (uint32_t y = 0; y < m_height; ++y) {
-    if (!m_rowDelivered[y]) continue;
-    const uint8_t* source = m_rows[y];
-    uint16_t* out = destination + y * stridePixels;
-    for (uint32_t x = 0; x < m_width; ++x, source += channels) {
-      const uint32_t alpha = channels == 4 ? source[3] : 0xFF;
-      const uint32_t argb = alpha << 24 | uint32_t{source[0]} << 16 | uint32_t{source[1]} << 8 | source[2];
-      if (keyed)
-        out[x] = alpha == 0 ? KEY_COLOUR_565 : g_RGB888To565(argb);
-      else
-        out[x] = argb4444 ? g_ARGB8888To4444(argb) : g_RGB888To565(argb);
-    }
-  }
+void PngDecoder::convertDeliveredRows(uint16_t* destination, size_t stridePixels, RowConverter convert) const {
+  for (uint32_t y = 0; y < m_height; ++y)
+    if (m_rowDelivered[y]) convert(m_rows[y], destination + y * stridePixels, m_width, m_paletteTable);
 }
 
 void PngDecoder::freeRows() {
@@ -179,11 +308,13 @@ void PngDecoder::freeRows() {
 bool PngDecoder::decode(uint16_t* destination, size_t stridePixels, bool argb4444) {
   if (m_stage != Stage::InfoRead || !destination || stridePixels < m_width) return false;
   m_stage = Stage::Finished;
-  bool read = prepareRows() && allocateRows();
+  // A plain file needs one row buffer; an interlaced one keeps every row until its last pass.
+  bool read = prepareRows() && allocateRows(m_passes == 1 ? 1 : m_height);
   if (read) {
+    const RowConverter convert = rowConverter(argb4444);
     // A read error keeps the rows delivered before it.
-    read = readRows();
-    convertRows(destination, stridePixels, argb4444);
+    read = readRows(destination, stridePixels, convert);
+    if (m_passes != 1) convertDeliveredRows(destination, stridePixels, convert);
   }
   freeRows();
   return read;

@@ -51,7 +51,8 @@ class PngDecoder {
 
   // After readInfo: decodes every row (palettes, low bit depths, grey and 16-bit channels brought to
   // 8-bit RGB or RGBA; interlaced data handled) and converts it into destination, row y starting at
-  // destination + y x stridePixels. With a tRNS chunk, alpha 0 becomes the key colour 0xF81F and other
+  // destination + y x stridePixels. Rows of a plain file are converted one by one as libpng delivers
+  // them, a plain palette file's indices through a table of the pixels its expansion would give. With a tRNS chunk, alpha 0 becomes the key colour 0xF81F and other
   // pixels RGB565; otherwise ARGB4444 when argb4444 is set, else RGB565. False on a libpng error (data
   // cut short or corrupt): the rows libpng delivered before it are converted all the same and the
   // other rows of destination are left as they were. In an interlaced file a row counts as delivered
@@ -67,6 +68,10 @@ class PngDecoder {
   // Always 1.
   static int32_t readPngHeader(const uint8_t* data, size_t length, PngHeader* header);
 
+  // One row as libpng delivers it (8-bit RGB, RGBA or palette indices) into 16-bit pixels; indices
+  // through the table.
+  using RowConverter = void (*)(const uint8_t* source, uint16_t* out, uint32_t width, const uint16_t* table);
+
  private:
   struct Cursor {
     const uint8_t* m_data = nullptr;
@@ -79,17 +84,20 @@ class PngDecoder {
   static void* pngMalloc(png_struct_def* png, size_t size);
   static void pngFree(png_struct_def* png, void* block);
   bool prepareRows();
-  bool allocateRows();
-  bool readRows();
+  void fillPaletteTable(bool argb4444);
+  RowConverter rowConverter(bool argb4444);
+  bool allocateRows(uint32_t count);
+  bool readRows(uint16_t* destination, size_t stridePixels, RowConverter convert);
+  void readAndConvert(uint16_t* destination, size_t stridePixels, RowConverter convert);
   void readPasses();
-  void convertRows(uint16_t* destination, size_t stridePixels, bool argb4444) const;
+  void convertDeliveredRows(uint16_t* destination, size_t stridePixels, RowConverter convert) const;
   void freeRows();
 
   Cursor m_cursor;
   png_struct_def* m_png = nullptr;
   png_info_def* m_info = nullptr;
-  uint8_t** m_rows = nullptr;
-  uint8_t* m_rowDelivered = nullptr;  // per row: libpng wrote into it
+  uint8_t** m_rows = nullptr;  // one row buffer, or every row of an interlaced file
+  uint8_t* m_rowDelivered = nullptr;  // interlaced files: per row, libpng wrote into it
   uint32_t m_rowCount = 0;
   size_t m_libpngBytes = 0;
   size_t m_libpngPeak = 0;
@@ -98,5 +106,7 @@ class PngDecoder {
   int m_channels = 0;
   int m_passes = 1;
   bool m_hasAlphaChannel = false;
+  bool m_indexed = false;  // rows of palette indices, converted through m_paletteTable
+  uint16_t m_paletteTable[256] = {};
   Stage m_stage = Stage::Fresh;
 };

@@ -1,6 +1,6 @@
 // The shared frame painters through the drawing road: an actor's frame at its projected place and
 // scale, the player's overlay pieces by module, and a spark painted by the world painter.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
 #include <string>
@@ -12,14 +12,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ActorPaintTest : public ActorCoreTest {
+class ActorPaintTest : public ActorPaintFixture {
  protected:
-  void SetUp() override {
-    ActorCoreTest::SetUp();
-    viewFromOrigin();
-    m_g = canvas(800, 480);
-    statics().cGame_graphics = m_g;
-  }
   // A spark of sprite `sprite` (animation 0, frame 0) 100 units ahead, 10 across: screen (445, 180),
   // scale 1152.
   static cActor* spark(int32_t sprite) {
@@ -71,7 +65,6 @@ class ActorPaintTest : public ActorCoreTest {
     return p;
   }
 
-  javax_microedition_lcdui_Graphics* m_g = nullptr;
 };
 
 TEST_F(ActorPaintTest, FrameAtTheProjectedPlaceAndScale) {

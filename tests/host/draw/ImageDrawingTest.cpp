@@ -3,6 +3,7 @@
 #include "tests/host/support/DrawingTestSupport.h"
 
 #include <climits>
+#include <random>
 
 namespace {
 
@@ -199,6 +200,102 @@ TEST_F(ImageDrawingTest, SourcePixelTypes) {
   Graphics::drawImage(g, indexed, 0, 0, 0);
   EXPECT_TRUE(m_log.contains("m_pixelType"));
   EXPECT_EQ(letters(g->m_target), (Picture{"..", ".."}));
+}
+
+// The untransformed opaque and key-colour copies, with every row loop the processor can run, give
+// the plain loop's pixels: odd widths, every alignment of source and destination, regions cut by
+// clips on either side, and a full-width image whose rows follow each other on both sides.
+TEST_F(ImageDrawingTest, RowCopiesGiveThePlainLoopsPixels) {
+  constexpr int CANVAS_WIDTH = 100;
+  constexpr int CANVAS_HEIGHT = 4;
+  Graphics* g = canvas(CANVAS_WIDTH, CANVAS_HEIGHT);
+  Image* target = g->m_target;
+  std::mt19937 rng(17);
+  // Random pixels; in a keyed image a third of them the key.
+  auto randomImage = [&](int width, int height, int32_t type) {
+    Image* image = newDefault<Image>(ID_javax_microedition_lcdui_Image);
+    image->initWithSurface(width, height, type, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        setPixel(image, x, y, type == PIXEL_RGB565_KEYED && rng() % 3 == 0 ? KEY_COLOUR_565 : static_cast<uint16_t>(rng()));
+    return image;
+  };
+  struct Clip {
+    int x, width;
+  };
+  const Clip clips[] = {{0, CANVAS_WIDTH}, {4, 29}, {19, 3}};  // whole canvas, both sides cut, a narrow window
+  const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 71, CANVAS_WIDTH};
+  const int sourceXs[] = {0, 1, 3};
+  const int destinationXs[] = {0, 1, 5, 13};
+  std::vector<uint16_t> below(CANVAS_WIDTH * CANVAS_HEIGHT);
+  const BlitInstructions widest = blitInstructionsAvailable();
+  for (int level = 0; level <= static_cast<int>(widest); ++level) {
+    const BlitInstructions used = limitBlitInstructions(static_cast<BlitInstructions>(level));
+    ASSERT_EQ(static_cast<int>(used), level);
+    for (int32_t type : {PIXEL_RGB565, PIXEL_RGB565_KEYED})
+      for (int width : widths) {
+        Image* source = randomImage(width + 3, 3, type);
+        for (int sourceX : sourceXs)
+          for (int destinationX : destinationXs)
+            for (const Clip& clip : clips) {
+              if (width == CANVAS_WIDTH && (sourceX != 0 || destinationX != 0)) continue;
+              for (int y = 0; y < CANVAS_HEIGHT; ++y)
+                for (int x = 0; x < CANVAS_WIDTH; ++x) {
+                  below[y * CANVAS_WIDTH + x] = static_cast<uint16_t>(rng());
+                  setPixel(target, x, y, below[y * CANVAS_WIDTH + x]);
+                }
+              Graphics::setClip(g, clip.x, 0, clip.width, CANVAS_HEIGHT);
+              // Three rows from the source's row 0 onto the canvas's rows 1-3.
+              Graphics::drawRegion(g, source, sourceX, 0, width, 3, Graphics::TRANS_NONE, destinationX, 1, 0);
+              int wrong = 0;
+              for (int y = 0; y < CANVAS_HEIGHT; ++y)
+                for (int x = 0; x < CANVAS_WIDTH; ++x) {
+                  uint16_t want = below[y * CANVAS_WIDTH + x];
+                  const bool inside = y >= 1 && x >= destinationX && x < destinationX + width && x >= clip.x &&
+                                      x < clip.x + clip.width;
+                  if (inside) {
+                    const uint16_t s = pixel(source, sourceX + x - destinationX, y - 1);
+                    if (type == PIXEL_RGB565 || s != KEY_COLOUR_565) want = s;
+                  }
+                  if (pixel(target, x, y) != want) ++wrong;
+                }
+              EXPECT_EQ(wrong, 0) << "instructions " << level << " type " << type << " width " << width << " from x "
+                                  << sourceX << " to x " << destinationX << " clip " << clip.x << "+" << clip.width;
+            }
+      }
+  }
+  limitBlitInstructions(widest);
+}
+
+// An image drawn onto itself is copied row by row, each row as a block (opaque) or left to right
+// (key colour), even where its rows follow each other without a gap.
+TEST_F(ImageDrawingTest, AnImageDrawnOntoItselfIsCopiedRowByRow) {
+  Graphics* g = canvas(4, 3);
+  Image* image = g->m_target;
+  const Picture start = {"abcd", "efgh", "ijkl"};
+  auto paint = [&](int32_t type) {
+    image->m_pixelType = PIXEL_RGB565;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) setPixel(image, x, y, letterPixel(start[static_cast<size_t>(y)][static_cast<size_t>(x)]));
+    image->m_pixelType = type;
+  };
+  // One row down: each row copies the row above as it is by then.
+  paint(PIXEL_RGB565);
+  Graphics::drawImage(g, image, 0, 1, 0);
+  EXPECT_EQ(letters(image), (Picture{"abcd", "abcd", "abcd"}));
+  // One pixel right: a block move per row.
+  paint(PIXEL_RGB565);
+  Graphics::drawImage(g, image, 1, 0, 0);
+  EXPECT_EQ(letters(image), (Picture{"aabc", "eefg", "iijk"}));
+  // The key-colour copy goes left to right, reading what it wrote.
+  for (const BlitInstructions instructions : {BlitInstructions::Plain, blitInstructionsAvailable()}) {
+    limitBlitInstructions(instructions);
+    paint(PIXEL_RGB565_KEYED);
+    Graphics::drawImage(g, image, 1, 0, 0);
+    image->m_pixelType = PIXEL_RGB565;
+    EXPECT_EQ(letters(image), (Picture{"aaaa", "eeee", "iiii"})) << static_cast<int>(instructions);
+  }
+  limitBlitInstructions(blitInstructionsAvailable());
 }
 
 TEST_F(ImageDrawingTest, BadRegionsAreLoggedAndNotDrawn) {

@@ -2,6 +2,10 @@
 #include "runtime/host/draw/PngDecoder.h"
 #include "tests/host/support/DrawingTestSupport.h"
 
+#include <png.h>
+
+#include <csetjmp>
+
 class PngTest : public DrawingTest {
  protected:
   Image* decode(const std::string& name) {
@@ -32,6 +36,54 @@ std::vector<uint8_t> withChunkAfterHeader(std::vector<uint8_t> png, const char* 
   for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
   png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());
   return png;
+}
+
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// A palette PNG of one index per byte in rows (libpng packs them to the depth), plain or interlaced.
+// Indices past the palette are written as they are.
+struct PalettePicture {
+  int width, height, depth;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;  // the tRNS list; none when empty
+  std::vector<uint8_t> indices;
+};
+
+bool writePalettePng(const PalettePicture& picture, bool interlaced, std::vector<uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
+  std::vector<uint8_t> indices = picture.indices;
+  for (int y = 0; y < picture.height; ++y) rows[static_cast<size_t>(y)] = indices.data() + y * picture.width;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendBytes, nullptr);
+  png_set_check_for_invalid_index(png, 0);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+               picture.depth, PNG_COLOR_TYPE_PALETTE, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+  if (!picture.alphas.empty())
+    png_set_tRNS(png, info, picture.alphas.data(), static_cast<int>(picture.alphas.size()), nullptr);
+  png_write_info(png, info);
+  png_set_packing(png);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+std::vector<uint16_t> decodeToPixels(const std::vector<uint8_t>& bytes, int width, int height, bool argb4444) {
+  PngDecoder decoder(bytes.data(), bytes.size());
+  std::vector<uint16_t> pixels(static_cast<size_t>(width * height), 0x1111);
+  if (!decoder.readInfo(Image::MAX_DIMENSION, Image::MAX_PIXELS) || !decoder.decode(pixels.data(), width, argb4444))
+    return {};
+  return pixels;
 }
 
 struct Probe {
@@ -217,5 +269,46 @@ TEST_F(PngTest, AChunkClaimingGigabytesCostsLibpngNoMoreThanItsUsualBlocks) {
     EXPECT_TRUE(decoder.decode(pixels.data(), 4, false)) << type;
     EXPECT_EQ(pixels[1], 0xF800) << type;  // red
     EXPECT_LE(decoder.libpngPeakBytes(), usual + 64 * 1024) << type;
+  }
+}
+
+// A plain palette file is read as indices and converted through a table, an interlaced one through
+// libpng's expansion to RGB(A): both give the same pixels at every depth, with and without tRNS (fully
+// transparent, translucent and unlisted entries), for indices past the palette, into either format.
+TEST_F(PngTest, PaletteIndicesGiveThePixelsOfTheExpandedPalette) {
+  const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 255}, {18, 52, 86}};
+  struct Case {
+    int depth;
+    size_t entries;                // of the palette above
+    std::vector<png_byte> alphas;  // tRNS
+  };
+  const Case cases[] = {
+      {1, 2, {}}, {2, 3, {}}, {2, 4, {0, 128}}, {4, 5, {255, 0, 7}}, {8, 5, {}}, {8, 5, {0, 0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    PalettePicture picture{13, 5, c.depth, std::vector<png_color>(palette.begin(), palette.begin() + static_cast<long>(c.entries)),
+                           c.alphas, {}};
+    // Every index the depth can hold, so some lie past the palette.
+    for (int i = 0; i < picture.width * picture.height; ++i)
+      picture.indices.push_back(static_cast<uint8_t>((i * 7 + i / 13) % (1 << c.depth)));
+    std::vector<uint8_t> plain;
+    std::vector<uint8_t> interlaced;
+    ASSERT_TRUE(writePalettePng(picture, false, plain));
+    ASSERT_TRUE(writePalettePng(picture, true, interlaced));
+    for (bool argb4444 : {false, true}) {
+      const std::vector<uint16_t> fromIndices = decodeToPixels(plain, picture.width, picture.height, argb4444);
+      const std::vector<uint16_t> expanded = decodeToPixels(interlaced, picture.width, picture.height, argb4444);
+      ASSERT_EQ(fromIndices.size(), size_t{13 * 5}) << c.depth;
+      EXPECT_EQ(fromIndices, expanded) << "depth " << c.depth << " entries " << c.entries << " alphas "
+                                       << c.alphas.size() << " argb4444 " << argb4444;
+      for (size_t i = 0; i < fromIndices.size(); ++i) {
+        const uint8_t index = picture.indices[i];
+        if (index >= c.entries && (index >= c.alphas.size() || c.alphas[index] != 0)) {
+          EXPECT_EQ(fromIndices[i], c.alphas.empty() && argb4444 ? 0xF000 : 0) << "index " << int{index};
+        }
+        if (index < c.alphas.size() && c.alphas[index] == 0) {
+          EXPECT_EQ(fromIndices[i], KEY_COLOUR_565) << "index " << int{index};
+        }
+      }
+    }
   }
 }

@@ -35,7 +35,6 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     GameStatics& s = statics();
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
-    cActor::s_testDistance = 0;
   }
 
   // Builds the level; objects follow the player start, so the first of them is object 1.

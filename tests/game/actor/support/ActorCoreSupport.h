@@ -57,6 +57,11 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
     return false;
   }
   static ShortArray* params(const std::vector<int32_t>& values) { return worldtest::shortArray(values); }
+  static IntArray* intArray(const std::vector<int32_t>& values) {
+    IntArray* a = newArray<IntArray>(static_cast<int64_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) a->data()[i] = values[i];
+    return a;
+  }
   static std::vector<int32_t> ints(IntArray* a) {
     return a ? std::vector<int32_t>(a->data(), a->data() + a->m_length) : std::vector<int32_t>{};
   }
