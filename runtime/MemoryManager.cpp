@@ -266,19 +266,29 @@ HOT_PATH void MemoryManager::freeBlock(uint8_t* block) {
 
 void* MemoryManager::alloc(size_t n) {
   const size_t need = requestSize(n);
+  if (need <= m_size) {
+    m_lock.lock();
+    if (uint8_t* block = findBestFit(need)) {
+      void* payload = takeBlock(block, need);
+      m_lock.unlock();
+      return payload;
+    }
+    m_lock.unlock();
+  }
+  return allocWithoutRoom(need);
+}
+
+// When the search found nothing: a collection, then for a movable heap defragmentation. Out of line,
+// so that the common path keeps to few registers.
+void* MemoryManager::allocWithoutRoom(size_t need) {
   if (need > m_size) {  // can never fit: no collection would help
     logExhausted(need);
     return nullptr;
   }
+  // The collection frees blocks of both heaps, so it must not find this lock held.
+  if (m_collector != nullptr) m_collector->forcedCollection();
   m_lock.lock();
   uint8_t* block = findBestFit(need);
-  if (block == nullptr && m_collector != nullptr) {
-    // The collection frees blocks of both heaps, so it must not find this lock held.
-    m_lock.unlock();
-    m_collector->forcedCollection();
-    m_lock.lock();
-    block = findBestFit(need);
-  }
   if (block == nullptr && m_movable) {
     if (m_used + need >= m_size) {
       logExhausted(need);
@@ -323,14 +333,18 @@ int MemoryManager::free(void* payload) {
   if (!contains(payload)) return 0;
   m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
-  if (block == nullptr) {
-    // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
-    g_DebugLog("MemoryManager::free: 0x%llx is not an allocated block", addressOf(payload));
-  } else {
+  if (block != nullptr) {
     freeBlock(block);
+  } else {
+    // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
+    logNotAllocated(payload);
   }
   m_lock.unlock();
   return 1;
+}
+
+void MemoryManager::logNotAllocated(const void* payload) const {
+  g_DebugLog("MemoryManager::free: 0x%llx is not an allocated block", addressOf(payload));
 }
 
 MemoryManager::Counters MemoryManager::counters() const {

@@ -143,7 +143,9 @@ class MemoryManager {
   uint8_t* defragmentLocked(size_t need);
   uint8_t* defragmentPairs(size_t need);
   uint8_t* defragmentTail(size_t need);
-  void logExhausted(size_t need) const;
+  [[gnu::noinline]] void* allocWithoutRoom(size_t need);
+  [[gnu::cold]] void logExhausted(size_t need) const;
+  [[gnu::cold]] void logNotAllocated(const void* payload) const;
   size_t bitIndex(const uint8_t* block) const { return static_cast<size_t>(block - m_base) / WORD; }
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
