@@ -300,7 +300,7 @@ void* MemoryManager::allocWithoutRoom(size_t need) {
       m_lock.unlock();
       void* payload = nullptr;
       m_collector->runStopped([&] {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<HeapLock> hold(m_lock);
         uint8_t* found = findBestFit(need);  // another thread may have freed in between
         if (found == nullptr) found = defragmentLocked(need);
         if (found != nullptr) payload = takeBlock(found, need);
@@ -348,7 +348,7 @@ void MemoryManager::logNotAllocated(const void* payload) const {
 }
 
 MemoryManager::Counters MemoryManager::counters() const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   return {m_used, m_peak, m_allocations, m_allocatedBytes};
 }
 
@@ -358,7 +358,7 @@ bool MemoryManager::contains(const void* address) const {
 }
 
 size_t MemoryManager::blockSize(const void* payload) const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   uint8_t* block = allocatedBlockOf(payload);
   return block != nullptr ? allocatedSize(block) - m_headerSize : 0;
 }
@@ -422,7 +422,7 @@ void MemoryManager::moveBlock(uint8_t* block, uint8_t* freeBlock) {
 }
 
 uint8_t* MemoryManager::defragment(size_t need) {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   return defragmentLocked(need);
 }
 

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "runtime/BlockStartSet.h"
+#include "runtime/HeapLock.h"
 #include "runtime/SizeIndex.h"
 
 #include <cstddef>
@@ -166,7 +167,7 @@ class MemoryManager {
   size_t m_keptEnd = 0;  // a free block's bytes [0, m_keptEnd) stay readable
   size_t m_minBlock = 0;
   // Not recursive: no operation calls another public one while it holds the lock.
-  mutable std::mutex m_lock;
+  mutable HeapLock m_lock;
   HeapCollector* m_collector = nullptr;
   // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize
   // tell a payload from a stale or interior pointer without walking the heap.
