@@ -1,5 +1,6 @@
 // The object heap against glibc on the same request sequences; the ratios close the run.
 #include "bench/RatioReporter.h"
+#include "runtime/HeapLock.h"
 #include "runtime/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -94,10 +95,22 @@ void lifoBurst(benchmark::State& state) {
   for (void* p : live) allocator.release(p);
 }
 
+// The heap's lock alone, taken and released as each alloc and each free takes it: the part of their
+// time that no change to the search or the bookkeeping can remove.
+void lockAlone(benchmark::State& state) {
+  HeapLock lock;
+  for (auto _ : state) {
+    lock.lock();
+    benchmark::ClobberMemory();
+    lock.unlock();
+  }
+}
+
 BENCHMARK(randomFree<HeapAllocator>)->Name("RandomFree/MemoryManager");
 BENCHMARK(randomFree<SystemAllocator>)->Name("RandomFree/malloc");
 BENCHMARK(lifoBurst<HeapAllocator>)->Name("LifoBurst/MemoryManager");
 BENCHMARK(lifoBurst<SystemAllocator>)->Name("LifoBurst/malloc");
+BENCHMARK(lockAlone)->Name("HeapLock/LockUnlock");
 
 }  // namespace
 
