@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <random>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,8 +97,8 @@ void lifoBurst(benchmark::State& state) {
   for (void* p : live) allocator.release(p);
 }
 
-// The heap's lock alone, taken and released as each alloc and each free takes it: the part of their
-// time that no change to the search or the bookkeeping can remove.
+// The heap's lock alone, taken and released as each alloc and each free takes it: with --threaded,
+// the part of their time in the game that no change to the search or the bookkeeping can remove.
 void lockAlone(benchmark::State& state) {
   HeapLock lock;
   for (auto _ : state) {
@@ -115,6 +117,14 @@ BENCHMARK(lockAlone)->Name("HeapLock/LockUnlock");
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --threaded: a thread has run before the figures, as in the game. Until then the process has one
+  // thread, and both the C library and the heap take their locks without atomic operations.
+  if (argc > 1 && std::string_view(argv[1]) == "--threaded") {
+    std::thread([] {}).join();
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   return runBenchmarksWithRatios(argc, argv,
                                  {
                                      {"random free: object heap vs glibc malloc", "RandomFree/MemoryManager",

@@ -6,9 +6,23 @@
 
 #include <atomic>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define HEAP_LOCK_SINGLE_THREADED() (__libc_single_threaded != 0)
+#else
+#define HEAP_LOCK_SINGLE_THREADED() false
+#endif
+
 class HeapLock {
  public:
   void lock() {
+    // While the process has one thread there is no one to exclude: the lock is taken by a plain
+    // store, as the C library takes its own locks then. The flag turns false before a second thread
+    // starts, and a thread is never started under this lock.
+    if (HEAP_LOCK_SINGLE_THREADED()) {
+      m_held.store(true, std::memory_order_relaxed);
+      return;
+    }
     if (!m_held.exchange(true, std::memory_order_acquire)) return;
     lockContended();
   }
