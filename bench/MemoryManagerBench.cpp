@@ -1,11 +1,14 @@
 // The object heap against glibc on the same request sequences; the ratios close the run.
 #include "bench/RatioReporter.h"
+#include "runtime/HeapLock.h"
 #include "runtime/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <random>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,14 +97,34 @@ void lifoBurst(benchmark::State& state) {
   for (void* p : live) allocator.release(p);
 }
 
+// The heap's lock alone, taken and released as each alloc and each free takes it: with --threaded,
+// the part of their time in the game that no change to the search or the bookkeeping can remove.
+void lockAlone(benchmark::State& state) {
+  HeapLock lock;
+  for (auto _ : state) {
+    lock.lock();
+    benchmark::ClobberMemory();
+    lock.unlock();
+  }
+}
+
 BENCHMARK(randomFree<HeapAllocator>)->Name("RandomFree/MemoryManager");
 BENCHMARK(randomFree<SystemAllocator>)->Name("RandomFree/malloc");
 BENCHMARK(lifoBurst<HeapAllocator>)->Name("LifoBurst/MemoryManager");
 BENCHMARK(lifoBurst<SystemAllocator>)->Name("LifoBurst/malloc");
+BENCHMARK(lockAlone)->Name("HeapLock/LockUnlock");
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --threaded: a thread has run before the figures, as in the game. Until then the process has one
+  // thread, and both the C library and the heap take their locks without atomic operations.
+  if (argc > 1 && std::string_view(argv[1]) == "--threaded") {
+    std::thread([] {}).join();
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   return runBenchmarksWithRatios(argc, argv,
                                  {
                                      {"random free: object heap vs glibc malloc", "RandomFree/MemoryManager",

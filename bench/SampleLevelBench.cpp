@@ -89,13 +89,15 @@ void BM_PaintWorldSampleLevelFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_PaintWorldSampleLevelFirstFrame)->Unit(benchmark::kMicrosecond);
 
 using Clock = std::chrono::steady_clock;
-Clock::time_point g_tickBegan, g_tickEnded;
+Clock::time_point g_contentEnded, g_tickBegan, g_tickEnded;
 
-// Where the tick begins and ends within a pass; the rest of the pass before it is the paint (the
-// frame's content and its presentation).
-void timeTick(int32_t stage) {
-  if (stage == 2) g_tickBegan = Clock::now();
-  if (stage == 1) g_tickEnded = Clock::now();
+// A pass paints the frame's content, presents it (the screen converted and handed to the display),
+// then ticks; these mark where the content ends and the tick begins and ends.
+void timeStages(int32_t stage) {
+  const Clock::time_point now = Clock::now();
+  if (stage == 0) g_contentEnded = now;
+  if (stage == 2) g_tickBegan = now;
+  if (stage == 1) g_tickEnded = now;
 }
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
@@ -114,7 +116,7 @@ struct RuntimeCounts {
 };
 
 struct FrameRecord {
-  double paintUs, tickUs;
+  double paintUs, presentUs, tickUs;
   uint64_t allocations, allocatedBytes, collections;
   double pauseUs;
 };
@@ -153,10 +155,13 @@ double statusKiB(const char* field) {
 
 // 30 s of game time from the first play frame, one pass of the loop at a time as the game thread runs
 // them (the clock moves by the sleep each pass chose). No input: the level plays as it goes by itself.
-// Counters are per frame (mean, and the 50th/95th percentile and the worst for the times) and, for the
-// heaps, their peak in use since the game started and the resident part of each after the run; the
-// process's resident set at the end of play and its peak during play come last (this process also
-// holds the harness and the sample device it wrote, so they bound the game's from above).
+// Counters are per frame: the paint (the frame's content), its presentation (headless: the screen
+// copied into the backend's frame record) and the tick, as a mean with the 50th and 95th percentile
+// and the worst; allocations of both heaps (and of the system allocator where the data heap had no
+// room), count and bytes; collections and the time they stopped the world. Then each heap's peak in
+// use since the game started and its resident part after the run, and the process's resident set at
+// the end of play and at its peak during play (this process also holds the harness and the sample
+// device it wrote, so those bound the game's from above).
 void BM_PlaySampleLevel(benchmark::State& state) {
   constexpr uint64_t PLAY_MS = 30000;
   registerClassLibrary();
@@ -173,16 +178,17 @@ void BM_PlaySampleLevel(benchmark::State& state) {
       std::fputs("5", f);
       std::fclose(f);
     }
-    cGame::s_testFrameHook = timeTick;
+    cGame::s_testFrameHook = timeStages;
     std::vector<FrameRecord> frames;
     const uint64_t start = platform::tickCount64();
     RuntimeCounts before = RuntimeCounts::now();
     while (platform::tickCount64() - start < PLAY_MS && SampleLevel::gameState() == PLAY) {
       const Clock::time_point passBegan = Clock::now();
-      g_tickBegan = g_tickEnded = passBegan;
+      g_contentEnded = g_tickBegan = g_tickEnded = passBegan;
       game.runFrame();
       const RuntimeCounts after = RuntimeCounts::now();
-      frames.push_back({micros(g_tickBegan - passBegan), micros(g_tickEnded - g_tickBegan),
+      frames.push_back({micros(g_contentEnded - passBegan), micros(g_tickBegan - g_contentEnded),
+                        micros(g_tickEnded - g_tickBegan),
                         after.objects.allocations - before.objects.allocations +
                             after.data.allocations - before.data.allocations + after.systemBlocks -
                             before.systemBlocks,
@@ -199,10 +205,11 @@ void BM_PlaySampleLevel(benchmark::State& state) {
       game.close();
       break;
     }
-    std::vector<double> paint, tick, pause;
+    std::vector<double> paint, present, tick, pause;
     double allocations = 0, bytes = 0, collections = 0;
     for (const FrameRecord& f : frames) {
       paint.push_back(f.paintUs);
+      present.push_back(f.presentUs);
       tick.push_back(f.tickUs);
       pause.push_back(f.pauseUs);
       allocations += static_cast<double>(f.allocations);
@@ -216,6 +223,8 @@ void BM_PlaySampleLevel(benchmark::State& state) {
     state.counters["paint_us_p50"] = percentile(paint, 0.5);
     state.counters["paint_us_p95"] = percentile(paint, 0.95);
     state.counters["paint_us_max"] = percentile(paint, 1.0);
+    state.counters["present_us"] = mean(present);
+    state.counters["present_us_p95"] = percentile(present, 0.95);
     state.counters["tick_us"] = mean(tick);
     state.counters["tick_us_p50"] = percentile(tick, 0.5);
     state.counters["tick_us_p95"] = percentile(tick, 0.95);

@@ -183,15 +183,20 @@ HOT_PATH uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const 
   // Blocks tile the heap: the highest block start below this one, of either kind, is the neighbour's.
   // It is usually within the two bitmap words below; a longer neighbour is found through the free starts.
   size_t w = (i - 1) / 64;
-  uint64_t starts = (m_allocatedStarts[w] | m_freeStarts.word(w)) & (~uint64_t{0} >> (63 - (i - 1) % 64));
+  const uint64_t below = ~uint64_t{0} >> (63 - (i - 1) % 64);
+  uint64_t free = m_freeStarts.word(w) & below;
+  uint64_t starts = (m_allocatedStarts[w] & below) | free;
   if (starts == 0 && w > 0) {
     --w;
-    starts = m_allocatedStarts[w] | m_freeStarts.word(w);
+    free = m_freeStarts.word(w);
+    starts = m_allocatedStarts[w] | free;
   }
   size_t j;
   if (starts != 0) {
-    j = w * 64 + 63 - static_cast<size_t>(std::countl_zero(starts));
-    if (!m_freeStarts.contains(j)) return nullptr;
+    if (free == 0) return nullptr;
+    const int highest = 63 - std::countl_zero(starts);
+    if (((free >> highest) & 1) == 0) return nullptr;
+    j = w * 64 + static_cast<size_t>(highest);
   } else {
     j = m_freeStarts.prevBefore(i);
     if (j == BlockStartSet::NONE) return nullptr;
@@ -261,19 +266,29 @@ HOT_PATH void MemoryManager::freeBlock(uint8_t* block) {
 
 void* MemoryManager::alloc(size_t n) {
   const size_t need = requestSize(n);
+  if (need <= m_size) {
+    m_lock.lock();
+    if (uint8_t* block = findBestFit(need)) {
+      void* payload = takeBlock(block, need);
+      m_lock.unlock();
+      return payload;
+    }
+    m_lock.unlock();
+  }
+  return allocWithoutRoom(need);
+}
+
+// When the search found nothing: a collection, then for a movable heap defragmentation. Out of line,
+// so that the common path keeps to few registers.
+void* MemoryManager::allocWithoutRoom(size_t need) {
   if (need > m_size) {  // can never fit: no collection would help
     logExhausted(need);
     return nullptr;
   }
+  // The collection frees blocks of both heaps, so it must not find this lock held.
+  if (m_collector != nullptr) m_collector->forcedCollection();
   m_lock.lock();
   uint8_t* block = findBestFit(need);
-  if (block == nullptr && m_collector != nullptr) {
-    // The collection frees blocks of both heaps, so it must not find this lock held.
-    m_lock.unlock();
-    m_collector->forcedCollection();
-    m_lock.lock();
-    block = findBestFit(need);
-  }
   if (block == nullptr && m_movable) {
     if (m_used + need >= m_size) {
       logExhausted(need);
@@ -285,7 +300,7 @@ void* MemoryManager::alloc(size_t n) {
       m_lock.unlock();
       void* payload = nullptr;
       m_collector->runStopped([&] {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<HeapLock> hold(m_lock);
         uint8_t* found = findBestFit(need);  // another thread may have freed in between
         if (found == nullptr) found = defragmentLocked(need);
         if (found != nullptr) payload = takeBlock(found, need);
@@ -318,18 +333,22 @@ int MemoryManager::free(void* payload) {
   if (!contains(payload)) return 0;
   m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
-  if (block == nullptr) {
-    // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
-    g_DebugLog("MemoryManager::free: 0x%llx is not an allocated block", addressOf(payload));
-  } else {
+  if (block != nullptr) {
     freeBlock(block);
+  } else {
+    // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
+    logNotAllocated(payload);
   }
   m_lock.unlock();
   return 1;
 }
 
+void MemoryManager::logNotAllocated(const void* payload) const {
+  g_DebugLog("MemoryManager::free: 0x%llx is not an allocated block", addressOf(payload));
+}
+
 MemoryManager::Counters MemoryManager::counters() const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   return {m_used, m_peak, m_allocations, m_allocatedBytes};
 }
 
@@ -339,7 +358,7 @@ bool MemoryManager::contains(const void* address) const {
 }
 
 size_t MemoryManager::blockSize(const void* payload) const {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   uint8_t* block = allocatedBlockOf(payload);
   return block != nullptr ? allocatedSize(block) - m_headerSize : 0;
 }
@@ -403,7 +422,7 @@ void MemoryManager::moveBlock(uint8_t* block, uint8_t* freeBlock) {
 }
 
 uint8_t* MemoryManager::defragment(size_t need) {
-  std::lock_guard<std::mutex> hold(m_lock);
+  std::lock_guard<HeapLock> hold(m_lock);
   return defragmentLocked(need);
 }
 

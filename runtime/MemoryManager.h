@@ -27,6 +27,7 @@
 #pragma once
 
 #include "runtime/BlockStartSet.h"
+#include "runtime/HeapLock.h"
 #include "runtime/SizeIndex.h"
 
 #include <cstddef>
@@ -143,7 +144,9 @@ class MemoryManager {
   uint8_t* defragmentLocked(size_t need);
   uint8_t* defragmentPairs(size_t need);
   uint8_t* defragmentTail(size_t need);
-  void logExhausted(size_t need) const;
+  [[gnu::noinline]] void* allocWithoutRoom(size_t need);
+  [[gnu::cold]] void logExhausted(size_t need) const;
+  [[gnu::cold]] void logNotAllocated(const void* payload) const;
   size_t bitIndex(const uint8_t* block) const { return static_cast<size_t>(block - m_base) / WORD; }
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
@@ -164,7 +167,7 @@ class MemoryManager {
   size_t m_keptEnd = 0;  // a free block's bytes [0, m_keptEnd) stay readable
   size_t m_minBlock = 0;
   // Not recursive: no operation calls another public one while it holds the lock.
-  mutable std::mutex m_lock;
+  mutable HeapLock m_lock;
   HeapCollector* m_collector = nullptr;
   // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize
   // tell a payload from a stale or interior pointer without walking the heap.

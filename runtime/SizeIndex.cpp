@@ -24,7 +24,7 @@ void SizeIndex::clear() {
   m_spare = 0;
   m_count = 0;
   for (Bin& bin : m_bins) {
-    bin.lowCount = 0;
+    std::fill(std::begin(bin.low), std::end(bin.low), NONE);
     bin.tree = 0;
   }
   std::fill(std::begin(m_binsInUse), std::end(m_binsInUse), 0);
@@ -49,23 +49,33 @@ size_t SizeIndex::firstBinInUse(size_t from) const {
   return w * 64 + static_cast<size_t>(std::countr_zero(m_binsInUse[w]));
 }
 
+namespace {
+
+// a when c, else b, without a branch: the compiler turns a plain ?: on data like this into one.
+inline uint64_t select(bool c, uint64_t a, uint64_t b) {
+  const uint64_t mask = uint64_t{0} - uint64_t{c};
+  return (a & mask) | (b & ~mask);
+}
+
+}  // namespace
+
+// The line's keys move by selects, not by loops that stop at the key's place: where a key goes is
+// data that a loop's exit branch would mispredict about once per call. Unused places hold NONE, above
+// every key.
 void SizeIndex::insert(uint64_t key) {
   const size_t index = binOf(sizeOf(key));
   Bin& bin = m_bins[index];
   ++m_count;
-  if (bin.lowCount == LINE_KEYS) {
-    if (key > bin.low[LINE_KEYS - 1]) {
-      treeInsert(bin.tree, key);
-      return;
-    }
-    // The line's highest key makes room, as the treap's lowest.
-    treeInsert(bin.tree, bin.low[LINE_KEYS - 1]);
-    --bin.lowCount;
+  const uint64_t spilled = bin.low[LINE_KEYS - 1];  // NONE unless the line is full
+  if (key > spilled) {
+    treeInsert(bin.tree, key);
+    return;
   }
-  uint32_t at = bin.lowCount;
-  for (; at > 0 && bin.low[at - 1] > key; --at) bin.low[at] = bin.low[at - 1];
-  bin.low[at] = key;
-  ++bin.lowCount;
+  for (uint32_t i = LINE_KEYS - 1; i > 0; --i)
+    bin.low[i] = select(bin.low[i] < key, bin.low[i], std::max(bin.low[i - 1], key));
+  bin.low[0] = std::min(bin.low[0], key);
+  // The line's highest key makes room, as the treap's lowest.
+  if (spilled != NONE) treeInsert(bin.tree, spilled);
   m_binsInUse[index / 64] |= uint64_t{1} << (index % 64);
   m_binWordsInUse |= uint64_t{1} << (index / 64);
 }
@@ -74,32 +84,35 @@ void SizeIndex::erase(uint64_t key) {
   const size_t index = binOf(sizeOf(key));
   Bin& bin = m_bins[index];
   --m_count;
-  if (bin.low[bin.lowCount - 1] < key) {
+  if (key > bin.low[LINE_KEYS - 1]) {
     treeErase(bin.tree, key);
     return;
   }
-  uint32_t at = 0;
-  while (bin.low[at] != key) ++at;
-  for (; at + 1 < bin.lowCount; ++at) bin.low[at] = bin.low[at + 1];
-  if (bin.tree != 0) {
-    bin.low[LINE_KEYS - 1] = treeTakeLowest(bin.tree);
-  } else if (--bin.lowCount == 0) {
-    m_binsInUse[index / 64] &= ~(uint64_t{1} << (index % 64));
-    if (m_binsInUse[index / 64] == 0) m_binWordsInUse &= ~(uint64_t{1} << (index / 64));
-  }
+  for (uint32_t i = 0; i + 1 < LINE_KEYS; ++i) bin.low[i] = select(bin.low[i] < key, bin.low[i], bin.low[i + 1]);
+  bin.low[LINE_KEYS - 1] = bin.tree != 0 ? treeTakeLowest(bin.tree) : NONE;
+  const uint64_t emptied = uint64_t{bin.low[0] == NONE} << (index % 64);
+  uint64_t& word = m_binsInUse[index / 64];
+  word &= ~emptied;
+  m_binWordsInUse &= ~(uint64_t{word == 0} << (index / 64));
 }
 
 uint64_t SizeIndex::lowestIn(const Bin& bin, uint64_t from, bool after) const {
-  for (uint32_t i = 0; i < bin.lowCount; ++i) {
-    if (after ? bin.low[i] > from : bin.low[i] >= from) return bin.low[i];
-  }
-  return bin.tree != 0 ? treeLowest(bin.tree, from, after) : NONE;
+  uint64_t found = NONE;
+  for (uint32_t i = LINE_KEYS; i-- > 0;)
+    found = select(after ? bin.low[i] > from : bin.low[i] >= from, bin.low[i], found);
+  return found != NONE || bin.tree == 0 ? found : treeLowest(bin.tree, from, after);
 }
 
 uint64_t SizeIndex::lowestInBins(size_t needWords, uint64_t skipA, uint64_t skipB) const {
   // Bins after need's own hold only larger blocks; need's own may hold smaller ones (a power-of-two bin).
   const uint64_t from = uint64_t{needWords} << 32;
-  for (size_t bin = firstBinInUse(binOf(needWords)); bin != NO_BIN; bin = firstBinInUse(bin + 1)) {
+  size_t bin = firstBinInUse(binOf(needWords));
+  if (bin < SMALL_BINS) {
+    // An exact size at least need's: the line's first key is the bin's lowest.
+    const uint64_t key = m_bins[bin].low[0];
+    if (key != skipA && key != skipB) return key;
+  }
+  for (; bin != NO_BIN; bin = firstBinInUse(bin + 1)) {
     uint64_t key = lowestIn(m_bins[bin], from, false);
     while (key != NONE && (key == skipA || key == skipB)) key = lowestIn(m_bins[bin], key, true);
     if (key != NONE) return key;
@@ -184,7 +197,7 @@ bool SizeIndex::check(const std::function<bool(uint64_t key)>& isFree,
     const Bin& bin = m_bins[index];
     const bool inUse = (m_binsInUse[index / 64] >> (index % 64)) & 1;
     const bool wordInUse = (m_binWordsInUse >> (index / 64)) & 1;
-    if (wordInUse != (m_binsInUse[index / 64] != 0) || bin.lowCount > LINE_KEYS || inUse != (bin.lowCount != 0) || (bin.tree != 0 && bin.lowCount != LINE_KEYS)) {
+    if (wordInUse != (m_binsInUse[index / 64] != 0) || inUse != (bin.low[0] != NONE) || (bin.tree != 0 && bin.low[LINE_KEYS - 1] == NONE)) {
       fault("size bin's line disagrees with its in-use bit or its treap");
       return false;
     }
@@ -197,7 +210,11 @@ bool SizeIndex::check(const std::function<bool(uint64_t key)>& isFree,
       previous = key;
       first = false;
     };
-    for (uint32_t i = 0; i < bin.lowCount; ++i) {
+    for (uint32_t i = 0; i < LINE_KEYS; ++i) {
+      if (bin.low[i] == NONE) {
+        if (i + 1 < LINE_KEYS && bin.low[i + 1] != NONE) fault("size bin's line has a gap");
+        continue;
+      }
       ++reached;
       visit(bin.low[i]);
     }

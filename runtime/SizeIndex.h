@@ -22,7 +22,7 @@ class SizeIndex {
   // Keys a bin keeps in its line before the rest go to its treap.
   static constexpr uint32_t LINE_KEYS = 7;
 
-  SizeIndex() = default;
+  SizeIndex() { clear(); }
   ~SizeIndex();
   SizeIndex(const SizeIndex&) = delete;
   SizeIndex& operator=(const SizeIndex&) = delete;
@@ -60,9 +60,8 @@ class SizeIndex {
     uint32_t child[2];  // lower and higher keys; 0 is none
   };
   struct alignas(64) Bin {
-    uint64_t low[LINE_KEYS];
-    uint32_t lowCount;
-    uint32_t tree;  // root node, 0 when empty
+    uint64_t low[LINE_KEYS];  // sorted, NONE in the unused places at the end
+    uint32_t tree;            // root node, 0 when empty
   };
 
   static size_t binOf(size_t sizeWords);
