@@ -1,5 +1,5 @@
-// The object heap against glibc on the same request sequences. Read each pair as a ratio:
-// "<mix>/MemoryManager" vs "<mix>/malloc".
+// The object heap against glibc on the same request sequences; the ratios close the run.
+#include "bench/RatioReporter.h"
 #include "runtime/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -100,3 +100,13 @@ BENCHMARK(lifoBurst<HeapAllocator>)->Name("LifoBurst/MemoryManager");
 BENCHMARK(lifoBurst<SystemAllocator>)->Name("LifoBurst/malloc");
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return runBenchmarksWithRatios(argc, argv,
+                                 {
+                                     {"random free: object heap vs glibc malloc", "RandomFree/MemoryManager",
+                                      "RandomFree/malloc", 0.5},
+                                     {"LIFO bursts: object heap vs glibc malloc", "LifoBurst/MemoryManager",
+                                      "LifoBurst/malloc", 0.8},
+                                 });
+}

@@ -28,6 +28,9 @@ class javax_microedition_lcdui_Display;
 class javax_microedition_midlet_MIDlet;
 class Long64Array;
 class BoolArray;
+class Plinq;
+class javax_microedition_lcdui_Command;
+class javax_microedition_lcdui_Image;
 
 struct GameStatics {
 #define GAME_REF(owner, name, Type) Type* owner##_##name;

@@ -8,12 +8,14 @@
 //   renders the last minute before it and the tail after it, and keeps nothing but the frame where the
 //   sound ends. Its work does not grow with the tune's length; only a note held for more than that
 //   minute into the end could ring longer than measured, and is cut there;
-// - a synthesizer (with its sound font loaded, about 20 MB) is held only while the sound plays; while
-//   another plays, one resting synthesizer is kept for the next MIDI sound (loading the font takes
-//   tens of milliseconds).
+// - a synthesizer (with its sound font loaded: about 8 MB of the font's structures, and the samples of
+//   the instruments the sound selects, which load as it selects them) is held only while the sound
+//   plays; while another plays, one resting synthesizer is kept for the next MIDI sound (loading the
+//   font takes tens of milliseconds). Once none is held, their memory goes back to the system.
 #include "platform/MediaDecoders.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +274,7 @@ class SynthPool {
     fluid_synth_system_reset(synth.synth);
     bool quiet = drain(synth.synth);
     std::vector<Synth> gone;
+    bool last = false;
     {
       std::lock_guard<std::mutex> guard(m_lock);
       --m_inUse;
@@ -279,10 +282,16 @@ class SynthPool {
         m_idle.push_back(synth);
         return;
       }
-      if (m_inUse == 0) gone.swap(m_idle);
+      if (m_inUse == 0) {
+        gone.swap(m_idle);
+        last = true;
+      }
     }
     destroy(synth);
     for (Synth& idle : gone) destroy(idle);
+    // The font's structures are some hundred thousand small blocks; freed, their pages would stay
+    // resident in the arena of the thread that loaded them.
+    if (last) malloc_trim(0);
   }
 
  private:
@@ -304,6 +313,8 @@ class SynthPool {
     fluid_settings_setnum(made.settings, "synth.gain", SYNTH_GAIN);
     fluid_settings_setint(made.settings, "synth.lock-memory", 0);
     fluid_settings_setint(made.settings, "synth.cpu-cores", 1);
+    // Only the samples of the instruments a sound selects (a few hundred KB), not the whole font's 6 MB.
+    fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
     made.synth = new_fluid_synth(made.settings);
     if (!made.synth || fluid_synth_sfload(made.synth, font.c_str(), 1) == FLUID_FAILED) {
       destroy(made);

@@ -14,6 +14,7 @@
 #include "platform/Gdi.h"
 #include "platform/WaveOut.h"
 #include "platform/Window.h"
+#include "platform/headless/Headless.h"
 #include "runtime/DebugLog.h"
 #include "runtime/host/app/Startup.h"
 
@@ -66,6 +67,9 @@ int main() {
     return -1;
   }
   logSetting();
+  // Out of this process only the last frame is ever read (the control channel's png); the tests'
+  // history of frames would hold 1.5 MB a frame.
+  platform::headless::setFrameCapacity(1);
 #ifdef SKARNFELL_TEST_PROGRAM
   prepareTestProgram();
 #endif

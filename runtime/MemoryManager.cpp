@@ -17,7 +17,7 @@ constexpr size_t WORD = MemoryManager::WORD;
 constexpr uint8_t POISON_BYTE = 0xDB;
 
 // Header words. Word 0 is the size word; word 1 is the owner slot of an allocated block in a movable
-// heap. The free-list links (MemoryManager::prevFree, nextFree) follow.
+// heap. The size index's links (MemoryManager::left, right) follow.
 int64_t& sizeWord(uint8_t* block) { return *reinterpret_cast<int64_t*>(block); }
 void**& ownerWord(uint8_t* block) { return *reinterpret_cast<void***>(block + WORD); }
 
@@ -28,8 +28,7 @@ size_t anySize(uint8_t* block) {
   return static_cast<size_t>(s < 0 ? -s : s);
 }
 
-// Under ASan the bytes of a free block other than its size word, its kept words and its links are
-// poisoned, so a stale payload pointer is caught at its first use; the heap unpoisons memory before it
+// Under ASan the bytes of a free block other than its size word and kept words are poisoned, so a stale payload pointer is caught at its first use; the heap unpoisons memory before it
 // writes headers there again.
 void poison(void* p, size_t n) {
 #if defined(SKARNFELL_ASAN)
@@ -57,6 +56,10 @@ void retireFreeBytes(uint8_t* p, size_t n) {
   poison(p, n);
 }
 
+// The steps of alloc and free, inlined into them: at a few nanoseconds per block, calls would cost
+// as much as the steps.
+#define HOT_PATH [[gnu::always_inline]] inline
+
 unsigned long long addressOf(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
@@ -64,16 +67,18 @@ unsigned long long addressOf(const void* p) { return static_cast<unsigned long l
 MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector)
     : m_movable(movable ? 1 : 0),
       m_headerSize(movable ? 2 * WORD : WORD),
-      m_linkOffset(movable ? WORD : 3 * WORD),
+      m_keptEnd(movable ? WORD : 3 * WORD),
       m_minBlock(movable ? MIN_BLOCK : FIXED_MIN_BLOCK),
       m_collector(collector) {
-  InitializeCriticalSection(&m_lock);
   size &= ~(WORD - 1);
   if (size < m_minBlock) return;  // an empty heap: every alloc fails
   auto* memory = static_cast<uint8_t*>(std::malloc(size));
   const size_t bitmapWords = (size / WORD + 63) / 64;
   auto* bitmap = static_cast<uint64_t*>(std::calloc(bitmapWords, sizeof(uint64_t)));
-  if (memory == nullptr || bitmap == nullptr) {
+  // The size index keeps offsets and sizes in words as 32-bit numbers, and never holds more blocks than
+  // the smallest block fits into the heap.
+  if (memory == nullptr || bitmap == nullptr || size / WORD > UINT32_MAX || !m_freeStarts.init(size / WORD) ||
+      !m_sizes.init(size / m_minBlock)) {
     g_DebugLog("MemoryManager: no memory for a heap of %zu bytes", size);
     std::free(memory);
     std::free(bitmap);
@@ -82,11 +87,9 @@ MemoryManager::MemoryManager(size_t size, bool movable, HeapCollector* collector
   m_base = memory;
   m_allocatedStarts = bitmap;
   m_size = size;
-  poison(m_base + m_minBlock, size - m_minBlock);
+  poison(m_base + WORD, size - WORD);
   sizeWord(m_base) = static_cast<int64_t>(size);
-  prevFree(m_base) = nullptr;
-  nextFree(m_base) = nullptr;
-  m_freeHead = m_freeTail = m_base;
+  linkFree(m_base);
   m_blockCount = 1;
   m_freeCount = 1;
 }
@@ -95,15 +98,11 @@ MemoryManager::~MemoryManager() {
   if (m_base != nullptr) unpoison(m_base, m_size);
   std::free(m_base);
   std::free(m_allocatedStarts);
-  DeleteCriticalSection(&m_lock);
 }
 
-// A free block's own words once it has merged into the free block before it: its size word and its
-// links; in a fixed heap the object header words between them stay as they were.
-void MemoryManager::retireMergedHeader(uint8_t* block) {
-  retireFreeBytes(block, WORD);
-  retireFreeBytes(block + m_linkOffset, m_minBlock - m_linkOffset);
-}
+// A free block's size word once it has merged into the free block before it; in a fixed heap the
+// object header words after it stay as they were.
+void MemoryManager::retireMergedHeader(uint8_t* block) { retireFreeBytes(block, WORD); }
 
 bool MemoryManager::isAllocatedStart(const uint8_t* block) const {
   const size_t i = bitIndex(block);
@@ -130,99 +129,134 @@ void MemoryManager::logExhausted(size_t need) const {
   g_DebugLog("totalFragmentSizeNeeded=%zu m_heapUsed=%zu m_heapSize=%zu", need, m_used, m_size);
 }
 
-uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
+HOT_PATH uint64_t MemoryManager::keyOf(const uint8_t* block) const {
+  return SizeIndex::keyOf(freeSize(const_cast<uint8_t*>(block)) / WORD, bitIndex(block));
+}
 
-uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
-  uint8_t* best = nullptr;
-  for (uint8_t* p = m_freeHead; p != nullptr; p = nextFree(p)) {
-    if (p == a || p == b) continue;
-    const size_t size = freeSize(p);
-    if (size == need) return p;
-    if (size > need && (best == nullptr || size < freeSize(best))) best = p;
+HOT_PATH uint8_t* MemoryManager::findBestFit(size_t need) const { return findBestFitExcept(need, nullptr, nullptr); }
+
+HOT_PATH uint8_t* MemoryManager::findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const {
+  // Only a free block can be found, so only a free one needs skipping.
+  auto skipped = [this](const uint8_t* p) {
+    return p != nullptr && p != m_top && m_freeStarts.contains(bitIndex(p)) ? keyOf(p) : SizeIndex::NONE;
+  };
+  const uint64_t key = m_sizes.lowest(need / WORD, skipped(a), skipped(b));
+  uint8_t* found = key == SizeIndex::NONE ? nullptr : m_base + SizeIndex::atOf(key) * WORD;
+  if (m_top != nullptr && m_top != a && m_top != b && freeSize(m_top) >= need &&
+      (found == nullptr || keyOf(m_top) < key))
+    found = m_top;
+  return found;
+}
+
+HOT_PATH void MemoryManager::linkFree(uint8_t* block) {
+  if (block + freeSize(block) == end()) {
+    m_top = block;
+  } else {
+    m_freeStarts.insert(bitIndex(block));
+    m_sizes.insert(keyOf(block));
   }
-  return best;
 }
 
-void MemoryManager::unlinkFree(uint8_t* block) {
-  uint8_t* prev = prevFree(block);
-  uint8_t* next = nextFree(block);
-  (prev != nullptr ? nextFree(prev) : m_freeHead) = next;
-  (next != nullptr ? prevFree(next) : m_freeTail) = prev;
+HOT_PATH void MemoryManager::unlinkFree(uint8_t* block) {
+  if (block == m_top) {
+    m_top = nullptr;
+  } else {
+    m_sizes.erase(keyOf(block));
+    m_freeStarts.erase(bitIndex(block));
+  }
 }
 
-void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
+uint8_t* MemoryManager::firstFree() const {
+  const size_t i = m_freeStarts.nextFrom(0);
+  return i == BlockStartSet::NONE ? m_top : m_base + i * WORD;
+}
+
+uint8_t* MemoryManager::nextFreeAfter(const uint8_t* block) const {
+  const size_t i = m_freeStarts.nextFrom(bitIndex(block) + 1);
+  if (i != BlockStartSet::NONE) return m_base + i * WORD;
+  return m_top > block ? m_top : nullptr;
+}
+
+HOT_PATH uint8_t* MemoryManager::freeNeighbourBelow(const uint8_t* block) const {
+  const size_t i = bitIndex(block);
+  if (i == 0) return nullptr;
+  // Blocks tile the heap: the highest block start below this one, of either kind, is the neighbour's.
+  // It is usually within the two bitmap words below; a longer neighbour is found through the free starts.
+  size_t w = (i - 1) / 64;
+  uint64_t starts = (m_allocatedStarts[w] | m_freeStarts.word(w)) & (~uint64_t{0} >> (63 - (i - 1) % 64));
+  if (starts == 0 && w > 0) {
+    --w;
+    starts = m_allocatedStarts[w] | m_freeStarts.word(w);
+  }
+  size_t j;
+  if (starts != 0) {
+    j = w * 64 + 63 - static_cast<size_t>(std::countl_zero(starts));
+    if (!m_freeStarts.contains(j)) return nullptr;
+  } else {
+    j = m_freeStarts.prevBefore(i);
+    if (j == BlockStartSet::NONE) return nullptr;
+  }
+  uint8_t* neighbour = m_base + j * WORD;
+  return neighbour + freeSize(neighbour) == block ? neighbour : nullptr;
+}
+
+HOT_PATH void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   const size_t size = freeSize(block);
   const size_t rest = size - need;
   size_t taken;
+  unlinkFree(block);
   if (rest <= m_headerSize + SPLIT_SLACK) {
-    unlinkFree(block);
     unpoison(block, size);
     taken = size;
     --m_freeCount;
   } else {
-    // The upper part stays free in the block's place in the list.
+    // The upper part stays free.
     uint8_t* upper = block + need;
-    unpoison(block, need + m_minBlock);
-    uint8_t* prev = prevFree(block);
-    uint8_t* next = nextFree(block);
+    unpoison(block, need + WORD);
     sizeWord(upper) = static_cast<int64_t>(rest);
-    prevFree(upper) = prev;
-    nextFree(upper) = next;
-    (prev != nullptr ? nextFree(prev) : m_freeHead) = upper;
-    (next != nullptr ? prevFree(next) : m_freeTail) = upper;
+    linkFree(upper);
     taken = need;
     ++m_blockCount;
   }
   sizeWord(block) = -static_cast<int64_t>(taken);
-  if (m_movable) ownerWord(block) = nullptr;  // word 1 kept an old header word while free
+  if (m_movable) ownerWord(block) = nullptr;  // word 1 held free bytes
   markAllocated(block);
   m_used += taken;
   m_peak = std::max(m_peak, m_used);
+  ++m_allocations;
+  m_allocatedBytes += taken;
   return block + m_headerSize;
 }
 
-void MemoryManager::freeBlock(uint8_t* block) {
+HOT_PATH void MemoryManager::freeBlock(uint8_t* block) {
   const size_t size = allocatedSize(block);
   clearAllocated(block);
   m_used -= size;
-  retireFreeBytes(block + m_minBlock, size - m_minBlock);
-  sizeWord(block) = static_cast<int64_t>(size);
+  retireFreeBytes(block + m_keptEnd, size - m_keptEnd);
 
-  // Insert by address.
-  uint8_t* prev = nullptr;
-  if (m_freeHead == nullptr || block < m_freeHead) {
-    prev = nullptr;
-  } else if (block > m_freeTail) {
-    prev = m_freeTail;
-  } else {
-    prev = m_freeHead;
-    while (nextFree(prev) != nullptr && nextFree(prev) < block) prev = nextFree(prev);
-  }
-  uint8_t* next = prev != nullptr ? nextFree(prev) : m_freeHead;
-  prevFree(block) = prev;
-  nextFree(block) = next;
-  (prev != nullptr ? nextFree(prev) : m_freeHead) = block;
-  (next != nullptr ? prevFree(next) : m_freeTail) = block;
-  ++m_freeCount;
-
-  if (prev != nullptr && prev + freeSize(prev) == block) {
-    sizeWord(prev) += sizeWord(block);
-    nextFree(prev) = next;
-    (next != nullptr ? prevFree(next) : m_freeTail) = prev;
+  // Merge with the free neighbours; the merged block is indexed once its size is final.
+  uint8_t* start = block;
+  size_t total = size;
+  uint8_t* before = freeNeighbourBelow(block);
+  if (before != nullptr) {
+    unlinkFree(before);
+    start = before;
+    total += freeSize(before);
     retireMergedHeader(block);
     --m_blockCount;
     --m_freeCount;
-    block = prev;
   }
-  if (next != nullptr && block + freeSize(block) == next) {
-    uint8_t* after = nextFree(next);
-    sizeWord(block) += sizeWord(next);
-    nextFree(block) = after;
-    (after != nullptr ? prevFree(after) : m_freeTail) = block;
-    retireMergedHeader(next);
+  uint8_t* after = block + size;
+  if (after == m_top || (after < end() && m_freeStarts.contains(bitIndex(after)))) {
+    unlinkFree(after);
+    total += freeSize(after);
+    retireMergedHeader(after);
     --m_blockCount;
     --m_freeCount;
   }
+  sizeWord(start) = static_cast<int64_t>(total);
+  linkFree(start);
+  ++m_freeCount;
 }
 
 void* MemoryManager::alloc(size_t n) {
@@ -231,45 +265,44 @@ void* MemoryManager::alloc(size_t n) {
     logExhausted(need);
     return nullptr;
   }
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = findBestFit(need);
   if (block == nullptr && m_collector != nullptr) {
     // The collection frees blocks of both heaps, so it must not find this lock held.
-    LeaveCriticalSection(&m_lock);
+    m_lock.unlock();
     m_collector->forcedCollection();
-    EnterCriticalSection(&m_lock);
+    m_lock.lock();
     block = findBestFit(need);
   }
   if (block == nullptr && m_movable) {
     if (m_used + need >= m_size) {
       logExhausted(need);
-      LeaveCriticalSection(&m_lock);
+      m_lock.unlock();
       return nullptr;
     }
     if (m_collector != nullptr) {
       // Moving blocks re-points owner slots that other threads read: only with the world stopped.
-      LeaveCriticalSection(&m_lock);
+      m_lock.unlock();
       void* payload = nullptr;
       m_collector->runStopped([&] {
-        EnterCriticalSection(&m_lock);
+        std::lock_guard<std::mutex> hold(m_lock);
         uint8_t* found = findBestFit(need);  // another thread may have freed in between
-        if (found == nullptr) found = defragment(need);
+        if (found == nullptr) found = defragmentLocked(need);
         if (found != nullptr) payload = takeBlock(found, need);
-        LeaveCriticalSection(&m_lock);
       });
       if (payload != nullptr) return payload;
-      EnterCriticalSection(&m_lock);
+      m_lock.lock();
     } else {
-      block = defragment(need);
+      block = defragmentLocked(need);
     }
   }
   if (block == nullptr) {
     logExhausted(need);
-    LeaveCriticalSection(&m_lock);
+    m_lock.unlock();
     return nullptr;
   }
   void* payload = takeBlock(block, need);
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return payload;
 }
 
@@ -283,7 +316,7 @@ uint8_t* MemoryManager::allocatedBlockOf(const void* payload) const {
 
 int MemoryManager::free(void* payload) {
   if (!contains(payload)) return 0;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
   if (block == nullptr) {
     // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
@@ -291,8 +324,13 @@ int MemoryManager::free(void* payload) {
   } else {
     freeBlock(block);
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return 1;
+}
+
+MemoryManager::Counters MemoryManager::counters() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return {m_used, m_peak, m_allocations, m_allocatedBytes};
 }
 
 bool MemoryManager::contains(const void* address) const {
@@ -301,24 +339,21 @@ bool MemoryManager::contains(const void* address) const {
 }
 
 size_t MemoryManager::blockSize(const void* payload) const {
-  auto* lock = const_cast<CRITICAL_SECTION*>(&m_lock);
-  EnterCriticalSection(lock);
+  std::lock_guard<std::mutex> hold(m_lock);
   uint8_t* block = allocatedBlockOf(payload);
-  const size_t size = block != nullptr ? allocatedSize(block) - m_headerSize : 0;
-  LeaveCriticalSection(lock);
-  return size;
+  return block != nullptr ? allocatedSize(block) - m_headerSize : 0;
 }
 
 void MemoryManager::setOwner(void* payload, void** ownerSlot) {
   if (!m_movable) return;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
   if (block == nullptr || reinterpret_cast<uintptr_t>(ownerSlot) % alignof(void*) != 0) {
     g_DebugLog("MemoryManager::setOwner: 0x%llx is not an allocated block", addressOf(payload));
   } else {
     ownerWord(block) = ownerSlot;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 // A block moves only when its owner slot, outside this heap, still holds its payload: a block without
@@ -338,8 +373,13 @@ bool MemoryManager::runCanMove(uint8_t* start, uint8_t* stop) const {
 
 void MemoryManager::moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool poisonOld) {
   const size_t length = static_cast<size_t>(stop - start);
-  const size_t peak = m_peak;  // the run counts twice only for a moment
+  // The run counts twice only for a moment, and a move is no allocation.
+  const size_t peak = m_peak;
+  const uint64_t allocations = m_allocations;
+  const uint64_t allocatedBytes = m_allocatedBytes;
   takeBlock(target, length);
+  m_allocations = allocations;
+  m_allocatedBytes = allocatedBytes;
   const size_t taken = allocatedSize(target);
   memcpy(target, start, length);
   uint8_t* last = target;
@@ -363,11 +403,14 @@ void MemoryManager::moveBlock(uint8_t* block, uint8_t* freeBlock) {
 }
 
 uint8_t* MemoryManager::defragment(size_t need) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return defragmentLocked(need);
+}
+
+uint8_t* MemoryManager::defragmentLocked(size_t need) {
   if (!m_movable || m_base == nullptr) return nullptr;
-  EnterCriticalSection(&m_lock);
   uint8_t* found = defragmentPairs(need);
   if (found == nullptr) found = defragmentTail(need);
-  LeaveCriticalSection(&m_lock);
   return found;
 }
 
@@ -378,8 +421,9 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
     uint8_t* bestA = nullptr;
     uint8_t* bestC = nullptr;
     int64_t bestScore = 0;
-    for (uint8_t* a = m_freeHead; a != nullptr && nextFree(a) != nullptr; a = nextFree(a)) {
-      uint8_t* b = nextFree(a);
+    uint8_t* bestB = nullptr;
+    for (uint8_t *a = firstFree(), *b = a != nullptr ? nextFreeAfter(a) : nullptr; b != nullptr;
+         a = b, b = nextFreeAfter(b)) {
       uint8_t* runStart = a + freeSize(a);
       const size_t gap = static_cast<size_t>(b - runStart);
       const int64_t score = static_cast<int64_t>(freeSize(a) + freeSize(b)) - static_cast<int64_t>(gap);
@@ -388,12 +432,13 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
       uint8_t* c = findBestFitExcept(gap, a, b);
       if (c == nullptr) continue;
       bestA = a;
+      bestB = b;
       bestC = c;
       bestScore = score;
     }
     if (bestA == nullptr) return nullptr;
     uint8_t* runStart = bestA + freeSize(bestA);
-    moveRun(runStart, nextFree(bestA), bestC, false);
+    moveRun(runStart, bestB, bestC, false);
     if (freeSize(bestA) >= need) return bestA;
   }
   return nullptr;
@@ -403,7 +448,7 @@ uint8_t* MemoryManager::defragmentPairs(size_t need) {
 uint8_t* MemoryManager::defragmentTail(size_t need) {
   for (int pass = 0; pass < DEFRAGMENT_PASSES; ++pass) {
     uint8_t* f = nullptr;
-    for (uint8_t* p = m_freeHead; p != nullptr && static_cast<size_t>(end() - p) > need; p = nextFree(p)) {
+    for (uint8_t* p = firstFree(); p != nullptr && static_cast<size_t>(end() - p) > need; p = nextFreeAfter(p)) {
       if (f == nullptr || freeSize(p) > freeSize(f)) f = p;
     }
     if (f == nullptr) return nullptr;
@@ -421,7 +466,7 @@ uint8_t* MemoryManager::defragmentTail(size_t need) {
 
 void MemoryManager::compact() {
   if (!m_movable || m_base == nullptr) return;
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   for (uint8_t* block = m_base; block < end();) {
     const size_t size = anySize(block);
     uint8_t* after = block + size;
@@ -429,8 +474,8 @@ void MemoryManager::compact() {
       block = after;
       continue;
     }
-    uint8_t* target = m_freeHead;
-    while (target != nullptr && target < block && freeSize(target) < size) target = nextFree(target);
+    uint8_t* target = firstFree();
+    while (target != nullptr && target < block && freeSize(target) < size) target = nextFreeAfter(target);
     if (target == nullptr || target > block) {
       block = after;
       continue;
@@ -440,11 +485,11 @@ void MemoryManager::compact() {
     moveRun(block, block + size, target, true);
     block = after;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 bool MemoryManager::check() {
-  EnterCriticalSection(&m_lock);
+  m_lock.lock();
   bool ok = true;
   auto fault = [&ok](const char* what, const void* at) {
     g_DebugLog("MemoryManager::check: %s at 0x%llx", what, addressOf(at));
@@ -482,34 +527,63 @@ bool MemoryManager::check() {
   for (size_t i = 0; i < (m_size / WORD + 63) / 64; ++i) bits += std::popcount(m_allocatedStarts[i]);
   if (ok && bits != allocated) fault("bitmap marks a block start that is not one", m_base);
 
-  uint8_t* prev = nullptr;
+  if (!m_freeStarts.consistent()) fault("free-start summaries disagree with their bits", m_base);
   size_t index = 0;
-  for (uint8_t* f = m_freeHead; f != nullptr; prev = f, f = nextFree(f), ++index) {
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f), ++index) {
     if (index >= freeWalk.size() || freeWalk[index] != f) {
-      fault("free list does not match the free blocks in address order", f);
+      fault("free starts do not match the free blocks", f);
       break;
     }
-    if (prevFree(f) != prev) fault("free list back link", f);
   }
-  if (ok && index != freeWalk.size()) fault("free list misses free blocks", prev);
-  if (ok && m_freeTail != prev) fault("free list tail", m_freeTail);
+  if (ok && index != freeWalk.size()) fault("free starts miss free blocks", m_base);
+  if (ok) checkSizes(freeWalk.size(), fault);
   if (blocks != m_blockCount) fault("block count", m_base);
   if (freeWalk.size() != m_freeCount) fault("free count", m_base);
   if (used != m_used) fault("used", m_base);
   if (m_peak < m_used) fault("peak below used", m_base);
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
+  return ok;
+}
+
+// With the free blocks known good (each is one, and the free starts are exactly them), the size index
+// holds every free block but the top once, under its size, and the top is the free block at the end.
+bool MemoryManager::checkSizes(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault) {
+  bool ok = m_sizes.check(
+      [this](uint64_t key) {
+        const size_t at = SizeIndex::atOf(key);
+        if (at >= m_size / WORD || !m_freeStarts.contains(at)) return false;
+        return freeSize(m_base + at * WORD) == SizeIndex::sizeOf(key) * WORD;
+      },
+      [&](const char* what) { fault(what, m_base); });
+  if (m_top != nullptr) {
+    if (m_freeStarts.contains(bitIndex(m_top)) || m_top + freeSize(m_top) != end()) {
+      fault("top is not the free block at the heap's end", m_top);
+      ok = false;
+    }
+  } else if (const size_t last = m_freeStarts.prevBefore(m_size / WORD); last != BlockStartSet::NONE) {
+    if (m_base + last * WORD + freeSize(m_base + last * WORD) == end()) {
+      fault("the free block at the heap's end is not the top", m_base + last * WORD);
+      ok = false;
+    }
+  }
+  if (m_sizes.count() + (m_top != nullptr ? 1 : 0) != freeBlocks) {
+    fault("size index misses free blocks", m_base);
+    ok = false;
+  }
   return ok;
 }
 
 void MemoryManager::walkFreeList(const std::function<void(void* block, size_t size)>& visit) {
-  EnterCriticalSection(&m_lock);
-  for (uint8_t* f = m_freeHead; f != nullptr; f = nextFree(f)) visit(f, freeSize(f));
-  LeaveCriticalSection(&m_lock);
+  m_lock.lock();
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) visit(f, freeSize(f));
+  m_lock.unlock();
 }
 
 void MemoryManager::rebuildFreeList() {
-  EnterCriticalSection(&m_lock);
-  m_freeHead = m_freeTail = nullptr;
+  m_lock.lock();
+  m_freeStarts.clear();
+  m_sizes.clear();
+  m_top = nullptr;
   m_freeCount = 0;
   m_blockCount = 0;
   for (uint8_t* p = m_base; p < end(); p += anySize(p)) {
@@ -520,21 +594,18 @@ void MemoryManager::rebuildFreeList() {
     }
     ++m_blockCount;
     if (sizeWord(p) < 0) continue;
-    prevFree(p) = m_freeTail;
-    nextFree(p) = nullptr;
-    (m_freeTail != nullptr ? nextFree(m_freeTail) : m_freeHead) = p;
-    m_freeTail = p;
+    linkFree(p);
     ++m_freeCount;
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
 }
 
 std::vector<std::pair<uintptr_t, int64_t>> MemoryManager::freeBlocks() {
   std::vector<std::pair<uintptr_t, int64_t>> blocks;
-  EnterCriticalSection(&m_lock);
-  for (uint8_t* f = m_freeHead; f != nullptr; f = nextFree(f)) {
+  m_lock.lock();
+  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) {
     blocks.emplace_back(reinterpret_cast<uintptr_t>(f + m_headerSize), sizeWord(f));
   }
-  LeaveCriticalSection(&m_lock);
+  m_lock.unlock();
   return blocks;
 }

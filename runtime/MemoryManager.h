@@ -3,16 +3,22 @@
 // Invariants kept at every return of a public operation:
 // - Blocks tile [base, base + size) without gaps. Every block starts with header words of 8 bytes:
 //   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
-//   allocated block of minus that many bytes). A free block's next two words after its link offset
-//   are the previous and next free blocks; the free list is doubly linked and kept in address order
-//   (head lowest, tail highest). In a movable heap an allocated block's word 1 is its owner slot: the
-//   address of the one pointer variable that holds the payload's address, or null.
-// - The links are words 1 and 2 in a movable heap, words 3 and 4 in a fixed one (the object heap):
-//   there words 1 and 2, an object's vtable and class id words, are left as they were when the block
-//   is freed (readable under ASan too, merged blocks included) until the memory is allocated again,
-//   so a freed object keeps the marker the sweep wrote and a stale reference fails the null check.
-// - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block holds
-//   a free block's words: 24 bytes in a movable heap, 40 in a fixed one.
+//   allocated block of minus that many bytes). In a movable heap an allocated block's word 1 is its
+//   owner slot: the address of the one pointer variable that holds the payload's address, or null.
+// - Free blocks are indexed twice, outside the heap. By address: a bit per free block's start in a
+//   summarised bitmap (BlockStartSet), which gives the address order that merging, defragmentation
+//   and the debug walks use. By size: SizeIndex, whose lowest key of at least the need is the best
+//   fit: the smallest block that holds it and, among blocks of that size, the lowest (the first a
+//   walk in address order would meet, an exact fit included). The free block that ends at the heap's
+//   end (the top, from which a young heap serves most requests) is kept beside both instead: it is
+//   always the last in address order.
+// - A free block keeps its size word readable and, in a fixed heap (the object heap), words 1 and 2,
+//   an object's vtable and class id words, as they were when the block was freed (under ASan too,
+//   merged blocks included) until the memory is allocated again, so a freed object keeps the marker
+//   the sweep wrote and a stale reference fails the null check. Its other bytes are poisoned under
+//   ASan.
+// - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block is 24
+//   bytes in a movable heap, 40 in a fixed one.
 // - Two free blocks are never adjacent (freeing coalesces).
 // - Only a movable heap moves blocks, and only blocks that have an owner slot; a move re-points the
 //   owner to the new payload. Moves happen only while the collector has stopped every other runtime
@@ -20,11 +26,13 @@
 // - The heap lock is never held across a call that may block or collect.
 #pragma once
 
-#include "platform/Threads.h"
+#include "runtime/BlockStartSet.h"
+#include "runtime/SizeIndex.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // What a heap needs of the collector. Both calls are made without the heap lock held.
@@ -63,12 +71,15 @@ class MemoryManager {
   // Records the owner slot of an allocated payload in a movable heap (ignored otherwise).
   void setOwner(void* payload, void** ownerSlot);
 
-  // Walks all blocks and the free list under the lock; true when every invariant holds (faults logged).
+  // Walks all blocks and both free-block indexes under the lock; true when every invariant holds
+  // (faults logged).
   bool check();
+  // Visits the free blocks in address order, under the lock (visit must not call into this heap).
   void walkFreeList(const std::function<void(void* block, size_t size)>& visit);
+  // Rebuilds both free-block indexes by walking all blocks.
   void rebuildFreeList();
   // Step 1, then step 2 when step 1 found nothing; the free block now holding need bytes, or null.
-  // Called with the lock held and the world stopped.
+  // Called with the world stopped; takes the lock.
   uint8_t* defragment(size_t need);
   // Moves every movable block with an owner as low as a free block lets it go; vacated payloads are
   // poisoned. Used by the stress build; the caller has stopped the world.
@@ -86,7 +97,16 @@ class MemoryManager {
   bool isMovable() const { return m_movable != 0; }
   uint8_t* base() const { return m_base; }
 
-  // Serialises the free list as {payload address, size word} pairs under the lock (memory dump).
+  // What the heap has handed out so far, read together under the lock (for benchmarks).
+  struct Counters {
+    size_t used;
+    size_t peak;
+    uint64_t allocations;
+    uint64_t allocatedBytes;  // total block sizes, headers included
+  };
+  Counters counters() const;
+
+  // Serialises the free blocks in address order as {payload address, size word} pairs under the lock (memory dump).
   std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
 
  private:
@@ -98,9 +118,18 @@ class MemoryManager {
   uint8_t* findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const;
   // Takes need bytes from a free block (whole or split); returns the payload.
   void* takeBlock(uint8_t* block, size_t need);
+
+  // The block's key in the size index (it must be free).
+  uint64_t keyOf(const uint8_t* block) const;
+  // Both indexes: a block whose size word is set becomes free, or a free block leaves them.
+  void linkFree(uint8_t* block);
   void unlinkFree(uint8_t* block);
-  uint8_t*& prevFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset); }
-  uint8_t*& nextFree(uint8_t* block) const { return *reinterpret_cast<uint8_t**>(block + m_linkOffset + WORD); }
+  // Address order of the free blocks.
+  uint8_t* firstFree() const;
+  uint8_t* nextFreeAfter(const uint8_t* block) const;
+  // The block right below block when it is free, else null.
+  uint8_t* freeNeighbourBelow(const uint8_t* block) const;
+
   void retireMergedHeader(uint8_t* block);
   // Frees an allocated block with coalescing; the caller holds the lock.
   void freeBlock(uint8_t* block);
@@ -111,6 +140,7 @@ class MemoryManager {
   // Moves the allocated blocks of [start, stop) into the free block target and frees their old place.
   void moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool poisonOld);
   void moveBlock(uint8_t* block, uint8_t* freeBlock);
+  uint8_t* defragmentLocked(size_t need);
   uint8_t* defragmentPairs(size_t need);
   uint8_t* defragmentTail(size_t need);
   void logExhausted(size_t need) const;
@@ -118,22 +148,28 @@ class MemoryManager {
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
   void clearAllocated(const uint8_t* block);
+  // The size index's part of check.
+  bool checkSizes(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault);
 
   uint8_t* m_base = nullptr;
-  uint8_t* m_freeHead = nullptr;
-  uint8_t* m_freeTail = nullptr;
   size_t m_size = 0;
   size_t m_blockCount = 0;
   size_t m_freeCount = 0;
   size_t m_used = 0;
   size_t m_peak = 0;
+  uint64_t m_allocations = 0;
+  uint64_t m_allocatedBytes = 0;
   int m_movable = 0;
   size_t m_headerSize = 0;
-  size_t m_linkOffset = 0;
+  size_t m_keptEnd = 0;  // a free block's bytes [0, m_keptEnd) stay readable
   size_t m_minBlock = 0;
-  CRITICAL_SECTION m_lock;
+  // Not recursive: no operation calls another public one while it holds the lock.
+  mutable std::mutex m_lock;
   HeapCollector* m_collector = nullptr;
   // One bit per 8 bytes of heap, set at the start of every allocated block: lets free and blockSize
   // tell a payload from a stale or interior pointer without walking the heap.
   uint64_t* m_allocatedStarts = nullptr;
+  BlockStartSet m_freeStarts;
+  SizeIndex m_sizes;
+  uint8_t* m_top = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "runtime/StaticBlocks.h"
 #include "runtime/StaticClass.h"
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ void* ObjectManager::allocObject(size_t size, int untracked) {
 #endif
   if (untracked) {
     void* p = m_application->m_dataHeap->alloc(size);
-    if (!p) p = std::malloc(size ? size : 1);
+    if (!p) p = systemAlloc(size);
     if (p) std::memset(p, 0, size);
     return p;
   }
@@ -72,9 +73,18 @@ void* ObjectManager::allocData(size_t size) {
       g_DebugLog("ObjectManager::allocData: refused %zu bytes", size);
       return nullptr;
     }
-    p = std::malloc(size ? size : 1);
+    p = systemAlloc(size);
   }
   if (p) std::memset(p, 0, size);
+  return p;
+}
+
+void* ObjectManager::systemAlloc(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (p) {
+    m_systemAllocations.fetch_add(1, std::memory_order_relaxed);
+    m_systemAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  }
   return p;
 }
 
@@ -278,6 +288,7 @@ __attribute__((noinline)) bool ObjectManager::collectLocked(int mode, bool compa
   uint64_t now = platform::tickCount64();
   if (mode == GC_ORDINARY && now - impl->m_lastCollectionTime.load() < GC_INTERVAL_MS) return false;
   impl->m_lastCollectionTime.store(now);
+  const auto began = std::chrono::steady_clock::now();
   bool stopOthers = !m_stoppedForShutdown;
   if (stopOthers) impl->suspendAllThreads();
   for (int i = 0; i < m_count; ++i) m_registry[i]->m_mark &= static_cast<uint8_t>(~MARK_MASK);
@@ -291,6 +302,10 @@ __attribute__((noinline)) bool ObjectManager::collectLocked(int mode, bool compa
   m_collections.fetch_add(1);
   impl->m_lastCollectionTime.store(platform::tickCount64());
   if (stopOthers) impl->resumeAllThreads();
+  const auto nanos = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+  m_collectionNanos.fetch_add(nanos);
+  if (nanos > m_longestCollectionNanos.load()) m_longestCollectionNanos.store(nanos);  // under the collection lock
   return true;
 }
 

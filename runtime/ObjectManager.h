@@ -68,6 +68,12 @@ class ObjectManager : public HeapCollector {
   Object* findObject(const void* address);
   // Number of collections that ran (not skipped); for tests and benchmarks.
   uint64_t collections() const { return m_collections.load(); }
+  // Time the collections that ran kept the world stopped, in nanoseconds: all of them, and the longest.
+  uint64_t collectionNanos() const { return m_collectionNanos.load(); }
+  uint64_t longestCollectionNanos() const { return m_longestCollectionNanos.load(); }
+  // Storage the system allocator gave because the data heap had no room: blocks and bytes.
+  uint64_t systemAllocations() const { return m_systemAllocations.load(); }
+  uint64_t systemAllocatedBytes() const { return m_systemAllocatedBytes.load(); }
 
   // HeapCollector
   void forcedCollection() override;
@@ -80,6 +86,8 @@ class ObjectManager : public HeapCollector {
   void markRoots(int mode);
   void sweep();
   void releaseStorage(void* address);
+  // The system allocator's storage when the data heap has no room, counted.
+  void* systemAlloc(size_t size);
   void setObjectStart(const void* object, bool on);
   bool collectLocked(int mode, bool compactData);
   bool collectFromHere(int mode, bool compactData);
@@ -97,6 +105,10 @@ class ObjectManager : public HeapCollector {
   uint8_t* m_objectHeapBase = nullptr;
   size_t m_objectHeapSize = 0;
   std::atomic<uint64_t> m_collections{0};
+  std::atomic<uint64_t> m_collectionNanos{0};
+  std::atomic<uint64_t> m_longestCollectionNanos{0};
+  std::atomic<uint64_t> m_systemAllocations{0};
+  std::atomic<uint64_t> m_systemAllocatedBytes{0};
   std::atomic<uint64_t> m_allocations{0};
   bool m_stoppedForShutdown = false;
   const char* m_selfScanFrom = nullptr;

@@ -7,9 +7,8 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and painters are not here yet: construction covers the common part (level
-// object, scenery box, the player's health), and the player's updates and the target cursor's update
-// are recording stand-ins (cGame::stubCalls() lists their calls in order).
+// The actor behaviours and the per-type painters are not here yet: the player's updates and the target
+// cursor's update are recording stand-ins (cGame::stubCalls() lists their calls in order).
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by
@@ -150,6 +149,21 @@ struct BoxSlotFlags {
   };
 };
 
+// Bits of a level box's flag word (the cActor_objectFlags of a kind-5 level object). The probes test
+// 16, 2, 0x80 and 0x100 in that order and the first present decides; a box with none of them is a wall.
+struct LevelBoxFlags {
+  enum : int32_t {
+    INACTIVE = 0x1,  // every probe ignores it
+    ZONE = 0x2,  // outlines a hiding zone; does not block
+    MARK_8 = 0x8,  // copied into the probe result
+    TARGET_SPOT = 0x10,  // hands the prober a target object; does not block
+    SLIDE_32 = 0x20,  // copied; a blocked player slides to its side
+    SLIDE_64 = 0x40,  // copied; the other side, and the side a blocked enemy steps to
+    SCRIPT_SPOT = 0x80,  // hands the prober a target object and its script; does not block
+    STEP = 0x100,  // blocks only a point below the box's z
+  };
+};
+
 class cActor : public Object, public IDefines {
  public:
   // ---- the record, in declaration order ----
@@ -269,9 +283,131 @@ class cActor : public Object, public IDefines {
   // Every field zero, then the reference fields registered with the collector.
   void initFields();
   // Construction for a type, tied to level object levelIndex (-1 none); jitterWidth in whole units.
-  // The caller lists the actor.
+  // The caller lists the actor; holders list the children they build (game/actor/cActor_construction.cpp).
   void init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t jitterWidth);
   static void staticInit();
+  // The two-part boss's grid of 5 x 3 cells from the player's depth to its own, over the floor under
+  // it. It needs the player: the constructor runs it when there is one (a checkpoint restore builds
+  // the boss before the snapshot's player), else the boss's first update does, while the grid has no
+  // cell (width or depth 0). Without a floor the grid has width 0.
+  void setUpPartGrid();
+
+  // ---- extents, distances and projection (game/actor/cActor_geometry.cpp) ----
+  // m_box and m_localRect from the shape's faces and billboards (a billboard counts 30 units deep),
+  // mirrored with ObjectFlags 2; nothing without a shape. A shape without either gives a box of no
+  // size at the actor's position.
+  void computeBounds();
+  // sqrt of the summed squares (each >> 8) times 16: at most 1048560.
+  static int32_t vectorLength(int32_t dx, int32_t dy, int32_t dz);
+  int32_t distanceTo(cActor* other);
+  // Screen point, depth and scale of the actor; true when it lies from 1 unit to the actor view distance
+  // ahead of the camera. Rejected: m_depth holds the raw depth, the screen point is written (when the
+  // depth is not 0) and the scale stays.
+  bool project();
+  // The same from 50 units to maxDepth (whole units); rejected, only m_depth is written (raw).
+  bool projectWithin(int32_t maxDepth);
+
+  // ---- distances and sensing (game/actor/cActor_sensing.cpp) ----
+  // All through vectorLength: 24.8 results of at most 1048560. A missing actor or level object counts
+  // as the origin.
+  int32_t distanceToOffset(cActor* other, int32_t dx, int32_t dy, int32_t dz);
+  int32_t distanceToPoint(int32_t x, int32_t y, int32_t z);
+  // From the actor's anchor (position less its jitter offset) to the level object.
+  int32_t distanceToLevelObject(int32_t levelIndex);
+  static int32_t levelObjectDistance(int32_t a, int32_t b);
+  // ((dx * dx) >> 8) + ((dy * dy) >> 8) in 64 bits, clamped to the int range: no height, no root.
+  int32_t distanceSquaredXY(cActor* other);
+  // Within 50 units of the player (false without one).
+  bool isNearPlayer();
+  // False exactly when the player in its main form hides in a zone, outside its three exposed
+  // animations.
+  static bool isPlayerVisible();
+  // The first link of the current object to an active level object of kind 6; -1 none.
+  int32_t findLinkOfKind6();
+  // An enemy's sensing step: m_target, the aim point and m_aimState (returned).
+  int32_t acquireTarget();
+
+  // ---- ground and support (game/actor/cActor_ground.cpp) ----
+  static constexpr int32_t NO_GROUND = -2560000;
+  // The height of a ground object's top at (x, y), or NO_GROUND: a platform (type 10) one raw unit above
+  // its live slot box over the footprint of m_box; a ramp (type 0 with a shape) rising from z1 at y1 to
+  // z2 at y2 whatever x (a ramp of no depth answers z2); a strip (type 0 without a shape) over its
+  // widening, shifting, rising span (a strip of no depth is no ground). Anything else, or no object:
+  // NO_GROUND.
+  static int32_t surfaceHeightAt(cActor* o, int32_t x, int32_t y);
+  // The highest ground object under the actor whose top is at most stepHeight - 4 units above its feet
+  // (both vertical speeds counted), searched within 2000 units nearer in the draw list; m_support
+  // becomes it (null none). Its height, or NO_GROUND.
+  int32_t findGroundBelow(int32_t stepHeight);
+  // The same for a bare point (accepting tops up to z + step); records nothing.
+  static int32_t highestGroundAt(int32_t x, int32_t y, int32_t z, int32_t step);
+  // The player in form 24: takes the road strip ahead as its support when it has passed its own, and
+  // holds m_x 100 units inside the strip's edges while it moves toward them.
+  void keepWithinSupport(cActor* limitActor);
+  // No object, or scenery.
+  static bool isGroundObject(cActor* o);
+  // Visible, moving ahead at 20 units or more, less than 50 units above other and over its footprint.
+  bool isAboveObject(cActor* other);
+
+  // ---- state predicates and small routines (game/actor/cActor_predicates.cpp) ----
+  bool isState83();
+  bool isState82();
+  // The player's finishing moves.
+  bool isState88To91();
+  bool isStateTwo();
+  bool isState1Or3();
+  // None of the states the type-106 family must not leave for its hit state.
+  bool isInterruptibleState();
+  // Ramming one of these costs the flying player less health.
+  bool isType106Family();
+  // The player's special attack runs, in whichever form it is.
+  bool isSpecialAttackState();
+  // Scenery with level-object flag 0x40 on a level whose table entry is 8 (false while the table is
+  // missing).
+  static bool isLevelGatedObject(cActor* object);
+  // The player's charge counter as a share of the full charge for its charge upgrade, in steps: 10
+  // below 30 %, 25 below 60 %, 50 below 95 %, else 80 (cActor_gaugeLevel).
+  void updateGaugeLevel();
+  // Sorts entries lo..hi of both arrays together, ascending by key (equal keys in either order).
+  static void sortIndexesByKey(ShortArray* indexes, IntArray* keys, int32_t lo, int32_t hi);
+  // One step of about 20 pixels of the screen point toward (x, y) by the coarse distance; false, with
+  // nothing moved, once the distance reads 0 (both differences 15 pixels or less).
+  bool stepScreenPositionTowards(int32_t x, int32_t y);
+  // Four lines from near the actor's screen point to above the player's: the large enemy's tethers.
+  void paintTetherLines(javax_microedition_lcdui_Graphics* g);
+
+  // ---- navigation over linked level objects (game/actor/cActor_navigation.cpp) ----
+  // The current node has a link the walk may take next: active, not a child, of kind 4 or 10, and free
+  // unless the walker's jitter lets walkers share nodes.
+  bool hasFreeNeighbourNode();
+  // One step of a graph walk at speed, facing one of directionCount directions: on reaching the target
+  // node the walker occupies it, starts its script and picks a random eligible link with a new jitter
+  // offset. 1 while walking, 0 without a target or a way on (the arrival then repeats each call).
+  int32_t followLevelObjectLinks(int32_t speed, int32_t directionCount);
+  // One step toward the point plus the jitter offset, probing the enemy boxes when collide is set (a
+  // blocked step slides a quarter of the speed in depth or across); 1 while more than a step remains.
+  // The step is taken in 64 bits.
+  int32_t moveToPoint(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t directionCount, bool collide);
+  // The same without the jitter offset; a blocked enemy nearer the camera than the player passes when
+  // the step brings it nearer the player, else it only sinks toward a lower target.
+  int32_t moveToPointSliding(int32_t x, int32_t y, int32_t z, int32_t speed, int32_t directionCount, bool collide);
+  // New roaming offsets around the player (m_prevX across, -450..450 units; m_prevY ahead, 250..1000
+  // units; m_prevZ 0), widened in the direction whose first 20-unit step is free; shifted for the
+  // player's flying forms.
+  void pickRoamTarget();
+  // The type-13 walker's frame: its speed ramp, leaving at an exit node, and the walk.
+  void stepWalkerLink();
+  // The type-102 walker's frame: the walk, leaving the world at an exit node, its walk animation.
+  void updateLinkWalker();
+  // Junction roads of the type-108 walker: its links whose first parameter is the kind, nearest the
+  // player / nearest node `from` (ties keep the first); -1 none.
+  int32_t nearestJunctionToPlayer(int32_t kind);
+  int32_t nearestJunctionFrom(int32_t from, int32_t kind);
+  // The exit to take at a junction node when travelling `travel` (200..203); the node itself when there
+  // is no rule or no such link.
+  int32_t chooseJunctionExit(int32_t node, int32_t travel);
+  // Arrival at the target junction on walker event 2, 5 or 11: the road's end or the next exit.
+  void arriveAtJunction(int32_t event);
 
   // ---- checkpoint snapshot (game/actor/cActor_snapshot.cpp) ----
   // Record (little-endian): type, level index, then the body that loadState reads.
@@ -331,6 +467,27 @@ class cActor : public Object, public IDefines {
   // Inside the box {x1, y1, z1, x2, y2, z2}, bounds included; a flat box (z1 == z2) holds every height.
   static bool pointInBox(int32_t x, int32_t y, int32_t z, IntArray* box);
 
+  // ---- box tests (game/actor/cActor_collision.cpp) ----
+  // Every bound is inclusive; rectangles are {x1, y1, x2, y2}, boxes {x1, y1, z1, x2, y2, z2}, and a
+  // flat box (z1 == z2) has no height limit. A missing or short array holds nothing. None allocates.
+  static bool rectsOverlap(IntArray* a, IntArray* b);
+  static bool pointInRect(int32_t x, int32_t y, IntArray* r);
+  static bool pointInBoxXY(int32_t x, int32_t y, IntArray* b);
+  static bool pointInBoxCoords(int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                               int32_t y2, int32_t z2);
+  // Only the array box's flatness counts: the six values always have a height.
+  static bool boxesOverlap(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, IntArray* b);
+  // The segment sampled at steps of the box's depth over the segment's depth travel (512/256 of it
+  // without depth travel, so only the start), after a bounding-box test.
+  static bool segmentHitsBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, IntArray* b);
+  // |v|, wrapping for the lowest value as int arithmetic does.
+  static int32_t abs(int32_t v);
+  static IntArray* emptyRect();
+  // Screen rectangles in pixels around the actor (a new array each): its outline widened by
+  // margin * 10 / 7 units on each side and 2 pixels; a square of halfSize units around its screen point.
+  IntArray* screenRect(int32_t margin);
+  IntArray* screenSquare(int32_t halfSize);
+
   // ---- animation (game/actor/cActor_animation.cpp) ----
   // A different animation starts at its first frame; the same one goes on.
   void setAnimation(int32_t animation);
@@ -351,9 +508,10 @@ class cActor : public Object, public IDefines {
   // A one-shot effect: animates, and leaves the secondary list when its animation ends.
   void updateOneShot();
 
-  // ---- painters (game/actor/cActor_painters.cpp; the strip in game/world/cGame_strips.cpp) ----
-  // The world painter picks one by actor type; each paints the actor when it is in view. Until the
-  // actor core's painters land they draw nothing and only tell the test seam they were called.
+  // ---- painters (game/actor/cActor_paint*.cpp; the strip in game/world/cGame_strips.cpp) ----
+  // The world painter picks one by actor type; each paints the actor when it is in view, drawing through
+  // ActorDraw. The shapes, primitives, player, projectile, effect and beam painters draw; the item,
+  // enemy and boss painters only tell the test seam they were called until their types' painters land.
   using Graphics = javax_microedition_lcdui_Graphics;
   static void paintItem(cActor* a, Graphics* g);
   static void paintType8(cActor* a, Graphics* g);
@@ -366,6 +524,8 @@ class cActor : public Object, public IDefines {
   static void paintPlayerForm24(cActor* a, Graphics* g);
   static void paintProjectile(cActor* a, Graphics* g);
   static void paintEffect(cActor* a, Graphics* g);
+  // The actor's animation frame at its projected place and scale (sprite 2 at double scale); m_visible
+  // is the projection's answer. Draws on the frame's Graphics.
   static void paintFrame(cActor* a, Graphics* g);
   static void paintProjectedQuads(cActor* a, Graphics* g);
   static void paintProjectedLines(cActor* a, Graphics* g);
@@ -389,10 +549,33 @@ class cActor : public Object, public IDefines {
   static void paintType151(cActor* a, Graphics* g);
   static void paintLiftable(cActor* a, Graphics* g);
   static void paintType161(cActor* a, Graphics* g);
-  // An actor built from the parts of part list partList (a geometry set of the level).
-  static void paintProjectedModel(cActor* a, Graphics* g, int32_t partList, int32_t flag);
+  // Shape `shape` (a geometry set of the level) at the actor's position, its textures in `palette`;
+  // nothing for a negative shape.
+  static void paintProjectedModel(cActor* a, Graphics* g, int32_t shape, int32_t palette);
+  // The type-119 enemy's two area attacks at the strike point: the beam fans with the impact frame, and
+  // the sweep (idle then active animation).
+  void paintStrikeBeams(Graphics* g);
+  void paintStrikeBlast(Graphics* g);
+  // Debug overlay (cGame_debugCollisionMode 1): a green cross at the screen point and the wireframe of
+  // box slot `slot` in `colour`.
+  void paintDebugCollision(Graphics* g, int32_t slot, int32_t colour);
+  // Debug outlines of a shape record (mode 2) labelled by its index: a flat triangle, blinking in two
+  // sets, and a wall with its corners named.
+  static void paintDebugTriangle(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                 int32_t index);
+  static void paintDebugQuad(Graphics* g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                             int32_t x4, int32_t y4, int32_t index);
   // The aiming cursor and the lock-on markers.
   static void paintTargetCursor(cActor* a, Graphics* g);
+  // The player's overlay pieces: for each module of its frame that has a replacement, the replacement
+  // frame of sprite 7 (or 70) in the module's place; scale 256 paints unscaled on the frame Graphics.
+  void paintFrameWithOverlayModules(int32_t scale, bool alternate);
+  // The player's shield over its body (shield counter 1..3), or the next frame of a forming shield.
+  void paintPlayerEffectOverlay();
+  // The replacement frame of a module of the player's sprite, -1 none: the normal pass (sprite 7) and
+  // the alternate pass (frames 0..2 from sprite 70).
+  static int32_t mapOverlayModule(int32_t module);
+  static int32_t mapOverlayModuleAlt(int32_t module);
   // A prop's tiled ground strip; only mode 1 draws. Paints on the frame Graphics.
   void paintProjectedStrip(int32_t mode);
   // True when the actor stands on nothing, or on an object whose level-object flags lack 0x80.
@@ -426,15 +609,12 @@ class cActor : public Object, public IDefines {
   // stands 100 units above the level object, in state 1 the value is stored (cActor_placementValue).
   static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
 
-  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes; the answer of the
-  // distance is the test seam below.
+  // Recording stand-ins (cGame::stubCalls()) of the actor calls the script makes.
   static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
   static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
                              int32_t damage, int32_t radius, int32_t mask);
   static void setPlayMode(cActor* player, int32_t mode);
-  static int32_t distanceToLevelObject(cActor* actor, int32_t levelIndex);
   static void takeDamage(cActor* actor, int32_t amount, cActor* source);
-  static inline int32_t s_testDistance = 0;
 
   // ---- small queries and routines (game/actor/cActor_queries.cpp) ----
   // By type: the player and type 112 through their own setters, the types that keep a sub-mode store
@@ -473,9 +653,32 @@ class cActor : public Object, public IDefines {
   static void resetPartCounters();
 
  private:
+  // ---- construction (game/actor/cActor_construction.cpp) ----
   void initFromLevelObject(int32_t levelIndex);
+  void initType();
+  void takeSlot();
+  void takeSlotSharingBox();
+  // A slot whose box spans the given whole units around the position.
+  void takeSlotAround(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
   void initSceneryBox();
+  void initPlayer();
   void initPlayerHealth();
+  void initItem();
+  void initBlock();
+  void initHazard();
+  void initBeamHazard();
+  void initSinkingStructure();
+  void initModelVehicle();
+  void startEnemy(int32_t animation, bool lurks);
+  void initAmbusher();
+  void initMinion();
+  void initLargeEnemy();
+  void measureLargeEnemy();
+  // The nearest scenery actor at or beyond the actor's depth, less than 1000 units across: its floor.
+  cActor* findFloor();
+  void buildChildren(int32_t sprite, int32_t health);
+  void initCluster();
+  void attachClusterLinks(int32_t object);
   // Row i of every level-object table exists.
   static bool hasLevelObject(int32_t i);
   // m_boxSlot when it is a slot of the table that this actor owns, else -1.

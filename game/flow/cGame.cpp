@@ -296,6 +296,7 @@ void cGame::restartMusicAfterResume() {
 }
 
 void cGame::tick() {
+  if (s_testFrameHook) s_testFrameHook(2);
   if (S().cGame_resumed.load()) {
     restartMusicAfterResume();
     if (Application::checkPending(0)) return;

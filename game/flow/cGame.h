@@ -103,7 +103,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Test seam: start() makes no thread; the test steps the loop itself.
   static inline bool s_threadless = false;
   // Test seam: called at the end of the frame's content (stage 0) and of the tick (stage 1), so that
-  // tests can make either fail outside a screen handler.
+  // tests can make either fail outside a screen handler, and as the tick begins (stage 2), so that a
+  // benchmark can tell the paint's time from the tick's.
   static inline void (*s_testFrameHook)(int32_t stage) = nullptr;
 
   // ---- state machine (cGame_states.cpp) ----
@@ -227,8 +228,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void setTouchZoneField(IntArray* table, int32_t index, int32_t field, int32_t value);
   static int32_t getTouchZoneField(IntArray* table, int32_t index, int32_t field);
   static void paintTouchZones(javax_microedition_lcdui_Graphics* g);
-  // Pointer events of the promotion screen (state 25): the window thread only records them; the touch
-  // pass hands them to the module in arrival order on the game thread.
+  // Pointer events of the promotion screen (state 25): the window thread records every press, drag and
+  // release; the touch pass hands them to the module's pointer bodies in arrival order on the game
+  // thread, and drops them outside state 25.
   static constexpr int32_t PROMO_PRESS = 0;
   static constexpr int32_t PROMO_DRAG = 1;
   static constexpr int32_t PROMO_RELEASE = 2;
@@ -309,15 +311,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // ---- promotion screens (cGame_promo.cpp) ----
   // The module's action for the game key released in this frame (0 for none).
   static int32_t getPromoAction();
-  // The module's action under a point of its screen, 0 for none.
-  static int32_t getPromoActionAt(int32_t x, int32_t y);
   static void statePromoExit(cGame* game, int32_t message);
   static void statePromo(cGame* game, int32_t message);
   static void statePromoReturn(cGame* game, int32_t message);
   static void statePromoIntro(cGame* game, int32_t message);
-  // Show and hide of the module's screens.
-  static void showPromo();
-  static void hidePromo();
 
   // ---- main menu, options and sound menus, scrolling text (cGame_mainMenu.cpp, cGame_options.cpp,
   //      cGame_scroll.cpp) ----
@@ -789,7 +786,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // True when it placed the camera itself this tick.
   static bool debugCameraControl();
   // Test seam: when set, draws the random numbers of the camera shake, of the effects and of the
-  // actors' placement jitter in place of randomInt.
+  // actors' construction (placement jitter, timers, first poses) in place of randomInt.
   static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
 
   // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----

@@ -265,7 +265,7 @@ bool cGame::isKeyDoubleTapped(int32_t k) {
   return gap >= 1 && gap <= 3;
 }
 
-// ---- pointer events: the point first, then its flag ----
+// ---- pointer events: the point first, then its flag; each is also queued for the promotion screen ----
 
 void cGame::pointerPressed(int32_t x, int32_t y) {
   GameStatics& s = S();
@@ -274,6 +274,7 @@ void cGame::pointerPressed(int32_t x, int32_t y) {
   s.cGame_pointerDragged.store(0);
   s.cGame_pointerReleased.store(0);
   s.cGame_pointerPressed.store(1);
+  recordPromoPointer(PROMO_PRESS, x, y);
 }
 
 void cGame::pointerDragged(int32_t x, int32_t y) {
@@ -283,6 +284,7 @@ void cGame::pointerDragged(int32_t x, int32_t y) {
   s.cGame_pointerPressed.store(0);
   s.cGame_pointerReleased.store(0);
   s.cGame_pointerDragged.store(1);
+  recordPromoPointer(PROMO_DRAG, x, y);
 }
 
 void cGame::pointerReleased(int32_t x, int32_t y) {
@@ -292,6 +294,7 @@ void cGame::pointerReleased(int32_t x, int32_t y) {
   s.cGame_pointerPressed.store(0);
   s.cGame_pointerDragged.store(0);
   s.cGame_pointerReleased.store(1);
+  recordPromoPointer(PROMO_RELEASE, x, y);
 }
 
 void cGame::resetPointer() {

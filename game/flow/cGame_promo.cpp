@@ -77,27 +77,6 @@ int32_t cGame::getPromoAction() {
   return Plinq::ACTION_NONE;
 }
 
-int32_t cGame::getPromoActionAt(int32_t x, int32_t y) { return Plinq::getActionAt(x, y); }
-
-void cGame::showPromo() {
-  GameStatics& s = S();
-  if (s.Plinq_pageState == Plinq::PAGE_PAUSED) {
-    s.Plinq_pageState = s.Plinq_savedPageState;
-    s.Plinq_loadingProgress = -1;
-  }
-}
-
-void cGame::hidePromo() {
-  GameStatics& s = S();
-  if (s.Plinq_pageState == Plinq::PAGE_LOADING || s.Plinq_pageState == Plinq::PAGE_SHOWN) {
-    s.Plinq_savedPageState = s.Plinq_pageState;
-    s.Plinq_pageState = Plinq::PAGE_PAUSED;
-  }
-  s.Plinq_pendingAction = 0;
-  s.Plinq_pointerAction = 0;
-  s.Plinq_releasedAction = 0;
-}
-
 // ---- Promo (25) ----
 
 void cGame::statePromo(cGame*, int32_t message) {
@@ -112,8 +91,8 @@ void cGame::statePromo(cGame*, int32_t message) {
       if (updateModule()) setState(S().cGame_showPromoExit ? 24 : 7);
       break;
     case MSG_PAINT: Plinq::paint(S().cGame_graphics); break;
-    case MSG_SHOW: showPromo(); break;
-    case MSG_HIDE: hidePromo(); break;
+    case MSG_SHOW: Plinq::pause(false); break;
+    case MSG_HIDE: Plinq::pause(true); break;
     default: break;
   }
 }
@@ -124,19 +103,14 @@ void cGame::statePromoReturn(cGame*, int32_t message) {
   switch (message) {
     case MSG_ENTER:
       clearSoftKeys();
-      S().Plinq_directLink = 1;
-      if (Plinq::findLink()) {
-        GameStatics& s = S();
-        s.Plinq_pendingLink = s.Plinq_foundLink;
-        s.Plinq_pageState = Plinq::PAGE_OPEN_LINK;
-      }
+      Plinq::openLinkDirect();
       break;
     case MSG_UPDATE:
       if (updateModule()) setState(7);
       break;
     case MSG_PAINT: Plinq::paint(S().cGame_graphics); break;
-    case MSG_SHOW: showPromo(); break;
-    case MSG_HIDE: hidePromo(); break;
+    case MSG_SHOW: Plinq::pause(false); break;
+    case MSG_HIDE: Plinq::pause(true); break;
     default: break;
   }
 }

@@ -3,6 +3,7 @@
 // move the cursor, and turns touches on zones into virtual key events, so the screens see game keys.
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
+#include "game/promo/Plinq.h"
 #include "game/sprite/ASprite.h"
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
@@ -271,7 +272,10 @@ void cGame::mapPointerToSoftKeys() {
 
 void cGame::recordPromoPointer(int32_t kind, int32_t x, int32_t y) {
   InputLock lock;
-  if (g_promoEventCount < MAX_PROMO_EVENTS)
+  // A drag undoes what the drag before it did: the newer one takes its place.
+  if (kind == PROMO_DRAG && g_promoEventCount > 0 && g_promoEvents[g_promoEventCount - 1].kind == PROMO_DRAG)
+    g_promoEvents[g_promoEventCount - 1] = {kind, x, y};
+  else if (g_promoEventCount < MAX_PROMO_EVENTS)
     g_promoEvents[g_promoEventCount++] = {kind, x, y};
   else
     g_DebugLog("recordPromoPointer: queue full, event dropped");
@@ -289,26 +293,13 @@ void cGame::feedPromoPointer() {
   if (S().cGame_state != 25) return;
   for (int i = 0; i < count; ++i) {
     const PromoEvent& e = taken[i];
-    GameStatics& s = S();
-    if (e.kind == PROMO_DRAG) {
-      s.Plinq_releasedAction = 0;
-      s.Plinq_pointerAction = 0;
-      s.Plinq_dragging = 0;
-    }
-    const int32_t action = getPromoActionAt(e.x, e.y);
+    if (e.kind == PROMO_PRESS)
+      Plinq::pointerPressed(e.x, e.y);
+    else if (e.kind == PROMO_DRAG)
+      Plinq::pointerDragged(e.x, e.y);
+    else
+      Plinq::pointerReleased(e.x, e.y);
     if (Application::checkPending(0)) return;
-    GameStatics& r = S();
-    if (e.kind == PROMO_RELEASE) {
-      if (action != 0) {
-        r.Plinq_releasedAction = action;
-        r.Plinq_releasedActionNew = 1;
-      }
-      r.Plinq_pointerAction = 0;
-      r.Plinq_dragging = 0;
-    } else if (action != 0) {
-      if (r.Plinq_rememberSelection) r.Plinq_savedSelection = r.Plinq_selection;
-      r.Plinq_pointerAction = action;
-    }
   }
 }
 

@@ -131,11 +131,6 @@ void cActor::setPlayMode(cActor* player, int32_t mode) {
   cGame::recordStubCall("cActor::setPlayMode", player ? player->m_type : -1, mode);
 }
 
-int32_t cActor::distanceToLevelObject(cActor* actor, int32_t levelIndex) {
-  cGame::recordStubCall("cActor::distanceToLevelObject", actor ? actor->m_type : -1, levelIndex);
-  return s_testDistance;
-}
-
 void cActor::takeDamage(cActor* actor, int32_t amount, cActor* source) {
   cGame::recordStubCall("cActor::takeDamage", actor ? actor->m_type : -1, amount, source ? source->m_type : -1);
 }

@@ -184,7 +184,7 @@ bool walk(const Step& st, bool& done) {
   if (st.first) {
     p->m_targetObject = st.o[0];
     if (speed > 0) {
-      p->m_timer = java::idiv(cActor::distanceToLevelObject(p, st.o[0]), speed << 8);
+      p->m_timer = java::idiv(p->distanceToLevelObject(st.o[0]), speed << 8);
       startWalk(p, st.o[2]);
     }
   }

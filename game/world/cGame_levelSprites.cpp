@@ -371,6 +371,10 @@ void cGame::loadLevelSprites(int32_t id) {
     case 1: loadSimple(1, 3, true, Frames::AtOnce, true); break;
     case 2: case 4: case 5: case 6: case 8: case 13: case 15: case 18: case 20: case 25: case 28: case 30: case 31:
     case 35: case 38: case 46: case 48: case 49: case 50: case 55:
+    // The sprites of the walkers 108 and 112, the two-part boss, the holder's riders, the objects with
+    // speed, the slot-only objects 153 and 155 and the script's types 158 and 159: marked like the
+    // others, by the actors that show them and the spawns that make them.
+    case 12: case 14: case 19: case 26: case 39: case 44: case 45: case 58:
       loadSimple(id, 1, false, Frames::AtOnce, true);
       break;
     case 3: case 16: case 34: case 47: loadSimple(id, 1, true, Frames::EachFrame, true); break;

@@ -72,7 +72,7 @@ void loadPromoImage() {
     if (images && images->m_length > 1) images->data()[1] = image;
   }
   cGame::closePackStream();
-  Plinq::init(S().cGame_game, S().cGame_display, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT, nullptr);
+  Plinq::init(S().cGame_midlet, S().cGame_game, cGame::SCREEN_WIDTH, cGame::SCREEN_HEIGHT, nullptr);
 }
 
 // ---- type 1: a level ----

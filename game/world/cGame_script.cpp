@@ -27,7 +27,6 @@ constexpr int32_t PROBE_SCRIPTED_JUMP = 0x4000000;
 constexpr int32_t OBJECT_INACTIVE = 1;
 constexpr int32_t ZONE_FIRED = 0x400;
 constexpr int32_t ZONE_TIMER_RUNNING = 0x800;
-constexpr int32_t SLOT_INACTIVE = 1;
 constexpr int32_t SPAWN_PARAMS = 4;
 constexpr int32_t PAGE_STATE = 18;
 
@@ -68,7 +67,7 @@ void disableObject(const Operands& a) {
   scriptsupport::setFlags(o, flags);
   if (!hasActorKind(kind) || !actor) return;
   actor->m_active = 0;
-  if (actor->m_boxSlot >= 0) setSlotFlag(actor->m_boxSlot, SLOT_INACTIVE, 0);
+  if (actor->m_boxSlot >= 0) setSlotFlag(actor->m_boxSlot, BoxSlotFlags::DISABLED, 0);
 }
 
 // A hazard of variant 1 goes back to arming: at once, or after its delay.
@@ -102,7 +101,7 @@ void enableObject(const Operands& a) {
   cActor* actor = cActor::findActorByLevelIndex(o);
   if (!actor) return;
   actor->m_active = 1;
-  if (actor->m_boxSlot >= 0) setSlotFlag(actor->m_boxSlot, 0, SLOT_INACTIVE);
+  if (actor->m_boxSlot >= 0) setSlotFlag(actor->m_boxSlot, 0, BoxSlotFlags::DISABLED);
   if (kind == 9 && scriptsupport::entry(actor->m_params, 0) == 1) rearmHazard(actor);
 }
 

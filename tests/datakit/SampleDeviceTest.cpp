@@ -3,6 +3,7 @@
 #include "tools/datakit/DeviceFolder.h"
 #include "tools/datakit/RecordStoreWriter.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SamplePromoData.h"
 #include "tools/datakit/SampleGameData.h"
 
 #include "tests/datakit/support/DatakitTestSupport.h"
@@ -53,13 +54,20 @@ TEST_F(SampleDeviceFilesTest, ArchiveInTheInstallFolderHoldsConstantsAndDescript
   expected.add(u"app.jad", SampleDevice::appDescriptor());
   const datakit::ArchiveEntries game = datakit::SampleGameData::all();
   for (const auto& [name, bytes] : game) expected.add(name, bytes);
+  expected.add(u"plinq.dat", datakit::SamplePromoData::file());
   EXPECT_EQ(archive, expected.bytes());
-  // The constants and the descriptor, then the game's packs; the first named "constants.bin".
+  // The constants and the descriptor, then the game's packs and the promotion file; the first named
+  // "constants.bin".
   ASSERT_GE(archive.size(), 17u);
-  const size_t count = 2 + game.size();
+  const size_t count = 3 + game.size();
   EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17),
             bytesOf(std::string(1, '\0') + static_cast<char>(count) + std::string("\x00\x0D" "constants.bin", 15)));
-  EXPECT_EQ(SampleDevice::appDescriptor(), bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n"));
+  // The sample's own properties first, then the promotion's links.
+  const std::vector<uint8_t> jad = SampleDevice::appDescriptor();
+  const std::vector<uint8_t> own = bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n");
+  ASSERT_GE(jad.size(), own.size());
+  EXPECT_EQ(std::vector<uint8_t>(jad.begin(), jad.begin() + static_cast<ptrdiff_t>(own.size())), own);
+  EXPECT_EQ(std::string(jad.begin() + static_cast<ptrdiff_t>(own.size()), jad.end()).rfind("Plinq-Game-G1: http://example.com/", 0), 0u);
 }
 
 TEST(SampleTextsTest, EachNamedTextHasOneIdInRangeAndOnlyCharactersTheSampleFontsDraw) {

@@ -453,15 +453,21 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
         << err;
     EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
   }
-  // Cut in half, the index and the constants are whole, but the game's start-up data is not.
+  // Cut in half, the index and the constants are whole, but the game's start-up data is not. The
+  // promotion file, which stands last and is large, is left out so that the cut falls in the game's own
+  // data.
+  auto entries = datakit::SampleDevice::entries();
+  entries.pop_back();
+  const std::vector<uint8_t> bytes = datakit::SampleDevice::archive(entries);
+  const std::string gameOnly(bytes.begin(), bytes.end());
   fs::remove_all(archive);
-  writeFile(archive, sample.substr(0, sample.size() / 2));
+  writeFile(archive, gameOnly.substr(0, gameOnly.size() / 2));
   const std::string errors = m_files.file("stderr.txt");
   Child program(settings(""), SKARNFELL_GAME_PROGRAM_PATH, errors);
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.waitForExit(), 255);
   const std::string err = readFile(errors);
-  EXPECT_NE(err.find("entries end past its " + std::to_string(sample.size() / 2) + " bytes\n"), std::string::npos)
+  EXPECT_NE(err.find("entries end past its " + std::to_string(gameOnly.size() / 2) + " bytes\n"), std::string::npos)
       << err;
   EXPECT_NE(err.find("skarnfell: the game cannot start: its start-up data in the data archive is missing or damaged ("),
             std::string::npos)
@@ -724,9 +730,10 @@ void playToTheLevelEnd(ProgramTest& test, const char* backend) {
   press("0x0D");
   ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
   press("0x35");
-  // The main menu: its header strip, then the first row's bar once the rows have slid in.
+  // The main menu: its header strip, then the first row's bar once the rows have slid in (seven rows
+  // with the promotion entry: the first bar spans y 92 to 140).
   ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
-  ASSERT_TRUE(waitForScreen(240, 150, 0x304050)) << game.output();
+  ASSERT_TRUE(waitForScreen(240, 120, 0x304050)) << game.output();
   // Its first entry starts level 0 through the loading screen (its blue foot). A press while the rows
   // still slide in only settles them, which the screen does not tell apart, so select is pressed until
   // the loading screen shows; the loaded level waits for a tap (tapped until play shows its sky and

@@ -149,10 +149,15 @@ TEST_F(CollectorTest, ModesZeroNineAndRegistryGrowth) {
   // The last collection ended an interval ago: the first ordinary one runs, the second is skipped.
   ApplicationImpl::instance()->m_lastCollectionTime.store(platform::tickCount64() - ObjectManager::GC_INTERVAL_MS);
   uint64_t runs = om()->collections();
+  uint64_t stopped = om()->collectionNanos();
   om()->gc(ObjectManager::GC_ORDINARY);
   EXPECT_EQ(om()->collections() - runs, 1u);
+  EXPECT_GT(om()->collectionNanos(), stopped) << "the run's pause is counted";
+  stopped = om()->collectionNanos();
   om()->gc(ObjectManager::GC_ORDINARY);
   EXPECT_EQ(om()->collections() - runs, 1u);
+  EXPECT_EQ(om()->collectionNanos(), stopped) << "a skipped one stops nothing";
+  EXPECT_LE(om()->longestCollectionNanos(), om()->collectionNanos());
 
   uintptr_t hidden = unreachableProbe();
   scrubStack();
@@ -227,4 +232,16 @@ TEST_F(CollectorTest, AFreedObjectKeepsItsMarkerWhateverIsFreedBesideIt) {
     }
   }
   EXPECT_TRUE(app()->m_objectHeap->check());
+}
+
+TEST_F(CollectorTest, PayloadTheDataHeapCannotHoldComesFromTheSystemAndIsCounted) {
+  const uint64_t blocks = om()->systemAllocations();
+  const uint64_t bytes = om()->systemAllocatedBytes();
+  const size_t size = app()->m_dataHeap->heapSize() + 8;
+  void* p = om()->allocData(size);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(app()->m_dataHeap->contains(p));
+  EXPECT_EQ(om()->systemAllocations(), blocks + 1);
+  EXPECT_EQ(om()->systemAllocatedBytes(), bytes + size);
+  om()->freeData(p);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +31,29 @@ Stats statsOf(const MemoryManager& heap) { return {heap.used(), heap.blockCount(
 size_t totalSize(const MemoryManager& heap, const void* payload) {
   return heap.blockSize(payload) + heap.headerSize();
 }
+
+// Every test's heap: each operation that may change it is followed by the check of every invariant.
+class CheckedHeap : public MemoryManager {
+ public:
+  using MemoryManager::MemoryManager;
+  void* alloc(size_t n) { return checked(MemoryManager::alloc(n), "alloc"); }
+  int free(void* payload) { return checked(MemoryManager::free(payload), "free"); }
+  void setOwner(void* payload, void** ownerSlot) {
+    MemoryManager::setOwner(payload, ownerSlot);
+    checked(0, "setOwner");
+  }
+  void compact() {
+    MemoryManager::compact();
+    checked(0, "compact");
+  }
+
+ private:
+  template <class T>
+  T checked(T result, const char* operation) {
+    EXPECT_TRUE(check()) << "after " << operation;
+    return result;
+  }
+};
 
 class CountingCollector : public HeapCollector {
  public:
@@ -67,7 +91,7 @@ class Layout {
  public:
   static constexpr size_t BLOCK = 512;
 
-  void build(MemoryManager& heap, const std::string& marks) {
+  void build(CheckedHeap& heap, const std::string& marks) {
     m_marks = marks;
     m_slots.assign(marks.size(), nullptr);  // never resized again: the heap holds their addresses
     m_original.assign(marks.size(), nullptr);
@@ -131,7 +155,7 @@ TEST_F(MemoryManagerTest, RequestSizesRoundToWordsPlusHeaderWithMinimum) {
   const Case cases[] = {{0, 40, 24}, {1, 40, 24}, {8, 40, 24}, {9, 40, 32}, {16, 40, 32}, {17, 40, 40}, {32, 40, 48}, {33, 48, 56}, {100, 112, 120}};
   for (bool movable : {false, true}) {
     for (const Case& c : cases) {
-      MemoryManager heap(HEAP, movable);
+      CheckedHeap heap(HEAP, movable);
       const size_t expected = movable ? c.dataBlock : c.objectBlock;
       void* p = heap.alloc(c.n);
       ASSERT_NE(p, nullptr);
@@ -146,7 +170,7 @@ TEST_F(MemoryManagerTest, SpareUpToHeaderPlus32IsTakenWholeMoreIsSplit) {
   constexpr size_t HOLE = 1000;
   for (bool movable : {false, true}) {
     for (size_t extra : {size_t{0}, size_t{8}}) {
-      MemoryManager heap(HEAP, movable);
+      CheckedHeap heap(HEAP, movable);
       const size_t spare = heap.headerSize() + MemoryManager::SPLIT_SLACK + extra;
       void* hole = heap.alloc(HOLE - heap.headerSize());
       void* fence = heap.alloc(8);
@@ -178,7 +202,7 @@ TEST_F(MemoryManagerTest, BestFitTakesExactFitElseFirstSmallestThatHolds) {
   };
   const Case cases[] = {{150, 1}, {120, 3}, {96, 3}, {250, 0}, {200, 1}, {400, -1}};
   for (const Case& c : cases) {
-    MemoryManager heap(HEAP, false);
+    CheckedHeap heap(HEAP, false);
     std::vector<void*> payloads;
     for (size_t size : holes) {
       payloads.push_back(heap.alloc(size - heap.headerSize()));
@@ -198,7 +222,7 @@ TEST_F(MemoryManagerTest, FreeingThreeNeighboursInAnyOrderLeavesOneFreeBlock) {
   for (bool movable : {false, true}) {
     std::array<int, 3> order = {0, 1, 2};
     do {
-      MemoryManager heap(HEAP, movable);
+      CheckedHeap heap(HEAP, movable);
       void* p[3];
       for (void*& q : p) q = heap.alloc(40);
       heap.alloc(40);  // fence: keeps the three apart from the heap's free tail
@@ -232,7 +256,7 @@ TEST_F(MemoryManagerTest, FixedHeapKeepsAFreedPayloadsFirstTwoWordsInEveryMerge)
     std::array<int, 3> order = {0, 1, 2};
     do {
       SCOPED_TRACE(testing::Message() << layout.name << " order " << order[0] << order[1] << order[2]);
-      MemoryManager heap(layout.heapSize, false);
+      CheckedHeap heap(layout.heapSize, false);
       uint64_t* p[3];
       for (int i = 0; i < 3; ++i) {
         p[i] = static_cast<uint64_t*>(heap.alloc(PAYLOAD));
@@ -254,7 +278,7 @@ TEST_F(MemoryManagerTest, FixedHeapKeepsAFreedPayloadsFirstTwoWordsInEveryMerge)
 }
 
 TEST_F(MemoryManagerTest, FreeOfAddressOutsideTheHeapReturnsZero) {
-  MemoryManager heap(HEAP, true);
+  CheckedHeap heap(HEAP, true);
   heap.alloc(100);
   const Stats before = statsOf(heap);
   int local = 0;
@@ -283,7 +307,7 @@ TEST_F(MemoryManagerTest, FreeOfNonPayloadInsideTheHeapIsLoggedAndChangesNothing
   };
   for (bool movable : {false, true}) {
     for (const Case& c : cases) {
-      MemoryManager heap(HEAP, movable);
+      CheckedHeap heap(HEAP, movable);
       auto* freed = static_cast<uint8_t*>(heap.alloc(100));
       auto* live = static_cast<uint8_t*>(heap.alloc(100));
       heap.free(freed);
@@ -305,7 +329,7 @@ TEST_F(MemoryManagerTest, FreeOfNonPayloadInsideTheHeapIsLoggedAndChangesNothing
 TEST_F(MemoryManagerTest, ImpossibleRequestsFailWithoutCollecting) {
   for (bool movable : {false, true}) {
     CountingCollector collector;
-    MemoryManager heap(HEAP, movable, &collector);
+    CheckedHeap heap(HEAP, movable, &collector);
     const size_t header = heap.headerSize();
     for (size_t n : {SIZE_MAX, SIZE_MAX - 6, HEAP, HEAP - header + 1}) {
       m_log.clear();
@@ -328,7 +352,7 @@ TEST_F(MemoryManagerTest, ImpossibleRequestsFailWithoutCollecting) {
 
 TEST_F(MemoryManagerTest, FailedSearchCollectsOnceThenRetries) {
   CountingCollector collector;
-  MemoryManager heap(HEAP, false, &collector);
+  CheckedHeap heap(HEAP, false, &collector);
   void* a = heap.alloc(HEAP / 2 - heap.headerSize());
   ASSERT_NE(heap.alloc(HEAP / 2 - heap.headerSize()), nullptr);
   collector.onCollect = [&] { heap.free(a); };
@@ -353,7 +377,7 @@ TEST_F(MemoryManagerTest, RandomAllocFreeKeepsEveryInvariant) {
     uint8_t fill = 0;
   };
   for (bool movable : {false, true}) {
-    MemoryManager heap(HEAP, movable);
+    CheckedHeap heap(HEAP, movable);
     std::vector<Slot> slots(256);  // never resized: the heap holds owner addresses into it
     std::mt19937 rng(20240611);
     size_t live = 0, failures = 0, moved = 0;
@@ -417,14 +441,19 @@ TEST_F(MemoryManagerTest, DefragmentationMakesRoomAndRepointsOwners) {
   for (const std::string& marks : {pairs, tail}) {
     for (bool withCollector : {false, true}) {
       CountingCollector collector;
-      MemoryManager heap(HEAP, true, withCollector ? &collector : nullptr);
+      CheckedHeap heap(HEAP, true, withCollector ? &collector : nullptr);
       Layout layout;
       ASSERT_NO_FATAL_FAILURE(layout.build(heap, marks));
       int64_t largestFree = 0;
       for (const auto& [payload, size] : heap.freeBlocks()) largestFree = std::max(largestFree, size);
 
+      const MemoryManager::Counters before = heap.counters();
       void* p = heap.alloc(2000);
       ASSERT_NE(p, nullptr) << marks << " collector=" << withCollector;
+      const MemoryManager::Counters after = heap.counters();
+      EXPECT_EQ(after.allocations, before.allocations + 1) << "moves are no allocations";
+      EXPECT_EQ(after.allocatedBytes, before.allocatedBytes + totalSize(heap, p));
+      EXPECT_EQ(after.peak, std::max(before.peak, after.used));
       EXPECT_GT(heap.blockSize(p), static_cast<size_t>(largestFree));
       memset(p, 0xEE, 2000);
       layout.expectIntact(heap);
@@ -443,7 +472,7 @@ TEST_F(MemoryManagerTest, NoDefragmentationWhenUsedPlusNeedReachesSize) {
   for (size_t i = 1; i < marks.size(); i += 2) marks[i] = 'F';
   for (size_t over : {size_t{0}, size_t{8}}) {
     CountingCollector collector;
-    MemoryManager heap(HEAP, true, &collector);
+    CheckedHeap heap(HEAP, true, &collector);
     Layout layout;
     ASSERT_NO_FATAL_FAILURE(layout.build(heap, marks));
     const auto freeBefore = heap.freeBlocks();
@@ -459,7 +488,7 @@ TEST_F(MemoryManagerTest, NoDefragmentationWhenUsedPlusNeedReachesSize) {
 }
 
 TEST_F(MemoryManagerTest, CompactMovesOwnedBlocksIntoTheLowestHoles) {
-  MemoryManager heap(HEAP, true);
+  CheckedHeap heap(HEAP, true);
   Layout layout;
   ASSERT_NO_FATAL_FAILURE(layout.build(heap, "FOFFONSO"));
   uint8_t* const base = heap.base();
@@ -484,8 +513,130 @@ TEST_F(MemoryManagerTest, CompactMovesOwnedBlocksIntoTheLowestHoles) {
 #endif
 }
 
+// The allocator as documented, on a plain map of blocks: best fit by a walk in address order (an exact
+// fit at once, else the smallest that holds the need, the first of equal ones), the whole block taken
+// when at most header size + SPLIT_SLACK bytes would remain, frees that coalesce.
+class ReferenceHeap {
+ public:
+  ReferenceHeap(size_t size, size_t header, size_t minBlock) : m_header(header), m_minBlock(minBlock) {
+    m_blocks[0] = {size, true};
+  }
+
+  // Offset of the chosen block, or SIZE_MAX when none holds the request.
+  size_t alloc(size_t n) {
+    const size_t need = std::max((n + 7) / 8 * 8 + m_header, m_minBlock);
+    auto best = m_blocks.end();
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+      if (!it->second.free || it->second.size < need) continue;
+      if (it->second.size == need) {
+        best = it;
+        break;
+      }
+      if (best == m_blocks.end() || it->second.size < best->second.size) best = it;
+    }
+    if (best == m_blocks.end()) return SIZE_MAX;
+    const size_t rest = best->second.size - need;
+    best->second.free = false;
+    if (rest > m_header + MemoryManager::SPLIT_SLACK) {
+      best->second.size = need;
+      m_blocks[best->first + need] = {rest, true};
+    }
+    return best->first;
+  }
+
+  void free(size_t at) {
+    auto it = m_blocks.find(at);
+    it->second.free = true;
+    auto next = std::next(it);
+    if (next != m_blocks.end() && next->second.free) {
+      it->second.size += next->second.size;
+      m_blocks.erase(next);
+    }
+    if (it != m_blocks.begin() && std::prev(it)->second.free) {
+      std::prev(it)->second.size += it->second.size;
+      m_blocks.erase(it);
+    }
+  }
+
+  // {offset, size} of every free block in address order.
+  std::vector<std::pair<size_t, size_t>> freeBlocks() const {
+    std::vector<std::pair<size_t, size_t>> blocks;
+    for (const auto& [at, block] : m_blocks) {
+      if (block.free) blocks.emplace_back(at, block.size);
+    }
+    return blocks;
+  }
+
+ private:
+  struct Block {
+    size_t size;
+    bool free;
+  };
+  size_t m_header, m_minBlock;
+  std::map<size_t, Block> m_blocks;
+};
+
+TEST_F(MemoryManagerTest, RandomSequenceChoosesTheBlocksOfAnAddressOrderedBestFitWalk) {
+  constexpr size_t SIZE = 64 * 1024;
+  for (bool movable : {false, true}) {
+    SCOPED_TRACE(movable ? "movable" : "fixed");
+    CheckedHeap heap(SIZE, movable);
+    ReferenceHeap model(SIZE, heap.headerSize(), heap.minBlock());
+    std::mt19937 rng(31337);
+    std::vector<void*> live;
+    size_t failures = 0, mostOfOneSize = 0, largestFree = 0;  // of the free blocks before the heap's end
+    auto sameAsModel = [&] {
+      std::vector<std::pair<size_t, size_t>> blocks;
+      std::map<int64_t, size_t> bySize;
+      for (const auto& [payload, size] : heap.freeBlocks()) {
+        blocks.emplace_back(payload - heap.headerSize() - reinterpret_cast<uintptr_t>(heap.base()), size);
+        mostOfOneSize = std::max(mostOfOneSize, ++bySize[size]);
+        if (blocks.back().first + size != SIZE) largestFree = std::max(largestFree, static_cast<size_t>(size));
+      }
+      return blocks == model.freeBlocks();
+    };
+    for (int step = 0; step < 6000; ++step) {
+      const unsigned kind = rng() % 100;
+      if (kind < 60 || live.empty()) {
+        // Mostly a few small sizes, so that many free blocks share a size; some medium and large ones.
+        const unsigned range = rng() % 10;
+        const size_t n = range < 7 ? 8 * (rng() % 4) : range < 9 ? rng() % 700 : 700 + rng() % 6000;
+        const size_t burst = rng() % 10 == 0 ? 1 + rng() % 12 : 1;
+        for (size_t i = 0; i < burst; ++i) {
+          void* p = heap.alloc(n);
+          const size_t expected = model.alloc(n);
+          if (expected == SIZE_MAX) {
+            ASSERT_EQ(p, nullptr) << "step " << step;
+            ++failures;
+            break;
+          }
+          ASSERT_EQ(p, heap.base() + expected + heap.headerSize()) << "step " << step << " n " << n;
+          live.push_back(p);
+        }
+      } else {
+        // Newest first now and then (a burst's end), else any live block.
+        const size_t count = kind < 68 ? std::min<size_t>(live.size(), 1 + rng() % 8) : 1;
+        for (size_t i = 0; i < count; ++i) {
+          const size_t at = kind < 68 ? live.size() - 1 : rng() % live.size();
+          model.free(static_cast<uint8_t*>(live[at]) - heap.headerSize() - heap.base());
+          ASSERT_EQ(heap.free(live[at]), 1);
+          live[at] = live.back();
+          live.pop_back();
+        }
+      }
+      if (step % 25 == 0) {
+        ASSERT_TRUE(sameAsModel()) << "step " << step;
+      }
+    }
+    EXPECT_TRUE(sameAsModel());
+    EXPECT_GT(failures, 0u) << "the run should fill the heap";
+    EXPECT_GT(mostOfOneSize, size_t{SizeIndex::LINE_KEYS}) << "the run should overflow a size bin's line";
+    EXPECT_GT(largestFree, SizeIndex::SMALL_LIMIT) << "the run should use the power-of-two bins";
+  }
+}
+
 TEST_F(MemoryManagerTest, HeapTooSmallForOneBlockIsEmpty) {
-  MemoryManager heap(16, true);
+  CheckedHeap heap(16, true);
   int local = 0;
   EXPECT_EQ(heap.alloc(1), nullptr);
   EXPECT_EQ(heap.free(&local), 0);

@@ -79,14 +79,14 @@ TEST_F(ActorRecordTest, LevelObjectsGiveTheCommonPartAndTheSceneryBox) {
       {"inactive scenery: a flat box, still active", 0,
        {.x = 100 * U, .y = 50 * U, .z = 7 * U, .flags = ObjectFlags::INACTIVE, .halfX = 4, .halfY = 2, .params = {30, 5, 15}},
        true, -1, 0, -1, {96 * U, 48 * U, 7 * U, 104 * U, 52 * U, 7 * U}, 52 * U},
-      {"scenery with a shape: no half sizes", 0,
+      {"scenery with a shape the level lacks: no half sizes, a box of no size at the actor", 0,
        {.shape = 0xFFF0, .x = 100 * U, .y = 50 * U, .halfX = 4, .halfY = 2},
-       true, -1, 0, 0xFFF0, {0, 0, 0, 0, 0, 0}, 50 * U},
+       true, -1, 0, 0xFFF0, {100 * U, 50 * U, 0, 100 * U, 50 * U, 0}, 50 * U},
       {"inactive item, script byte above 127", 7,
        {.script = 200, .x = 40 * U, .y = 50 * U, .z = 5 * U, .flags = ObjectFlags::INACTIVE, .halfX = 8, .halfY = 9},
        false, 200, 0, -1, {0, 0, 0, 0, 0, 0}, 50 * U},
       {"block: the script is its arrival script", 8,
-       {.script = 9, .shape = 2, .x = 3 * U, .y = 4 * U}, true, 0, 9, 2, {0, 0, 0, 0, 0, 0}, 4 * U},
+       {.script = 9, .shape = 2, .x = 3 * U, .y = 4 * U}, true, 0, 9, 2, {3 * U, 4 * U, 0, 3 * U, 4 * U, 0}, 4 * U},
       {"structure likewise", 12, {.script = 11}, true, 0, 11, -1, {0, 0, 0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {

@@ -202,7 +202,14 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
          EXPECT_EQ(player()->m_subMode, 11);
        },
        false},
-      {"player walk at a speed", step(12, -1, 0, {2, 2, -1}), [] { cActor::s_testDistance = 5120; },
+      {"player walk at a speed", step(12, -1, 0, {2, 2, -1}),
+       [] {
+         // 20 units from object 2 (less the jitter): 10 ticks at 2 units a tick.
+         cActor* p = player();
+         p->m_x = IntArray::get(statics().cActor_objectX, 2) - 20 * 256 + p->m_jitterX;
+         p->m_y = IntArray::get(statics().cActor_objectY, 2) + p->m_jitterY;
+         p->m_z = IntArray::get(statics().cActor_objectZ, 2) + p->m_jitterZ;
+       },
        [] { EXPECT_EQ(player()->m_timer, 10); }, false},
       {"player walk at no speed never ends", step(12, -1, 0, {2, 0, -1}), [] { player()->m_timer = 0; },
        [] { EXPECT_EQ(player()->m_subMode, -1); }, false},

@@ -71,11 +71,11 @@ class LevelLoadTest : public PackTest {
       out.push_back(shortsAt(records, j));
     return out;
   }
-  // The calls of one stub, each as its recorded arguments.
-  static std::vector<std::vector<int32_t>> calls(const std::string& name, int argCount = 2) {
+  // {type, level object} of each actor of a list, in slot order.
+  static std::vector<std::vector<int32_t>> built(ObjectArray* list) {
     std::vector<std::vector<int32_t>> out;
-    for (const cGame::StubCall& c : cGame::stubCalls())
-      if (name == c.name) out.emplace_back(c.args, c.args + argCount);
+    for (int32_t i = 0; list && i < list->m_length; ++i)
+      if (auto* a = static_cast<cActor*>(ObjectArray::get(list, i))) out.push_back({a->m_type, a->m_levelIndex});
     return out;
   }
   static void expectEmptyWorld() {
@@ -87,7 +87,6 @@ class LevelLoadTest : public PackTest {
     EXPECT_EQ(s.cGame_levelSetRecords, nullptr);
     EXPECT_EQ(s.cGame_scriptOpcodes, nullptr);
     EXPECT_EQ(s.cActor_player, nullptr);
-    EXPECT_TRUE(calls("cActor::init").empty());
   }
 
   std::vector<uint8_t> m_pack;
@@ -123,7 +122,7 @@ TEST_F(LevelLoadTest, SampleLevelFillsTablesListsScriptsAndEvents) {
   EXPECT_EQ(shorts(s.cGame_levelObjectFlags), (std::vector<int32_t>{0, 0, 1, 0}));
   EXPECT_EQ(shorts(s.cGame_levelObjectHalfSizeX), (std::vector<int32_t>{0, 0, 8, 30}));
   EXPECT_EQ(shorts(s.cGame_levelObjectHalfSizeY), (std::vector<int32_t>{0, 0, 9, 30}));
-  EXPECT_EQ(shortsAt(s.cGame_levelObjectParams, 2), (std::vector<int32_t>{29, 1}));
+  EXPECT_EQ(shortsAt(s.cGame_levelObjectParams, 2), (std::vector<int32_t>{29, 1, 0, 0}));
   EXPECT_EQ(shortsAt(s.cGame_levelObjectLinks, 2), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(shortsAt(s.cGame_levelObjectLinks, 0), std::vector<int32_t>{});
 
@@ -137,7 +136,14 @@ TEST_F(LevelLoadTest, SampleLevelFillsTablesListsScriptsAndEvents) {
   EXPECT_EQ(s.cGame_drawListCount, 3);
   EXPECT_EQ(s.cGame_drawList->m_length, cGame::DRAW_LIST_SIZE);
   EXPECT_EQ(ObjectArray::get(s.cGame_drawList, 0), ObjectArray::get(s.cGame_propList, 0));
-  EXPECT_EQ(calls("cActor::init", 4), (std::vector<std::vector<int32_t>>{{-1, 20, 0, 0}, {-1, 0, 1, 0}, {-1, 7, 2, 0}}));
+  EXPECT_EQ(built(s.cGame_actorList), (std::vector<std::vector<int32_t>>{{20, 0}, {7, 2}}));
+  EXPECT_EQ(built(s.cGame_propList), (std::vector<std::vector<int32_t>>{{0, 1}}));
+  // Built from their objects: the item of sprite 29, animation 1, is in state 5 with a slot.
+  auto* item = static_cast<cActor*>(ObjectArray::get(s.cGame_actorList, 1));
+  EXPECT_EQ(std::vector<int32_t>({item->m_spriteId, item->m_animation, item->m_state, item->m_boxSlot}),
+            std::vector<int32_t>({29, 1, 5, 0}));
+  EXPECT_EQ(std::vector<int32_t>({item->m_x, item->m_y, item->m_z}), std::vector<int32_t>({40 << 8, 50 << 8, 5 << 8}));
+  EXPECT_FALSE(item->m_active);
   EXPECT_EQ(s.cActor_triggerZoneCount, 1);
   EXPECT_EQ(ShortArray::get(s.cActor_triggerZones, 0), 3);
 
@@ -262,19 +268,20 @@ TEST_F(LevelLoadTest, ObjectKindsAndRestoring) {
     o.shape = shape;
     return o;
   };
+  const std::vector<int32_t> block = {10, 0, 8, 0, 0, 0}, structure = {10, 8, 0, 0, 0};
   struct Case {
     const char* what;
     std::vector<LevelObjectSpec> objects;  // after the player start (object 0, type 24)
     bool restoring;
     std::vector<std::vector<int32_t>> actors;  // {type, object} of each actor built, in order
   } cases[] = {
-      {"types by kind", {obj(1), obj(7), obj(9), obj(11), obj(14), obj(8), obj(12)}, false,
+      {"types by kind", {obj(1), obj(7), obj(9, {0}), obj(11), obj(14), obj(8, block), obj(12, structure)}, false,
        {{24, 0}, {1, 1}, {7, 2}, {9, 3}, {11, 4}, {14, 5}, {8, 6}, {12, 7}}},
-      {"restoring: no player, no kinds 8 and 12", {obj(1), obj(8), obj(12)}, true, {{1, 1}}},
+      {"restoring: no player, no kinds 8 and 12", {obj(1), obj(8, block), obj(12, structure)}, true, {{1, 1}}},
       {"kind 4 only while present", {obj(4, {106}), obj(4, {106}, 4)}, false, {{24, 0}, {106, 2}}},
       {"restoring: kind 4 of a saved type left out", {obj(4, {102}, 4), obj(4, {110}, 4), obj(4, {7}, 4)}, true,
        {{7, 3}}},
-      {"kinds 10 and 104 need a shape", {obj(10), obj(104), obj(10, {}, 0, 0), obj(104, {}, 0, 0)}, false,
+      {"kinds 10 and 104 need a shape", {obj(10), obj(104), obj(10, {0, 0}, 0, 0), obj(104, {}, 0, 0)}, false,
        {{24, 0}, {10, 3}, {104, 4}}},
       {"kinds that build nothing", {obj(6), obj(13), obj(15), obj(103), obj(105), obj(255)}, false, {{24, 0}}},
   };
@@ -283,9 +290,7 @@ TEST_F(LevelLoadTest, ObjectKindsAndRestoring) {
     l.objects.resize(1);
     l.objects.insert(l.objects.end(), c.objects.begin(), c.objects.end());
     ASSERT_TRUE(load(l, datakit::sampleGeometry(), c.restoring)) << c.what;
-    std::vector<std::vector<int32_t>> built;
-    for (const auto& a : calls("cActor::init", 3)) built.push_back({a[1], a[2]});
-    EXPECT_EQ(built, c.actors) << c.what;
+    EXPECT_EQ(built(statics().cGame_actorList), c.actors) << c.what;
     EXPECT_EQ(statics().cGame_actorCount, static_cast<int32_t>(c.actors.size())) << c.what;
     EXPECT_EQ(statics().cActor_player != nullptr, !c.restoring) << c.what;
   }
@@ -486,6 +491,7 @@ TEST_F(LevelLoadTest, ResetLevelStateLinksBlocksToTheirChildBlocks) {
     o.kind = kind;
     o.flags = flags;
     o.links = std::move(links);
+    if (kind == 8) o.params = {1, 0, 8, 0, 0, 0};
     return o;
   };
   // A block linked to a child block and to a child item; a block whose links build nothing.

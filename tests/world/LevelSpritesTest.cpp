@@ -203,7 +203,7 @@ class LevelSpritesTest : public PackTest {
 TEST_F(LevelSpritesTest, LevelLoadRunsTheStepTable) {
   // A block (type 8) names level sprite 38, geometry set 1 and shared sprite 9 with all its frames; a
   // prop shows set 0; the scripts need sprite 35 and spawn a type 113.
-  writeLevelPacks(levelPair({player(), prop(0), {8, 0xFF, 0, 30, 30, 0, 0, 0, 0, {0, 0, 38, 0, 1, 0, 9}, {}}, {7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1}, {}}},
+  writeLevelPacks(levelPair({player(), prop(0), {8, 0xFF, 0, 30, 30, 0, 0, 0, 0, {0, 0, 38, 0, 1, 0, 9}, {}}, {7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1, 0, 0}, {}}},
                             {{{36, {35}}, {2, {113, 0, 0, 0, 0}}}}));
   GameStatics& s = statics();
   s.cGame_zoneActive = 1;
@@ -340,6 +340,9 @@ TEST_F(LevelSpritesTest, LevelSpriteRecipes) {
       {7, {2, false, 2, false, 0, -1}},   {10, {2, true, 0, false, 0, -1}},  {68, {2, true, 0, false, 0, -1}},
       {11, {-1, false, 1, false, 0, 0}}, {17, {-1, true, 0, true, 0, -1}},  {29, {-1, false, 1, true, 0, -1}},
       {69, {-1, false, 0, true, 0, -1}},  {70, {-1, false, 2, true, 0, -1}}, {73, {2, true, 0, false, 0, -1}},
+      {12, {-1, false, 1, false, 0, -1}}, {14, {-1, false, 1, false, 0, -1}}, {19, {-1, false, 1, false, 0, -1}},
+      {26, {-1, false, 1, false, 0, -1}}, {39, {-1, false, 1, false, 0, -1}}, {44, {-1, false, 1, false, 0, -1}},
+      {45, {-1, false, 1, false, 0, -1}}, {58, {-1, false, 1, false, 0, -1}},
   };
   for (const Case& c : cases) {
     cGame::loadLevelSprites(c.id);

@@ -48,7 +48,7 @@ class PlayTickTest : public GameDataTest {
     statics().cGame_drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
     statics().cGame_drawListCount = 0;
   }
-  static cActor* actor(int32_t type = 104, int32_t y = 0, int32_t object = -1) {
+  static cActor* actor(int32_t type = 150, int32_t y = 0, int32_t object = -1) {
     cActor* a = newDefault<cActor>(ID_cActor);
     a->init(-1, type, object, 0);
     a->m_y = y;
@@ -114,7 +114,7 @@ TEST_F(PlayTickTest, MainListSlotsAreReusedAndTrimmed) {
     emptyLists();
     std::vector<cActor*> actors;
     for (int32_t i = 0; i < 5; ++i) {
-      actors.push_back(actor(104, 100 * i));
+      actors.push_back(actor(150, 100 * i));
       EXPECT_EQ(cGame::addActor(actors.back()), i) << c.what;
     }
     for (int32_t slot : c.removeSlots) cGame::removeActor(actors[slot]);
@@ -169,9 +169,9 @@ TEST_F(PlayTickTest, FullListsRefuseTheActorWhole) {
 
 TEST_F(PlayTickTest, DrawListAppendsSortsAndRemovesInOrder) {
   emptyLists();
-  cActor* far = actor(104, 9000);
-  cActor* mid = actor(104, 5000);
-  cActor* near = actor(104, 1000);
+  cActor* far = actor(150, 9000);
+  cActor* mid = actor(150, 5000);
+  cActor* near = actor(150, 1000);
   EXPECT_EQ(cGame::addToDrawList(far), 0);
   EXPECT_EQ(cGame::addToDrawList(mid), 1);
   // Where it was appended, not where the sort put it.
@@ -188,8 +188,8 @@ TEST_F(PlayTickTest, RemovingTwiceChangesNoListTheSecondTime) {
   emptyLists();
   statics().cGame_levelObjectFlags = newArray<ShortArray>(4);
   ShortArray::set(statics().cGame_levelObjectFlags, 2, 0x4 | 0x1);
-  cActor* a = actor(104, 0, 2);
-  cActor* b = actor(104, 10);
+  cActor* a = actor(150, 0, 2);
+  cActor* b = actor(150, 10);
   cGame::addActor(a);
   cGame::addActor(b);
   a->m_boxSlot = a->allocBoxSlot();

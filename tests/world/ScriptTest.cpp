@@ -387,7 +387,7 @@ TEST_F(ScriptTest, CalledScriptsReturnToTheCallerAndNestAtMost16Deep) {
 TEST_F(ScriptTest, SpawnerBudget) {
   // Object 1: a spawner (not present) whose budget switch is on and whose budget is spent.
   loadLevel({object(4, {106, 1, 0})}, {{{2, {106, 1, 0, 0, 0}}}, {{57, {1, 3}}}});
-  auto spawns = [] { return static_cast<int32_t>(calls("cActor::init").size()); };
+  auto spawns = [] { return static_cast<int32_t>(actorsOf(1).size()); };
   for (int32_t t = 0; t < 3; ++t, ++statics().cGame_tickCount) run(0);
   EXPECT_EQ(spawns(), 0);
   run(1);
@@ -416,7 +416,7 @@ TEST_F(ScriptTest, SpawnGapCountsLow16BitsOfTheTick) {
     ShortArray::set(paramsOf(1), 3, c.stored);
     statics().cGame_tickCount = c.tick;
     run(0);
-    EXPECT_EQ(calls("cActor::init").size(), c.spawns ? 1u : 0u) << c.what;
+    EXPECT_EQ(actorsOf(1).size(), c.spawns ? 1u : 0u) << c.what;
     EXPECT_EQ(ShortArray::get(paramsOf(1), 3), static_cast<int16_t>(c.spawns ? c.tick : c.stored)) << c.what;
   }
 
@@ -425,9 +425,9 @@ TEST_F(ScriptTest, SpawnGapCountsLow16BitsOfTheTick) {
   std::vector<int32_t> ticks;
   for (int32_t t = 500; t <= 750; ++t) {
     statics().cGame_tickCount = t;
-    const size_t before = calls("cActor::init").size();
+    const size_t before = actorsOf(1).size();
     run(0);
-    if (calls("cActor::init").size() > before) ticks.push_back(t);
+    if (actorsOf(1).size() > before) ticks.push_back(t);
   }
   EXPECT_EQ(ticks, (std::vector<int32_t>{500, 600, 700}));
 }
@@ -436,10 +436,13 @@ TEST_F(ScriptTest, OneAtATimeSpawnerWaitsForItsActorToDie) {
   loadLevel({object(4, {106, 0, 0})}, {{{2, {106, 1, 0, 1, 0}}}});
   cActor* first = addActor(106, 1);
   run(0);
-  EXPECT_TRUE(calls("cActor::init").empty());
+  EXPECT_EQ(actorsOf(1), std::vector<cActor*>{first});
   first->m_health = 0;
   run(0);
-  EXPECT_EQ(calls("cActor::init", 4), (std::vector<std::vector<int32_t>>{{-1, 106, 1, 0}}));
+  const std::vector<cActor*> built = actorsOf(1);
+  ASSERT_EQ(built.size(), 2u);
+  EXPECT_EQ(built[1]->m_type, 106);
+  EXPECT_EQ(built[1]->m_health, 110) << "built as a type 106";
 }
 
 TEST_F(ScriptTest, SpeedRamp) {
@@ -496,7 +499,7 @@ TEST_F(ScriptTest, InstructionsThatDoNotFitArePassedOver) {
 
 TEST_F(ScriptTest, LookupsByLevelObject) {
   // Object 1: scenery (a prop, drawn only); object 2: marks actors.
-  loadLevel({object(0), object(6)});
+  loadLevel({object(0, {0, 0, 0}), object(6)});
   cActor* first = addActor(106, 2);
   cActor* leaving = addActor(127, 2);
   leaving->m_animation = 21;

@@ -195,8 +195,11 @@ TEST_F(WorldPaintTest, EveryTypeReachesItsPainterAndTheRestNone) {
     if (it == painterOf.end()) {
       EXPECT_TRUE(calls().empty()) << "type " << type;
     } else {
-      ASSERT_EQ(calls().size(), 1u) << "type " << type;
+      ASSERT_FALSE(calls().empty()) << "type " << type;
       EXPECT_EQ(calls()[0].substr(0, it->second.size()), it->second) << "type " << type;
+      // Any further call is a shape that painter paints itself.
+      for (size_t k = 1; k < calls().size(); ++k)
+        EXPECT_EQ(calls()[k].substr(0, 19), "paintProjectedModel") << "type " << type;
     }
   }
 }

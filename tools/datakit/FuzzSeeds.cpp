@@ -3,10 +3,13 @@
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/IconBuilder.h"
+#include "tools/datakit/JadWriter.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/PromoWriter.h"
 #include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SamplePromoData.h"
 #include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TextWriter.h"
@@ -134,6 +137,48 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   }
   // The sample device's level 0: trigger zones, scripts and an event.
   levelSeed("sample-level0", writeLevelPair(SampleGameData::level0(), SampleGameData::levelGeometry()));
+
+  // Promotion data: a flags byte, u16 LE length and "app.jad", then the promotion file.
+  using Properties = std::vector<std::pair<std::u16string, std::u16string>>;
+  auto promoSeed = [&](const std::string& name, uint8_t flags, const Properties& properties,
+                       const std::vector<uint8_t>& file) {
+    JadWriter jad;
+    for (const auto& [key, value] : properties) jad.add(key, value);
+    const std::vector<uint8_t> text = jad.bytes();
+    std::vector<uint8_t> seed = {flags, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
+    seed.insert(seed.end(), text.begin(), text.end());
+    seed.insert(seed.end(), file.begin(), file.end());
+    put(folder / "promo", name, seed);
+  };
+  promoSeed("sample", 0, SamplePromoData::properties(), SamplePromoData::file());
+  // The same pages with small pictures: mutations of a short input run faster.
+  auto pictures = [](int n) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int i = 0; i < n; ++i) out.push_back(SamplePromoData::picture(6 + i, 5, 0x336699, u""));
+    return out;
+  };
+  PromoWriter compact = SamplePromoData::writer();
+  const int counts[] = {14, 3, 2, 2, 1, 1};
+  for (int k = 3; k <= 8; ++k) compact.entry(k, compact.images(pictures(counts[k - 3])));
+  promoSeed("compact-small-screen", 1, SamplePromoData::properties(), compact.bytes());
+  PromoWriter other = compact;
+  PromoHeader header = SamplePromoData::header();
+  header.languages = {u"en", u"ru", u"zz"};
+  header.extraMode = 1;
+  header.fontKind = u"WIDE";
+  other.entry(0, other.header(header));
+  PromoTextBlock block;
+  block.texts = SamplePromoData::texts();
+  other.entry(1, other.texts({block, block, block}));
+  other.entry(2, other.font(SamplePromoData::font(true)));
+  other.entry(9, other.images(pictures(1)));
+  promoSeed("template-extra-wide", 2 | 8,
+            {{u"Plinq-Template", u"http://example.com/t?g=$ID&lang=xx"},
+             {u"Plinq-Games", u"G1=one;G2=NONE;G3=three"},
+             {u"Plinq-Site", u"http://example.com/"},
+             {u"Plinq-Links", u"BANNER=b;SITE=s;DIRECT=DIRECT;A3=x"},
+             {u"Plinq-Banner", u"SAMPLE\\nBANNER"}},
+            other.bytes());
 }
 
 }  // namespace datakit

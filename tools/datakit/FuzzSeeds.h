@@ -1,7 +1,8 @@
 // Seeds for the fuzz targets of the game's readers: under <folder>, "sprite/" (sprite blobs: every
 // pixel and palette format, shapes, nested frames, a font), "pack/" (packs with plain, compressed and
-// empty items), "typed/" (typed values), "lzma/" (LZMA items with and without an end marker) and
-// "level/" (level pairs: u16 LE level-item length, the level item, the geometry item).
+// empty items), "typed/" (typed values), "lzma/" (LZMA items with and without an end marker),
+// "level/" (level pairs: u16 LE level-item length, the level item, the geometry item) and "promo/"
+// (a flags byte, u16 LE length and "app.jad", then a promotion file).
 #pragma once
 
 #include <filesystem>

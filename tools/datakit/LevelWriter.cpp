@@ -146,7 +146,7 @@ LevelModel sampleLevel(int32_t playerType) {
   m.sets = {0};
   LevelObjectSpec player{3, 0xFF, -1, 10, 20, 0, 0, 0, 0, {static_cast<int32_t>(playerType)}, {}};
   LevelObjectSpec prop{0, 0xFF, 0, 0, 0, 0, 0, 0, 0, {}, {}};
-  LevelObjectSpec item{7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1}, {0, 1}};
+  LevelObjectSpec item{7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1, 0, 0}, {0, 1}};
   LevelObjectSpec zone{2, 0, -1, 60, 70, 0, 0, 30, 30, {}, {}};
   m.objects = {player, prop, item, zone};
   m.scripts = {{{27, {3, 0, 1}}, {41, {0, 0, -1}}}};

@@ -5,6 +5,7 @@
 #include "tools/datakit/DeviceFolder.h"
 #include "tools/datakit/JadWriter.h"
 #include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SamplePromoData.h"
 
 #include <string_view>
 
@@ -34,9 +35,12 @@ std::vector<std::u16string> SampleDevice::constants() {
       std::string_view(reinterpret_cast<const char*>(SAMPLE_CONSTANTS_TEXT), SAMPLE_CONSTANTS_TEXT_SIZE));
 }
 
-std::vector<uint8_t> SampleDevice::appDescriptor() {
+std::vector<uint8_t> SampleDevice::appDescriptor() { return appDescriptor(SamplePromoData::properties()); }
+
+std::vector<uint8_t> SampleDevice::appDescriptor(const Properties& promotion) {
   JadWriter jad;
   for (const Property& property : SAMPLE_PROPERTIES) jad.add(property.key, property.value);
+  for (const auto& [key, value] : promotion) jad.add(key, value);
   return jad.bytes();
 }
 
@@ -46,6 +50,7 @@ ArchiveEntries SampleDevice::entries() {
   // The runtime asks for "/constants.bin"; the lookup drops the leading '/'.
   ArchiveEntries out = {{u"constants.bin", constantsFile.bytes()}, {u"app.jad", appDescriptor()}};
   for (auto& entry : SampleGameData::all()) out.push_back(std::move(entry));
+  out.push_back({SamplePromoData::FILE_NAME, SamplePromoData::file()});
   return out;
 }
 

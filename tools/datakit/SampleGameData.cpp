@@ -5,6 +5,7 @@
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
+#include "tools/datakit/Utf8.h"
 
 #include <array>
 #include <cmath>
@@ -30,20 +31,8 @@ void put32be(std::vector<uint8_t>& out, uint32_t v) {
 void putText(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 std::vector<uint8_t> utf8(const std::u16string& text) {
-  std::vector<uint8_t> out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<uint8_t>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<uint8_t>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<uint8_t>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  const std::string bytes = utf8FromUtf16(text);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::u16string u16(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -259,17 +248,7 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   spec.y0 = -7 * scale;
   spec.y1 = 2 * scale;
   spec.y2 = 4 * scale;
-  spec.glyph = [scale](char16_t c) {
-    const int32_t w = 5 * scale, h = 7 * scale;
-    std::vector<uint8_t> px(static_cast<size_t>(w * h), 0);
-    const std::array<uint8_t, 7>* rows = glyphRows(c);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        const bool ink = rows ? ((*rows)[y / scale] >> (4 - x / scale)) & 1 : (x == 0 || y == 0 || x == w - 1 || y == h - 1);
-        px[static_cast<size_t>(y * w + x)] = ink ? 1 : 0;
-      }
-    return px;
-  };
+  spec.glyph = [scale](char16_t c) { return SampleGameData::glyphPixels(c, scale); };
   FontData font = buildFont(spec);
   font.sprite.palettes.clear();
   for (uint32_t ink : inks) font.sprite.palettes.push_back({0x00FF00FFu, ink});
@@ -893,17 +872,11 @@ void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 
 }  // namespace
 
-std::vector<uint8_t> SampleGameData::png(int32_t width, int32_t height, const std::vector<uint32_t>& rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
-    throw DataError("png: pixel count does not match the size");
-  std::vector<uint8_t> raw;
-  for (int32_t y = 0; y < height; ++y) {
-    raw.push_back(0);  // filter: none
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t p = rgba[static_cast<size_t>(y * width + x)];
-      for (int s = 24; s >= 0; s -= 8) raw.push_back(static_cast<uint8_t>(p >> s));
-    }
-  }
+namespace {
+
+// A PNG of filtered rows (a filter byte of 0 before each) in one IDAT of stored deflate blocks.
+std::vector<uint8_t> pngOfRows(int32_t width, int32_t height, uint8_t colourType, const std::vector<uint8_t>& raw,
+                               const std::vector<std::pair<const char*, std::vector<uint8_t>>>& chunks) {
   // zlib stream of stored deflate blocks.
   std::vector<uint8_t> z = {0x78, 0x01};
   for (size_t pos = 0; pos < raw.size() || pos == 0;) {
@@ -926,11 +899,67 @@ std::vector<uint8_t> SampleGameData::png(int32_t width, int32_t height, const st
   std::vector<uint8_t> header;
   put32be(header, static_cast<uint32_t>(width));
   put32be(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits
   pngChunk(out, "IHDR", header);
+  for (const auto& [type, data] : chunks) pngChunk(out, type, data);
   pngChunk(out, "IDAT", z);
   pngChunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SampleGameData::png(int32_t width, int32_t height, const std::vector<uint32_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw DataError("png: pixel count does not match the size");
+  std::vector<uint8_t> raw;
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = rgba[static_cast<size_t>(y * width + x)];
+      for (int s = 24; s >= 0; s -= 8) raw.push_back(static_cast<uint8_t>(p >> s));
+    }
+  }
+  return pngOfRows(width, height, 6, raw, {});
+}
+
+std::vector<uint8_t> SampleGameData::palettePng(int32_t width, int32_t height, const std::vector<uint32_t>& palette,
+                                                int32_t transparent, const std::vector<uint8_t>& indices) {
+  if (width <= 0 || height <= 0 || indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    throw DataError("png: pixel count does not match the size");
+  if (palette.empty() || palette.size() > 256) throw DataError("png: a palette holds 1 to 256 colours");
+  std::vector<uint8_t> raw;
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int32_t x = 0; x < width; ++x) {
+      const uint8_t index = indices[static_cast<size_t>(y * width + x)];
+      if (index >= palette.size()) throw DataError("png: an index outside the palette");
+      raw.push_back(index);
+    }
+  }
+  std::vector<uint8_t> plte;
+  for (uint32_t rgb : palette)
+    for (int s = 16; s >= 0; s -= 8) plte.push_back(static_cast<uint8_t>(rgb >> s));
+  std::vector<std::pair<const char*, std::vector<uint8_t>>> chunks = {{"PLTE", plte}};
+  if (transparent >= 0 && static_cast<size_t>(transparent) < palette.size()) {
+    std::vector<uint8_t> alphas(static_cast<size_t>(transparent) + 1, 0xFF);
+    alphas[static_cast<size_t>(transparent)] = 0;
+    chunks.push_back({"tRNS", alphas});
+  }
+  return pngOfRows(width, height, 3, raw, chunks);
+}
+
+std::vector<uint8_t> SampleGameData::glyphPixels(char16_t c, int32_t scale) {
+  const int32_t w = 5 * scale, h = 7 * scale;
+  std::vector<uint8_t> px(static_cast<size_t>(w * h), 0);
+  const std::array<uint8_t, 7>* rows = glyphRows(c);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const bool ink =
+          rows ? ((*rows)[y / scale] >> (4 - x / scale)) & 1 : (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+      px[static_cast<size_t>(y * w + x)] = ink ? 1 : 0;
+    }
+  return px;
 }
 
 }  // namespace datakit

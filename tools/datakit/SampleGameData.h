@@ -80,6 +80,12 @@ struct SampleGameData {
 
   // Small format writers shared with tests.
   static std::vector<uint8_t> png(int32_t width, int32_t height, const std::vector<uint32_t>& rgba);
+  // A palette PNG (colour type 3): palette entries 0xRRGGBB, one index per pixel; the entry
+  // `transparent` (when inside the palette) fully transparent through a tRNS chunk.
+  static std::vector<uint8_t> palettePng(int32_t width, int32_t height, const std::vector<uint32_t>& palette,
+                                         int32_t transparent, const std::vector<uint8_t>& indices);
+  // A character of the 5 x 7 glyph table at scale (1 ink, 0 background; a box for one it lacks).
+  static std::vector<uint8_t> glyphPixels(char16_t c, int32_t scale);
   static std::vector<uint8_t> waveTone(int32_t frequency, int32_t milliseconds);
   static std::vector<uint8_t> midiLoop(const std::vector<int32_t>& notes);
   static std::vector<uint8_t> textPackage(const std::vector<std::u16string>& texts);

@@ -83,6 +83,34 @@ constexpr KindRule KIND_RULES[] = {
 
 constexpr int FLAG_PRESENT = 4;
 constexpr int FLAG_CHILD = 0x400;
+// The loader gives kind-4 objects three parameters more than the level item holds.
+constexpr int KIND_4_EXTRA_PARAMETERS = 3;
+constexpr int KIND_ITEM = 7;
+constexpr int TYPE_WALKING_HOLDER = 127;
+constexpr int TYPE_CLUSTER = 128;
+
+struct ObjectInfo {
+  int kind = 0;
+  int shape = -1;
+  int flags = 0;
+  std::vector<int32_t> params;
+  std::vector<int32_t> links;
+
+  int parameterCount() const { return static_cast<int>(params.size()) + (kind == 4 ? KIND_4_EXTRA_PARAMETERS : 0); }
+  int param(size_t k) const { return k < params.size() ? params[k] : 0; }
+};
+
+bool isHolder(int type) { return type == 121 || type == TYPE_WALKING_HOLDER || type == TYPE_CLUSTER; }
+
+// The actor type the loader builds from the object, -1 none.
+int loadedType(const ObjectInfo& o) {
+  switch (o.kind) {
+    case 0: case 1: case 7: case 8: case 9: case 11: case 12: case 14: return o.kind;
+    case 3: case 4: return o.param(0);
+    case 10: case 104: return o.shape != -1 ? o.kind : -1;
+    default: return -1;
+  }
+}
 
 struct Failure {
   LevelRule rule;
@@ -222,10 +250,59 @@ std::vector<int32_t> readOperands(Reader& r, uint8_t minOperands, const OperandR
   return operands;
 }
 
+// The object has the parameters the constructor of `type` reads.
+void checkTypeParameters(const ObjectInfo& o, int type, const std::string& object) {
+  const int count = o.parameterCount();
+  const int need = LevelCheck::typeParameters(type, o.param(0), count, o.shape != -1, o.flags);
+  if (count < need)
+    fail(LevelRule::KindParameters, object + " of kind " + std::to_string(o.kind) + ", built as type " +
+                                        std::to_string(type) + ", has " + std::to_string(count) +
+                                        " parameters, needs " + std::to_string(need));
+}
+
+// An object a holder builds as a child (or a segment builds as a member): parameter 0 is its type,
+// which reads its own parameters and is no holder itself, so holders never build holders.
+void checkBuiltMember(const std::vector<ObjectInfo>& objects, int k, const std::string& holder) {
+  const ObjectInfo& o = objects[k];
+  const std::string object = at("level object", k);
+  if (o.parameterCount() == 0)
+    fail(LevelRule::KindParameters, object + ", built by " + holder + ", has no type parameter");
+  const int type = o.param(0);
+  if (isHolder(type)) fail(LevelRule::NestedHolder, object + ", built by " + holder + ", is a holder of type " +
+                                                        std::to_string(type));
+  checkTypeParameters(o, type, object);
+}
+
+// What the actors built from the objects read of them: the player before the actors that look at it,
+// the parameters of every constructor, and the children of holders.
+void checkConstruction(const std::vector<ObjectInfo>& objects) {
+  int start = -1;
+  for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
+    const ObjectInfo& o = objects[i];
+    const std::string object = at("level object", i);
+    const int type = loadedType(o);
+    if (o.kind == 3 && start < 0) start = i;
+    if (start < 0 && (o.kind == 8 || o.kind == 12 || (o.kind == 4 && type == TYPE_WALKING_HOLDER)))
+      fail(LevelRule::PlayerStart, object + " of kind " + std::to_string(o.kind) + " comes before the player start");
+    if (type < 0) continue;
+    checkTypeParameters(o, type, object);
+    if (!isHolder(type)) continue;
+    for (int32_t k : o.links) {
+      if (!(objects[k].flags & FLAG_CHILD)) continue;
+      checkBuiltMember(objects, k, object);
+      if (type != TYPE_CLUSTER) continue;
+      for (int32_t j : objects[k].links)
+        if (objects[j].kind != KIND_ITEM) checkBuiltMember(objects, j, at("segment", k));
+    }
+  }
+}
+
 void checkObjects(Reader& r, const Counts& c) {
   int props = 0, actors = 0, zones = 0, boxes = 0, starts = 0;
+  std::vector<ObjectInfo> objects(c.objects);
   for (int i = 0; i < c.objects; ++i) {
     const std::string object = at("level object", i);
+    ObjectInfo& info = objects[i];
     const uint32_t kind = r.u8();
     const uint32_t byteParam = r.u8();
     const int32_t shape = r.i16();
@@ -239,7 +316,12 @@ void checkObjects(Reader& r, const Counts& c) {
     for (uint32_t l = 0; l < m; ++l) {
       const int32_t link = r.i16();
       if (link < 0 || link >= c.objects) fail(LevelRule::Link, object + ": link " + std::to_string(link));
+      info.links.push_back(link);
     }
+    info.kind = static_cast<int>(kind);
+    info.shape = shape;
+    info.flags = flags;
+    info.params = params;
     if (shape != -1 && static_cast<uint16_t>(shape) >= c.sets)
       fail(LevelRule::Shape, object + ": shape " + std::to_string(shape) + " of " + std::to_string(c.sets) + " sets");
     if (const KindRule* rule = LevelCheck::kindRule(static_cast<int>(kind)); rule && n < rule->minParameters)
@@ -277,6 +359,7 @@ void checkObjects(Reader& r, const Counts& c) {
     fail(LevelRule::DrawCapacity, std::to_string(props + actors) + " draw-list entries");
   if (zones > LevelCheck::MAX_TRIGGER_ZONES) fail(LevelRule::ZoneCapacity, std::to_string(zones) + " trigger zones");
   if (boxes > LevelCheck::MAX_LEVEL_BOXES) fail(LevelRule::BoxCapacity, std::to_string(boxes) + " level boxes");
+  checkConstruction(objects);
 }
 
 void checkScripts(Reader& r, const Counts& c) {
@@ -391,6 +474,7 @@ const char* LevelCheck::ruleName(LevelRule rule) {
     case LevelRule::OperandCount: return "operand count";
     case LevelRule::OperandRange: return "operand range";
     case LevelRule::ScriptCycle: return "script cycle";
+    case LevelRule::NestedHolder: return "nested holder";
   }
   return "?";
 }
@@ -417,6 +501,24 @@ int LevelCheck::zoneParameters(int flags) {
   if (flags & 0x10) return 0;
   if (flags & 0x20) return 2;
   return 0;
+}
+
+int LevelCheck::typeParameters(int type, int firstParameter, int count, bool shaped, int flags) {
+  switch (type) {
+    case 0: return shaped || (flags & 1) ? 0 : 3;  // a shapeless, raised prop: ledge, width, ramp
+    case 7: return count == 0 ? 0 : 4;             // sprite, animation, -, size
+    case 8: return 6;                              // health, size, sprite, -, -, facing
+    case 9:                                        // by variant
+      switch (firstParameter) {
+        case 1: case 3: case 4: case 5: return 4;  // reach, arming switch, timer switch
+        case 2: return 3;
+        default: return 1;
+      }
+    case 10: return 2;   // the node's wait and speed
+    case 12: return 5;   // health, sprite, -, sink speed, speed
+    case 13: return 5;   // sprite, animation, palette, -, size
+    default: return 0;
+  }
 }
 
 const KindRule* LevelCheck::kindRule(int kind) {

@@ -34,8 +34,9 @@ enum class LevelRule : uint8_t {
   SetId,           // a set id of the level's list not below N
   Shape,           // an object's shape neither -1 nor below N
   Link,            // a link outside 0..O-1
-  KindParameters,  // an object with fewer parameters than its kind needs
-  PlayerStart,     // not exactly one player start, or one whose type is not 20, 24 or 25
+  KindParameters,  // an object with fewer parameters than its kind, or the actor built from it, reads
+  PlayerStart,     // not exactly one player start, one whose type is not 20, 24 or 25, or one after an
+                   // object whose actor looks at the player when built (kinds 8, 12; kind 4 of type 127)
   PropCapacity,    // more than 400 props
   ActorCapacity,   // more than 1300 actors at load
   DrawCapacity,    // more than 1600 draw-list entries at load
@@ -45,6 +46,7 @@ enum class LevelRule : uint8_t {
   OperandCount,    // an instruction or event step with fewer operands than its rule needs
   OperandRange,    // an operand outside the range of its role
   ScriptCycle,     // scripts that call each other in a cycle
+  NestedHolder,    // a holder's child or a cluster segment's member that is itself a holder (121, 127, 128)
 };
 
 struct LevelCheckResult {
@@ -109,4 +111,9 @@ class LevelCheck {
   // The parameters a trigger zone with these flags reads (its timer, the type it watches, its height
   // band).
   static int zoneParameters(int flags);
+  // The parameters the constructor of actor type `type` reads from the level object it is built from,
+  // given the object's first parameter (a hazard's variant), its parameter count (an item without any
+  // reads none), whether it has a shape and its flags. Kind-4 objects hold three parameters more than
+  // the level item gives them.
+  static int typeParameters(int type, int firstParameter, int count, bool shaped, int flags);
 };

@@ -155,7 +155,12 @@ TEST_F(BootScreensTest, StartUpRunsBootSplashLoadingQuestionTitleAndMenuOnTheSam
   for (int32_t id : {51, 59, 60, 61, 62, 71}) EXPECT_NE(s.cGame_spriteTable->data()[id], nullptr) << "sprite " << id;
   EXPECT_EQ(s.cGame_spriteTable->data()[72], nullptr);
   EXPECT_NE(s.cGame_menuImages->data()[1], nullptr) << "the promotion badge decoded from its PNG";
-  EXPECT_EQ(s.Plinq_width, 800);
+  // The module prepared on the application object and the canvas: its links and the end of the
+  // game go through the MIDlet.
+  EXPECT_EQ(s.Plinq_screenWidth, 800);
+  EXPECT_EQ(s.Plinq_midlet, s.cGame_midlet);
+  EXPECT_EQ(s.Plinq_canvas, game());
+  EXPECT_EQ(s.Plinq_enabled, 1) << "the sample's promotion file";
   EXPECT_EQ(s.cGame_loadingType, cGame::LOADING_NONE);
   EXPECT_EQ(ascii(s.cGame_textEncoding), "UTF-8");
   EXPECT_EQ(s.cGame_musicOn + s.cGame_effectsOn, 0);
@@ -248,7 +253,7 @@ TEST_F(BootScreensTest, TheMainMenuShowsItsBackgroundTitleAndLabelledRows) {
   EXPECT_FALSE(near(left, 0x000000)) << std::hex << left;
 
   // The title first (recorded without a text id), then one label per row.
-  ASSERT_EQ(g_texts.size(), 6u) << "title; new game, level select, bonus levels (locked), help, exit";
+  ASSERT_EQ(g_texts.size(), 7u) << "title; new game, level select, promotion, bonus levels (locked), help, exit";
   EXPECT_EQ(g_texts[0].id, 0);
   EXPECT_EQ(g_texts[0].y, 45);
   EXPECT_FALSE(g_texts[0].text.empty());
@@ -703,7 +708,7 @@ TEST_F(BadPromoImageTest, TheStartUpLoadGoesOn) {
   for (int i = 0; i < 400 && statics().cGame_state != 4; ++i) step();
   EXPECT_EQ(statics().cGame_state, 4);
   EXPECT_TRUE(m_log.contains("PNG header refused"));
-  EXPECT_EQ(statics().Plinq_width, 800) << "the module was still prepared";
+  EXPECT_EQ(statics().Plinq_screenWidth, 800) << "the module was still prepared";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The main menu through the loop: its list by progress, unlocks and promotion answers, the rows
 // sliding in, select while sliding, the blink before each entry's action, the corner keys, the exit
 // question and the menu music. The progress comes from the saved record, the promotion entries from
-// the module's answers, the music from the sound manager on the fake port.
+// the module prepared on promotion data written for the case, the music from the sound manager on the
+// fake port.
+#include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/promo/Plinq.h"
+#include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <algorithm>
@@ -18,17 +21,19 @@ constexpr int32_t L = cGame::MENU_LOCKED;
 constexpr int32_t B = cGame::MENU_BADGE;
 constexpr int32_t P = cGame::MENU_PROMO;
 
+// The promotion module: without data, on the sample's file (entries offered, no direct link), or on
+// a file that offers nothing but holds a direct link.
+enum class Promo { None, Offers, LinkOnly };
+
 class MainMenuTest : public ScreenTest {
  protected:
   struct Progress {
     bool saved = true;  // false: no progress store yet (first start)
     int32_t checkpointId = -1, level = 0, highest = 0;
-    bool promoEnabled = false;
-    int32_t promoAvailable = 0;
-    bool promoLink = false;
+    Promo promo = Promo::None;
   };
   // The progress saved as the record the menu loads on entry (a checkpoint with the player's
-  // snapshot), and the promotion module's answers.
+  // snapshot), and the promotion module prepared.
   void setProgress(const Progress& p) {
     if (p.saved) {
       datakit::ProgressRecord r;
@@ -48,9 +53,14 @@ class MainMenuTest : public ScreenTest {
     // Stale values in memory: the saved record wins on entry.
     s.cGame_level = 4;
     s.cGame_checkpointId = 5;
-    s.Plinq_enabled = p.promoEnabled;
-    s.Plinq_availableCount = p.promoAvailable;
-    s.Plinq_foundLink = p.promoLink ? String::fromCString("http://example.invalid/") : nullptr;
+    switch (p.promo) {
+      case Promo::None: Plinq::staticInit(); break;
+      case Promo::Offers: promotest::reload(m_device, promotest::sampleFile(), promotest::sampleProperties()); break;
+      case Promo::LinkOnly:
+        promotest::reload(m_device, promotest::fileWithLanguages({u"en", u"zz"}),
+                          {{u"Plinq-Direct", u"http://example.com/direct"}});
+        break;
+    }
   }
   // The main menu entered and its rows settled.
   void settle() {
@@ -76,14 +86,8 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
        0,
        -1},
       {"level 6 reached: bonus levels open", {.highest = 6}, {66, 76, 176, 70, 74}, 0, -1},
-      {"the promotion module offers entries",
-       {.promoEnabled = true, .promoAvailable = 2},
-       {66, 76, 67 | B | P, 176 | L, 70, 74},
-       0,
-       -1},
-      {"enabled with nothing to offer", {.promoEnabled = true}, {66, 76, 176 | L, 70, 74}, 0, -1},
-      {"entries of a disabled module", {.promoAvailable = 2}, {66, 76, 176 | L, 70, 74}, 0, -1},
-      {"a link held", {.promoLink = true}, {66, 76, 209 | B, 176 | L, 70, 74}, 0, -1},
+      {"the promotion module offers entries", {.promo = Promo::Offers}, {66, 76, 67 | B | P, 176 | L, 70, 74}, 0, -1},
+      {"a link held, nothing offered", {.promo = Promo::LinkOnly}, {66, 76, 209 | B, 176 | L, 70, 74}, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,8 +176,8 @@ TEST_F(MainMenuTest, EachEntryCarriesOutItsAction) {
       {"level select", {}, 1, 15, 0, false, false},
       {"bonus levels", {.highest = 6}, 2, 23, 0, false, false},
       {"help", {}, 3, 21, 0, false, false},
-      {"promotion", {.promoEnabled = true, .promoAvailable = 1}, 2, 25, 0, false, true},
-      {"promotion return", {.promoLink = true}, 2, 26, 0, false, true},
+      {"promotion", {.promo = Promo::Offers}, 2, 25, 0, false, true},
+      {"promotion return", {.promo = Promo::LinkOnly}, 2, 26, 0, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,8 +337,10 @@ TEST_F(MainMenuTest, RowsSlideInOneAfterAnotherThenSettle) {
 
 TEST_F(MainMenuTest, ThePromotionBadgeKeepsTheMenuRepainting) {
   // The module draws its badge while enabled and not yet visited.
-  setProgress({.promoEnabled = true, .promoAvailable = 1});
-  statics().Plinq_visited = 0;
+  setProgress({.promo = Promo::Offers});
+  ObjectArray* images = ObjectArray::create(ID_javax_microedition_lcdui_Image, 2);
+  statics().cGame_menuImages = images;
+  images->data()[1] = javax_microedition_lcdui_Image::createMutableImage(8, 8);
   settle();
   menutest::drawn().clear();
   cGame::s_testPaintRecorder = menutest::recordPaint;

@@ -1,9 +1,10 @@
 // The promotion screens: keys turned into the module's actions, where a finished module leads, the
 // direct link, pausing the module on hide and resuming it on show, and the one-page texts before and
-// after it.
+// after it. The module runs on the sample device's promotion file (or one written for the test).
 #include "game/promo/Plinq.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/MenuTestSupport.h"
+#include "tests/game/support/PromoDeviceSupport.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class PromoScreensTest : public GameHarness {
     // Only the promotion screens run; the others stay put when entered.
     for (int32_t s = 1; s <= 23; ++s) installHandler(s, stay);
     step();
+    // What the start-up loader does for the module.
+    Plinq::init(statics().cGame_midlet, game(), 800, 480, nullptr);
   }
   // Enters the state and runs its first tick.
   void enter(int32_t state) {
@@ -34,6 +37,11 @@ class PromoScreensTest : public GameHarness {
     step();
     key(vk, false);
     step();
+  }
+  // Frames until the module shows its first page.
+  bool loaded() {
+    for (int i = 0; i < 40 && statics().Plinq_pageState != Plinq::PAGE_SHOWN; ++i) step();
+    return statics().Plinq_pageState == Plinq::PAGE_SHOWN;
   }
   int32_t requested() const { return statics().cGame_stateChangePending ? statics().cGame_nextState : -1; }
 };
@@ -51,78 +59,85 @@ TEST_F(PromoScreensTest, ReleasedKeysBecomeTheModulesActions) {
   }
 }
 
-TEST_F(PromoScreensTest, TheModulesPagesAndWhereAFinishedModuleLeads) {
+TEST_F(PromoScreensTest, ThePagesTurnByKeysAndTheBackKeyLeadsOnByTheExitFlag) {
   const struct {
-    int32_t state;
     int8_t showPromoExit;
     int32_t after;
-  } cases[] = {{25, 0, 7}, {25, 1, 24}, {26, 0, 7}, {26, 1, 7}};
+  } cases[] = {{0, 7}, {1, 24}};
   for (const auto& c : cases) {
-    SCOPED_TRACE("state " + std::to_string(c.state) + " exit text " + std::to_string(c.showPromoExit));
+    SCOPED_TRACE("exit text " + std::to_string(c.showPromoExit));
     menutest::installSprites({}, {{59, menutest::fixtureSprite({{4, 4}})},
                                   {60, menutest::fixtureSprite({{4, 4}})},
                                   {61, menutest::fixtureSprite({{4, 4}})},
                                   {71, menutest::fixtureSprite({{4, 4}})}});
     statics().cGame_showPromoExit = c.showPromoExit;
-    statics().Plinq_updateFinished = 0;
-    statics().Plinq_openedEntry = -1;
-    enter(c.state);
-    if (c.state == 25) {
-      EXPECT_EQ(statics().Plinq_openedEntry, 0);
-      for (int32_t id : {59, 60, 71}) EXPECT_EQ(statics().cGame_spriteTable->data()[id], nullptr) << id;
-      EXPECT_NE(statics().cGame_spriteTable->data()[61], nullptr);
-    } else {
-      EXPECT_EQ(statics().Plinq_directLink, 1);
-    }
-    const int32_t paints = statics().Plinq_paints;
+    enter(25);
+    for (int32_t id : {59, 60, 71}) EXPECT_EQ(statics().cGame_spriteTable->data()[id], nullptr) << id;
+    EXPECT_NE(statics().cGame_spriteTable->data()[61], nullptr);
+    EXPECT_EQ(statics().Plinq_shown, 1);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(statics().Plinq_currentItem, 0);
     tap(VK_RIGHT);
-    EXPECT_GT(statics().Plinq_paints, paints) << "painted every frame";
+    EXPECT_EQ(statics().Plinq_currentItem, 1) << "the right key turns the page";
+    tap('4');
+    EXPECT_EQ(statics().Plinq_currentItem, 0) << "so does keypad 4 back";
     EXPECT_EQ(requested(), -1) << "not finished: the module goes on";
-    EXPECT_EQ(statics().Plinq_lastAction, Plinq::ACTION_RIGHT);
-    statics().Plinq_updateFinished = 1;
+    key(VK_F2, true);
     step();
+    key(VK_F2, false);
+    for (int i = 0; i < 4 && requested() == -1; ++i) step();
     EXPECT_EQ(requested(), c.after);
     step();
+    EXPECT_EQ(statics().Plinq_shown, 0);
+    EXPECT_EQ(statics().Plinq_texts, nullptr) << "what the screen loaded is released";
   }
 }
 
-TEST_F(PromoScreensTest, TheDirectLinkOpensAtOnceWhenOneIsFound) {
+TEST_F(PromoScreensTest, WithoutADirectLinkTheReturnScreenLeadsStraightToTheMainMenu) {
   enter(26);
-  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_LOADING) << "no link: the normal pages";
-  EXPECT_EQ(statics().Plinq_pendingLink, nullptr);
-  step();
-  statics().Plinq_foundLink = String::fromUtf16(u"http://example.invalid/");
-  enter(26);
-  EXPECT_EQ(statics().Plinq_pendingLink, statics().Plinq_foundLink);
-  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_OPEN_LINK);
+  EXPECT_EQ(statics().Plinq_directMode, 1);
+  EXPECT_EQ(statics().Plinq_pendingUrl, nullptr);
+  EXPECT_EQ(requested(), 7) << "the first update answers finished";
 }
 
-TEST_F(PromoScreensTest, HidingPausesALoadingOrShownPageAndShowingResumesIt) {
-  const struct {
-    int32_t page;
-    int32_t afterHide;
-    int32_t afterShow;
-  } cases[] = {{0, 5, 0}, {2, 5, 2}, {7, 7, 7}, {3, 3, 3}};
-  statics().Plinq_updateFinished = 0;
+TEST_F(PromoScreensTest, ADirectLinkIsPendingAtOnceWhenOneIsFound) {
+  promotest::reload(m_device, promotest::fileWithLanguages({u"en", u"zz"}),
+                    promotest::with(promotest::sampleProperties(), {{u"Plinq-Direct", u"http://example.com/direct"}}));
+  enter(26);
+  ASSERT_NE(statics().Plinq_pendingUrl, nullptr);
+  EXPECT_EQ(statics().Plinq_pendingUrl->toStdUtf8(), "http://example.com/direct");
+  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_DIRECT_LINK);
+  EXPECT_EQ(requested(), -1) << "waits for the paint that opens the link";
+}
+
+TEST_F(PromoScreensTest, HidingPausesALoadingScreenAndDropsTheActionOfAShownPage) {
   enter(25);
-  for (const auto& c : cases) {
-    SCOPED_TRACE("page state " + std::to_string(c.page));
-    GameStatics& s = statics();
-    s.Plinq_pageState = c.page;
-    s.Plinq_savedPageState = 9;
-    s.Plinq_loadingProgress = 40;
-    s.Plinq_pendingAction = 25;
-    s.Plinq_pointerAction = 24;
-    s.Plinq_releasedAction = 23;
-    focusAway();
-    step();
-    EXPECT_EQ(s.Plinq_pageState, c.afterHide);
-    EXPECT_EQ(s.Plinq_pendingAction + s.Plinq_pointerAction + s.Plinq_releasedAction, 0) << "cleared on every hide";
-    focusBack();
-    step();
-    EXPECT_EQ(s.Plinq_pageState, c.afterShow);
-    EXPECT_EQ(s.Plinq_loadingProgress, c.afterHide == 5 ? -1 : 40) << "restarts only when resumed from a pause";
-  }
+  step(2);
+  ASSERT_EQ(statics().Plinq_pageState, Plinq::PAGE_LOADING);
+  focusAway();
+  step();
+  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_PAUSED);
+  const int32_t paused = statics().Plinq_loadStep;
+  EXPECT_GT(paused, 0);
+  step(3);
+  EXPECT_EQ(statics().Plinq_loadStep, paused) << "nothing loads while paused";
+  focusBack();
+  step();
+  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_LOADING);
+  EXPECT_LE(statics().Plinq_loadStep, 0) << "loading starts again from step -1";
+
+  ASSERT_TRUE(loaded());
+  GameStatics& s = statics();
+  s.Plinq_action = Plinq::ACTION_RIGHT;
+  s.Plinq_pointerAction = Plinq::ACTION_LEFT;
+  focusAway();
+  step();
+  EXPECT_EQ(s.Plinq_pageState, Plinq::PAGE_SHOWN) << "a shown page is not paused";
+  EXPECT_EQ(s.Plinq_action + s.Plinq_pointerAction, 0);
+  focusBack();
+  step();
+  EXPECT_EQ(s.Plinq_pageState, Plinq::PAGE_SHOWN);
+  EXPECT_EQ(s.Plinq_currentItem, 0) << "the dropped action turned no page";
 }
 
 TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnce) {
@@ -134,7 +149,6 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
     SCOPED_TRACE("state " + std::to_string(c.state));
     statics().cGame_gameCompleted = 1;
     statics().cGame_showPromoExit = 1;
-    statics().Plinq_updateFinished = 0;
     enter(c.state);
     EXPECT_EQ(statics().cGame_softKeyLeft, 25);
     EXPECT_EQ(statics().cGame_softKeyRight, -1);
@@ -149,19 +163,6 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
     EXPECT_EQ(statics().cGame_showPromoExit, c.state == 24 ? 0 : 1);
     cGame::setState(7);
     step();
-  }
-}
-
-TEST_F(PromoScreensTest, TheNewBadgeShowsWhileEnabledAndNotVisitedBlinkingEvery800Ms) {
-  const struct {
-    int8_t enabled, visited;
-    bool drawn;
-  } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("enabled " + std::to_string(c.enabled) + " visited " + std::to_string(c.visited));
-    statics().Plinq_enabled = c.enabled;
-    statics().Plinq_visited = c.visited;
-    EXPECT_EQ(Plinq::drawNewBadge(statics().cGame_graphics, nullptr, 0, 0, 20), c.drawn);
   }
 }
 

@@ -1,5 +1,6 @@
 // The scrolling text through the loop: where the body stands after each tick with keys held, where
 // it starts again, and where the right soft key leads.
+#include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <string>
@@ -71,26 +72,28 @@ TEST_F(ScrollingTextTest, TheBodyStartsAgainFromTheBottomEdge) {
 TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
   const struct {
     const char* name;
-    bool completed, enabled;
-    int32_t available;
+    bool completed, offered;
     bool exitDue;
     int32_t want;
   } cases[] = {
-      {"story completed, promotion offered", true, true, 2, false, 27},
-      {"story completed, promotion offered, exit due too", true, true, 1, true, 27},
-      {"story completed, nothing offered, exit due", true, true, 0, true, 24},
-      {"story completed, module disabled", true, false, 2, false, 7},
-      {"offered but the story not completed", false, true, 2, false, 7},
-      {"the promotion exit due", false, false, 0, true, 24},
-      {"otherwise the main menu", false, false, 0, false, 7},
+      {"story completed, promotion offered", true, true, false, 27},
+      {"story completed, promotion offered, exit due too", true, true, true, 27},
+      {"story completed, nothing offered, exit due", true, false, true, 24},
+      {"story completed, nothing offered", true, false, false, 7},
+      {"offered but the story not completed", false, true, false, 7},
+      {"the promotion exit due", false, false, true, 24},
+      {"otherwise the main menu", false, false, false, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Offered: the module prepared on the sample's promotion data; else without any.
+    if (c.offered)
+      promotest::reload(m_device, promotest::sampleFile(), promotest::sampleProperties());
+    else
+      Plinq::staticInit();
     GameStatics& s = statics();
     s.cGame_gameCompleted = c.completed;
-    s.Plinq_enabled = c.enabled;
     s.cGame_showPromoExit = c.exitDue;
-    s.Plinq_availableCount = c.available;
     // The menu music plays: what leaving for the promotion stops.
     s.cGame_musicOn = 1;
     loadSounds();

@@ -1,7 +1,9 @@
 // The touch pass: the zone table of each screen, zones turned into game keys (strict edges, slides,
 // one held zone in play, keys let go off the zones), touched rows moving the cursor, the soft-key
 // corners and the pause button, and the layouts the pass writes into the tables.
+#include "game/promo/Plinq.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/MenuTestSupport.h"
 
 #include <string>
@@ -345,31 +347,42 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
 namespace {
 
 TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGameThread) {
+  installHandler(25, nullptr);
+  promotest::reload(m_device, promotest::sampleFile(), promotest::sampleProperties());
   GameStatics& s = statics();
   enter(25);
-  s.Plinq_pointerAction = 3;
-  s.Plinq_releasedAction = 7;
-  s.Plinq_dragging = 1;
-  // Recorded only: nothing reaches the module until the touch pass.
-  cGame::recordPromoPointer(cGame::PROMO_PRESS, 10, 10);
-  cGame::recordPromoPointer(cGame::PROMO_RELEASE, 10, 10);
-  EXPECT_EQ(s.Plinq_pointerAction, 3);
+  for (int i = 0; i < 40 && s.Plinq_pageState != Plinq::PAGE_SHOWN; ++i) step();
+  ASSERT_EQ(s.Plinq_pageState, Plinq::PAGE_SHOWN);
   step();
-  // A release that hits nothing clears the pointer action and the drag, keeping the released one.
+  // The right page arrow, beside the screen's right edge at mid height.
+  const int32_t x = 790, y = 240;
+  ASSERT_EQ(Plinq::getActionAt(x, y), Plinq::ACTION_RIGHT);
+  // The stylus through the window: the callbacks only record the point.
+  pointer(platform::PointerAction::Down, x, y);
   EXPECT_EQ(s.Plinq_pointerAction, 0);
-  EXPECT_EQ(s.Plinq_dragging, 0);
-  EXPECT_EQ(s.Plinq_releasedAction, 7);
-  cGame::recordPromoPointer(cGame::PROMO_DRAG, 10, 10);
   step();
-  EXPECT_EQ(s.Plinq_releasedAction, 0);
-  // Events left when the screen is gone are dropped, not fed to it later.
-  s.Plinq_releasedAction = 7;
-  enter(7);
-  cGame::recordPromoPointer(cGame::PROMO_DRAG, 10, 10);
+  EXPECT_EQ(s.Plinq_pointerAction, Plinq::ACTION_RIGHT) << "held: the arrow lights";
+  EXPECT_EQ(s.Plinq_currentItem, 0);
+  pointer(platform::PointerAction::Up, x, y);
   step();
-  enter(25);
+  EXPECT_EQ(s.Plinq_pointerAction, 0);
+  EXPECT_EQ(s.Plinq_currentItem, 1) << "the release turned the page in the same frame's update";
+
+  // Pressed, dragged off and released elsewhere: nothing happens.
+  cGame::recordPromoPointer(cGame::PROMO_PRESS, x, y);
+  cGame::recordPromoPointer(cGame::PROMO_DRAG, 400, 100);
+  cGame::recordPromoPointer(cGame::PROMO_RELEASE, 400, 100);
   step();
-  EXPECT_EQ(s.Plinq_releasedAction, 7);
+  EXPECT_EQ(s.Plinq_currentItem, 1);
+  EXPECT_EQ(s.Plinq_pointerAction, 0);
+
+  // Events that arrive while another screen is current are dropped, not fed to the module later.
+  s.cGame_state = 7;
+  cGame::recordPromoPointer(cGame::PROMO_RELEASE, x, y);
+  step();
+  s.cGame_state = 25;
+  step();
+  EXPECT_EQ(s.Plinq_currentItem, 1);
 }
 
 }  // namespace

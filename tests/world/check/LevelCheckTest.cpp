@@ -100,7 +100,9 @@ LevelCheckResult check(const Bytes& level, const Bytes& geometry) {
 
 Level many(int kind, int n, int flags = 0) {
   Level l;
-  for (int i = 0; i < n; ++i) l.objects.push_back(object(kind, {}, {}, -1, flags));
+  // Props without a shape read three parameters.
+  const std::vector<int> params = kind == 0 ? std::vector<int>{0, 0, 0} : std::vector<int>{};
+  for (int i = 0; i < n; ++i) l.objects.push_back(object(kind, params, {}, -1, flags));
   return l;
 }
 
@@ -230,6 +232,53 @@ TEST(LevelCheckTest, EachRuleRefusesItsFixture) {
     const LevelCheckResult r = check(c.level(), c.geometry());
     EXPECT_EQ(r.rule, c.rule) << c.what << ": " << LevelCheck::ruleName(r.rule) << " " << r.reason;
     EXPECT_FALSE(r.reason.empty()) << c.what;
+  }
+}
+
+TEST(LevelCheckTest, WhatConstructionReads) {
+  const Bytes start = playerStart();
+  const Bytes block = object(8, {1, 0, 8, 0, 0, 0});
+  const LevelRule ok = LevelRule::Accepted, params = LevelRule::KindParameters, nested = LevelRule::NestedHolder;
+  struct Case {
+    const char* what;
+    std::vector<Bytes> objects;
+    LevelRule rule;
+  } cases[] = {
+      // The player start comes before the actors that look at its form when they are built.
+      {"a block after the player start", {start, block}, ok},
+      {"a player start after a block", {block, start}, LevelRule::PlayerStart},
+      {"after a structure", {object(12, {1, 0, 0, 0, 0}), start}, LevelRule::PlayerStart},
+      {"after a walking holder's object", {object(4, {127}), start}, LevelRule::PlayerStart},
+      {"after a standing holder's object", {object(4, {121}), start}, ok},
+      // Each constructor's parameters.
+      {"a block with five parameters", {start, object(8, {1, 0, 8, 0, 0})}, params},
+      {"a structure with four", {start, object(12, {1, 0, 0, 0})}, params},
+      {"an item without parameters", {start, object(7)}, ok},
+      {"an item with two", {start, object(7, {29, 1})}, params},
+      {"a shapeless prop with two", {start, object(0, {0, 0})}, params},
+      {"a flat prop without", {start, object(0, {}, {}, -1, 1)}, ok},
+      {"a shaped prop without", {start, object(0, {}, {}, 0)}, ok},
+      {"beam hazard 3 with three", {start, object(9, {3, 10, 1})}, params},
+      {"hazard 2 with two", {start, object(9, {2, 10})}, params},
+      {"hazard 8 with one", {start, object(9, {8})}, ok},
+      {"a hazard without its variant", {start, object(9)}, params},
+      {"a node model with one", {start, object(10, {5}, {}, 0)}, params},
+      {"a node object without a shape builds nothing", {start, object(10)}, ok},
+      {"a kind-4 walker of type 13 with one: four with the loader's three", {start, object(4, {13})}, params},
+      {"with two", {start, object(4, {13, 0})}, ok},
+      // Children and segment members: their type, and no holder among them.
+      {"a holder's child without its type", {start, object(6, {}, {}, -1, 0x400), object(4, {121}, {1})}, params},
+      {"a holder's child that holds", {start, object(6, {127}, {}, -1, 0x400), object(4, {121}, {1})}, nested},
+      {"a linked object that is no child", {start, object(6), object(4, {121}, {1})}, ok},
+      {"a segment member that clusters",
+       {start, object(6, {128}), object(6, {161}, {1}, -1, 0x400), object(4, {128}, {2})}, nested},
+      {"a segment's item", {start, object(7), object(6, {161}, {1}, -1, 0x400), object(4, {128}, {2})}, ok},
+  };
+  for (const Case& c : cases) {
+    Level l;
+    l.objects = c.objects;
+    const LevelCheckResult r = check(l.bytes(), goodGeometry());
+    EXPECT_EQ(r.rule, c.rule) << c.what << ": " << r.reason;
   }
 }
 

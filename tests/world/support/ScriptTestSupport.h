@@ -35,7 +35,6 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     GameStatics& s = statics();
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
-    cActor::s_testDistance = 0;
   }
 
   // Builds the level; objects follow the player start, so the first of them is object 1.
@@ -92,6 +91,15 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     std::vector<std::vector<int32_t>> out;
     for (const cGame::StubCall& c : cGame::stubCalls())
       if (name == c.name) out.emplace_back(c.args, c.args + argCount);
+    return out;
+  }
+
+  // The actors of the main list built from level object `object`, in slot order.
+  static std::vector<cActor*> actorsOf(int32_t object) {
+    std::vector<cActor*> out;
+    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
+      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i)); a && a->m_levelIndex == object)
+        out.push_back(a);
     return out;
   }
 
