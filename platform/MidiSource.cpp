@@ -12,8 +12,8 @@
 //   selects (SoundFontSubset.h): the whole GM font's structures would take about 8 MB; and the samples
 //   of the instruments the sound selects, which load as it selects them) is held only while the sound
 //   plays; while another plays, one resting synthesizer is kept for the next MIDI sound whose programs
-//   its font holds (loading the font takes milliseconds). Once none is held, their memory goes back to
-//   the system.
+//   its font holds, which then starts without loading a font. Once none is held, their memory goes
+//   back to the system.
 #include "platform/MediaDecoders.h"
 #include "platform/SoundFontSubset.h"
 
@@ -25,9 +25,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <string>
 #include <mutex>
 #include <queue>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -314,7 +314,9 @@ int seekSubsetFile(void* handle, fluid_long_long_t offset, int origin) {
   return FLUID_OK;
 }
 
-fluid_long_long_t tellSubsetFile(void* handle) { return static_cast<fluid_long_long_t>(static_cast<SubsetFile*>(handle)->at); }
+fluid_long_long_t tellSubsetFile(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<SubsetFile*>(handle)->at);
+}
 
 int closeSubsetFile(void* handle) {
   auto* f = static_cast<SubsetFile*>(handle);

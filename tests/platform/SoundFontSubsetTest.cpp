@@ -134,7 +134,8 @@ TEST_F(SoundFontSubsetTest, RefusesWhatIsNotAWholeSoundFont) {
   };
   for (const auto& c : cases) {
     const std::string path = files.file("bad.sf2");
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
     EXPECT_FALSE(SoundFontSubset::make(path, std::bitset<128>(1))) << c.name;
   }
   EXPECT_FALSE(SoundFontSubset::make(files.file("missing.sf2"), std::bitset<128>(1)));
