@@ -8,20 +8,26 @@
 //   renders the last minute before it and the tail after it, and keeps nothing but the frame where the
 //   sound ends. Its work does not grow with the tune's length; only a note held for more than that
 //   minute into the end could ring longer than measured, and is cut there;
-// - a synthesizer (with its sound font loaded: about 8 MB of the font's structures, and the samples of
-//   the instruments the sound selects, which load as it selects them) is held only while the sound
-//   plays; while another plays, one resting synthesizer is kept for the next MIDI sound (loading the
-//   font takes tens of milliseconds). Once none is held, their memory goes back to the system.
+// - a synthesizer (with its sound font loaded, narrowed to the presets of the program numbers the file
+//   selects (SoundFontSubset.h): the whole GM font's structures would take about 8 MB; and the samples
+//   of the instruments the sound selects, which load as it selects them) is held only while the sound
+//   plays; while another plays, one resting synthesizer is kept for the next MIDI sound whose programs
+//   its font holds, which then starts without loading a font. Once none is held, their memory goes
+//   back to the system.
 #include "platform/MediaDecoders.h"
+#include "platform/SoundFontSubset.h"
 
 #include <fluidsynth.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <queue>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -239,27 +245,109 @@ extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:l
 
 namespace {
 
+// The program numbers a file's program changes select, and 0: what every channel starts with and what
+// the synthesizer falls back to.
+std::bitset<128> programsOf(const MidiFile& file) {
+  std::bitset<128> programs;
+  programs.set(0);
+  MidiSequence sequence(&file);
+  MidiEvent event;
+  while (sequence.next(&event)) {
+    if ((event.status & 0xF0) == 0xC0) programs.set(event.data1);
+  }
+  return programs;
+}
+
+// Narrowed fonts by the name a synthesizer loads them under; the file callbacks below read them.
+struct SubsetFonts {
+  std::mutex lock;
+  std::map<std::string, std::shared_ptr<const SoundFontSubset>> byName;
+  uint64_t made = 0;
+};
+
+SubsetFonts& subsetFonts() {
+  // Never destroyed: synthesizers may still load samples while the process ends.
+  static SubsetFonts* fonts = new SubsetFonts();
+  return *fonts;
+}
+
+struct SubsetFile {
+  std::shared_ptr<const SoundFontSubset> font;
+  std::FILE* file;
+  uint64_t at;
+};
+
+void* openSubsetFile(const char* name) {
+  std::shared_ptr<const SoundFontSubset> font;
+  {
+    SubsetFonts& fonts = subsetFonts();
+    std::lock_guard<std::mutex> guard(fonts.lock);
+    auto found = fonts.byName.find(name);
+    if (found == fonts.byName.end()) return nullptr;
+    font = found->second;
+  }
+  std::FILE* file = std::fopen(font->path().c_str(), "rb");
+  if (!file) return nullptr;
+  return new SubsetFile{std::move(font), file, 0};
+}
+
+int readSubsetFile(void* buffer, fluid_long_long_t count, void* handle) {
+  auto* f = static_cast<SubsetFile*>(handle);
+  if (count < 0 || !f->font->read(f->file, f->at, buffer, static_cast<uint64_t>(count))) return FLUID_FAILED;
+  f->at += static_cast<uint64_t>(count);
+  return FLUID_OK;
+}
+
+int seekSubsetFile(void* handle, fluid_long_long_t offset, int origin) {
+  auto* f = static_cast<SubsetFile*>(handle);
+  const auto size = static_cast<fluid_long_long_t>(f->font->size());
+  fluid_long_long_t base = 0;
+  if (origin == SEEK_CUR) {
+    base = static_cast<fluid_long_long_t>(f->at);
+  } else if (origin == SEEK_END) {
+    base = size;
+  } else if (origin != SEEK_SET) {
+    return FLUID_FAILED;
+  }
+  if (offset < -base || offset > size - base) return FLUID_FAILED;
+  f->at = static_cast<uint64_t>(base + offset);
+  return FLUID_OK;
+}
+
+fluid_long_long_t tellSubsetFile(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<SubsetFile*>(handle)->at);
+}
+
+int closeSubsetFile(void* handle) {
+  auto* f = static_cast<SubsetFile*>(handle);
+  std::fclose(f->file);
+  delete f;
+  return FLUID_OK;
+}
+
 struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  std::bitset<128> programs;  // the program numbers its font holds
+  std::string subsetName;     // the narrowed font's name, or empty
 };
 
 // Synthesizers with the sound font loaded. A source takes one while it plays (or measures) and gives it
-// back when it rests. While another is in use, one given back is kept (reset) for the next sound, which
-// then starts without loading the font; once none is in use, none is kept.
+// back when it rests. While another is in use, one given back is kept (reset) for the next sound whose
+// programs its font holds, which then starts without loading a font; once none is in use, none is kept.
 class SynthPool {
  public:
-  Synth take() {
+  Synth take(const std::bitset<128>& programs) {
     {
       std::lock_guard<std::mutex> guard(m_lock);
       ++m_inUse;
-      if (!m_idle.empty()) {
+      if (!m_idle.empty() && (m_idle.back().programs & programs) == programs) {
         Synth synth = m_idle.back();
         m_idle.pop_back();
         return synth;
       }
     }
-    Synth made = make();
+    Synth made = make(programs);
     if (!made.synth) {
       std::lock_guard<std::mutex> guard(m_lock);
       --m_inUse;
@@ -295,7 +383,7 @@ class SynthPool {
   }
 
  private:
-  static Synth make() {
+  static Synth make(const std::bitset<128>& programs) {
     std::string font = soundFontPath();
     if (font.empty()) {
       std::fprintf(stderr, "media: no MIDI sound font installed\n");
@@ -316,11 +404,48 @@ class SynthPool {
     // Only the samples of the instruments a sound selects (a few hundred KB), not the whole font's 6 MB.
     fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
     made.synth = new_fluid_synth(made.settings);
-    if (!made.synth || fluid_synth_sfload(made.synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (!made.synth) {
       destroy(made);
       return {};
     }
+    if (loadSubset(made, font, programs)) return made;
+    // A font this cannot narrow, or whose narrowed form does not load, loads whole (a loader added for the
+    // narrowed one passes other names on to the built-in one).
+    if (fluid_synth_sfload(made.synth, font.c_str(), 1) == FLUID_FAILED) {
+      destroy(made);
+      return {};
+    }
+    made.programs.set();
     return made;
+  }
+
+  static bool loadSubset(Synth& made, const std::string& font, const std::bitset<128>& programs) {
+    std::shared_ptr<const SoundFontSubset> subset = SoundFontSubset::make(font, programs);
+    fluid_sfloader_t* loader = subset ? new_fluid_defsfloader(made.settings) : nullptr;
+    if (!loader) return false;
+    fluid_sfloader_set_callbacks(loader, openSubsetFile, readSubsetFile, seekSubsetFile, tellSubsetFile,
+                                 closeSubsetFile);
+    fluid_synth_add_sfloader(made.synth, loader);  // the synthesizer owns it
+    {
+      SubsetFonts& fonts = subsetFonts();
+      std::lock_guard<std::mutex> guard(fonts.lock);
+      made.subsetName = font + "#programs-" + std::to_string(++fonts.made);
+      fonts.byName[made.subsetName] = std::move(subset);
+    }
+    if (fluid_synth_sfload(made.synth, made.subsetName.c_str(), 1) != FLUID_FAILED) {
+      made.programs = programs;
+      return true;
+    }
+    forget(made);
+    return false;
+  }
+
+  static void forget(Synth& synth) {
+    if (synth.subsetName.empty()) return;
+    SubsetFonts& fonts = subsetFonts();
+    std::lock_guard<std::mutex> guard(fonts.lock);
+    fonts.byName.erase(synth.subsetName);
+    synth.subsetName.clear();
   }
 
   // Renders (and drops) whole blocks until no voice sounds; false when one still does after a second.
@@ -337,6 +462,7 @@ class SynthPool {
   static void destroy(Synth& synth) {
     if (synth.synth) delete_fluid_synth(synth.synth);
     if (synth.settings) delete_fluid_settings(synth.settings);
+    forget(synth);
     synth = {};
   }
 
@@ -372,7 +498,7 @@ class MidiSource final : public PcmSource {
     if (m_synth.synth) {
       fluid_synth_system_reset(m_synth.synth);
     } else {
-      m_synth = pool().take();
+      m_synth = pool().take(m_programs);
       if (!m_synth.synth) return false;
     }
     m_block = static_cast<size_t>(std::max(1, fluid_synth_get_internal_bufsize(m_synth.synth)));
@@ -391,7 +517,9 @@ class MidiSource final : public PcmSource {
   }
 
  private:
-  explicit MidiSource(MidiFile file) : m_file(std::move(file)), m_sequence(&m_file) { m_format = pcm16(2, RATE); }
+  explicit MidiSource(MidiFile file) : m_file(std::move(file)), m_sequence(&m_file), m_programs(programsOf(m_file)) {
+    m_format = pcm16(2, RATE);
+  }
 
   // The first pass: where the last event falls, then the last minute before it and the tail after it
   // rendered until no voice sounds. Keeps nothing of the sound; the synthesizer rests afterwards.
@@ -520,6 +648,7 @@ class MidiSource final : public PcmSource {
 
   MidiFile m_file;
   MidiSequence m_sequence;
+  std::bitset<128> m_programs;
   Synth m_synth;
   size_t m_block = 64;
   std::vector<float> m_float;

@@ -19,6 +19,7 @@
 #include "runtime/host/app/Startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef SKARNFELL_TEST_PROGRAM
 #include "tests/host/support/TestMIDlet.h"
@@ -67,9 +68,10 @@ int main() {
     return -1;
   }
   logSetting();
-  // Out of this process only the last frame is ever read (the control channel's png); the tests'
-  // history of frames would hold 1.5 MB a frame.
-  platform::headless::setFrameCapacity(1);
+  // Out of this process only the last frame is ever read, and only through the control channel (its
+  // png); the tests' history of frames would hold 1.5 MB a frame. Without a channel none is kept.
+  const char* control = std::getenv("SKARNFELL_CONTROL");
+  platform::headless::setFrameCapacity(control != nullptr && *control != '\0' ? 1 : 0);
 #ifdef SKARNFELL_TEST_PROGRAM
   prepareTestProgram();
 #endif

@@ -3,7 +3,8 @@
 // Guarantees:
 // - While it is open, every GDI call that changes the screen surface makes one frame: a copy of the
 //   whole screen, numbered from 1 in the order drawn, stamped with the tick count. The last
-//   `frameCapacity()` frames are kept (8 unless set); older ones are dropped.
+//   `frameCapacity()` frames are kept (8 unless set); older ones are dropped. With a capacity of 0 frames
+//   are counted (and waited for) but none is copied or kept.
 // - Injected input takes the same path as the SDL backend's events (Backend.h: deliverKey,
 //   deliverPointer, deliverClose), so it arrives as posted messages in the order injected.
 // - Message boxes never wait for a person: each takes the next scripted answer, or without one the
@@ -59,7 +60,7 @@ bool waitForFrameCountUnless(uint64_t count, DWORD timeoutMs, const std::functio
 void wakeFrameWaiters();
 // How many calls are waiting for frames now (for tests that must act while one waits).
 size_t frameWaiters();
-// At least 1; drops the oldest frames beyond it.
+// Drops the oldest frames beyond it; 0 keeps none.
 void setFrameCapacity(size_t capacity);
 size_t frameCapacity();
 // An 8-bit RGB PNG of the frame, replacing `path` only once complete: false, with `path` as it was,

@@ -54,6 +54,11 @@ void captureFrame(const ScreenPixels& screen, const RECT&) { recordFrame(screen)
 void recordFrame(const ScreenPixels& screen) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.capacity == 0) {
+    ++s.frameCount;
+    s.frameMade.notify_all();
+    return;
+  }
   Frame frame;
   if (s.frames.size() >= s.capacity) {
     frame = std::move(s.frames.front());  // reuses the oldest frame's memory
@@ -172,7 +177,7 @@ size_t frameWaiters() {
 void setFrameCapacity(size_t capacity) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.capacity = capacity < 1 ? 1 : capacity;
+  s.capacity = capacity;
   while (s.frames.size() > s.capacity) s.frames.pop_front();
 }
 

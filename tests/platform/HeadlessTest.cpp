@@ -60,6 +60,24 @@ TEST_F(HeadlessTest, EveryScreenChangeIsAFrameAndTheRingKeepsTheNewest) {
   EXPECT_EQ(headless::frameCount(), 0u);
 }
 
+TEST_F(HeadlessTest, WithNoCapacityFramesAreCountedButNoneIsKept) {
+  fillScreen(RGB(1, 0, 0));
+  headless::setFrameCapacity(0);
+  EXPECT_TRUE(headless::frames().empty()) << "what was kept goes";
+  fillScreen(RGB(2, 0, 0));
+  fillScreen(RGB(3, 0, 0));
+  EXPECT_EQ(headless::frameCount(), 3u);
+  EXPECT_TRUE(headless::waitForFrameCount(3, 0));
+  EXPECT_FALSE(headless::lastFrame());
+  EXPECT_EQ(headless::frameCapacity(), 0u);
+
+  headless::setFrameCapacity(1);
+  fillScreen(RGB(4, 0, 0));
+  ASSERT_TRUE(headless::lastFrame());
+  EXPECT_EQ(headless::lastFrame()->number, 4u);
+  EXPECT_EQ(headless::lastFrame()->at(0, 0), 0x040000u);
+}
+
 TEST_F(HeadlessTest, FrameIsStampedWithTheVirtualClock) {
   headless::useVirtualClock(0xFFFFFFF0ull);
   headless::advanceClock(0x20);

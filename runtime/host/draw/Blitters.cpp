@@ -93,6 +93,9 @@ __attribute__((target("avx512bw,avx512vl"))) void keyedRowMasked(const uint16_t*
   const __m256i first = _mm256_maskz_loadu_epi16(head, s);
   _mm256_mask_storeu_epi16(d, _mm256_mask_cmpneq_epi16_mask(head, first, key), first);
   for (; x + 32 <= count; x += 32) {
+    // The destination's line four ahead, fetched for writing: each masked store would otherwise
+    // wait for its line. (An address past the row is harmless: a prefetch never faults.)
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(d + x) + 256), 1);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
     _mm256_mask_storeu_epi16(d + x, _mm256_cmpneq_epi16_mask(a, key), a);
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 16));
