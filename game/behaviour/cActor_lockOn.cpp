@@ -23,7 +23,7 @@ constexpr int32_t SCREEN_LEFT = 41;
 constexpr int32_t SCREEN_RIGHT = 760;
 constexpr int32_t SCREEN_TOP = 71;
 constexpr int32_t SCREEN_BOTTOM = 440;
-constexpr int32_t LARGE_ENEMY_FALLEN = 27;
+constexpr int32_t LARGE_ENEMY_UNLOCKABLE_STATE = 27;
 
 // The idle cursor sits 1200 units ahead of the player and 50 up; its screen x is re-centred on 400.
 constexpr int32_t IDLE_AHEAD = 307200;
@@ -49,7 +49,7 @@ bool isCandidate(cActor* a, cActor* player) {
   switch (a->m_type) {
     case ActorType::LARGE_ENEMY_PART: return a->isState1Or3();
     case ActorType::MINION: return a->isStateTwo();
-    case ActorType::LARGE_ENEMY: return a->m_state != LARGE_ENEMY_FALLEN;
+    case ActorType::LARGE_ENEMY: return a->m_state != LARGE_ENEMY_UNLOCKABLE_STATE;
     case ActorType::TWO_PART_BOSS: return a->isLockOnCandidate();
     case ActorType::AMBUSHER: return a->isNearPlayer();
     default: return true;
