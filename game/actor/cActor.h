@@ -485,7 +485,6 @@ class cActor : public Object, public IDefines {
   static void updatePlayer(cActor* player);
   static void updatePlayerForm24(cActor* player);
   static void updatePlayerForm25(cActor* player);
-  static void updateTargetCursor(cActor* cursor);
   static void setPlayerState(cActor* player, int32_t state);
   static void setStatePlayerForm24(cActor* player, int32_t state);
   static void setStatePlayerForm25(cActor* player, int32_t state);
@@ -737,6 +736,13 @@ class cActor : public Object, public IDefines {
   bool stepScript();
   // The main-list actor of entry n of the lock-on list; null outside the list or for an emptied slot.
   static cActor* getLockOnTarget(int32_t n);
+
+  // ---- lock-on list and target cursor (game/behaviour/cActor_lockOn.cpp) ----
+  // Rebuilds the lock-on list from the candidates, nearest first, moving the choice after its actor;
+  // true when the choice was lost (or the rebuild forced). Called on the cursor.
+  bool refreshTargetList(bool rebuild, bool keepForward);
+  // The cursor's frame: idle ahead of the player, sliding onto the choice, or locked on it.
+  static void updateTargetCursor(cActor* cursor);
 
   // ---- state setters (game/actor/cActor_states.cpp) ----
   // Each stores the state after its entry actions.
