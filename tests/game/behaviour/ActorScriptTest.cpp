@@ -288,3 +288,18 @@ TEST_F(ActorScriptTest, BlastAtTheActor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Script 0 runs level script 1, which starts script 0 again on the actors of object 1, this one among
+// them: the restarted script runs from its start in the same step, up to the step's limit.
+TEST_F(ActorScriptTest, AScriptThatRestartsItselfStopsAtTheLimit) {
+  level({{4, 0xFF, -1, 0, 100, 0, 0, 10, 20, {150}, {}}}, {{{43, {1}}}, {{3, {1, 0}}}});
+  cActor* a = scripted(0);
+  a->m_levelIndex = 1;
+  a->updateCommon();
+  EXPECT_TRUE(m_log.contains("ran 1024 instructions in one frame"));
+  EXPECT_EQ(a->m_script, 0);
+}
+
+}  // namespace
