@@ -44,19 +44,6 @@ A* elementOf(JavaArray* array, int32_t i) {
   return o && o->m_classId == A::CLASS_ID ? static_cast<A*>(o) : nullptr;
 }
 
-// The level objects of these kinds have an actor that the script switches with them.
-bool hasActorKind(int32_t kind) {
-  switch (kind) {
-    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 14: return true;
-    default: return false;
-  }
-}
-
-void setSlotFlag(int32_t slot, int32_t set, int32_t clear) {
-  ShortArray* flags = S().cActor_slotFlags;
-  if (!flags || slot < 0 || slot >= flags->m_length) return;
-  flags->data()[slot] = static_cast<int16_t>((flags->data()[slot] | set) & ~clear);
-}
 
 int32_t withFlag(int32_t flags, int32_t bit, bool on) { return on ? flags | bit : flags & ~bit; }
 
@@ -66,11 +53,12 @@ void switchObject(int32_t o, bool on) {
   int32_t flags = withFlag(scriptsupport::flagsOf(o), OBJECT_INACTIVE, !on);
   if (!on && kind == 2) flags &= ~(ZONE_FIRED | ZONE_TIMER_RUNNING);
   scriptsupport::setFlags(o, flags);
-  if (!hasActorKind(kind)) return;
+  if (!scriptsupport::hasActorKind(kind)) return;
   cActor* actor = cActor::findActorByLevelIndex(o);
   if (!actor) return;
   actor->m_active = on ? 1 : 0;
-  if (actor->m_boxSlot >= 0) setSlotFlag(actor->m_boxSlot, on ? 0 : BoxSlotFlags::DISABLED, on ? BoxSlotFlags::DISABLED : 0);
+  if (actor->m_boxSlot < 0) return;
+  scriptsupport::setSlotFlag(actor->m_boxSlot, on ? 0 : BoxSlotFlags::DISABLED, on ? BoxSlotFlags::DISABLED : 0);
 }
 
 void removeActorsBuiltFrom(int32_t o) {

@@ -36,18 +36,8 @@ int32_t promptScript(int32_t v) { return v == 1 ? -1 : v; }
 // value % of the actor's maximum health, as int arithmetic does it.
 int32_t percentOfMax(cActor* a, int32_t percent) { return java::idiv(percent * a->m_maxHealth, 100); }
 
-bool hasActorKind(int32_t kind) {
-  switch (kind) {
-    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 14: return true;
-    default: return false;
-  }
-}
-
-void setSlotFlag(int32_t slot, int32_t set, int32_t clear) {
-  ShortArray* flags = S().cActor_slotFlags;
-  if (!flags || slot < 0 || slot >= flags->m_length) return;
-  flags->data()[slot] = static_cast<int16_t>((flags->data()[slot] | set) & ~clear);
-}
+using scriptsupport::hasActorKind;
+using scriptsupport::setSlotFlag;
 
 cActor* player() { return S().cActor_player; }
 

@@ -521,7 +521,8 @@ TEST_F(PlayTickTest, ASkippedCutSceneRunsWithinOneTickUntilItEnds) {
   enterLevel(sampleLevelWithTimers());
   addPassCounter();
   for (const Case& c : cases) {
-    for (int32_t zone : {4, 5, 6}) ShortArray::set(statics().cGame_levelObjectFlags, zone, zone == c.zone ? 0x20 : TIMER_OFF);
+    for (int32_t zone : {4, 5, 6})
+      ShortArray::set(statics().cGame_levelObjectFlags, zone, zone == c.zone ? 0x20 : TIMER_OFF);
     GameStatics& s = statics();
     s.cGame_checkpointId = c.checkpoint;
     s.cGame_levelComplete = 0;
