@@ -242,11 +242,14 @@ TEST_F(ActorScriptTest, SwitchingAnObjectSwitchesItsActor) {
 }
 
 TEST_F(ActorScriptTest, WhatIsNotThereIsPassedOver) {
-  level({}, {{{0, {99}}, {35, {1}}}, {{44, {1}}}, {{21, {-5, 100}}, {56, {77}}}});
-  // An object outside the level: logged, nothing done, the script goes on.
+  level({}, {{{0, {99}}, {2, {13, 99, 0, 0, 0}}, {35, {1}}}, {{44, {1}}}, {{21, {-5, 100}}, {56, {77}}}});
+  // Objects outside the level: logged, nothing done (nothing spawned), the script goes on.
   cActor* a = scripted(0);
+  const int32_t listedBefore = static_cast<int32_t>(actorList().size());
   a->updateCommon();
   EXPECT_TRUE(m_log.contains("operand 0 (99) names nothing"));
+  EXPECT_TRUE(m_log.contains("operand 1 (99) names nothing"));
+  EXPECT_EQ(static_cast<int32_t>(actorList().size()), listedBefore);
   EXPECT_NE(a->m_flags & 0x1000, 0);
   // A missing operand reads 0: bit 0.
   startScript(a, 1);
