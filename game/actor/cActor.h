@@ -489,8 +489,58 @@ class cActor : public Object, public IDefines {
   static void setStatePlayerForm24(cActor* player, int32_t state);
   static void setStatePlayerForm25(cActor* player, int32_t state);
   static void setStateType118(cActor* actor, int32_t state);
-  // The main-form player hides in a marked zone; false until the player's update lands.
+
+  // ---- the player's cover (game/behaviour/cActor_playerCover.cpp) ----
+  // The main-form player stands in a hiding zone, outside its three exposed animations: cover takes
+  // the hits meant for it.
   static bool isPlayerInMarkedZone();
+  // The owner of the box slot the main-form player hides at (the cover object); null when it does not
+  // hide or the slot has no owner.
+  static cActor* getPlayerZoneActor();
+
+  // ---- the per-type behaviours the actor pass runs (game/behaviour/cActor_typeRoutines.cpp) ----
+  void updateItem();
+  void updateCarrier();
+  void updateType9();
+  void updateType10();
+  void updateType12();
+  void updateType13();
+  void updateType102();
+  void updateType104();
+  void updateType105();
+  void updateType106Group();
+  void updateType108();
+  void updateType109();
+  void updateType111();
+  void updateType112();
+  void updateMinion();
+  void updateType116();
+  void updateType117();
+  void updateType118();
+  void updateType119();
+  void updateType124();
+  void updateType127();
+  void updateType128();
+  void updateType151();
+  void updateLiftable();
+  void updateType161();
+  void setStateType106Group(int32_t state);
+
+  // ---- the common step and the actor scripts (game/behaviour/cActor_common.cpp) ----
+  // After the type's behaviour, every frame an actor of the main list acts: the health drain a level
+  // script started, then the actor's script up to its first wait or its end.
+  void updateCommon();
+  // A script runs at most this many instructions in one common step (a script that restarts itself
+  // through a level script would run for ever); the rest waits for the next frame.
+  static constexpr int32_t SCRIPT_STEP_LIMIT = 1024;
+
+  // ---- projectiles (game/behaviour/cActor_projectiles.cpp) ----
+  // A projectile of `kind` from (x, y, z) at the target point, in the secondary list; returned even
+  // when the full list refuses it.
+  static cActor* spawnProjectile(int32_t x, int32_t y, int32_t z, int32_t targetX, int32_t targetY, int32_t targetZ,
+                                 cActor* target, int32_t kind, int32_t damage, int32_t arg, bool flag);
+  // One frame of a projectile's flight.
+  void updateProjectile();
 
   // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----
   static constexpr int32_t BOX_SLOTS = 800;

@@ -738,8 +738,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // The rebuilt level's actors put back as the checkpoint holds them, the player healed, the level
   // state and zone reset, and the level marked restarted.
   static void resumeAtCheckpoint();
-  // Test seam: run by the actor pass, so that tests can act as the actors, the script and the events.
-  static inline void (*s_testActorPass)() = nullptr;
 
   // ---- byte utilities of the record code (game/world/cGame_tickStubs.cpp) ----
   // Little-endian. An offset whose bytes are not all inside the array is logged; nothing is written

@@ -100,6 +100,19 @@ bool fits(uint8_t minOperands, const OperandRole* roles, const Operands& ops, in
   return true;
 }
 
+bool hasActorKind(int32_t kind) {
+  switch (kind) {
+    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 14: return true;
+    default: return false;
+  }
+}
+
+void setSlotFlag(int32_t slot, int32_t set, int32_t clear) {
+  ShortArray* flags = S().cActor_slotFlags;
+  if (!flags || slot < 0 || slot >= flags->m_length) return;
+  flags->data()[slot] = static_cast<int16_t>((flags->data()[slot] | set) & ~clear);
+}
+
 bool isHittable(cActor* a) {
   if (!a || !(a->m_flags & 0x20)) return false;
   if (!(a->m_health > 0 || (a->m_type == 12 && a->m_health >= -1))) return false;

@@ -46,6 +46,17 @@ int32_t eventCount();
 bool fits(uint8_t minOperands, const OperandRole* roles, const Operands& ops, int32_t casts, const char* where,
           int32_t a, int32_t b);
 
+// The level objects of these kinds have an actor that the scripts switch on and off with them.
+bool hasActorKind(int32_t kind);
+// Sets and clears bits of a box slot's flags; nothing for a slot outside the table.
+void setSlotFlag(int32_t slot, int32_t set, int32_t clear);
+
+// Instructions the level script and the actor scripts share (game/world/cGame_script.cpp): spawn an
+// actor of type a0 from spawner object a1 (a2 frames apart, a3 only one living, a4 jitter width), and
+// the blast of size a1 at object a0.
+void spawnActor(const Operands& a);
+void blastAtObject(const Operands& a);
+
 // An actor that blasts and area kills hit: can be hit, alive (type 12 down to -1), not a cluster of
 // segments and not a block that holds riders.
 bool isHittable(cActor* a);

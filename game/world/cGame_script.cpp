@@ -36,18 +36,8 @@ int32_t promptScript(int32_t v) { return v == 1 ? -1 : v; }
 // value % of the actor's maximum health, as int arithmetic does it.
 int32_t percentOfMax(cActor* a, int32_t percent) { return java::idiv(percent * a->m_maxHealth, 100); }
 
-bool hasActorKind(int32_t kind) {
-  switch (kind) {
-    case 1: case 7: case 8: case 9: case 10: case 11: case 12: case 14: return true;
-    default: return false;
-  }
-}
-
-void setSlotFlag(int32_t slot, int32_t set, int32_t clear) {
-  ShortArray* flags = S().cActor_slotFlags;
-  if (!flags || slot < 0 || slot >= flags->m_length) return;
-  flags->data()[slot] = static_cast<int16_t>((flags->data()[slot] | set) & ~clear);
-}
+using scriptsupport::hasActorKind;
+using scriptsupport::setSlotFlag;
 
 cActor* player() { return S().cActor_player; }
 
@@ -128,8 +118,15 @@ cActor* makeActor(int32_t type, int32_t o, int32_t jitter) {
   return actor;
 }
 
-void spawnActor(const Operands& a) {
+}  // namespace
+
+// Shared with the actor scripts, whose instruction 2 is the same spawn.
+void scriptsupport::spawnActor(const Operands& a) {
   const int32_t type = a[0], o = a[1], gap = a[2], single = a[3], jitter = a[4];
+  if (!scriptsupport::isObject(o)) {
+    g_DebugLog("cGame::runScript: spawn from level object %d, which does not exist", o);
+    return;
+  }
   if (type == 13) {
     if (cActor* actor = makeActor(type, o, jitter)) cGame::addActor(actor);
     return;
@@ -152,6 +149,8 @@ void spawnActor(const Operands& a) {
   p->data()[3] = static_cast<int16_t>(S().cGame_tickCount);
   p->data()[2] = static_cast<int16_t>(p->data()[2] - 1);
 }
+
+namespace {
 
 void startActorScript(const Operands& a) {
   ObjectArray* found = cActor::findActorsByLevelIndex(a[0]);
@@ -228,7 +227,10 @@ void healPlayer(const Operands& a) {
   if (p->m_health > p->m_maxHealth) p->m_health = p->m_maxHealth;
 }
 
-void blastAtObject(const Operands& a) {
+}  // namespace
+
+// Shared with the actor scripts, whose instruction 21 is the same blast.
+void scriptsupport::blastAtObject(const Operands& a) {
   cGame::playEffect(21);
   const int32_t o = a[0], size = a[1];
   const int32_t x = scriptsupport::objectX(o), y = scriptsupport::objectY(o), z = scriptsupport::objectZ(o);
@@ -237,6 +239,8 @@ void blastAtObject(const Operands& a) {
   else
     cActor::spawnBlast(x, y, z, size, 7, true);
 }
+
+namespace {
 
 void enableIf(const Operands& a, bool both) {
   const bool offA = scriptsupport::flagsOf(a[0]) & OBJECT_INACTIVE;
@@ -427,7 +431,7 @@ void run(int32_t op, const Operands& a) {
   switch (op) {
     case 0: disableObject(a); break;
     case 1: enableObject(a); break;
-    case 2: spawnActor(a); break;
+    case 2: scriptsupport::spawnActor(a); break;
     case 3: startActorScript(a); break;
     case 4: healthTarget(a); break;
     case 6: killInArea(a); break;
@@ -443,7 +447,7 @@ void run(int32_t op, const Operands& a) {
     case 20:
       if (cActor* actor = cActor::findActorByLevelIndex(a[0])) actor->m_health = 0;
       break;
-    case 21: blastAtObject(a); break;
+    case 21: scriptsupport::blastAtObject(a); break;
     case 22: s.cGame_weaponIndex = a[0]; break;
     case 23:
       s.cGame_scriptValueA = a[0] * 1000;

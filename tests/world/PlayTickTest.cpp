@@ -29,17 +29,10 @@ class PlayTickTest : public GameDataTest {
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_state = PLAYING;
-    s_passes = 0;
-    s_passAction = nullptr;
     s_effects.clear();
-    cGame::s_testActorPass = [] {
-      ++s_passes;
-      if (s_passAction) s_passAction(s_passes);
-    };
     cGame::s_testEffectRecorder = [](int32_t sound) { s_effects.push_back(sound); };
   }
   void TearDown() override {
-    cGame::s_testActorPass = nullptr;
     cGame::s_testEffectRecorder = nullptr;
     GameDataTest::TearDown();
   }
@@ -129,8 +122,36 @@ class PlayTickTest : public GameDataTest {
     return out;
   }
 
-  static inline int32_t s_passes = 0;
-  static inline void (*s_passAction)(int32_t pass) = nullptr;
+  // Counts the actor passes: a timed actor of the secondary list loses a frame of life in each.
+  static constexpr int32_t COUNTER_LIFE = 1 << 24;
+  static void addPassCounter() {
+    cActor* a = newDefault<cActor>(ID_cActor);
+    a->init(-1, ActorType::POLYLINE, -1, 0);
+    a->m_timer = COUNTER_LIFE;
+    ASSERT_TRUE(cGame::addSecondaryActor(a));
+  }
+  static int32_t passes() {
+    for (int32_t i = 0; i < statics().cGame_secondaryActorCount; ++i)
+      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_secondaryActorList, i));
+          a && a->m_type == ActorType::POLYLINE)
+        return COUNTER_LIFE - a->m_timer;
+    ADD_FAILURE() << "no pass counter";
+    return -1;
+  }
+  // The sample level with switched-off timer zones (objects 4, 5 and 6) that complete the level in the
+  // third pass, and fail it in the sixth and the fifth (a zone fires when its timer runs out and runs
+  // its script from the next pass on).
+  static datakit::LevelModel sampleLevelWithTimers() {
+    datakit::LevelModel l = datakit::sampleLevel();
+    const int32_t complete = static_cast<int32_t>(l.scripts.size());
+    l.scripts.push_back({{24, {}}});
+    l.scripts.push_back({{25, {}}});
+    for (auto [timer, script] : {std::pair{2, complete}, {5, complete + 1}, {4, complete + 1}})
+      l.objects.push_back({2, script, -1, 0, 0, 0, TIMER_OFF, 0, 0, {timer, 0}, {}});
+    return l;
+  }
+  static constexpr int32_t TIMER_OFF = 0x20 | 1;
+
   static inline std::vector<int32_t> s_effects;
 };
 
@@ -420,6 +441,7 @@ TEST_F(PlayTickTest, CompletionTakesATapFromTick24) {
   };
   for (const Case& c : cases) {
     emptyLists();
+    addPassCounter();
     GameStatics& s = statics();
     s.cGame_stateChangePending = 0;
     s.cGame_showPromoExit = 0;
@@ -447,12 +469,13 @@ TEST_F(PlayTickTest, CompletionTakesATapFromTick24) {
     EXPECT_EQ(s.cGame_checkpointId, -1) << c.what;
     // In the alternate mode finishLevel decides: after level 3 the mode choice comes first.
     expectLeaving(c.alternate ? 22 : 19, c.what);
-    EXPECT_EQ(s_passes, 0) << c.what;
+    EXPECT_EQ(passes(), 0) << c.what;
   }
 }
 
 TEST_F(PlayTickTest, FormReturnFreezesTwoTicksBeforeAndAfter) {
   enterSampleLevel();
+  addPassCounter();
   GameStatics& s = statics();
   cActor* player = s.cActor_player;
   player->m_type = 24;
@@ -462,11 +485,11 @@ TEST_F(PlayTickTest, FormReturnFreezesTwoTicksBeforeAndAfter) {
   s.cGame_formResetY = 2000;
   s.cGame_formResetZ = 3000;
   s.cGame_playerGauge = 1600;
-  std::vector<int32_t> passes;
+  std::vector<int32_t> perTick;
   for (int32_t t = 0; t < 7; ++t) {
-    const int32_t before = s_passes;
+    const int32_t before = passes();
     tick();
-    passes.push_back(s_passes - before);
+    perTick.push_back(passes() - before);
     if (t == 2) {
       EXPECT_EQ(player->m_type, 20);
       EXPECT_EQ(player->m_x, 1000);
@@ -476,26 +499,32 @@ TEST_F(PlayTickTest, FormReturnFreezesTwoTicksBeforeAndAfter) {
       EXPECT_EQ(s.cGame_focalLength, 450);
     }
   }
-  EXPECT_EQ(passes, (std::vector<int32_t>{0, 0, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(perTick, (std::vector<int32_t>{0, 0, 1, 0, 0, 1, 1}));
   EXPECT_EQ(s.cGame_formResetCounter, 0);
 }
 
 TEST_F(PlayTickTest, ASkippedCutSceneRunsWithinOneTickUntilItEnds) {
+  // What ends the skip happens in the actor pass: a timer zone's script.
   struct Case {
     const char* what;
-    void (*action)(int32_t pass);
+    int32_t zone;  // switched on for the case; -1 none
+    int32_t checkpoint;
     int32_t messageTime;
     int32_t passes;
   } cases[] = {
-      {"an event that never ends stops at the cap", nullptr, 0, cGame::SKIP_PASS_LIMIT},
-      {"the message runs out", nullptr, 4, 4},
-      {"the level completes", [](int32_t pass) { if (pass == 3) statics().cGame_levelComplete = 1; }, 0, 3},
-      {"the level fails", [](int32_t pass) { if (pass == 6) statics().cGame_levelFailed = 1; }, 0, 6},
-      {"a state change is requested", [](int32_t pass) { if (pass == 5) cGame::setState(10); }, 0, 5},
+      {"an event that never ends stops at the cap", -1, 0, 0, cGame::SKIP_PASS_LIMIT},
+      {"the message runs out", -1, 0, 4, 4},
+      {"the level completes", 4, 0, 0, 3},
+      {"the level fails", 5, 0, 0, 6},
+      {"a state change is requested (failed without a checkpoint)", 6, -1, 0, 5},
   };
-  enterSampleLevel();
+  enterLevel(sampleLevelWithTimers());
+  addPassCounter();
   for (const Case& c : cases) {
+    for (int32_t zone : {4, 5, 6})
+      ShortArray::set(statics().cGame_levelObjectFlags, zone, zone == c.zone ? 0x20 : TIMER_OFF);
     GameStatics& s = statics();
+    s.cGame_checkpointId = c.checkpoint;
     s.cGame_levelComplete = 0;
     s.cGame_levelFailed = 0;
     s.cGame_stateChangePending = 0;
@@ -505,26 +534,27 @@ TEST_F(PlayTickTest, ASkippedCutSceneRunsWithinOneTickUntilItEnds) {
     s.cGame_letterbox = 80;
     s.cGame_messageTime = c.messageTime;
     s_effects.clear();
-    s_passes = 0;
-    s_passAction = c.action;
+    const int32_t before = passes();
     hold(19);
     tick();
-    EXPECT_EQ(s_passes, c.passes) << c.what;
+    EXPECT_EQ(passes() - before, c.passes) << c.what;
     EXPECT_EQ(s_effects, (std::vector<int32_t>{10})) << c.what;
     EXPECT_EQ(s.cGame_softKeyLeft, -2) << c.what;
   }
   // Not skippable, or the bars not yet down: one pass.
   for (int32_t letterbox : {79, 80}) {
     GameStatics& s = statics();
+    s.cGame_checkpointId = 0;
+    s.cGame_levelFailed = 0;
+    s.cGame_stateChangePending = 0;
     s.cGame_skippingCutscene = 0;
     s.cGame_eventSkippable = letterbox == 80 ? 0 : 1;
     s.cGame_letterbox = letterbox;
-    s_passes = 0;
-    s_passAction = nullptr;
     hold(19);
     hold(1);
+    const int32_t before = passes();
     tick();
-    EXPECT_EQ(s_passes, 1) << letterbox;
+    EXPECT_EQ(passes() - before, 1) << letterbox;
     EXPECT_EQ(s.cGame_skippingCutscene, 0) << letterbox;
     // Game keys 1 to 18 read as up while the cut-scene runs.
     EXPECT_FALSE(cGame::isKeyDown(1)) << letterbox;
@@ -537,13 +567,9 @@ TEST_F(PlayTickTest, AnEnemysBlastHurtsThePlayer) {
   GameStatics& s = statics();
   cActor* player = s.cActor_player;
   const int32_t full = player->m_health;
-  // On the third pass an enemy beside the player blows up: 40 to the player, nothing to the enemies.
-  s_passAction = [](int32_t pass) {
-    if (pass != 3) return;
-    cActor* p = statics().cActor_player;
-    cActor::spawnExplosion(p->m_x + 20 * U, p->m_y, p->m_z, 256, 0, true, 40, 60 * U, 2);
-  };
-  for (int k = 0; k < 3; ++k) tick();
+  for (int k = 0; k < 2; ++k) tick();
+  // An enemy beside the player blows up: 40 to the player, nothing to the enemies.
+  cActor::spawnExplosion(player->m_x + 20 * U, player->m_y, player->m_z, 256, 0, true, 40, 60 * U, 2);
   EXPECT_EQ(player->m_health, full - 40);
   EXPECT_EQ(player->m_counter, 20);
   EXPECT_EQ(s.cGame_damageFlash, 11);

@@ -163,16 +163,21 @@ TEST_F(TriggerZonesTest, TimerZoneEndsTheLevel) {
   EXPECT_EQ(statics().cGame_levelCompleteFrames, 0);
 }
 
-// The actor pass: the actors first, then the zones (then the running event).
+// The actor pass: the actors first, then the zones. An actor's script switches the disabled zone on
+// in the walk, and the zone sees the player inside in the same pass.
 TEST_F(TriggerZonesTest, TheActorPassRunsTheZonesAfterTheActors) {
-  loadZone(0x20, {3, 0}, 0, {{{24, {}}}});
-  static int32_t completeSeenByActors;
-  completeSeenByActors = -1;
-  cGame::s_testActorPass = [] { completeSeenByActors = statics().cGame_levelComplete; };
-  for (int32_t t = 0; t < 4; ++t) cGame::updateActors();
-  cGame::s_testActorPass = nullptr;
-  EXPECT_EQ(completeSeenByActors, 0);
-  EXPECT_EQ(statics().cGame_levelComplete, 1);
+  // Script 1, an actor's: switch object 1 (the zone) on.
+  loadZone(2 | 1, {0, 0, 0}, 0, {{{61, {}}}, {{1, {1}}}});
+  placePlayer(100, 100);
+  cActor* switcher = addActor(150, -1);
+  switcher->m_active = 1;
+  switcher->m_script = 1;
+  switcher->m_scriptPos = -1;
+  statics().cGame_cameraY = 0;
+  statics().cGame_updateDistance = 100;
+  cGame::updateActors();
+  EXPECT_EQ(flagsOf(1) & 1, 0);
+  EXPECT_NE(flagsOf(1) & FIRED, 0);
 }
 
 TEST_F(TriggerZonesTest, ZoneListHoldsAtMost300) {

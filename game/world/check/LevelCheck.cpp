@@ -58,6 +58,29 @@ constexpr OpcodeRule OPCODE_RULES[] = {
     {76, 2, {A, A}, false},                   // scale enemies
 };
 
+// Actor-script opcodes and the operands each reads: the same tables hold both kinds of script, but an
+// actor runs its own instruction set (43 runs a level script at once). The others read no operand.
+constexpr OpcodeRule ACTOR_OPCODE_RULES[] = {
+    {0, 1, {OBJ}, false},            // disable object
+    {1, 1, {OBJ}, false},            // enable object
+    {2, 5, {A, OBJ, A, A, A}, false},// spawn actor
+    {9, 1, {A}, false},              // flags 0x400 / 0x800
+    {10, 1, {A}, false},             // unhurt
+    {11, 2, {A, A}, false},          // sub-mode, wait
+    {20, 2, {A, A}, false},          // blast at the actor
+    {21, 2, {OBJ, A}, false},        // blast at object
+    {29, 1, {A}, false},             // shake camera
+    {34, 2, {A, A}, false},          // animation, wait
+    {35, 1, {A}, false},             // flag 0x1000
+    {38, 2, {A, A}, false},          // speed ramp
+    {39, 1, {A}, false},             // stored value
+    {43, 1, {SCRIPT}, false},        // run level script
+    {44, 2, {A, A}, false},          // flag bit
+    {56, 1, {OPT_OBJ}, false},       // target object
+    {67, 1, {A}, false},             // damage itself
+    {71, 3, {A, A, A}, false},       // animation, size, timer
+};
+
 // Event step types and the operands each reads.
 constexpr EventStepRule EVENT_STEP_RULES[] = {
     {1, 1, {A}},                          // message
@@ -91,6 +114,7 @@ constexpr int TYPE_CLUSTER = 128;
 
 struct ObjectInfo {
   int kind = 0;
+  int script = 255;  // the object's byte: its script, 255 none
   int shape = -1;
   int flags = 0;
   std::vector<int32_t> params;
@@ -236,17 +260,27 @@ void checkOperand(OperandRole role, int32_t v, const Counts& c, const std::strin
   if (!inside) fail(LevelRule::OperandRange, where + ": operand " + std::to_string(v) + " names nothing");
 }
 
-// Reads one operand list (u16 k, k x i16) and checks it against a rule's roles.
-std::vector<int32_t> readOperands(Reader& r, uint8_t minOperands, const OperandRole* roles, const Counts& c,
-                                  const std::string& where) {
+std::vector<int32_t> readOperandList(Reader& r) {
   const uint32_t k = r.u16();
   std::vector<int32_t> operands(k);
   for (uint32_t i = 0; i < k; ++i) operands[i] = r.i16();
-  if (k < minOperands)
-    fail(LevelRule::OperandCount, where + " has " + std::to_string(k) + " operands, needs " +
+  return operands;
+}
+
+void checkOperands(const std::vector<int32_t>& operands, uint8_t minOperands, const OperandRole* roles,
+                   const Counts& c, const std::string& where) {
+  if (operands.size() < minOperands)
+    fail(LevelRule::OperandCount, where + " has " + std::to_string(operands.size()) + " operands, needs " +
                                       std::to_string(minOperands));
   if (roles)
-    for (uint32_t i = 0; i < k && i < MAX_RULE_OPERANDS; ++i) checkOperand(roles[i], operands[i], c, where);
+    for (size_t i = 0; i < operands.size() && i < MAX_RULE_OPERANDS; ++i) checkOperand(roles[i], operands[i], c, where);
+}
+
+// Reads one operand list (u16 k, k x i16) and checks it against a rule's roles.
+std::vector<int32_t> readOperands(Reader& r, uint8_t minOperands, const OperandRole* roles, const Counts& c,
+                                  const std::string& where) {
+  std::vector<int32_t> operands = readOperandList(r);
+  checkOperands(operands, minOperands, roles, c, where);
   return operands;
 }
 
@@ -297,7 +331,7 @@ void checkConstruction(const std::vector<ObjectInfo>& objects) {
   }
 }
 
-void checkObjects(Reader& r, const Counts& c) {
+std::vector<ObjectInfo> checkObjects(Reader& r, const Counts& c) {
   int props = 0, actors = 0, zones = 0, boxes = 0, starts = 0;
   std::vector<ObjectInfo> objects(c.objects);
   for (int i = 0; i < c.objects; ++i) {
@@ -319,6 +353,7 @@ void checkObjects(Reader& r, const Counts& c) {
       info.links.push_back(link);
     }
     info.kind = static_cast<int>(kind);
+    info.script = static_cast<int>(byteParam);
     info.shape = shape;
     info.flags = flags;
     info.params = params;
@@ -360,21 +395,99 @@ void checkObjects(Reader& r, const Counts& c) {
   if (zones > LevelCheck::MAX_TRIGGER_ZONES) fail(LevelRule::ZoneCapacity, std::to_string(zones) + " trigger zones");
   if (boxes > LevelCheck::MAX_LEVEL_BOXES) fail(LevelRule::BoxCapacity, std::to_string(boxes) + " level boxes");
   checkConstruction(objects);
+  return objects;
 }
 
-void checkScripts(Reader& r, const Counts& c) {
-  std::vector<std::vector<int>> calls(c.scripts);
-  for (int s = 0; s < c.scripts; ++s) {
+struct Instruction {
+  int32_t opcode;
+  std::vector<int32_t> operands;
+};
+using ScriptText = std::vector<Instruction>;
+
+std::vector<ScriptText> readScripts(Reader& r, const Counts& c) {
+  std::vector<ScriptText> scripts(c.scripts);
+  for (ScriptText& script : scripts) {
     const uint32_t n = r.u16();
     for (uint32_t i = 0; i < n; ++i) {
       const int32_t opcode = r.i16();
-      const OpcodeRule* rule = LevelCheck::opcodeRule(opcode);
+      script.push_back({opcode, readOperandList(r)});
+    }
+  }
+  return scripts;
+}
+
+// Who runs each script: the actors (the script bytes of the objects walkers reach, the level script's
+// actor-script and threshold instructions), or the level script's interpreter (zones, blocks and
+// script spots, events, calls, prompts, watches and countdowns, an actor's instruction 43). A script
+// no one names is checked as a level script.
+struct ScriptUsers {
+  std::vector<uint8_t> actors, level;
+  bool runByActors(int s) const { return actors[s]; }
+  bool runAsLevelScript(int s) const { return level[s] || !actors[s]; }
+};
+
+bool mark(std::vector<uint8_t>& users, int32_t script) {
+  if (script < 0 || script >= static_cast<int32_t>(users.size()) || users[script]) return false;
+  users[script] = 1;
+  return true;
+}
+
+int32_t operandAt(const Instruction& in, size_t k) { return k < in.operands.size() ? in.operands[k] : -1; }
+
+ScriptUsers findUsers(const std::vector<ObjectInfo>& objects, const std::vector<ScriptText>& scripts,
+                      const std::vector<int32_t>& eventScripts) {
+  ScriptUsers u{std::vector<uint8_t>(scripts.size(), 0), std::vector<uint8_t>(scripts.size(), 0)};
+  for (const ObjectInfo& o : objects) {
+    if (o.script == 255) continue;
+    const bool level = o.kind == 2 || o.kind == 5 || o.kind == 8 || o.kind == 12;
+    mark(level ? u.level : u.actors, o.script);
+  }
+  for (int32_t s : eventScripts) mark(u.level, s);
+  // What a script names depends on how it runs, and that may be learnt from another script: repeat
+  // until nothing new is learnt (every round marks at least one script, so this ends).
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t s = 0; s < scripts.size(); ++s) {
+      for (const Instruction& in : scripts[s]) {
+        if (u.runAsLevelScript(static_cast<int>(s))) {
+          switch (in.opcode) {
+            case 3: case 4: changed |= mark(u.actors, operandAt(in, 1)); break;
+            case 41: changed |= mark(u.level, operandAt(in, 2)); break;
+            case 66: changed |= mark(u.level, operandAt(in, 0)); break;
+            case 72: changed |= mark(u.level, operandAt(in, 1)); break;
+            case 63: case 69:
+              // 1 stands for none.
+              for (size_t k = 0; k < 2; ++k)
+                if (operandAt(in, k) != 1) changed |= mark(u.level, operandAt(in, k));
+              break;
+            default: break;
+          }
+        }
+        if (u.runByActors(static_cast<int>(s)) && in.opcode == 43) changed |= mark(u.level, operandAt(in, 0));
+      }
+    }
+  }
+  return u;
+}
+
+// Each script against the rules of the interpreters that run it; then the level scripts' calls.
+void checkScripts(const std::vector<ScriptText>& scripts, const ScriptUsers& users, const Counts& c) {
+  std::vector<std::vector<int>> calls(c.scripts);
+  for (int s = 0; s < c.scripts; ++s) {
+    for (size_t i = 0; i < scripts[s].size(); ++i) {
+      const Instruction& in = scripts[s][i];
       const std::string where = at("script", s) + " instruction " + std::to_string(i);
-      std::vector<int32_t> operands =
-          readOperands(r, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c, where);
+      if (users.runByActors(s)) {
+        const OpcodeRule* rule = LevelCheck::actorOpcodeRule(in.opcode);
+        checkOperands(in.operands, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c,
+                      where + " (actor script)");
+      }
+      if (!users.runAsLevelScript(s)) continue;
+      const OpcodeRule* rule = LevelCheck::opcodeRule(in.opcode);
+      checkOperands(in.operands, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c, where);
       if (!rule || !rule->callsScript) continue;
-      for (int k = 0; k < MAX_RULE_OPERANDS && k < static_cast<int>(operands.size()); ++k)
-        if (rule->roles[k] == OperandRole::Script && operands[k] >= 0) calls[s].push_back(operands[k]);
+      for (int k = 0; k < MAX_RULE_OPERANDS && k < static_cast<int>(in.operands.size()); ++k)
+        if (rule->roles[k] == OperandRole::Script && in.operands[k] >= 0) calls[s].push_back(in.operands[k]);
     }
   }
   // A call cycle would recurse without end: depth-first search with colours.
@@ -401,7 +514,9 @@ void checkScripts(Reader& r, const Counts& c) {
   }
 }
 
-void checkEvents(Reader& r, Counts c) {
+// Returns the scripts the events run (step 10) and hand to their button prompts (step 13).
+std::vector<int32_t> checkEvents(Reader& r, Counts c) {
+  std::vector<int32_t> scripts;
   for (int e = 0; e < c.events; ++e) {
     const uint32_t casts = r.u16();
     c.casts = static_cast<int>(casts);
@@ -416,10 +531,15 @@ void checkEvents(Reader& r, Counts c) {
       const int32_t first = r.i16();
       r.skip(6);
       const EventStepRule* rule = LevelCheck::eventStepRule(first);
-      readOperands(r, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr, c,
-                   at("event", e) + " step " + std::to_string(k));
+      const std::vector<int32_t> operands = readOperands(r, rule ? rule->minOperands : 0, rule ? rule->roles : nullptr,
+                                                         c, at("event", e) + " step " + std::to_string(k));
+      if (first == 10 && !operands.empty()) scripts.push_back(operands[0]);
+      if (first == 13)
+        for (size_t j = 0; j < 2 && j < operands.size(); ++j)
+          if (operands[j] != 1) scripts.push_back(operands[j]);
     }
   }
+  return scripts;
 }
 
 }  // namespace
@@ -442,9 +562,10 @@ LevelCheckResult LevelCheck::check(const uint8_t* level, size_t levelSize, const
     if (c.objects < 0 || c.scripts < 0 || c.events < 0)
       fail(LevelRule::NegativeCount, "counts " + std::to_string(c.objects) + ", " + std::to_string(c.scripts) +
                                          ", " + std::to_string(c.events));
-    checkObjects(r, c);
-    checkScripts(r, c);
-    checkEvents(r, c);
+    const std::vector<ObjectInfo> objects = checkObjects(r, c);
+    const std::vector<ScriptText> scripts = readScripts(r, c);
+    const std::vector<int32_t> eventScripts = checkEvents(r, c);
+    checkScripts(scripts, findUsers(objects, scripts, eventScripts), c);
     return {};
   } catch (const Failure& f) {
     return {f.rule, f.reason};
@@ -481,6 +602,12 @@ const char* LevelCheck::ruleName(LevelRule rule) {
 
 const OpcodeRule* LevelCheck::opcodeRule(int opcode) {
   for (const OpcodeRule& r : OPCODE_RULES)
+    if (r.opcode == opcode) return &r;
+  return nullptr;
+}
+
+const OpcodeRule* LevelCheck::actorOpcodeRule(int opcode) {
+  for (const OpcodeRule& r : ACTOR_OPCODE_RULES)
     if (r.opcode == opcode) return &r;
   return nullptr;
 }

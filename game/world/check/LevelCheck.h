@@ -106,6 +106,9 @@ class LevelCheck {
 
   // The rule tables; the script and event code adds to them as its opcodes gain checked operands.
   static const OpcodeRule* opcodeRule(int opcode);
+  // The same for the actor scripts' instruction set. A script is checked by the rules of whoever runs
+  // it: the actors, the level script's interpreter, or both.
+  static const OpcodeRule* actorOpcodeRule(int opcode);
   static const EventStepRule* eventStepRule(int step);
   static const KindRule* kindRule(int kind);
   // The parameters a trigger zone with these flags reads (its timer, the type it watches, its height
