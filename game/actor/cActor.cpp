@@ -121,3 +121,4 @@ void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
 void cActor::setStateType118(cActor* actor, int32_t state) { recordStateChange("cActor::setStateType118", actor, state); }
 
 bool cActor::isPlayerInMarkedZone() { return false; }
+cActor* cActor::getPlayerZoneActor() { return nullptr; }

@@ -229,7 +229,7 @@ void healPlayer(const Operands& a) {
 }
 
 void blastAtObject(const Operands& a) {
-  cGame::playEffect(21);
+  // The blast plays the explosion sound itself.
   const int32_t o = a[0], size = a[1];
   const int32_t x = scriptsupport::objectX(o), y = scriptsupport::objectY(o), z = scriptsupport::objectZ(o);
   if (size >= 512)
