@@ -316,11 +316,11 @@ void dodgeTest(cActor* self, int32_t aimX, int32_t aimY, int32_t aimZ) {
   if (!p || self->m_target != p || self->distanceToPoint(aimX, aimY, aimZ) >= DODGE_REACH) return;
   if (cGame::isButtonPromptActive() || p->m_type != ActorType::PLAYER || p->m_state == DODGE_STATE) return;
   if (cActor::abs(p->m_y - self->m_y) >= DODGE_BAND && cActor::abs(p->m_z - self->m_z) >= DODGE_BAND) return;
-  S().cActor_dodgeAirborne = cActor::isOffGroundState(p) ? 1 : 0;
+  s.cActor_dodgeAirborne = cActor::isOffGroundState(p) ? 1 : 0;
   if (p->m_state != 93 && p->m_state != 27 && p->m_state != 30 && !self->m_struck) {
     cActor::setPlayerState(p, DODGE_STATE);
-    S().cActor_dodgeProjectile = self;
-    S().cGame_promptSucceeded = 0;
+    s.cActor_dodgeProjectile = self;
+    s.cGame_promptSucceeded = 0;
   } else {
     self->m_struck = 1;
   }
@@ -514,6 +514,6 @@ void cActor::updateProjectile() {
       self->m_z = t->m_z + t->getCentreHeight();
     }
     s.cActor_riderDepth = self->m_y;
-    if (cActor* p = S().cActor_player) self->m_y = p->m_y + RIDER_LEAD;
+    if (cActor* p = s.cActor_player) self->m_y = p->m_y + RIDER_LEAD;
   }
 }
