@@ -348,6 +348,19 @@ TEST_F(ProjectilesTest, GrenadesWaitThenHurtByDistance) {
   }
 }
 
+TEST_F(ProjectilesTest, ShellsHurtThePlayerWithin100Units) {
+  for (int32_t playerDepth : {150, 206, 207, 300}) {
+    emptyWorld();
+    cActor* p = player(0, playerDepth * U, 0);
+    p->m_health = p->m_maxHealth = 100;
+    cActor* shot = cActor::spawnProjectile(0, 100 * U, 0, 0, 120 * U, 0, p, 18, 30, 0, false);
+    EXPECT_EQ(flyToEnd(shot), 2) << playerDepth;
+    // It moved 7 units before it burst: 100 units from the player at depth 207.
+    EXPECT_EQ(countOf(ActorType::EFFECT, 28), 1) << playerDepth;
+    EXPECT_EQ(p->m_health < 100, playerDepth <= 206) << playerDepth;
+  }
+}
+
 TEST_F(ProjectilesTest, GuidedMissilesTurnByDifficulty) {
   for (int32_t difficulty : {0, 1, 2}) {
     emptyWorld();
