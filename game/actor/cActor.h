@@ -534,13 +534,6 @@ class cActor : public Object, public IDefines {
   // through a level script would run for ever); the rest waits for the next frame.
   static constexpr int32_t SCRIPT_STEP_LIMIT = 1024;
 
-  // ---- projectiles (game/behaviour/cActor_projectiles.cpp) ----
-  // A projectile of `kind` from (x, y, z) at the target point, in the secondary list; returned even
-  // when the full list refuses it.
-  static cActor* spawnProjectile(int32_t x, int32_t y, int32_t z, int32_t targetX, int32_t targetY, int32_t targetZ,
-                                 cActor* target, int32_t kind, int32_t damage, int32_t arg, bool flag);
-  // One frame of a projectile's flight.
-  void updateProjectile();
 
   // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----
   static constexpr int32_t BOX_SLOTS = 800;
@@ -736,8 +729,6 @@ class cActor : public Object, public IDefines {
   // when asked and the point is in view.
   static void spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake,
                              int32_t damage, int32_t radius, int32_t mask);
-  // The script's blast: an explosion that hurts nothing.
-  static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
   // An item of sprite 29 on the ground under the point (its height kept over no ground): only when
   // this actor carries a bonus / always, its box standing on the ground.
   void spawnBonusItem(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t animation);
@@ -755,6 +746,21 @@ class cActor : public Object, public IDefines {
   // The item's state setter: enters state `kind` with its effect on the player, the gauge, the
   // counters or the item's animation; kind 27 takes the item out of the world.
   void collectItem(int32_t kind);
+
+  // ---- projectiles (game/behaviour/cActor_projectiles.cpp) ----
+  // Every shot is a type-60 actor of the secondary list; its kind (m_projectileKind) decides speed, look,
+  // flight and arrival. Positions 24.8. A new projectile that a full list refuses is returned all the
+  // same, never flown nor drawn.
+  static cActor* spawnProjectile(int32_t x, int32_t y, int32_t z, int32_t targetX, int32_t targetY, int32_t targetZ,
+                                 cActor* target, int32_t kind, int32_t damage, int32_t arg, bool flag);
+  // The new projectile's course: kind set-up, the advance of the straight shots, flight frames (at least
+  // 1), the lead on a flying player and the start velocity. arg is the hit chance out of 256.
+  void setupProjectile(int32_t x, int32_t y, int32_t z, int32_t targetX, int32_t targetY, int32_t targetZ,
+                       cActor* target, int32_t kind, int32_t damage, int32_t arg, bool flag);
+  // One frame of flight; on arrival the kind's hit, blast or spark, and the projectile leaves the list.
+  void updateProjectile();
+  // An explosion's sound, effect and (with shake) view shake that hurts nothing.
+  static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
 
   // ---- damage (game/actor/cActor_damage.cpp) ----
   // The one road of every hit: the type's guards, sound and spark, the bosses' phases, the player's

@@ -137,11 +137,6 @@ void cActor::spawnExplosion(int32_t x, int32_t y, int32_t z, int32_t size, int32
   if (cGame::addSecondaryActor(explosion) && shake) shakeForExplosion(x, y, z, size);
 }
 
-// Until the projectile code builds its own blast, the script's blasts are explosions that hurt nothing.
-void cActor::spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake) {
-  spawnExplosion(x, y, z, size, animation, shake, 0, 0, 0);
-}
-
 cActor* cActor::newBonusItem(int32_t x, int32_t y, int32_t z, int32_t scale, int32_t animation, bool onGround) {
   cActor* item = newActor(ITEM_SPRITE, ActorType::ITEM);
   if (!item) return nullptr;

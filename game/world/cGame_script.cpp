@@ -229,9 +229,9 @@ void healPlayer(const Operands& a) {
 
 }  // namespace
 
-// Shared with the actor scripts, whose instruction 21 is the same blast.
+// Shared with the actor scripts, whose instruction 21 is the same blast. The blast plays the explosion
+// sound itself.
 void scriptsupport::blastAtObject(const Operands& a) {
-  cGame::playEffect(21);
   const int32_t o = a[0], size = a[1];
   const int32_t x = scriptsupport::objectX(o), y = scriptsupport::objectY(o), z = scriptsupport::objectZ(o);
   if (size >= 512)

@@ -3,6 +3,8 @@
 // calls, spawners over 16-bit ticks, and instructions whose operands do not fit.
 #include "tests/world/support/ScriptTestSupport.h"
 
+#include "game/sprite/BraeLibPlayer.h"
+
 #include <functional>
 
 using namespace scripttest;
@@ -338,6 +340,33 @@ TEST_F(ScriptTest, OpcodeTable) {
     cGame::stubCalls().clear();
     run(0);
     c.check();
+  }
+}
+
+// BLAST_AT_OBJECT: an explosion that hurts nothing at the object, its sound played once.
+TEST_F(ScriptTest, BlastAtAnObject) {
+  struct Case {
+    int32_t size;
+    std::vector<int32_t> explosion;  // x, y, z, shown size, animation
+  } cases[] = {
+      {256, {30 << 8, 40 << 8, 2 << 8, 384, 7}},
+      {512, {30 << 8, 40 << 8, 2 << 8, 384, 3}},
+  };
+  for (const Case& c : cases) {
+    loadLevel({object(6, {}, 0, 30, 40, 2)}, {{{21, {1, c.size}}}});
+    cActor* near = addActor(106, -1, 30, 40, 2);
+    BraeLibPlayer::initSound(30);
+    statics().cGame_effectsOn = 1;
+    run(0);
+    EXPECT_EQ(explosions(), std::vector<std::vector<int32_t>>{c.explosion}) << c.size;
+    EXPECT_EQ(near->m_health, 100) << c.size;
+    int32_t plays = 0;
+    IntArray* record = newArray<IntArray>(6);
+    for (int32_t channel = 0; channel < 3; ++channel)
+      for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
+           BraeLibPlayer::dequeueSoundCommand(channel, record))
+        plays += record->data()[0] == BraeLibPlayer::CMD_PLAY && record->data()[1] == 21;
+    EXPECT_EQ(plays, 1) << c.size;
   }
 }
 
