@@ -20,6 +20,12 @@ using actorbench::U;
 constexpr int32_t WALKERS = 1300;
 constexpr int32_t PROJECTILES = 150;
 
+// Straight shots on long flights (hundreds of frames); the pass refills the list as they arrive.
+void addProjectiles() {
+  for (int32_t i = gameStatics().cGame_secondaryActorCount; i < PROJECTILES; ++i)
+    cActor::spawnProjectile(0, i * 20 * U, 10 * U, 0, (i * 20 + 40000) * U, 10 * U, nullptr, 0, 10, 256, false);
+}
+
 void buildWorld() {
   cGame::clearWorld();
   ObjectArray* drawList = newObjectArray(cGame::DRAW_LIST_SIZE);
@@ -34,11 +40,7 @@ void buildWorld() {
     walker->m_subMode = -1;
     cGame::addActor(walker);
   }
-  for (int32_t i = 0; i < PROJECTILES; ++i) {
-    cActor* shot = newActor(ActorType::PROJECTILE, 0, i * 20 * U, 10 * U);
-    shot->m_active = 1;
-    cGame::addSecondaryActor(shot);
-  }
+  addProjectiles();
 }
 
 void BM_UpdateActors(benchmark::State& state) {
@@ -47,7 +49,17 @@ void BM_UpdateActors(benchmark::State& state) {
   buildWorld();
   if (gameStatics().cGame_actorCount != WALKERS || gameStatics().cGame_secondaryActorCount != PROJECTILES)
     state.SkipWithError("the lists did not take every actor");
-  for (auto _ : state) cGame::updateActors();
+  int64_t refills = 0;
+  for (auto _ : state) {
+    cGame::updateActors();
+    if (gameStatics().cGame_secondaryActorCount < PROJECTILES) {
+      state.PauseTiming();
+      addProjectiles();
+      ++refills;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["refills"] = static_cast<double>(refills);
   reportFrameShare(state);
 }
 BENCHMARK(BM_UpdateActors)->Unit(benchmark::kMicrosecond);
