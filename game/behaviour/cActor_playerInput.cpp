@@ -94,8 +94,6 @@ void standingAction(cActor* self) {
   }
   if (cActor* grab = S().cActor_grabCandidate) {
     cActor::setPlayerState(self, 78);
-    grab = S().cActor_grabCandidate;
-    if (!grab) return;
     if (grab->m_type == ActorType::AMBUSHER) {
       grab->m_x = self->m_x + 256;
       grab->m_y = self->m_y + 256;

@@ -296,6 +296,50 @@ TEST_F(PlayerInputTest, HealthAboveItsMaximumIsCutWithoutATarget) {
   EXPECT_EQ(p->m_health, 100);
 }
 
+TEST_F(PlayerInputTest, StandingOnTheGroundOrDriftingOffIt) {
+  // A ramp from 0 at depth 100 units up to 50 units at depth 200; the player halfway along it.
+  cActor* ramp = listed(ActorType::SCENERY, 0, 200 * U, 0);
+  ramp->m_shape = 0;
+  ramp->m_box = intArray({-10 * U, 100 * U, 0, 10 * U, 200 * U, 50 * U});
+  struct Case {
+    const char* what;
+    int32_t state, probe, z, vz;
+    int32_t z2, vz2;
+  } cases[] = {
+      {"standing", 0, 0, 3 * U, 2000, 25 * U, 2000},
+      {"airborne bit", 0, ProbeResult::AIRBORNE, 3 * U, 2500, 3 * U + 2500, 1476},
+      {"off-ground state, sinking", 28, 0, 40 * U, -500, 40 * U - 500, 0},
+      {"state 30 below the ground rises to it", 30, ProbeResult::AIRBORNE, 20 * U, 0, 25 * U, 0},
+      {"state 30 above the ground stays", 30, ProbeResult::AIRBORNE, 30 * U, 0, 30 * U, 0},
+  };
+  for (const Case& c : cases) {
+    p->m_state = c.state;
+    p->m_x = 0;
+    p->m_y = 150 * U;
+    p->m_z = c.z;
+    p->m_vz = c.vz;
+    p->m_support = ramp;
+    statics().cActor_probeResult = c.probe;
+    frame();
+    EXPECT_EQ(p->m_z, c.z2) << c.what;
+    EXPECT_EQ(p->m_vz, c.vz2) << c.what;
+  }
+  EXPECT_EQ(statics().cActor_supportHeight, 25 * U);
+  // Riding: the support's speed carries the player.
+  ramp->m_vx = 300;
+  ramp->m_vy = -200;
+  p->m_state = 28;
+  p->m_x = 0;
+  p->m_y = 150 * U;
+  p->m_z = 40 * U;
+  p->m_vz = 0;
+  ramp->m_vz = 100;
+  frame();
+  EXPECT_EQ(p->m_x, 300);
+  EXPECT_EQ(p->m_y, 150 * U - 200);
+  EXPECT_EQ(p->m_z, 40 * U + 100);
+}
+
 TEST_F(PlayerInputTest, TheMaskFromTheKeys) {
   struct Case {
     const char* what;
