@@ -10,6 +10,7 @@
 #include "runtime/JavaArray.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -67,6 +68,24 @@ constexpr std::initializer_list<int32_t> FIRE_SKIPPED = {16, 22, 23, 26, 27, 29,
                                                          70, 74, 75, 78, 88, 89, 90, 91, 92, 93, 98};
 // States in which the player is off the ground.
 constexpr std::initializer_list<int32_t> OFF_GROUND = {28, 29, 37, 39, 43, 44, 82, 97, 98};
+
+// What each direction mask does: the speeds it applies, the side and the facing it gives. Other masks
+// (none, or opposite keys together) move nothing and leave no facing.
+struct PlayerMove {
+  int32_t mask;
+  bool alongX, alongY;
+  int32_t side, facing;
+};
+constexpr PlayerMove PLAYER_MOVES[] = {
+    {MASK_UP, false, true, -1, 2},
+    {MASK_DOWN, false, true, -1, 6},
+    {MASK_LEFT, true, false, 1, 4},
+    {MASK_UP | MASK_LEFT, true, true, 1, 3},
+    {MASK_DOWN | MASK_LEFT, true, true, 1, 5},
+    {MASK_RIGHT, true, false, 0, 0},
+    {MASK_UP | MASK_RIGHT, true, true, 0, 1},
+    {MASK_DOWN | MASK_RIGHT, true, true, 0, 7},
+};
 
 int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
 
@@ -292,40 +311,18 @@ void cActor::handlePlayerInput() {
 
 void cActor::applyPlayerMoveInput() {
   cActor* self = this;
-  const bool sideView = S().cActor_viewMode;
-  switch (S().cActor_inputMask) {
-    case MASK_UP:
-    case MASK_DOWN:
-      self->m_y += self->m_vy;
-      self->m_side = -1;
-      self->m_facing = S().cActor_inputMask == MASK_UP ? 2 : 6;
-      break;
-    case MASK_LEFT:
-      if (!sideView || self->m_side == 1) self->m_x += self->m_vx;
-      self->m_side = 1;
-      self->m_facing = 4;
-      break;
-    case MASK_RIGHT:
-      if (!sideView || self->m_side == 0) self->m_x += self->m_vx;
-      self->m_side = 0;
-      self->m_facing = 0;
-      break;
-    case MASK_UP | MASK_LEFT:
-    case MASK_DOWN | MASK_LEFT:
-      self->m_x += self->m_vx;
-      self->m_y += self->m_vy;
-      self->m_side = 1;
-      self->m_facing = S().cActor_inputMask & MASK_UP ? 3 : 5;
-      break;
-    case MASK_UP | MASK_RIGHT:
-    case MASK_DOWN | MASK_RIGHT:
-      self->m_x += self->m_vx;
-      self->m_y += self->m_vy;
-      self->m_side = 0;
-      self->m_facing = S().cActor_inputMask & MASK_UP ? 1 : 7;
-      break;
-    default: self->m_facing = -1;
+  const int32_t mask = S().cActor_inputMask;
+  const PlayerMove* move = std::find_if(std::begin(PLAYER_MOVES), std::end(PLAYER_MOVES),
+                                        [mask](const PlayerMove& m) { return m.mask == mask; });
+  if (move == std::end(PLAYER_MOVES)) {
+    self->m_facing = -1;
+    return;
   }
+  // In side view a lone side key turns a player facing the other way before it moves it.
+  if (move->alongX && (move->alongY || !S().cActor_viewMode || self->m_side == move->side)) self->m_x += self->m_vx;
+  if (move->alongY) self->m_y += self->m_vy;
+  self->m_side = move->side;
+  self->m_facing = move->facing;
 }
 
 void cActor::accelerateForward() { m_vy = std::min(m_vy + 768, S().cGame_form24AltSpeedCap); }

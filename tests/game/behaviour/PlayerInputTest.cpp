@@ -289,6 +289,30 @@ TEST_F(PlayerInputTest, DeathAndTheForcedState) {
   EXPECT_EQ(p->m_vx, 0);
 }
 
+TEST_F(PlayerInputTest, SoundsOfDeathAndOfTheChargeRelease) {
+  BraeLibPlayer::initSound(30);
+  statics().cGame_effectsOn = 1;
+  // The charge let go stops its sound on channel 2.
+  frame({5});
+  p->m_state = 33;
+  frame({5});
+  EXPECT_EQ(p->m_state, 33);
+  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{}));
+  frame();
+  EXPECT_EQ(p->m_state, 35);
+  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"stop@2"}));
+  // Death plays sound 5 once, on the music channel and only with music on.
+  p->m_health = 0;
+  frame();
+  EXPECT_EQ(p->m_state, 15);
+  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{}));
+  statics().cGame_musicOn = 1;
+  p->m_state = 0;
+  frame();
+  frame();
+  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"play 5@0"}));
+}
+
 TEST_F(PlayerInputTest, HealthAboveItsMaximumIsCutWithoutATarget) {
   p->m_health = 150;
   p->m_maxHealth = 100;
