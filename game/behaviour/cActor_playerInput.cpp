@@ -37,6 +37,9 @@ constexpr int32_t CHARGE_HOLD_FRAMES = 9;
 // The step the ground search climbs, and the vertical speed's decay off the ground.
 constexpr int32_t GROUND_STEP = 5120, VERTICAL_DECAY = 1024;
 
+// The bit of m_flags an actor script or the loss of the player's cover sets to force state 14.
+constexpr int32_t FORCED_STATE_FLAG = 0x400;
+
 // Lift, grab and finish reach: depth and side distances.
 constexpr int32_t LIFT_DEPTH = 51200, LIFT_SIDE = 28160, FINISH_REACH = 3840;
 
@@ -275,7 +278,7 @@ void cActor::handlePlayerInput() {
       }
     }
 
-    if (self->m_flags & 0x400) setPlayerState(self, 14);
+    if (self->m_flags & FORCED_STATE_FLAG) setPlayerState(self, 14);
 
     if (!(S().cActor_probeResult & ProbeResult::AIRBORNE) && !inStates(self->m_state, OFF_GROUND)) {
       const int32_t h = groundUnderPlayer(self);
