@@ -490,6 +490,16 @@ class cActor : public Object, public IDefines {
   static void setStatePlayerForm25(cActor* player, int32_t state);
   static void setStateType118(cActor* actor, int32_t state);
 
+  // ---- the main form's input (game/behaviour/cActor_playerInput.cpp) ----
+  // Once per frame before the player's states: the keys as speeds, attacks, grabs, the charge and the
+  // special attack; the player kept on the ground or sent to death; cActor_inputMask rebuilt last.
+  void handlePlayerInput();
+  // Moves by the speeds along cActor_inputMask and faces that way; in side view a single side key
+  // first only turns the player.
+  void applyPlayerMoveInput();
+  // m_vy up by 3 units, capped at cGame_form24AltSpeedCap.
+  void accelerateForward();
+
   // ---- the player's cover (game/behaviour/cActor_playerCover.cpp) ----
   // The main-form player stands in a hiding zone, outside its three exposed animations: cover takes
   // the hits meant for it.
