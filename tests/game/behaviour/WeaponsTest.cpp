@@ -99,6 +99,49 @@ TEST_F(WeaponsTest, EachEntryShootsItsDamageAndKind) {
   }
 }
 
+// The flying forms' firing animation by state, directions and variant (a change starts it afresh, the
+// variant's is set in place), and their shots on even ticks only.
+TEST_F(WeaponsTest, FlyingFormsAnimationAndCadence) {
+  struct Case {
+    const char* what;
+    int32_t type, state, mask, variant;
+    int32_t animation, frame;
+  } cases[] = {
+      {"form 24 banking right", 24, 4, 4, 0, 104, 0},
+      {"form 24 banking left", 24, 4, 8, 0, 106, 0},
+      {"form 24 level: by variant, in place", 24, 4, 0, 1, 109, 3},
+      {"form 24 at rest, left", 24, 0, 8, 1, 2, 0},
+      {"form 24 at rest by variant 1", 24, 0, 0, 1, 151, 0},
+      {"form 24 in another state keeps its animation", 24, 2, 4, 0, 50, 3},
+      {"form 25 right", 25, 4, 4, 0, 104, 0},
+      {"form 25 otherwise", 25, 0, 0, 0, 106, 0},
+  };
+  for (const Case& c : cases) {
+    emptyWorld();
+    cActor* p = armedPlayer(c.state);
+    p->m_type = c.type;
+    p->m_animation = 50;
+    p->m_frame = 3;
+    GameStatics& s = statics();
+    s.cActor_inputMask = c.mask;
+    s.cActor_fireVariant = c.variant;
+    s.cGame_tickCount = 1;
+    if (c.type == 24)
+      p->fireWeaponForm24();
+    else
+      p->fireWeaponForm25();
+    EXPECT_EQ(p->m_animation, c.animation) << c.what;
+    EXPECT_EQ(p->m_frame, c.frame) << c.what;
+    EXPECT_TRUE(shots().empty()) << c.what;
+    s.cGame_tickCount = 2;
+    if (c.type == 24)
+      p->fireWeaponForm24();
+    else
+      p->fireWeaponForm25();
+    EXPECT_EQ(shots().size(), 1u) << c.what;
+  }
+}
+
 // Held fire keeps the charge at 6 and 7 in turn, and each shot's hit chance follows it.
 TEST_F(WeaponsTest, HeldFireAlternatesTheFullCharge) {
   cActor* p = armedPlayer(1);
