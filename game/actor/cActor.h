@@ -763,9 +763,9 @@ class cActor : public Object, public IDefines {
   static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
 
   // ---- the player's weapons (game/behaviour/cActor_weapons.cpp) ----
-  // Called on the player. Every shot is a projectile of the weapon entry in use (cGame_weaponIndex)
-  // from a muzzle on the player's current frame toward the locked target or the target cursor, with
-  // the hit chance (64 - charge) * 4; each marks cActor_weaponFired.
+  // Called on the player. Shots take the kind of the weapon entry in use (cGame_weaponIndex) and the hit
+  // chance (64 - charge) * 4, aim at the locked target or else the target cursor, and mark
+  // cActor_weaponFired; the regular shots leave from a muzzle on the player's current frame.
   // One frame of regular fire of the main form, the flying form and the side-flying form: the charge
   // steps, the firing animation is chosen and a shot leaves when the cadence allows.
   void fireWeaponForm20();

@@ -98,9 +98,8 @@ Point aimAt(cActor* target) {
 }
 
 void shoot(const Point& from, const Point& to, cActor* target, int32_t kind, int32_t damage) {
-  GameStatics& s = S();
   cActor::spawnProjectile(from.x, from.y, from.z, to.x, to.y, to.z, target, kind, damage,
-                          (64 - s.cActor_charge) * 4, false);
+                          (64 - S().cActor_charge) * 4, false);
   S().cActor_weaponFired = 1;
 }
 
