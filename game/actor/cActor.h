@@ -772,6 +772,23 @@ class cActor : public Object, public IDefines {
   // An explosion's sound, effect and (with shake) view shake that hurts nothing.
   static void spawnBlast(int32_t x, int32_t y, int32_t z, int32_t size, int32_t animation, bool shake);
 
+  // ---- the player's weapons (game/behaviour/cActor_weapons.cpp) ----
+  // Called on the player. Shots take the kind of the weapon entry in use (cGame_weaponIndex) and the hit
+  // chance (64 - charge) * 4, aim at the locked target or else the target cursor, and mark
+  // cActor_weaponFired; the regular shots leave from a muzzle on the player's current frame.
+  // One frame of regular fire of the main form, the flying form and the side-flying form: the charge
+  // steps, the firing animation is chosen and a shot leaves when the cadence allows.
+  void fireWeaponForm20();
+  void fireWeaponForm24();
+  void fireWeaponForm25();
+  // One frame of the aimed shot (the alternate player: one projectile of its volley); true when over.
+  bool fireWeaponAimed();
+  // The special volley: a projectile per locked target while the gauge lasts, else one at the cursor.
+  void fireWeaponSimple();
+  // Where a shot at `target` goes (24.8): the target cursor's screen point taken back into the world
+  // at its depth (the camera's x and z without a focal length), an actor's visual centre.
+  static void getAimPoint(cActor* target, int32_t& x, int32_t& y, int32_t& z);
+
   // ---- damage (game/actor/cActor_damage.cpp) ----
   // The one road of every hit: the type's guards, sound and spark, the bosses' phases, the player's
   // shield, scaling and reactions, the threshold script and the aimed shot's blast, then the health
