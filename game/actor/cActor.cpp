@@ -94,8 +94,6 @@ void cActor::staticInit() {
   gameStatics().cActor_bossTrailX = t;
 }
 
-void cActor::updatePlayer(cActor* player) { cGame::recordStubCall("cActor::updatePlayer", player ? player->m_type : -1); }
-
 void cActor::updatePlayerForm24(cActor* player) {
   cGame::recordStubCall("cActor::updatePlayerForm24", player ? player->m_type : -1);
 }

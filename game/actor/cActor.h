@@ -7,7 +7,7 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and the per-type painters are not here yet: the player's updates, the target
+// The actor behaviours and the per-type painters are not here yet: the flying forms' updates, the target
 // cursor's update and the state setters that damage calls (the player's forms, the large enemy) are
 // recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in stores the
 // state without its entry effects.
@@ -481,8 +481,16 @@ class cActor : public Object, public IDefines {
   // screen in camera mode 2. Height is the ground code's.
   void moveWithCollision();
 
-  // ---- the player (stand-ins until the actor behaviours) ----
+  // ---- the main form's frame (game/behaviour/cActor_playerUpdate.cpp) ----
+  // Input, then the state machine or a scripted sub-mode (11 glide, 12 rise, 13 jump to m_targetObject,
+  // which suspend input and collision until they arrive), then the move and hazard contact. The debug
+  // camera stops it; the debug freeze leaves only the keys' free movement.
   static void updatePlayer(cActor* player);
+
+  // ---- playerstates: declared for its callers ----
+  void choosePlayerMoveAnimation();
+
+  // ---- the player (stand-ins until the actor behaviours) ----
   static void updatePlayerForm24(cActor* player);
   static void updatePlayerForm25(cActor* player);
   static void setPlayerState(cActor* player, int32_t state);

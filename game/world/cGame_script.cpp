@@ -568,7 +568,8 @@ void cGame::completeLevel() {
 
 void cGame::failLevel() {
   GameStatics& s = S();
-  if (s.cGame_checkpointId >= 0) {
+  // A scored level always offers the retry.
+  if (s.cGame_checkpointId >= 0 || isScoredLevel(s.cGame_level)) {
     s.cGame_levelFailed = 1;
     return;
   }
