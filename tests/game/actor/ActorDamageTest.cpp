@@ -3,7 +3,6 @@
 // source.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
-#include "game/sprite/BraeLibPlayer.h"
 
 #include <functional>
 #include <string>
@@ -137,22 +136,6 @@ TEST_F(ActorDamageTest, HitsByType) {
     EXPECT_EQ(sparks(), c.sparks) << c.what;
     if (c.check) c.check(a);
   }
-}
-
-// The sound commands queued, oldest first: "play <sound>@<channel>" or "stop@<channel>".
-std::vector<std::string> queuedSounds() {
-  std::vector<std::string> out;
-  IntArray* record = newArray<IntArray>(6);
-  for (int32_t channel = 0; channel < 3; ++channel)
-    for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
-         BraeLibPlayer::dequeueSoundCommand(channel, record)) {
-      const int32_t kind = record->data()[0];
-      if (kind == BraeLibPlayer::CMD_PLAY)
-        out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
-      else if (kind == BraeLibPlayer::CMD_STOP)
-        out.push_back("stop@" + std::to_string(channel));
-    }
-  return out;
 }
 
 TEST_F(ActorDamageTest, HitSounds) {

@@ -2,8 +2,6 @@
 // the move animation by facing, and the player's state as the game reads it.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
-#include "game/sprite/BraeLibPlayer.h"
-
 #include <functional>
 #include <string>
 
@@ -27,17 +25,6 @@ class PlayerStatesTest : public ActorCoreTest {
     p->m_frameTime = 1;
     p->m_health = 500;
     return p;
-  }
-  // The sound commands queued since the last call, oldest first per channel: "<sound>@<channel>".
-  static std::vector<std::string> playedSounds() {
-    std::vector<std::string> out;
-    IntArray* record = newArray<IntArray>(6);
-    for (int32_t channel = 0; channel < 3; ++channel)
-      for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
-           BraeLibPlayer::dequeueSoundCommand(channel, record))
-        if (record->data()[0] == BraeLibPlayer::CMD_PLAY)
-          out.push_back(std::to_string(record->data()[1]) + "@" + std::to_string(channel));
-    return out;
   }
 };
 
@@ -191,19 +178,19 @@ TEST_F(PlayerStatesTest, SoundsAndCharge) {
     std::vector<std::string> sounds;
     int32_t counter, flash;
   } cases[] = {
-      {0, 27, false, {"12@2"}, 9, 5},
-      {0, 93, false, {"12@2"}, 9, 5},
+      {0, 27, false, {"play 12@2"}, 9, 5},
+      {0, 93, false, {"play 12@2"}, 9, 5},
       {0, 33, false, {}, 20, 8},  // charge upgrade 2: 20 frames
       {0, 33, true, {}, 9, 5},
       {28, 97, false, {}, 20, 8},
       {33, 34, false, {}, 0, 0},
-      {33, 35, false, {"14@1"}, 0, 0},
-      {33, 35, true, {"14@1"}, 20, 8},
-      {0, 36, false, {"15@1"}, 9, 5},
-      {28, 99, false, {"15@1"}, 9, 5},
+      {33, 35, false, {"play 14@1"}, 0, 0},
+      {33, 35, true, {"play 14@1"}, 20, 8},
+      {0, 36, false, {"play 15@1"}, 9, 5},
+      {28, 99, false, {"play 15@1"}, 9, 5},
       {0, 88, false, {}, 9, 5},
-      {88, 89, false, {"17@1"}, 9, 5},
-      {90, 91, false, {"17@1"}, 9, 5},
+      {88, 89, false, {"play 17@1"}, 9, 5},
+      {90, 91, false, {"play 17@1"}, 9, 5},
   };
   for (const Case& c : cases) {
     s.cGame_upgradeLevels->data()[3] = 2;
@@ -213,7 +200,7 @@ TEST_F(PlayerStatesTest, SoundsAndCharge) {
     p->m_counter = 9;
     p->m_timer = 30;
     cActor::setPlayerState(p, c.to);
-    EXPECT_EQ(playedSounds(), c.sounds) << c.to;
+    EXPECT_EQ(queuedSounds(), c.sounds) << c.to;
     EXPECT_EQ(p->m_counter, c.counter) << c.to;
     EXPECT_EQ(s.cGame_playerFlashPalette, c.flash) << c.to;
   }
@@ -285,7 +272,7 @@ TEST_F(PlayerStatesTest, LiftingNeedsALiftableCandidate) {
     cActor* p = playerIn(92);
     cActor::setPlayerState(p, 74);
     EXPECT_EQ(p->m_animation, c.playerAnimation == 200 ? 200 : 69) << c.what;
-    EXPECT_EQ(playedSounds(), c.playerAnimation == 200 ? std::vector<std::string>{} : std::vector<std::string>{"16@1"})
+    EXPECT_EQ(queuedSounds(), c.playerAnimation == 200 ? std::vector<std::string>{} : std::vector<std::string>{"play 16@1"})
         << c.what;
     cActor::setPlayerState(p, 75);
     EXPECT_EQ(p->m_state, 75) << c.what;
