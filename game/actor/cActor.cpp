@@ -102,8 +102,6 @@ void cActor::updatePlayerForm25(cActor* player) {
   cGame::recordStubCall("cActor::updatePlayerForm25", player ? player->m_type : -1);
 }
 
-void cActor::setPlayerState(cActor* player, int32_t state) { recordStateChange("cActor::setPlayerState", player, state); }
-
 void cActor::setStatePlayerForm24(cActor* player, int32_t state) {
   recordStateChange("cActor::setStatePlayerForm24", player, state);
 }

@@ -7,9 +7,8 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// The actor behaviours and the per-type painters are not here yet: the flying forms' updates, the target
-// cursor's update and the state setters that damage calls (the player's forms, the large enemy) are
-// recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in stores the
+// Not every actor behaviour is here yet: the flying forms' updates and the state setters that damage
+// calls (the flying forms, the large enemy) are recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in stores the
 // state without its entry effects.
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
@@ -487,12 +486,11 @@ class cActor : public Object, public IDefines {
   // camera stops it; the debug freeze leaves only the keys' free movement.
   static void updatePlayer(cActor* player);
 
-  // ---- playerstates: declared for its callers ----
-  void choosePlayerMoveAnimation();
-
   // ---- the player (stand-ins until the actor behaviours) ----
   static void updatePlayerForm24(cActor* player);
   static void updatePlayerForm25(cActor* player);
+  // The main form's state setter is whole (game/behaviour/cActor_playerStates.cpp): the weapon row
+  // dropped, the state's entry effects and animation, the state stored last.
   static void setPlayerState(cActor* player, int32_t state);
   static void setStatePlayerForm24(cActor* player, int32_t state);
   static void setStatePlayerForm25(cActor* player, int32_t state);
@@ -807,7 +805,9 @@ class cActor : public Object, public IDefines {
   // By type: the player and type 112 through their own setters, the types that keep a sub-mode store
   // it, the others ignore it.
   static void setSubMode(cActor* actor, int32_t mode);
-  // The player's and type 112's sub-mode setters; until their behaviours land they only store the mode.
+  // The player's sub-mode setter (game/behaviour/cActor_playerStates.cpp): modes 1, 12 and 13 start
+  // their scripted moves, the others are only stored. Type 112's only stores the mode until its
+  // behaviour lands.
   void setPlayerSubMode(int32_t mode);
   void setSubModeType112(int32_t mode);
   // From the position to the visual centre (24.8): across, and up.
@@ -845,6 +845,11 @@ class cActor : public Object, public IDefines {
   static void setPlayerViewMode(bool on);
   // The two-part enemy's part pools back to full.
   static void resetPartCounters();
+
+  // ---- the main form's states (game/behaviour/cActor_playerStates.cpp; setPlayerState above) ----
+  // The main form's walking and airborne animation by facing; in depth moves (state 1) facing the
+  // viewer turns it back (state 41). A frame past the chosen animation's end starts it again.
+  void choosePlayerMoveAnimation();
 
  private:
   // ---- construction (game/actor/cActor_construction.cpp) ----

@@ -3,7 +3,6 @@
 // source.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
-#include "game/sprite/BraeLibPlayer.h"
 
 #include <functional>
 #include <string>
@@ -154,7 +153,8 @@ TEST_F(ActorDamageTest, HitSounds) {
       {"a drone makes none", [] { return target(102, 50); }, {}},
       {"the player", [] { return target(20, 100); }, {"play 19@1"}},
       {"the player in a state without harm makes none", [] { return target(20, 100, 88); }, {}},
-      {"the player charging: its charge sound stops", [] { return target(20, 100, 33); }, {"play 19@1", "stop@2"}},
+      {"the player charging: its charge sound stops, the release takes the hit's channel",
+       [] { return target(20, 100, 33); }, {"play 14@1", "stop@2"}},
       {"form 24 shielded still sounds", [] {
          statics().cActor_shieldHits = 2;
          return target(24, 100);
@@ -295,11 +295,14 @@ TEST_F(ActorDamageTest, ThePlayer) {
     s.cActor_player = p;
     cActor::takeDamage(p, c.amount, c.source());
     EXPECT_EQ(p->m_health, c.health) << c.what;
-    std::vector<int32_t> states = stateCalls("cActor::setPlayerState");
+    std::vector<int32_t> states;
+    if (c.type == ActorType::PLAYER && p->m_state != c.state) states.push_back(p->m_state);
     for (int32_t v : stateCalls("cActor::setStatePlayerForm24")) states.push_back(v);
     for (int32_t v : stateCalls("cActor::setStatePlayerForm25")) states.push_back(v);
     EXPECT_EQ(states, c.states) << c.what;
-    if (c.health < 1000 && c.state != 26 && !s.cGame_difficulty) {
+    // The charged release takes the flash palette and the counter for its own charge.
+    const bool released = c.type == ActorType::PLAYER && (p->m_state == 35 || p->m_state == 98);
+    if (c.health < 1000 && c.state != 26 && !s.cGame_difficulty && !released) {
       EXPECT_EQ(s.cGame_damageFlash, 11) << c.what;
       EXPECT_EQ(s.cGame_playerFlashPalette, 1) << c.what;
       EXPECT_EQ(p->m_counter, 20) << c.what;

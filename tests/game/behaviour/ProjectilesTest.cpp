@@ -402,6 +402,7 @@ TEST_F(ProjectilesTest, TheMissileDodge) {
     p->m_prevY = p->m_y;
     p->m_state = c.state;
     statics().cActor_dodgeProjectile = nullptr;
+    cGame::resetButtonPrompt();
     statics().cGame_promptSucceeded = 1;
     cActor* shot = cActor::spawnProjectile(0, 100 * U, 0, 0, 400 * U, 0, p, 15, 30, 256, false);
     shot->updateProjectile();
@@ -409,9 +410,11 @@ TEST_F(ProjectilesTest, TheMissileDodge) {
     EXPECT_EQ(p->m_state, c.dodges ? 68 : c.state) << c.what;
     EXPECT_EQ(statics().cActor_dodgeProjectile == shot, c.dodges) << c.what;
     EXPECT_EQ(statics().cGame_promptSucceeded, c.dodges ? 0 : 1) << c.what;
+    // The dodge runs its timed press; while it runs the missile starts no second dodge.
+    EXPECT_EQ(statics().cGame_promptKind, c.dodges ? 1 : -1) << c.what;
     p->m_state = 0;
     shot->updateProjectile();
-    EXPECT_EQ(p->m_state, c.dodges ? 68 : 0) << c.what;
+    EXPECT_EQ(p->m_state, 0) << c.what;
     EXPECT_EQ(shot->m_struck, c.dodges ? 0 : 1) << c.what;
   }
 }

@@ -1,6 +1,8 @@
 // The touch pass: the zone table of each screen, zones turned into game keys (strict edges, slides,
 // one held zone in play, keys let go off the zones), touched rows moving the cursor, the soft-key
 // corners and the pause button, and the layouts the pass writes into the tables.
+#include "game/actor/cActor.h"
+#include "game/GameArrays.h"
 #include "game/promo/Plinq.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/PromoDeviceSupport.h"
@@ -238,6 +240,22 @@ TEST_F(TouchTest, ThePauseButtonActsOnRelease) {
   EXPECT_EQ(frame(18), 0);
   EXPECT_EQ(statics().cGame_softKeyTouched, 0);
   EXPECT_EQ(statics().cGame_pointerReleased.load(), 0);
+}
+
+// Falling (the player's states 79 and 80) hides the pause button: a press there is no press.
+TEST_F(TouchTest, NoPauseButtonWhileThePlayerFalls) {
+  cActor* p = newDefault<cActor>(ID_cActor);
+  p->initFields();
+  p->m_type = ActorType::PLAYER;
+  statics().cActor_player = p;
+  enter(13);
+  for (int32_t state : {79, 80, 0}) {
+    p->m_state = state;
+    press(750, 40);
+    EXPECT_EQ(statics().cGame_softKeyTouched, state == 0 ? 1 : 0) << state;
+    release(750, 40);
+    step(2);
+  }
 }
 
 TEST_F(TouchTest, SoftKeyCorners) {

@@ -7,6 +7,7 @@
 #include "game/GameArrays.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
+#include "game/sprite/BraeLibPlayer.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "runtime/JavaArray.h"
@@ -124,6 +125,23 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
     s.cGame_screenCentreX = 400;
     s.cGame_horizonY = 180;
     s.cGame_actorViewDistance = 1800;
+  }
+
+  // The sound commands queued since the last call, oldest first on each channel: "play <sound>@<channel>"
+  // or "stop@<channel>".
+  static std::vector<std::string> queuedSounds() {
+    std::vector<std::string> out;
+    IntArray* record = newArray<IntArray>(6);
+    for (int32_t channel = 0; channel < 3; ++channel)
+      for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
+           BraeLibPlayer::dequeueSoundCommand(channel, record)) {
+        const int32_t kind = record->data()[0];
+        if (kind == BraeLibPlayer::CMD_PLAY)
+          out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
+        else if (kind == BraeLibPlayer::CMD_STOP)
+          out.push_back("stop@" + std::to_string(channel));
+      }
+    return out;
   }
 
   // ---- levels through the game's loader ----
