@@ -272,9 +272,11 @@ TEST_F(PlayerInputTest, DeathAndTheForcedState) {
       {"health 0 standing", 0, 0, 0, 15},
       {"health 0 charging", 33, 0, 0, 15},
       {"health 0 finishing", 88, -5, 0, 15},
-      {"flag 0x400", 1, 10, 0x400, 14},
+      // Blown back costs 100 health: enough is left to live through it.
+      {"flag 0x400", 1, 500, 0x400, 14},
       {"already dead", 15, 0, 0x400, 15},
   };
+  p->m_maxHealth = 1000;
   for (const Case& c : cases) {
     p->m_state = c.state;
     p->m_health = c.health;
@@ -300,7 +302,8 @@ TEST_F(PlayerInputTest, SoundsOfDeathAndOfTheChargeRelease) {
   EXPECT_EQ(queuedSounds(), (std::vector<std::string>{}));
   frame();
   EXPECT_EQ(p->m_state, 35);
-  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"stop@2"}));
+  // The release itself sounds on channel 1.
+  EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"play 14@1", "stop@2"}));
   // Death plays sound 5 once, on the music channel and only with music on.
   p->m_health = 0;
   frame();

@@ -3,6 +3,7 @@
 // one tick each, so an animation ends on its twelfth frame whichever state set it.
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class PlayerUpdateTest : public ActorCoreTest {
     p->m_active = 1;
     p->m_spriteId = 0;
     p->m_subMode = -1;
-    p->m_health = 200;
+    p->m_health = p->m_maxHealth = 200;
     p->m_currentObject = -1;
     p->m_targetObject = -1;
     p->m_prevX = p->m_x;
@@ -170,11 +171,15 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
 
 TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
   enter(27);
+  // Off the ground the input lets the vertical speed die away by 1024 a frame after the take-off.
+  int32_t vz = 0;
   for (int32_t n = 0; n < FRAMES && p->m_state == 27; ++n) {
+    const bool wasLifted = (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0;
     step();
     const bool lifted = (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0;
     EXPECT_EQ(lifted, p->m_frame >= 6 || p->m_state != 27) << "frame " << p->m_frame;
-    EXPECT_EQ(p->m_vz, lifted ? 7680 : 0) << "frame " << p->m_frame;
+    vz = !lifted ? 0 : wasLifted ? std::max(0, vz - 1024) : 7680;
+    EXPECT_EQ(p->m_vz, vz) << "frame " << p->m_frame;
   }
   EXPECT_EQ(p->m_state, 28);
 }
