@@ -494,7 +494,9 @@ TEST_F(PlayTickTest, FormReturnFreezesTwoTicksBeforeAndAfter) {
       EXPECT_EQ(player->m_type, 20);
       EXPECT_EQ(player->m_x, 1000);
       EXPECT_EQ(player->m_y, 2000);
-      EXPECT_EQ(player->m_z, 3000);
+      // The same tick's world update then stands the player on the ground it finds below that point.
+      EXPECT_EQ(player->m_z, s.cActor_supportHeight);
+      EXPECT_LT(player->m_z, 3000);
       EXPECT_EQ(s.cGame_playerGauge, 1497);
       EXPECT_EQ(s.cGame_focalLength, 450);
     }
