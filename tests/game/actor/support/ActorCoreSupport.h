@@ -7,7 +7,6 @@
 #include "game/GameArrays.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
-#include "game/sprite/BraeLibPlayer.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "runtime/JavaArray.h"
@@ -23,6 +22,23 @@
 #include <vector>
 
 namespace actortest {
+
+// The sound commands queued since the last call, oldest first on each channel: "play <sound>@<channel>"
+// or "stop@<channel>".
+inline std::vector<std::string> queuedSounds() {
+  std::vector<std::string> out;
+  IntArray* record = newArray<IntArray>(6);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
+         BraeLibPlayer::dequeueSoundCommand(channel, record)) {
+      const int32_t kind = record->data()[0];
+      if (kind == BraeLibPlayer::CMD_PLAY)
+        out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
+      else if (kind == BraeLibPlayer::CMD_STOP)
+        out.push_back("stop@" + std::to_string(channel));
+    }
+  return out;
+}
 
 constexpr int32_t U = 256;
 
@@ -127,23 +143,6 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
     s.cGame_actorViewDistance = 1800;
   }
 
-  // The sound commands queued since the last call, oldest first on each channel: "play <sound>@<channel>"
-  // or "stop@<channel>".
-  static std::vector<std::string> queuedSounds() {
-    std::vector<std::string> out;
-    IntArray* record = newArray<IntArray>(6);
-    for (int32_t channel = 0; channel < 3; ++channel)
-      for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
-           BraeLibPlayer::dequeueSoundCommand(channel, record)) {
-        const int32_t kind = record->data()[0];
-        if (kind == BraeLibPlayer::CMD_PLAY)
-          out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
-        else if (kind == BraeLibPlayer::CMD_STOP)
-          out.push_back("stop@" + std::to_string(channel));
-      }
-    return out;
-  }
-
   // ---- levels through the game's loader ----
   static datakit::LevelObjectSpec playerStart(int32_t type = 20, int32_t x = 0, int32_t y = 0, int32_t z = 0) {
     return {3, 0xFF, -1, x, y, z, 0, 0, 0, {type}, {}};
@@ -193,21 +192,5 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
     return static_cast<IntArray*>(ObjectArray::get(statics().cActor_slotBoxes, a->m_boxSlot));
   }
 };
-
-// The sound commands queued, oldest first: "play <sound>@<channel>" or "stop@<channel>".
-inline std::vector<std::string> queuedSounds() {
-  std::vector<std::string> out;
-  IntArray* record = newArray<IntArray>(6);
-  for (int32_t channel = 0; channel < 3; ++channel)
-    for (BraeLibPlayer::dequeueSoundCommand(channel, record); record->data()[5] > 0;
-         BraeLibPlayer::dequeueSoundCommand(channel, record)) {
-      const int32_t kind = record->data()[0];
-      if (kind == BraeLibPlayer::CMD_PLAY)
-        out.push_back("play " + std::to_string(record->data()[1]) + "@" + std::to_string(channel));
-      else if (kind == BraeLibPlayer::CMD_STOP)
-        out.push_back("stop@" + std::to_string(channel));
-    }
-  return out;
-}
 
 }  // namespace actortest
