@@ -25,12 +25,6 @@ constexpr int32_t WEAPON_ROWS[3][6] = {
 constexpr int32_t SALVO_OFFSETS[4][2] = {{8192, 28672}, {14080, 25600}, {7680, 16640}, {6912, 13824}};
 constexpr int32_t TRAIL_LENGTH = 20;
 
-// The state setters' stand-in: the call recorded, the state stored without its entry effects.
-void recordStateChange(const char* setter, cActor* actor, int32_t state) {
-  cGame::recordStubCall(setter, actor ? actor->m_type : -1, state);
-  if (actor) actor->m_state = state;
-}
-
 }  // namespace
 
 // Every level-object table has row i. The loader makes them all of one length; a level index from a
@@ -46,6 +40,18 @@ bool cActor::hasLevelObject(int32_t i) {
 int32_t cActor::paramAt(int32_t i) {
   ShortArray* params = m_params;
   return params && i >= 0 && i < params->m_length ? params->data()[i] : 0;
+}
+
+// Upgrade rows the actors read: 0 maximum health, 1 gauge cap, 2 special damage, 3 charge frames,
+// 4 aimed damage, 5 blast radius. 0 for a row or level the tables do not hold.
+int32_t cActor::upgradeValue(int32_t row) {
+  GameStatics& s = gameStatics();
+  IntArray* levels = s.cGame_upgradeLevels;
+  ObjectArray* table = s.IMenus_UPGRADE_LEVEL_VALUES;
+  if (!levels || row < 0 || row >= levels->m_length || !table || row >= table->m_length) return 0;
+  auto* values = static_cast<IntArray*>(table->data()[row]);
+  const int32_t level = levels->data()[row];
+  return values && level >= 0 && level < values->m_length ? values->data()[level] : 0;
 }
 
 void* cActor::getInterface(int classId) {
@@ -93,21 +99,3 @@ void cActor::staticInit() {
   t = newArray<IntArray>(TRAIL_LENGTH);
   gameStatics().cActor_bossTrailX = t;
 }
-
-void cActor::updatePlayerForm24(cActor* player) {
-  cGame::recordStubCall("cActor::updatePlayerForm24", player ? player->m_type : -1);
-}
-
-void cActor::updatePlayerForm25(cActor* player) {
-  cGame::recordStubCall("cActor::updatePlayerForm25", player ? player->m_type : -1);
-}
-
-void cActor::setStatePlayerForm24(cActor* player, int32_t state) {
-  recordStateChange("cActor::setStatePlayerForm24", player, state);
-}
-
-void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
-  recordStateChange("cActor::setStatePlayerForm25", player, state);
-}
-
-void cActor::setStateType118(cActor* actor, int32_t state) { recordStateChange("cActor::setStateType118", actor, state); }

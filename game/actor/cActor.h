@@ -461,6 +461,8 @@ class cActor : public Object, public IDefines {
 
   // Parameter i of the actor's level object; 0 past the parameters or without any.
   int32_t paramAt(int32_t i);
+  // The value of upgrade row `row` at the player's level of it (cActor.cpp).
+  static int32_t upgradeValue(int32_t row);
 
   // ---- the player's collision probes and movement (game/actor/cActor_probes.cpp, cActor_movement.cpp) ----
   // Each probe answers what (x, y, z) touches in cActor_probeResult (returned), leaving m_boxSlot at the
@@ -486,15 +488,15 @@ class cActor : public Object, public IDefines {
   // camera stops it; the debug freeze leaves only the keys' free movement.
   static void updatePlayer(cActor* player);
 
-  // ---- the player (stand-ins until the actor behaviours) ----
-  static void updatePlayerForm24(cActor* player);
-  static void updatePlayerForm25(cActor* player);
-  // The main form's state setter is whole (game/behaviour/cActor_playerStates.cpp): the weapon row
-  // dropped, the state's entry effects and animation, the state stored last.
+  // The main form's state setter (game/behaviour/cActor_playerStates.cpp): the weapon row dropped, the
+  // state's entry effects and animation, the state stored last.
   static void setPlayerState(cActor* player, int32_t state);
+
+  // ---- the flying forms (game/behaviour/cActor_playerForm24.cpp, cActor_playerForm25.cpp) ----
+  static void updatePlayerForm24(cActor* player);
   static void setStatePlayerForm24(cActor* player, int32_t state);
+  static void updatePlayerForm25(cActor* player);
   static void setStatePlayerForm25(cActor* player, int32_t state);
-  static void setStateType118(cActor* actor, int32_t state);
 
   // ---- the main form's input (game/behaviour/cActor_playerInput.cpp) ----
   // Once per frame before the player's states: the keys as speeds, attacks, grabs, the charge and the
@@ -514,33 +516,49 @@ class cActor : public Object, public IDefines {
   // hide or the slot has no owner.
   static cActor* getPlayerZoneActor();
 
-  // ---- the per-type behaviours the actor pass runs (game/behaviour/cActor_typeRoutines.cpp) ----
+  // ---- the per-type behaviours the actor pass runs (game/behaviour/, one file per family) ----
+  // Items (cActor_items.cpp).
   void updateItem();
+  // Pushable blocks and collapsing structures (cActor_blocks.cpp).
   void updateCarrier();
+  void updateType12();
+  // Liftable objects (cActor_liftables.cpp).
+  void updateLiftable();
+  // Hazards, moving platforms and scripted extras (cActor_hazards.cpp).
   void updateType9();
   void updateType10();
-  void updateType12();
   void updateType13();
+  // The common enemies (cActor_commonEnemies.cpp).
+  void updateType106Group();
+  void setStateType106Group(int32_t state);
+  // The large enemy, its minions and its thrown part (cActor_largeEnemy.cpp).
+  void updateType118();
+  static void setStateType118(cActor* actor, int32_t state);
+  void updateMinion();
+  void updateType161();
+  // The two-part enemy (cActor_twoPartEnemy.cpp).
+  void updateType119();
+  // The walking gunner (cActor_gunner.cpp).
+  void updateType105();
+  // The junction walker (cActor_junctionWalker.cpp).
+  void updateType108();
+  // The fast vehicle (cActor_fastVehicle.cpp).
+  void updateType112();
+  // Link walkers, artillery and the driving vehicle (cActor_linkWalkers.cpp).
   void updateType102();
   void updateType104();
-  void updateType105();
-  void updateType106Group();
-  void updateType108();
   void updateType109();
+  void updateType151();
+  // Holders and riders (cActor_holders.cpp).
+  void updateType127();
   void updateType111();
-  void updateType112();
-  void updateMinion();
+  // The hit-and-run enemy (cActor_hitAndRun.cpp).
+  void updateType124();
+  // Gun emplacements (cActor_emplacements.cpp).
   void updateType116();
   void updateType117();
-  void updateType118();
-  void updateType119();
-  void updateType124();
-  void updateType127();
+  // Linked segment clusters (cActor_segments.cpp).
   void updateType128();
-  void updateType151();
-  void updateLiftable();
-  void updateType161();
-  void setStateType106Group(int32_t state);
 
   // ---- the common step and the actor scripts (game/behaviour/cActor_common.cpp) ----
   // After the type's behaviour, every frame an actor of the main list acts: the health drain a level
@@ -549,6 +567,10 @@ class cActor : public Object, public IDefines {
   // A script runs at most this many instructions in one common step (a script that restarts itself
   // through a level script would run for ever); the rest waits for the next frame.
   static constexpr int32_t SCRIPT_STEP_LIMIT = 1024;
+  // The tail of the walking enemies' frame: m_vx and m_vy each lose a quarter ((v * 64) >> 8); m_vx
+  // below 4 (every negative value included) becomes 0, and m_vy too when `floorBoth`; then the actor
+  // moves by them.
+  void applyDampedPush(bool floorBoth);
 
 
   // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----
@@ -730,7 +752,7 @@ class cActor : public Object, public IDefines {
   // stands 100 units above the level object, in state 1 the value is stored (cActor_placementValue).
   static void applyScriptPlacement(cActor* actor, int32_t levelObject, int32_t value, int32_t mode);
 
-  // Recording stand-in (cGame::stubCalls()) of the play modes the script sets.
+  // The play mode the script or an event sets (game/behaviour/cActor_playModes.cpp).
   static void setPlayMode(cActor* player, int32_t mode);
 
   // ---- spawners and item states (game/actor/cActor_spawners.cpp) ----

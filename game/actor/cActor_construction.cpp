@@ -117,10 +117,6 @@ void applyRow(cActor* a, const TypeRow& row) {
 
 bool holds(JavaArray* table, int32_t i) { return table && i >= 0 && i < table->m_length; }
 
-int32_t drawRandom(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
-}
-
 // The player's form, -1 without a player.
 int32_t playerForm() {
   cActor* player = S().cActor_player;
@@ -226,9 +222,9 @@ void cActor::initFromLevelObject(int32_t i) {
   const int32_t shape = s.cActor_objectShapes->data()[i];
   self->m_shape = shape == -1 ? -1 : (shape & 0xFFFF);
   const int32_t w = self->m_jitterWidth;
-  const int32_t jitterX = drawRandom(-w / 2, w / 2);
+  const int32_t jitterX = cGame::drawRandom(-w / 2, w / 2);
   self->m_jitterX = jitterX;
-  const int32_t jitterY = drawRandom(-w / 2, w / 2);
+  const int32_t jitterY = cGame::drawRandom(-w / 2, w / 2);
   self->m_jitterY = jitterY;
   self->m_jitterZ = 0;
   GameStatics& t = S();
@@ -258,7 +254,7 @@ void cActor::initType() {
       self->initSceneryBox();
       break;
     case ActorType::SCENERY_TIMED: {
-      const int32_t timer = drawRandom(0, 6);
+      const int32_t timer = cGame::drawRandom(0, 6);
       self->m_timer = timer;
       break;
     }
@@ -576,7 +572,7 @@ void cActor::startEnemy(int32_t animation, bool lurks) {
   self->m_state = 0;
   self->setAnimation(animation);
   if (!lurks || !(self->m_objectFlags & ObjectFlags::OPTION_800)) return;
-  const int32_t pose = drawRandom(0, 100) > 50 ? 157 : 159;
+  const int32_t pose = cGame::drawRandom(0, 100) > 50 ? 157 : 159;
   self->m_state = 20;
   self->setAnimation(pose);
 }
@@ -586,7 +582,7 @@ void cActor::initAmbusher() {
   self->m_state = 0;
   self->setAnimation(91);
   if (!(self->m_objectFlags & ObjectFlags::OPTION_800)) return;
-  const int32_t pose = drawRandom(0, 100) > 50 ? 161 : 164;
+  const int32_t pose = cGame::drawRandom(0, 100) > 50 ? 161 : 164;
   self->m_state = 20;
   self->setAnimation(pose);
 }

@@ -37,12 +37,6 @@ bool isProjectileOfKind(cActor* source, int32_t kind) {
   return source && source->m_type == ActorType::PROJECTILE && source->m_projectileKind == kind;
 }
 
-int32_t upgradeValue(int32_t row) {
-  GameStatics& s = S();
-  const int32_t level = IntArray::get(s.cGame_upgradeLevels, row);
-  return IntArray::get(static_cast<IntArray*>(ObjectArray::get(s.IMenus_UPGRADE_LEVEL_VALUES, row)), level);
-}
-
 // The main-form player's states in which nothing hurts it (finishing moves, scripted and protected moves).
 bool isPlayerUnhurtState(int32_t state) {
   switch (state) {
@@ -254,10 +248,10 @@ void cActor::takeDamage(cActor* actor, int32_t amount, cActor* source) {
     self->m_scriptWait = 0;
     self->m_flags = (self->m_flags | ActorFlags::UNHURT) & ~ActorFlags::THRESHOLD_SCRIPT;
   }
-  if (source && source->m_projectileKind == AIMED_SHOT && source->m_damage == upgradeValue(AIMED_DAMAGE_ROW) &&
+  if (source && source->m_projectileKind == AIMED_SHOT && source->m_damage == cActor::upgradeValue(AIMED_DAMAGE_ROW) &&
       !(flags & ActorFlags::HURT_BY_KIND_13_ONLY))
     spawnExplosion(self->m_x, self->m_y - 1, self->m_z + BLAST_RAISE, BLAST_SIZE, BLAST_ANIMATION, true, amount,
-                   upgradeValue(BLAST_RADIUS_ROW) << 8, 1);
+                   cActor::upgradeValue(BLAST_RADIUS_ROW) << 8, 1);
   if (S().cGame_debugInvulnerable && isPlayerType(self->m_type)) amount = 0;
   self->m_health -= amount;
   if (self->m_health < 0) self->m_health = 0;

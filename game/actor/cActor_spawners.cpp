@@ -71,12 +71,6 @@ void shakeForExplosion(int32_t x, int32_t y, int32_t z, int32_t size) {
   cGame::shakeCamera((size * 12) >> 8, 5760 / (distance + 320));
 }
 
-int32_t upgradeValue(int32_t row) {
-  GameStatics& s = S();
-  const int32_t level = IntArray::get(s.cGame_upgradeLevels, row);
-  return IntArray::get(static_cast<IntArray*>(ObjectArray::get(s.IMenus_UPGRADE_LEVEL_VALUES, row)), level);
-}
-
 }  // namespace
 
 void cActor::attachTo(cActor* parent, int32_t spriteId, int32_t animation, int32_t x, int32_t y, int32_t z) {
@@ -174,7 +168,7 @@ void cActor::dropPickups(int32_t x, int32_t y, int32_t z, int32_t count) {
     if (scores && k < scores->m_length) scores->data()[k] = static_cast<int16_t>(scores->data()[k] + 1);
   }
   if (S().cGame_alternateMode || scored || count < 1) return;
-  const int32_t start = cGame::s_testRandom ? cGame::s_testRandom(0, 256) : cGame::randomInt(0, 256);
+  const int32_t start = cGame::drawRandom(0, 256);
   for (int32_t i = 0; i < count; ++i) {
     cActor* pickup = newActor(PICKUP_SPRITE, ActorType::ITEM);
     if (!pickup) return;
@@ -256,7 +250,7 @@ void cActor::collectItem(int32_t kind) {
   cActor* player = s.cActor_player;
   switch (kind) {
     case 2: case 4: {
-      const int32_t cap = upgradeValue(GAUGE_CAP_ROW);
+      const int32_t cap = cActor::upgradeValue(GAUGE_CAP_ROW);
       s.cActor_gauge = s.cActor_gauge + 5 > cap ? cap : s.cActor_gauge + 5;
       s.cActor_specialReady = 1;
       break;
@@ -269,7 +263,7 @@ void cActor::collectItem(int32_t kind) {
     case 8: s.cActor_shieldHits = 4; break;
     case 10:
       if (player) {
-        const int32_t max = upgradeValue(MAX_HEALTH_ROW);
+        const int32_t max = cActor::upgradeValue(MAX_HEALTH_ROW);
         player->m_health = player->m_health + 200 > max ? max : player->m_health + 200;
       }
       break;

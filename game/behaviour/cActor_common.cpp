@@ -1,5 +1,5 @@
 // cActor: the common step of every acting actor of the main list: the health drain a level script
-// started, then the actor's own script.
+// started, then the actor's own script; and the damped push the walking enemies end their frame with.
 //
 // Actor scripts live in the level scripts' tables but have an instruction set of their own: the
 // operands of each instruction are checked against the actor rules of the level check before it runs.
@@ -232,4 +232,14 @@ void cActor::updateCommon() {
   cActor* self = this;
   if (self->m_flags & ActorFlags::HEALTH_DRAIN) drainHealth(self);
   runScript(self);
+}
+
+void cActor::applyDampedPush(bool floorBoth) {
+  cActor* self = this;
+  self->m_vx -= (self->m_vx * 64) >> 8;
+  self->m_vy -= (self->m_vy * 64) >> 8;
+  if (self->m_vx < 4) self->m_vx = 0;
+  if (floorBoth && self->m_vy < 4) self->m_vy = 0;
+  self->m_x += self->m_vx;
+  self->m_y += self->m_vy;
 }

@@ -41,16 +41,6 @@ bool fireKeyDown() { return cGame::isKeyDown(5) || cGame::isKeyDown(11); }
 
 int32_t chargeArgument() { return (64 - S().cActor_charge) * 4; }
 
-int32_t upgradeValue(int32_t row) {
-  GameStatics& s = S();
-  IntArray* levels = s.cGame_upgradeLevels;
-  ObjectArray* table = s.IMenus_UPGRADE_LEVEL_VALUES;
-  if (!levels || row >= levels->m_length || !table || row >= table->m_length) return 0;
-  auto* values = static_cast<IntArray*>(table->data()[row]);
-  const int32_t level = levels->data()[row];
-  return values && level >= 0 && level < values->m_length ? values->data()[level] : 0;
-}
-
 // Entry k of the current weapon's row; 0 without one.
 int32_t weaponEntry(int32_t k) {
   GameStatics& s = S();
@@ -188,7 +178,7 @@ class PlayerFrame {
 void PlayerFrame::regen() {
   GameStatics& s = S();
   if (s.cGame_level != 1 || s.cGame_checkpointId != 1) return;
-  p_->m_health = std::min(p_->m_health + 1, std::max(p_->m_health, upgradeValue(0)));
+  p_->m_health = std::min(p_->m_health + 1, std::max(p_->m_health, cActor::upgradeValue(0)));
 }
 
 void PlayerFrame::standing() {
@@ -503,7 +493,7 @@ void PlayerFrame::runState() {
         p->setAnimation(charging - 1);
       }
       ++p->m_timer;
-      if (p->m_timer > upgradeValue(3)) {
+      if (p->m_timer > cActor::upgradeValue(3)) {
         cGame::stopSoundIfMusicOn(2);
         set(state == 33 ? 35 : 98);
       }
@@ -637,7 +627,7 @@ void PlayerFrame::runState() {
       if (p->m_frame == 11) {
         s.cActor_muzzleHeight = FINISH_MUZZLE_Z;
         s.cActor_gaugeLevel = 100;
-        shootAt(s.cActor_grabbedEnemy, p->m_x, p->m_y, p->m_z + FINISH_MUZZLE_Z, weaponEntry(5), upgradeValue(4), p);
+        shootAt(s.cActor_grabbedEnemy, p->m_x, p->m_y, p->m_z + FINISH_MUZZLE_Z, weaponEntry(5), cActor::upgradeValue(4), p);
       }
       if (ends()) {
         resetWeapon();

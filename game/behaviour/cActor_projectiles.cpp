@@ -45,10 +45,6 @@ constexpr int32_t CRITICAL_SQUARE = 8;
 constexpr int32_t SPARK_HOLD = 10;
 constexpr int32_t SECOND_LEVEL = 2;
 
-int32_t draw(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
-}
-
 // Speed (24.8 per frame), animation of sprite 3 (-1: none, drawn by kind) and size of each kind created;
 // speed 0 for the kinds nothing creates.
 struct KindRow {
@@ -179,7 +175,7 @@ void cActor::setupProjectile(int32_t x, int32_t y, int32_t z, int32_t targetX, i
     // Up to one frame's travel along the course; a shot fired from its aim point stays where it is.
     const int32_t d = self->distanceToPoint(ax, ay, az);
     if (d != 0) {
-      const int32_t v = self->m_speed * draw(192, 256) >> 8;
+      const int32_t v = self->m_speed * cGame::drawRandom(192, 256) >> 8;
       auto along = [&](int32_t from, int32_t to) {
         const int32_t scaled = static_cast<int32_t>((int64_t{to - from} * v) >> 8);
         return from + static_cast<int32_t>((int64_t{scaled} << 8) / d);
@@ -426,12 +422,12 @@ void arriveStraight(cActor* self) {
   cActor* cursor = S().cGame_targetCursor;
   bool critical = false;
   if (t) {
-    if (draw(0, 256) < self->m_projectileArg &&
+    if (cGame::drawRandom(0, 256) < self->m_projectileArg &&
         (!self->m_projectileFlag || cActor::pointInRect(self->m_screenX, self->m_screenY, t->screenRect(0))))
       cActor::takeDamage(t, self->m_damage, self);
     // Kept as the cursor states 4 and 5 would have it; the cursor takes no such state in play.
     if (cursor && (cursor->m_state == 4 || cursor->m_state == 5) &&
-        cActor::pointInRect(self->m_screenX, self->m_screenY, t->screenSquare(CRITICAL_SQUARE)) && draw(0, 512) < 256) {
+        cActor::pointInRect(self->m_screenX, self->m_screenY, t->screenSquare(CRITICAL_SQUARE)) && cGame::drawRandom(0, 512) < 256) {
       cActor::takeDamage(t, t->m_health, self);
       critical = true;
     }
@@ -451,7 +447,7 @@ void arrive(cActor* self) {
   cActor* t = self->m_target;
   switch (self->m_projectileKind) {
     case 0: case 16: case 17: case 19: case 20: case 21:
-      if (t && draw(0, 256) < self->m_projectileArg) strike(self);
+      if (t && cGame::drawRandom(0, 256) < self->m_projectileArg) strike(self);
       if (!t || self->m_projectileArg == 0) sparkAt(self->m_x, self->m_y, self->m_z);
       break;
     case 12: case 13: arriveStraight(self); break;
@@ -484,7 +480,7 @@ void cActor::updateProjectile() {
     case 10: flyLobbed(self); break;
     case 9: case 14: case 15: flyGuided(self); break;
     case 17:
-      if (self->m_target && draw(0, 256) < self->m_projectileArg && distanceToCentre(self, self->m_target) < HIT_REACH &&
+      if (self->m_target && cGame::drawRandom(0, 256) < self->m_projectileArg && distanceToCentre(self, self->m_target) < HIT_REACH &&
           strike(self)) {
         cGame::removeSecondaryActor(self);
         return;

@@ -31,20 +31,10 @@ constexpr int32_t STANDING_FIRE_TIMER = 10;
 constexpr int32_t SPECIAL_DAMAGE_ROW = 2;
 constexpr int32_t AIMED_DAMAGE_ROW = 4;
 
-int32_t draw(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
-}
-
 int32_t entry(int32_t column) {
   GameStatics& s = S();
   auto* row = static_cast<ShortArray*>(ObjectArray::get(s.cActor_weaponTable, s.cGame_weaponIndex));
   return ShortArray::get(row, column);
-}
-
-int32_t upgradeValue(int32_t row) {
-  GameStatics& s = S();
-  const int32_t level = IntArray::get(s.cGame_upgradeLevels, row);
-  return IntArray::get(static_cast<IntArray*>(ObjectArray::get(s.IMenus_UPGRADE_LEVEL_VALUES, row)), level);
 }
 
 void stepCharge() {
@@ -107,7 +97,7 @@ void shoot(const Point& from, const Point& to, cActor* target, int32_t kind, int
 void changeVariant() {
   GameStatics& s = S();
   s.cActor_shotsInVariant += 1;
-  if (s.cActor_shotsInVariant <= draw(3, 5)) return;
+  if (s.cActor_shotsInVariant <= cGame::drawRandom(3, 5)) return;
   if (java_util_Random* random = S().cGame_random) {
     const int32_t old = S().cActor_fireVariant;
     int32_t v;
@@ -265,7 +255,7 @@ bool cActor::fireWeaponAimed() {
     cActor* target = targetOf(self);
     if (target) {
       const Point to = aimAt(target);
-      shoot({self->m_x, self->m_y, self->m_z + height}, to, target, entry(KIND), upgradeValue(AIMED_DAMAGE_ROW));
+      shoot({self->m_x, self->m_y, self->m_z + height}, to, target, entry(KIND), cActor::upgradeValue(AIMED_DAMAGE_ROW));
     }
     self->m_timer = entry(COOLDOWN);
   }
@@ -281,7 +271,7 @@ void cActor::fireWeaponSimple() {
   else if (self->m_animation == 176)
     x = self->m_x + 2816;
   const Point from{x, self->m_y, self->m_z + 20480};
-  const int32_t damage = upgradeValue(SPECIAL_DAMAGE_ROW);
+  const int32_t damage = cActor::upgradeValue(SPECIAL_DAMAGE_ROW);
   if (S().cActor_lockOnCount > 0) {
     for (int32_t i = 0; S().cActor_gauge >= 1 && i < S().cActor_lockOnCount; ++i) {
       // A slot emptied since the list was made has no one to aim at: it costs nothing.

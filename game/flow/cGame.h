@@ -786,6 +786,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Test seam: when set, draws the random numbers of the camera shake, of the effects and of the
   // actors' construction (placement jitter, timers, first poses) in place of randomInt.
   static inline int32_t (*s_testRandom)(int32_t min, int32_t max) = nullptr;
+  // randomInt, or the test's draw when one is installed: every game-world draw goes through here.
+  static int32_t drawRandom(int32_t min, int32_t max) {
+    return s_testRandom ? s_testRandom(min, max) : randomInt(min, max);
+  }
 
   // ---- depth order of the draw list (game/world/cGame_drawOrder.cpp) ----
   // Nearest (smallest y) first; equal y by sideways distance from the player, nearest first; equal keys

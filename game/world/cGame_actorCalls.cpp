@@ -1,6 +1,5 @@
 // cActor: the actor calls of the level script, the events and the trigger zones: lookups by level
-// object, the trigger-zone list, the end of an event, and a recording stand-in of the play modes until
-// the actor behaviours land.
+// object, the trigger-zone list and the end of an event.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -113,8 +112,4 @@ ShortArray* cActor::damageTableOf(cActor* actor) {
     actor->m_damageTable = newArray<ShortArray>(6);
   }
   return actor->m_damageTable;
-}
-
-void cActor::setPlayMode(cActor* player, int32_t mode) {
-  cGame::recordStubCall("cActor::setPlayMode", player ? player->m_type : -1, mode);
 }

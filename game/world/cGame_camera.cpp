@@ -14,10 +14,6 @@ struct Point {
   int32_t x, y, z;
 };
 
-int32_t drawRandom(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
-}
-
 // The lean (whole steps) turned sideways by the offset's depth; a focal length <= 0 (reachable only
 // through the debug keys) adds nothing rather than dividing by zero.
 int32_t leanTerm(int32_t leanSteps) {
@@ -131,8 +127,8 @@ void shake() {
   s.cGame_cameraZ -= s.cGame_shakeZ;
   if (s.cGame_shakeTimer > 0) {
     const int32_t strength = s.cGame_shakeStrength;
-    const int32_t x = drawRandom(-strength, strength);
-    const int32_t z = drawRandom(-strength, strength);
+    const int32_t x = cGame::drawRandom(-strength, strength);
+    const int32_t z = cGame::drawRandom(-strength, strength);
     s.cGame_shakeX = x;
     s.cGame_shakeZ = z;
     s.cGame_cameraX += s.cGame_shakeX;

@@ -26,10 +26,6 @@ constexpr int32_t PARTICLE_COLOUR = 0xFFAF3B;
 constexpr int32_t PARTICLE_DRIFT = 6;
 constexpr int32_t PARTICLE_MAX_AMPLITUDE = 60;
 
-int32_t drawRandom(int32_t min, int32_t max) {
-  return cGame::s_testRandom ? cGame::s_testRandom(min, max) : cGame::randomInt(min, max);
-}
-
 // n records of int[fields], all zero.
 ObjectArray* newTable(int32_t n, int32_t fields) {
   ObjectArray* table = newObjectArray(n, ID_IntArray);
@@ -46,17 +42,17 @@ int32_t get(IntArray* p, int32_t field) { return IntArray::get(p, field); }
 void set(IntArray* p, int32_t field, int32_t value) { IntArray::set(p, field, value); }
 
 void spawn(IntArray* p) {
-  const int32_t x = drawRandom(0, cGame::SCREEN_WIDTH);
+  const int32_t x = cGame::drawRandom(0, cGame::SCREEN_WIDTH);
   set(p, cGame::PARTICLE_X, x);
   set(p, cGame::PARTICLE_START_X, x);
-  const int32_t y = drawRandom(0, cGame::SCREEN_HEIGHT);
+  const int32_t y = cGame::drawRandom(0, cGame::SCREEN_HEIGHT);
   set(p, cGame::PARTICLE_Y, y);
   set(p, cGame::PARTICLE_START_Y, y);
   // A draw the effect never used; kept so the shared sequence stays as it was.
-  drawRandom(0, 1);
+  cGame::drawRandom(0, 1);
   const int32_t room = cGame::SCREEN_HEIGHT - y;
-  set(p, cGame::PARTICLE_AMPLITUDE, drawRandom(0, room < PARTICLE_MAX_AMPLITUDE ? room : PARTICLE_MAX_AMPLITUDE));
-  const int32_t reach = drawRandom(cGame::SCREEN_WIDTH - x, cGame::SCREEN_WIDTH);
+  set(p, cGame::PARTICLE_AMPLITUDE, cGame::drawRandom(0, room < PARTICLE_MAX_AMPLITUDE ? room : PARTICLE_MAX_AMPLITUDE));
+  const int32_t reach = cGame::drawRandom(cGame::SCREEN_WIDTH - x, cGame::SCREEN_WIDTH);
   set(p, cGame::PARTICLE_REACH, reach);
   const int32_t period = reach / PARTICLE_DRIFT;
   set(p, cGame::PARTICLE_PERIOD, period < 1 ? 1 : period);
@@ -126,8 +122,8 @@ void cGame::updateRays() {
   S().cGame_raysShown = active ? 1 : 0;
   if (!active) return;
   for (int32_t i = 0; i < RAY_COUNT; ++i) {
-    const int32_t angle = drawRandom(0, 256);
-    const int32_t length = drawRandom(0, RAY_MAX_LENGTH);
+    const int32_t angle = cGame::drawRandom(0, 256);
+    const int32_t length = cGame::drawRandom(0, RAY_MAX_LENGTH);
     IntArray* ray = record(S().cGame_rays, i);
     IntArray::set(ray, RAY_ANGLE, angle);
     IntArray::set(ray, RAY_LENGTH, length);

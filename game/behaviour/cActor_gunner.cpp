@@ -1,0 +1,4 @@
+// cActor: the walking gunner. Until its behaviour lands, an acting actor of the type runs only the common step.
+#include "game/actor/cActor.h"
+
+void cActor::updateType105() {}

@@ -1,0 +1,4 @@
+// cActor: liftable objects. Until its behaviour lands, an acting actor of these types runs only the common step.
+#include "game/actor/cActor.h"
+
+void cActor::updateLiftable() {}
