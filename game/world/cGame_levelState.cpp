@@ -232,8 +232,8 @@ void cGame::resetLevelState() {
     t.cGame_form24AltSpeedCap = 0;
   }
   if (noCheckpoint) t.cGame_alternateSky = t.cGame_groundAlternate = 0;
-  t.cActor_liftCandidate = t.cActor_grabCandidate = t.cActor_grabbedEnemy = nullptr;
-  t.cGame_playerContactD = 0;
+  // The player's four contacts: what it may lift or grab, what it holds, and who holds it.
+  t.cActor_liftCandidate = t.cActor_grabCandidate = t.cActor_grabbedEnemy = t.cActor_holder = nullptr;
 
   if (t.cGame_level < FIRST_SCORED_LEVEL && t.cGame_checkpointId < 0) recordFirstCheckpoint();
 }

@@ -465,8 +465,12 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     s.cGame_checkpointId = 1;
     s.cGame_promptKind = 5;
     s.cGame_promptActive = 1;
+    // A holder left over from the last level would get the next returned shot.
+    s.cActor_holder = s.cActor_grabbedEnemy = s.cActor_player;
     cGame::stubCalls().clear();
     cGame::resetLevelState();
+    EXPECT_EQ(s.cActor_holder, nullptr) << c.what;
+    EXPECT_EQ(s.cActor_grabbedEnemy, nullptr) << c.what;
     EXPECT_FALSE(cGame::isButtonPromptActive()) << c.what;
     EXPECT_EQ(s.cGame_promptActive, 0) << c.what;
     EXPECT_EQ((std::array<int32_t, 3>{s.cGame_cameraOffsetX, s.cGame_cameraOffsetY, s.cGame_cameraOffsetZ}), c.offsets)
