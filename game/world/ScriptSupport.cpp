@@ -91,6 +91,7 @@ bool fits(uint8_t minOperands, const OperandRole* roles, const Operands& ops, in
       case OperandRole::GeometrySet: inside = v >= -1 && v < length(S().cGame_levelSetRecords); break;
       case OperandRole::Cast: inside = v >= 0 && v < casts; break;
       case OperandRole::OptionalCast: inside = v < casts; break;
+      case OperandRole::PlayMode: inside = v >= 20 && v <= 25; break;
     }
     if (!inside) {
       g_DebugLog("%s %d, %d: operand %d (%d) names nothing; passed over", where, a, b, k, v);

@@ -238,7 +238,8 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
        [] { EXPECT_FALSE(cGame::isButtonPromptActive()); }, true},
       {"wait at an object", step(14, -1, 0, {2}), [] {},
        [] {
-         EXPECT_EQ(calls("cActor::setPlayMode", 2), (std::vector<std::vector<int32_t>>{{20, 20}}));
+         EXPECT_EQ(player()->m_type, ActorType::PLAYER) << "back on foot";
+         EXPECT_EQ(statics().cGame_cameraTarget, player());
          EXPECT_EQ(player()->m_subMode, 12);
        },
        true},

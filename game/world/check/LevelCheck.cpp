@@ -11,6 +11,7 @@ constexpr OperandRole SCRIPT = OperandRole::Script;
 constexpr OperandRole EVENT = OperandRole::Event;
 constexpr OperandRole CAST = OperandRole::Cast;
 constexpr OperandRole OPT_CAST = OperandRole::OptionalCast;
+constexpr OperandRole MODE = OperandRole::PlayMode;
 
 // Script opcodes and the operands each reads. Opcode 41 runs script a2 at once; 3 and 66 hand a
 // script to the actors, which run it later. The others are not listed: they read no operand.
@@ -44,7 +45,7 @@ constexpr OpcodeRule OPCODE_RULES[] = {
     {54, 3, {OPT_OBJ, A, A}, false},          // box-slot bit
     {55, 2, {OBJ, OBJ}, false},               // shift player
     {57, 2, {OBJ, A}, false},                 // spawn budget
-    {58, 1, {A}, false},                      // play mode
+    {58, 1, {MODE}, false},                   // play mode
     {62, 1, {OBJ}, false},                    // form reset
     {63, 2, {A, A}, false},                   // prompt sequence
     {64, 1, {OBJ}, false},                    // goal object
@@ -256,6 +257,7 @@ void checkOperand(OperandRole role, int32_t v, const Counts& c, const std::strin
     case OperandRole::OptionalLevelObject: inside = v < c.objects; break;
     case OperandRole::Cast: inside = v >= 0 && v < c.casts; break;
     case OperandRole::OptionalCast: inside = v < c.casts; break;
+    case OperandRole::PlayMode: inside = v >= 20 && v <= 25; break;
   }
   if (!inside) fail(LevelRule::OperandRange, where + ": operand " + std::to_string(v) + " names nothing");
 }

@@ -66,6 +66,7 @@ enum class OperandRole : uint8_t {
   OptionalLevelObject,  // negative is "none", else 0..O-1
   Cast,                 // event steps: a member of the event's cast, 0..casts-1
   OptionalCast,         // event steps: negative is "none", else a member of the cast
+  PlayMode,             // 20..25, the player's forms
 };
 
 constexpr int MAX_RULE_OPERANDS = 6;

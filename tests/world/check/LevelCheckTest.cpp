@@ -220,6 +220,8 @@ TEST(LevelCheckTest, EachRuleRefusesItsFixture) {
          l.objects.push_back(zone);
          return l.bytes();
        }, goodGeometry, LevelRule::OperandRange},
+      {"play mode 26, no form of the player", [] { Level l; l.scripts = {script({{58, 26}})}; return l.bytes(); },
+       goodGeometry, LevelRule::OperandRange},
       {"a script calling itself", [] { Level l; l.scripts = {script({{41, 0, 0, 0}})}; return l.bytes(); },
        goodGeometry, LevelRule::ScriptCycle},
       {"three scripts in a ring", [] {
