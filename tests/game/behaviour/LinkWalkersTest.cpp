@@ -12,7 +12,6 @@
 
 using namespace actortest;
 using namespace behaviourtest;
-using worldtest::LevelObject;
 using worldtest::ScriptedRandom;
 
 namespace {
