@@ -359,7 +359,7 @@ TEST_F(LinkWalkersTest, ACollapseWithoutPartsEndsAtOnce) {
 }
 
 TEST_F(LinkWalkersTest, ACollapseShowsEachPartsShapesAndKeepsOneItCannotFind) {
-  // Part 1 has three shapes of six; 99 is no object of the level.
+  // The vehicle's collapse part 1 has three shapes of six; 99 is no object of the level.
   worldtest::setLevelObjects({{104, -1, -1, 0, 0, 0, 0, 0, 0, {}, {1, 99}}, {4, -1, -1, 0, 0, 0, 0, 0, 0, {10, 11, 12}}});
   cActor* v = built(ActorType::MODEL_VEHICLE, 0);
   v->m_state = 4;
