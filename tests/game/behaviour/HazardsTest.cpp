@@ -46,11 +46,6 @@ class HazardsTest : public ActorCoreTest {
     a->m_currentObject = a->m_targetObject = -1;
     return a;
   }
-  static bool listedNow(cActor* a) {
-    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
-      if (ObjectArray::get(statics().cGame_actorList, i) == a) return true;
-    return false;
-  }
   // One frame of the actor pass for this actor: its type routine, then its common step.
   static void frame(cActor* a) {
     switch (a->m_type) {
@@ -94,7 +89,7 @@ TEST_F(HazardsTest, TrapHurtsByDifficultyOrTakesTheWholeHealth) {
     const int32_t effects = s.cGame_secondaryActorCount;
     frame(trap);
     EXPECT_EQ(p->m_health, c.left) << c.what;
-    EXPECT_FALSE(listedNow(trap)) << c.what;
+    EXPECT_FALSE(inDrawList(trap)) << c.what;
     ASSERT_EQ(s.cGame_secondaryActorCount, effects + 1) << c.what;
     auto* blast = static_cast<cActor*>(ObjectArray::get(s.cGame_secondaryActorList, effects));
     EXPECT_EQ(blast->m_z, 60 * U) << c.what;
@@ -340,9 +335,9 @@ TEST_F(HazardsTest, ExtraWalksTheLinksAndLeavesAtAnExitNode) {
   for (int32_t i = 0; i < 40 && a->m_state == 1; ++i) frame(a);
   ASSERT_EQ(a->m_state, 2);
   EXPECT_EQ(a->m_boxSlot, -1);
-  EXPECT_TRUE(listedNow(a));
+  EXPECT_TRUE(inDrawList(a));
   frame(a);
-  EXPECT_FALSE(listedNow(a));
+  EXPECT_FALSE(inDrawList(a));
 }
 
 }  // namespace
