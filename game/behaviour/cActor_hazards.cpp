@@ -60,6 +60,14 @@ bool isStillSprite(int32_t sprite) {
   }
 }
 
+// One frame of a hazard's countdown: true once m_timer has run out. A hazard without a timer waits for
+// ever where `untimedWaits` holds.
+bool countedDown(cActor* h, bool untimedWaits) {
+  if (untimedWaits && h->m_timer == NO_TIMER) return false;
+  h->m_timer -= 1;
+  return h->m_timer <= 0;
+}
+
 // The trap's hit on the player, its blast, and the trap leaves the world.
 void springTrap(cActor* self) {
   GameStatics& s = S();
@@ -93,9 +101,7 @@ void cActor::updateType9() {
       if (self->isAnimationFinished()) springTrap(self);
       break;
     case 2:
-      if (self->m_timer == NO_TIMER) break;
-      self->m_timer -= 1;
-      if (self->m_timer <= 0) self->setObjectState(5);
+      if (countedDown(self, true)) self->setObjectState(5);
       break;
     case 3: self->setObjectState(5); break;
     case 4:
@@ -106,20 +112,16 @@ void cActor::updateType9() {
       if (self->m_frame == 0) self->setObjectState(5);
       break;
     case 7:
-      self->m_timer -= 1;
-      if (self->m_timer <= 0) self->setObjectState(10);
+      if (countedDown(self, false)) self->setObjectState(10);
       break;
     case 8:
-      self->m_timer -= 1;
-      if (self->m_timer <= 0) self->setObjectState(11);
+      if (countedDown(self, false)) self->setObjectState(11);
       break;
     case 9:
       if (self->m_frame == 0) self->setObjectState(8);
       break;
     case 10:
-      if (self->m_timer == NO_TIMER) break;
-      self->m_timer -= 1;
-      if (self->m_timer <= 0) self->setObjectState(9);
+      if (countedDown(self, true)) self->setObjectState(9);
       break;
     case 11:
       if (self->m_frame == 0) self->setObjectState(10);

@@ -97,6 +97,39 @@ TEST_F(HazardsTest, TrapHurtsByDifficultyOrTakesTheWholeHealth) {
   }
 }
 
+TEST_F(HazardsTest, ArmingAfterTheDelayOrAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> params;
+    int32_t state, timer;
+    int32_t armedAfter;  // frames; 0: still unarmed after 50
+    int32_t animation;
+  } cases[] = {
+      {"a delay of 3 frames", {4, 3, 7, 1}, 2, 3, 3, 0},
+      {"waiting for the script", {4, 3, 7, 0}, 2, -2, 0, 0},
+      {"at once, reaching left", {3, 3, 0, 0}, 3, -2, 1, 1},
+      {"at once, neither side", {1, 3, 0, 0}, 3, -2, 1, 5},
+  };
+  for (const Case& c : cases) {
+    emptyWorld();
+    cActor* h = hazard(c.params);
+    h->m_animation = 5;
+    h->m_timer = c.timer;
+    h->setObjectState(c.state);
+    int32_t frames = 0;
+    while (frames < 50 && !(slotFlagsOf(h) & BoxSlotFlags::ARMED)) {
+      frame(h);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.armedAfter == 0 ? 50 : c.armedAfter) << c.what;
+    if (c.armedAfter == 0) continue;
+    EXPECT_EQ(h->m_state, 5) << c.what;
+    EXPECT_EQ(h->m_animation, c.animation) << c.what;
+    // Arming loads p2 into the timer, unless the hazard has none.
+    EXPECT_EQ(h->m_timer, c.timer == -2 ? -2 : 7) << c.what;
+  }
+}
+
 TEST_F(HazardsTest, ArmedBeamEndsAtWhatStandsInItsWay) {
   constexpr int32_t PUSHABLE = BoxSlotFlags::PUSHABLE;
   struct Case {
