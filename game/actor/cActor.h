@@ -528,6 +528,13 @@ class cActor : public Object, public IDefines {
   void updateType9();
   void updateType10();
   void updateType13();
+  // A first-kind hazard (its construction, the level script's re-arm) unarmed again: it arms after p1
+  // frames when p2 and p3 are set, when the script says so when only p2 is, else at once through
+  // `armNowState` (3 arms on its next frame, 5 at once).
+  void startHazardArming(int32_t armNowState);
+  // Armed: a beam grows back to its full reach, then each solid block or platform in its way cuts it
+  // short (the last one found wins). Nothing without a slot of its own.
+  void reachToObstacle();
   // The common enemies (cActor_commonEnemies.cpp).
   void updateType106Group();
   void setStateType106Group(int32_t state);

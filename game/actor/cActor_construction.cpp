@@ -471,7 +471,7 @@ void cActor::initBlock() {
 void cActor::initHazard() {
   cActor* self = this;
   self->m_sizeFactor = 256;
-  const int32_t variant = self->paramAt(0), p1 = self->paramAt(1), p2 = self->paramAt(2), p3 = self->paramAt(3);
+  const int32_t variant = self->paramAt(0), p1 = self->paramAt(1), p2 = self->paramAt(2);
   const int32_t x = self->m_x, y = self->m_y, z = self->m_z;
   const int32_t hx = self->m_halfWidth, hy = self->m_halfDepth;
   switch (variant) {
@@ -489,10 +489,7 @@ void cActor::initHazard() {
         self->setBoxSlotExtents(x, y - 10 * U, z - 60 * U, x + p1 * U, y + 10 * U, z + 60 * U);
         self->m_boxX2 = x + p1 * U;
       }
-      self->changeSlotFlags(BoxSlotFlags::HAZARD_A, BoxSlotFlags::ARMED);
-      const bool armedAtOnce = p2 == 0;
-      self->m_timer = !armedAtOnce && p3 != 0 ? p1 : TIMER_WAITS_FOR_SCRIPT;
-      self->setObjectState(armedAtOnce ? 3 : 2);
+      self->startHazardArming(3);
       break;
     }
     case 2:

@@ -67,16 +67,7 @@ void rearmHazard(cActor* actor) {
     g_DebugLog("cGame::runScript: hazard of level object %d has no arming parameters", actor->m_levelIndex);
     return;
   }
-  setSlotFlag(actor->m_boxSlot, 0x4000, 0x1000);
-  if (p->data()[2] != 0) {
-    actor->m_timer = p->data()[3] != 0 ? p->data()[1] : -2;
-    if (actor->m_animation != 0) actor->m_animation = actor->m_frame = actor->m_frameTime = 0;
-    actor->m_state = 2;
-  } else {
-    actor->m_timer = -2;
-    setSlotFlag(actor->m_boxSlot, 0x1000, 0);
-    actor->m_state = 5;
-  }
+  actor->startHazardArming(5);
 }
 
 void enableObject(const Operands& a) {

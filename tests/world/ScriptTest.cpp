@@ -57,6 +57,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          cActor* h = addActor(9, 1);
          h->m_params = paramsOf(1);
          h->m_boxSlot = 2;
+         ObjectArray::set(statics().cActor_slotOwners, 2, h);
          ShortArray::set(statics().cActor_slotFlags, 2, 1);
        },
        [] {
@@ -76,6 +77,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          h->m_boxSlot = 2;
          h->m_animation = 3;
          h->m_frame = 2;
+         ObjectArray::set(statics().cActor_slotOwners, 2, h);
          ShortArray::set(statics().cActor_slotFlags, 2, 0x1000);
        },
        [] {

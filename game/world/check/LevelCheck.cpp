@@ -639,8 +639,7 @@ int LevelCheck::typeParameters(int type, int firstParameter, int count, bool sha
     case 8: return 6;                              // health, size, sprite, -, -, facing
     case 9:                                        // by variant
       switch (firstParameter) {
-        case 1: case 3: case 4: case 5: return 4;  // reach, arming switch, timer switch
-        case 2: return 3;
+        case 1: case 2: case 3: case 4: case 5: return 4;  // reach or delay, burn or arm switch, off time
         default: return 1;
       }
     case 10: return 2;   // the node's wait and speed

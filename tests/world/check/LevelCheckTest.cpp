@@ -262,6 +262,8 @@ TEST(LevelCheckTest, WhatConstructionReads) {
       {"a shaped prop without", {start, object(0, {}, {}, 0)}, ok},
       {"beam hazard 3 with three", {start, object(9, {3, 10, 1})}, params},
       {"hazard 2 with two", {start, object(9, {2, 10})}, params},
+      {"hazard 2 with three: the flame's dark time is the fourth", {start, object(9, {2, 10, 5})}, params},
+      {"hazard 2 with four", {start, object(9, {2, 10, 5, 5})}, ok},
       {"hazard 8 with one", {start, object(9, {8})}, ok},
       {"a hazard without its variant", {start, object(9)}, params},
       {"a node model with one", {start, object(10, {5}, {}, 0)}, params},
