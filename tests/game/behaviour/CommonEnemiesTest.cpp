@@ -296,4 +296,21 @@ TEST_F(CommonEnemiesTest, ATargetNodeOutsideTheLevelIsNeverReached) {
   EXPECT_EQ(e->m_state, 4);
 }
 
+TEST_F(CommonEnemiesTest, ThePushIsDampedBeforeItMovesAndANegativeXPushIsCancelled) {
+  struct Case {
+    int32_t vx, vy, dx, dy;
+  } cases[] = {{-100, 0, 0, 0}, {100, 0, 75, 0}, {3, -100, 0, -75}, {4, 0, 0, 0}, {6, 0, 5, 0}};
+  for (const Case& c : cases) {
+    cActor* e = soldier(ActorType::ENEMY_106);
+    e->m_flags |= HOLDS_POST;
+    e->m_vx = c.vx;
+    e->m_vy = c.vy;
+    const int32_t x0 = e->m_x, y0 = e->m_y;
+    e->updateType106Group();
+    EXPECT_EQ(e->m_x - x0, c.dx) << c.vx << "," << c.vy;
+    EXPECT_EQ(e->m_y - y0, c.dy) << c.vx << "," << c.vy;
+    cGame::removeActor(e);
+  }
+}
+
 }  // namespace
