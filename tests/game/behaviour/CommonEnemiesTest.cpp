@@ -103,7 +103,7 @@ TEST_F(CommonEnemiesTest, DeathKnockBackBlastAndBonus) {
   };
   for (const Case& c : cases) {
     emptyWorld();
-    statics().cActor_player = p;
+    p = player();  // the last world and its player are gone
     cActor* e = soldier(c.type);
     e->m_flags |= c.flags | ActorFlags::CARRIES_BONUS;
     e->m_health = 0;
@@ -257,7 +257,7 @@ TEST_F(CommonEnemiesTest, AimedFireOnTheFirstTickOfTheLastFrame) {
                {ActorType::ENEMY_125, 80, {10}, 30}};
   for (const Case& c : cases) {
     emptyWorld();
-    statics().cActor_player = p;
+    p = player();  // the last world and its player are gone
     putSprite(11, sprite(boxModel(10, 10, c.animation, {2, 2})));
     cActor* e = soldier(c.type);
     e->m_spriteId = 11;
