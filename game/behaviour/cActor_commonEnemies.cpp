@@ -11,6 +11,7 @@
 #include "runtime/JavaArray.h"
 
 #include <climits>
+#include <initializer_list>
 
 namespace {
 
