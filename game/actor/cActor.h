@@ -536,8 +536,28 @@ class cActor : public Object, public IDefines {
   // short (the last one found wins). Nothing without a slot of its own.
   void reachToObstacle();
   // The common enemies (cActor_commonEnemies.cpp).
+  // Their frame: the walk step, sensing, the state's step, then the damped push, the box slot, a destroy
+  // request and the two grab statics.
   void updateType106Group();
+  // Enters a state (0..29; others as the default row) with its animation, timer and entry effects.
   void setStateType106Group(int32_t state);
+  // The walk over the linked level objects, run first in every frame: riding the carrier, and on
+  // reaching the target node the state its flags call for, then a link step.
+  void walkLinksType106Group();
+  // The walking fire (every 8th tick of the timer), the aimed fire and the fire from cover (the first
+  // tick of the last frame of the fire animation); each only with a target.
+  void fireType106GroupA();
+  void fireType106GroupB();
+  void fireType106GroupC();
+  // What the player can seize, for an enemy at distance d from the player (INT_MAX when not measured this
+  // frame). The grab candidate (cActor_grabCandidate) is the nearest enemy deeper than the player and
+  // less than 30 units away; an enemy that no longer qualifies gives the place up.
+  void updateGrabCandidate(int32_t d);
+  // The line-up: an enemy 30 to 200 units deeper than the player and within 15 units of it across and
+  // in height counts m_grabCount up and holds cActor_grabbedEnemy, unless another enemy nearer the
+  // player holds it; during a finishing move (states 25..28) it holds it with the count at 0. Any
+  // other case resets the count and gives the place up.
+  void updateLineUp(int32_t d);
   // The large enemy, its minions and its thrown part (cActor_largeEnemy.cpp).
   void updateType118();
   static void setStateType118(cActor* actor, int32_t state);

@@ -199,7 +199,6 @@ void cGame::resetLevelState() {
   GameStatics& s = S();
   const bool noCheckpoint = s.cGame_checkpointId < 0;
   const bool freshValues = noCheckpoint || s.cGame_continueFromCheckpoint;
-  s.cGame_walkStep106 = 0;
   s.cGame_debugMode = 0;
   s.cGame_levelFailed = 0;
   s.cGame_scriptedEventRunning = 0;

@@ -119,6 +119,7 @@ TEST_F(ActorPassTest, GrabStaticsFollowTheActorsThatAct) {
     bool listed;
     bool kept;
   } cases[] = {
+      // Under its script: its own frame stops before it weighs the grab statics, so only the pass decides.
       {"acting enemy", 106, 0, true, true},
       {"grabbable enemy out of depth", 124, DEPTH, true, false},
       {"another type out of depth stays", 150, DEPTH, true, true},
@@ -128,6 +129,7 @@ TEST_F(ActorPassTest, GrabStaticsFollowTheActorsThatAct) {
     freshWorld();
     cActor* a = ahead(c.type, c.units);
     if (!c.listed) cGame::removeActor(a);
+    a->m_subMode = 0;
     GameStatics& s = statics();
     s.cActor_grabCandidate = a;
     s.cActor_grabbedEnemy = a;
