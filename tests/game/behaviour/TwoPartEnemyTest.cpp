@@ -19,9 +19,7 @@ class TwoPartEnemyTest : public ActorCoreTest {
  protected:
   void SetUp() override {
     ActorCoreTest::SetUp();
-    loadCosTable();
-    IntArray* levels = newArray<IntArray>(6);
-    statics().cGame_upgradeLevels = levels;
+    loadCosTable();  // the pickups' spread
     grid(CELL_WIDTH * U, CELL_DEPTH * U);
     cActor::resetPartCounters();
     standIn(2, 0);
