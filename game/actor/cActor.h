@@ -565,6 +565,13 @@ class cActor : public Object, public IDefines {
   void updateType161();
   // The two-part enemy (cActor_twoPartEnemy.cpp).
   void updateType119();
+  // The next attack by the player's column of the grid: a limb's slam (its pool refilled) or an area
+  // attack (its strike count reset).
+  void updatePartPools();
+  // The cell (row * 5 + column) of the boss's grid holding the point / the player; -1 outside the grid,
+  // without a player, and while the grid has no size.
+  static int32_t getAreaCell(int32_t x, int32_t y);
+  static int32_t getPlayerAreaCell();
   // The walking gunner (cActor_gunner.cpp).
   void updateType105();
   // The junction walker (cActor_junctionWalker.cpp).

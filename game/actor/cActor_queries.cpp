@@ -15,7 +15,6 @@ GameStatics& S() { return gameStatics(); }
 // The player's centre sits lower while bit 2 of the probe result (a ledge ahead) is set.
 constexpr int32_t PROBE_LEDGE = 0x4;
 constexpr int32_t PART_GRID_COLUMNS = 5;
-constexpr int32_t PART_GRID_CELLS = 15;
 // How far ahead of the player (deeper) and to either side a liftable object lights the action button.
 constexpr int32_t LIFT_REACH_AHEAD = 51200;
 constexpr int32_t LIFT_REACH_ACROSS = 28160;
@@ -44,18 +43,6 @@ bool playerBusy(int32_t state) {
 
 // A rider standing on a holder counts its centre from the holder's.
 bool ridesHolder(cActor* a) { return a->m_objectFlags & ObjectFlags::PROBE_SCRIPT; }
-
-// Cell row * 5 + column of the two-part enemy's grid that the player stands in; -1 outside it, and
-// for a grid without size (not built yet).
-int32_t playerPartCell() {
-  GameStatics& s = S();
-  cActor* player = s.cActor_player;
-  if (!player || s.cActor_partCellWidth == 0 || s.cActor_partCellDepth == 0) return -1;
-  const int32_t row = java::idiv(player->m_y - s.cActor_partOriginY, s.cActor_partCellDepth);
-  const int32_t column = java::idiv(player->m_x - s.cActor_partOriginX, s.cActor_partCellWidth);
-  const int32_t cell = row * PART_GRID_COLUMNS + column;
-  return cell < 0 || cell >= PART_GRID_CELLS ? -1 : cell;
-}
 
 int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
 
@@ -134,8 +121,8 @@ void cActor::setFacingToward(int32_t dx, int32_t dy, int32_t directions) {
 bool cActor::isLockOnCandidate() {
   GameStatics& s = S();
   switch (m_state) {
-    case 2: return s.cActor_partPoolLeft > 0 && java::irem(playerPartCell(), PART_GRID_COLUMNS) == 1;
-    case 5: return s.cActor_partPoolRight > 0 && java::irem(playerPartCell(), PART_GRID_COLUMNS) == 3;
+    case 2: return s.cActor_partPoolLeft > 0 && java::irem(getPlayerAreaCell(), PART_GRID_COLUMNS) == 1;
+    case 5: return s.cActor_partPoolRight > 0 && java::irem(getPlayerAreaCell(), PART_GRID_COLUMNS) == 3;
     case 17: return true;
     default: return false;
   }

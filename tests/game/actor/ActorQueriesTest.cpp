@@ -135,6 +135,9 @@ TEST_F(ActorQueriesTest, TheTwoPartEnemyIsALockOnCandidateByStateAndThePlayersCe
       {.what = "other states: never", .state = 0, .px = 150, .py = 10, .candidate = false},
       {.what = "a grid without width", .state = 2, .px = 150, .py = 10, .width = 0, .candidate = false},
       {.what = "a grid without depth", .state = 5, .px = 350, .py = 10, .depth = 0, .candidate = false},
+      {.what = "left limb, past the grid's right edge", .state = 2, .px = 650, .py = 10, .candidate = false},
+      {.what = "right limb, left of the grid", .state = 5, .px = -250, .py = 60, .candidate = false},
+      {.what = "a grid of negative width", .state = 2, .px = -150, .py = 10, .width = -100, .candidate = false},
   };
   for (const Case& c : cases) {
     player(c.px * U, c.py * U, 0);
