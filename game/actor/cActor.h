@@ -576,6 +576,12 @@ class cActor : public Object, public IDefines {
   void updateType105();
   // The junction walker (cActor_junctionWalker.cpp).
   void updateType108();
+  // One step at speed toward the target junction plus the jitter offset: 1 when it moved; 0 without a
+  // target, within a step of it, at a speed below 1, or when the step met a block (crushed instead).
+  int32_t stepTowardTargetObject(int32_t speed);
+  // Crushes the first block whose box slot holds the point (slots of other actors only, owners of type
+  // 8): it explodes and leaves the world, and the walker has one block fewer to crush. 1 when one was.
+  int32_t explodeBoxesAt(int32_t x, int32_t y, int32_t z);
   // The fast vehicle (cActor_fastVehicle.cpp).
   void updateType112();
   // Link walkers, artillery and the driving vehicle (cActor_linkWalkers.cpp).
