@@ -582,8 +582,11 @@ class cActor : public Object, public IDefines {
   // Crushes the first block whose box slot holds the point (slots of other actors only, owners of type
   // 8): it explodes and leaves the world, and the walker has one block fewer to crush. 1 when one was.
   int32_t explodeBoxesAt(int32_t x, int32_t y, int32_t z);
-  // The fast vehicle (cActor_fastVehicle.cpp).
+  // The fast vehicle (cActor_fastVehicle.cpp). The state setter gives a state its animation and entry
+  // effects; the sub-mode setter stores the mode, and mode 10 starts the vehicle racing.
   void updateType112();
+  void setStateType112(int32_t state);
+  void setSubModeType112(int32_t mode);
   // Link walkers, artillery and the driving vehicle (cActor_linkWalkers.cpp).
   void updateType102();
   void updateType104();
@@ -868,10 +871,8 @@ class cActor : public Object, public IDefines {
   // it, the others ignore it.
   static void setSubMode(cActor* actor, int32_t mode);
   // The player's sub-mode setter (game/behaviour/cActor_playerStates.cpp): modes 1, 12 and 13 start
-  // their scripted moves, the others are only stored. Type 112's only stores the mode until its
-  // behaviour lands.
+  // their scripted moves, the others are only stored.
   void setPlayerSubMode(int32_t mode);
-  void setSubModeType112(int32_t mode);
   // From the position to the visual centre (24.8): across, and up.
   int32_t getCentreOffsetX();
   int32_t getCentreHeight();

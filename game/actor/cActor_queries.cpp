@@ -58,8 +58,6 @@ void cActor::setSubMode(cActor* actor, int32_t mode) {
     actor->m_subMode = mode;
 }
 
-void cActor::setSubModeType112(int32_t mode) { m_subMode = mode; }
-
 int32_t cActor::getCentreOffsetX() {
   switch (m_type) {
     case ActorType::RIDER:

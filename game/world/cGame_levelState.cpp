@@ -204,7 +204,7 @@ void cGame::resetLevelState() {
   s.cGame_scriptedEventRunning = 0;
   s.cGame_skippingCutscene = 0;
   s.cGame_eventId = -1;
-  s.cGame_value105 = 0;
+  s.cActor_holdValue = 0;
   if (freshValues) s.cGame_scriptValueA = s.cGame_scriptValueB = 0;
 
   s.cGame_enemyHealthScale = 256;
