@@ -110,6 +110,12 @@ bool isGrounded(cActor* p) { return p->m_z == 0 && !cActor::isOffGroundState(p);
 
 bool canBeSeized(cActor* p) { return isGrounded(p) && p->m_state != PLAYER_CARRIED && p->m_state != PLAYER_SEIZED; }
 
+// A melee strike lands on a grounded player within reach across, unless the player dodges.
+void strikeIfInReach(cActor* self, cActor* p, int32_t reach, int32_t damage) {
+  if (p->m_state != PLAYER_DODGING && isGrounded(p) && absDiff(self->m_x, p->m_x) < reach)
+    self->hitPlayer(damage, PLAYER_HIT);
+}
+
 void dropFinishedSpark(cActor* self) {
   if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
 }
@@ -170,8 +176,7 @@ void stepBossState(cActor* self, cActor* p) {
     case 5:
       self->moveToPoint(p->m_x, p->m_y, self->m_z, self->m_speed, 8, false);
       if (ended) {
-        if (p->m_state != PLAYER_DODGING && isGrounded(p) && absDiff(self->m_x, p->m_x) < LUNGE_A_HIT_REACH)
-          self->hitPlayer(40, PLAYER_HIT);
+        strikeIfInReach(self, p, LUNGE_A_HIT_REACH, 40);
         cActor::setStateType118(self, 6);
       }
       break;
@@ -189,8 +194,7 @@ void stepBossState(cActor* self, cActor* p) {
       break;
     case 11:
       if (ended) {
-        if (p->m_state != PLAYER_DODGING && isGrounded(p) && absDiff(self->m_x, p->m_x) < LUNGE_B_HIT_REACH)
-          self->hitPlayer(20, PLAYER_HIT);
+        strikeIfInReach(self, p, LUNGE_B_HIT_REACH, 20);
         cActor::setStateType118(self, 12);
       }
       break;

@@ -71,13 +71,6 @@ class LargeEnemyTest : public ActorCoreTest {
     }
     return m;
   }
-  static std::vector<cActor*> listedOfType(int32_t type) {
-    std::vector<cActor*> out;
-    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
-      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i)); a && a->m_type == type)
-        out.push_back(a);
-    return out;
-  }
   static bool inMainList(cActor* a) {
     for (cActor* b : listedOfType(a->m_type))
       if (a == b) return true;
@@ -176,6 +169,31 @@ TEST_F(LargeEnemyTest, AJumpSummonsIntoTheFreeSlotsOnly) {
   EXPECT_EQ(statics().cActor_summonLive, 3);
   EXPECT_EQ(usedSlots(), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(b->m_state, 26) << "no slot left to summon into";
+}
+
+TEST_F(LargeEnemyTest, TheLungesHitAGroundedPlayerWithinReach) {
+  struct Case {
+    const char* what;
+    int32_t state, across, playerState, height;
+    int32_t health, stateAfter;
+  } cases[] = {
+      {"lunge A within 40 units", 5, 39, 0, 0, 460, 16},
+      {"lunge A beyond", 5, 41, 0, 0, 500, 0},
+      {"a dodging player", 5, 0, 27, 0, 500, 27},
+      {"a player above the ground", 5, 0, 0, 10, 500, 0},
+      {"lunge B within 105 units", 11, 104, 0, 0, 480, 16},
+      {"lunge B beyond", 11, 106, 0, 0, 500, 0},
+  };
+  for (const Case& c : cases) {
+    emptyWorld();
+    cActor* p = groundPlayer(c.across * U);
+    p->m_state = c.playerState;
+    p->m_z = c.height * U;
+    summonSlots(1);
+    boss(c.state)->updateType118();
+    EXPECT_EQ(std::vector<int32_t>({p->m_health, p->m_state}), std::vector<int32_t>({c.health, c.stateAfter}))
+        << c.what;
+  }
 }
 
 TEST_F(LargeEnemyTest, ASeizedPlayerLosesFivePerFrameWhileThePromptRuns) {
