@@ -212,7 +212,8 @@ void stepBossState(cActor* self, cActor* p) {
         self->choosePhaseType118();
       }
       break;
-    case 21:
+    case 21: case 28:
+      // Thrown or destroyed, the part answered every phase reached so far.
       if (ended) {
         clearPhases();
         cActor::setStateType118(self, 0);
@@ -241,12 +242,6 @@ void stepBossState(cActor* self, cActor* p) {
       if (ended) self->chooseAttackType118();
       break;
     }
-    case 28:
-      if (ended) {
-        clearPhases();
-        cActor::setStateType118(self, 0);
-      }
-      break;
     case DEATH_STATE:
       if (ended) {
         cActor::dropPickups(self->m_x, self->m_y, self->m_z, PICKUPS);
