@@ -122,6 +122,30 @@ TEST_F(LargeEnemyTest, Decisions) {
   }
 }
 
+TEST_F(LargeEnemyTest, IdleFor15FramesThenSummonOrTurn) {
+  struct Case {
+    const char* what;
+    int32_t playerState;
+    std::vector<int32_t> taken;  // of one slot
+    int32_t next;
+  } cases[] = {
+      {"an airborne player, a slot free: summon", 28, {}, 1},
+      {"an airborne player, no slot free: turn", 28, {0}, 2},
+      {"a grounded player: turn", 0, {}, 2},
+  };
+  for (const Case& c : cases) {
+    emptyWorld();
+    groundPlayer()->m_state = c.playerState;
+    summonSlots(1, c.taken);
+    cActor* b = boss(0);
+    cActor::setStateType118(b, 0);
+    for (int32_t frame = 1; frame < 15; ++frame) b->updateType118();
+    EXPECT_EQ(b->m_state, 0) << c.what;
+    b->updateType118();
+    EXPECT_EQ(b->m_state, c.next) << c.what;
+  }
+}
+
 TEST_F(LargeEnemyTest, OneHitAcrossEveryThresholdThrowsOnePartAfterTheRecovery) {
   cActor* p = groundPlayer(30 * U);
   summonSlots(1);
