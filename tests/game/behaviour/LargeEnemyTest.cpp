@@ -6,6 +6,7 @@
 
 #include "runtime/Application.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
