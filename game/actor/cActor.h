@@ -7,9 +7,9 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// Not every actor behaviour is here yet: the flying forms' updates and the state setters that damage
-// calls (the flying forms, the large enemy) are recording stand-ins (cGame::stubCalls() lists their
-// calls in order); a setter's stand-in stores the state without its entry effects.
+// Not every actor behaviour is here yet: the flying forms' updates and their state setters that damage
+// calls are recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in
+// stores the state without its entry effects.
 //
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by
@@ -560,8 +560,21 @@ class cActor : public Object, public IDefines {
   void updateLineUp(int32_t d);
   // The large enemy, its minions and its thrown part (cActor_largeEnemy.cpp).
   void updateType118();
+  // The boss's state setter: a new animation starts at its first frame; states above 29 are only stored.
   static void setStateType118(cActor* actor, int32_t state);
+  // Its two decisions, each entering the state it picks: after a side step or a dodge / after a recovery.
+  void chooseAttackType118();
+  void choosePhaseType118();
+  // A child of `type` at the point in state 0, this actor its m_target and it this actor's m_part (null
+  // when none could be made), listed.
+  void spawnPart(int32_t x, int32_t y, int32_t z, int32_t type);
+  // The player damaged by this actor, then put in `playerState` by the main form's setter unless in it.
+  void hitPlayer(int32_t amount, int32_t playerState);
   void updateMinion();
+  // A minion's two attacks: the strike that knocks the player back (its summon slot stays taken), and
+  // the catch of an airborne player (the slot is freed).
+  void minionStrikePlayer();
+  void minionCatchAirbornePlayer();
   void updateType161();
   // The two-part enemy (cActor_twoPartEnemy.cpp).
   void updateType119();

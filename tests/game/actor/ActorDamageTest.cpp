@@ -117,13 +117,17 @@ TEST_F(ActorDamageTest, HitsByType) {
        [](cActor* a) { EXPECT_EQ(a->m_counter, 20); }},
       {"the two-part enemy outside its open states takes nothing", [] { return target(119, 1000, 3); }, 100, true,
        1000, 0, nullptr},
-      {"the large enemy at home waiting rises instead", [] {
+      {"the large enemy at home waiting dodges instead", [] {
+         loadCosTable();
+         player(0, 0, 0);
          cActor* a = target(118, 5000, 2);
          a->m_homeY = a->m_y + 255 - (a->m_y & 255);  // the same whole unit
+         a->m_timer = 9;
          return a;
        }, 100, true, 5000, 0, [](cActor* a) {
-         EXPECT_EQ(a->m_state, 27);
-         EXPECT_EQ(stateCalls("cActor::setStateType118"), std::vector<int32_t>{27});
+         // Away from the player on its left: the dodge's animation toward -x, from its first frame.
+         EXPECT_EQ(std::vector<int32_t>({a->m_state, a->m_timer, a->m_facing, a->m_animation}),
+                   std::vector<int32_t>({27, 0, 2, 5}));
        }},
       {"the large enemy in state 27", [] { return target(118, 5000, 27); }, 100, true, 5000, 0, nullptr},
   };

@@ -23,14 +23,6 @@ class ActorSpawnersTest : public ActorCoreTest {
       if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_secondaryActorList, i))) out.push_back(a);
     return out;
   }
-  // Main-list actors of a type, in slot order.
-  static std::vector<cActor*> listedOfType(int32_t type) {
-    std::vector<cActor*> out;
-    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
-      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i)); a && a->m_type == type)
-        out.push_back(a);
-    return out;
-  }
   // Flat ground 10 units high under x, y within 100 units of the origin.
   static void ground() {
     cActor* r = listed(ActorType::SCENERY, 0, 100 * U, 0);

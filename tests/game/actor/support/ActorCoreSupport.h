@@ -74,6 +74,14 @@ class ActorCoreTest : public worldtest::ActorWorldTest {
       if (ObjectArray::get(statics().cGame_secondaryActorList, i) == a) return true;
     return false;
   }
+  // The actors of the main list of this type, in slot order.
+  static std::vector<cActor*> listedOfType(int32_t type) {
+    std::vector<cActor*> out;
+    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
+      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_actorList, i)); a && a->m_type == type)
+        out.push_back(a);
+    return out;
+  }
   static bool inDrawList(cActor* a) {
     for (int32_t i = 0; i < statics().cGame_drawListCount; ++i)
       if (ObjectArray::get(statics().cGame_drawList, i) == a) return true;
