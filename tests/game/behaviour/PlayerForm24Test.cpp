@@ -1,8 +1,7 @@
 // The flying form's frame: fire and the charge, the special volley, hazards, obstacles and rammed
-// enemies, death, the height limits, the scripted glide and the roll. The player's sprite gives every
-// animation twelve frames of one tick each; the fire keys' hold counts advance before each frame, as
-// the world tick does.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+// enemies, death, the height limits, the scripted glide and the roll. The fire keys' hold counts
+// advance before each frame, as the world tick does.
+#include "tests/game/behaviour/support/PlayerTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -12,18 +11,12 @@ using worldtest::setLevelObjects;
 
 namespace {
 
-constexpr int32_t FRAMES = 12;
-constexpr int32_t ANIMATIONS = 180;
+constexpr int32_t FRAMES = PLAYER_FRAMES;
 
-class PlayerForm24Test : public ActorCoreTest {
+class PlayerForm24Test : public PlayerTest {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    cActor::staticInit();
-    loadCosTable();
-    putSprite(0, sprite(playerModel()));
-    ByteArray* keys = newArray<ByteArray>(cGame::GAME_KEYS);
-    statics().cGame_keyStates = keys;
+    PlayerTest::SetUp();
     IntArray* holds = newArray<IntArray>(cGame::GAME_KEYS);
     statics().cGame_keyHoldFrames = holds;
     IntArray* levels = newArray<IntArray>(6);
@@ -61,11 +54,6 @@ class PlayerForm24Test : public ActorCoreTest {
     p->m_facing = 1;
     p->m_state = 4;
   }
-  static datakit::SpriteModel playerModel() {
-    datakit::SpriteModel m = boxModel(8, 20, 0, std::vector<int32_t>(FRAMES, 1));
-    m.anims.assign(ANIMATIONS, {0, FRAMES});
-    return m;
-  }
   void step() {
     cGame::updateKeyHoldCount(5);
     cGame::updateKeyHoldCount(11);
@@ -83,7 +71,6 @@ class PlayerForm24Test : public ActorCoreTest {
     p->m_frame = FRAMES - 2;
     p->m_frameTime = 0;
   }
-  static void key(int32_t k, int8_t v) { statics().cGame_keyStates->data()[k] = v; }
   static int32_t shots() {
     int32_t n = 0;
     for (int32_t i = 0; i < statics().cGame_secondaryActorCount; ++i)
