@@ -301,7 +301,8 @@ TEST_F(ActorDamageTest, ThePlayer) {
     if (c.type == ActorType::PLAYER_SIDE_FLIGHT && p->m_state != c.state) states.push_back(p->m_state);
     EXPECT_EQ(states, c.states) << c.what;
     // The charged release takes the flash palette and the counter for its own charge.
-    const bool released = (c.type == ActorType::PLAYER && (p->m_state == 35 || p->m_state == 98)) || p->m_state == 1098;
+    const bool released =
+        (c.type == ActorType::PLAYER && (p->m_state == 35 || p->m_state == 98)) || p->m_state == 1098;
     if (c.health < 1000 && c.state != 26 && !s.cGame_difficulty && !released) {
       EXPECT_EQ(s.cGame_damageFlash, 11) << c.what;
       EXPECT_EQ(s.cGame_playerFlashPalette, 1) << c.what;

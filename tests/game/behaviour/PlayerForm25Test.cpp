@@ -274,6 +274,22 @@ TEST_F(PlayerForm25Test, ALiveObstacleBouncesThePlayerAndIsDisarmed) {
   EXPECT_EQ(p->m_health, 180);
 }
 
+// Against a level box the forward move is undone, while the sideways move with the drift stands.
+TEST_F(PlayerForm25Test, ALevelBoxUndoesTheForwardMoveAndKeepsTheDrift) {
+  worldtest::setLevelObjects({{.kind = 5, .x = 1000 * U, .y = 100 * U, .halfX = 50, .halfY = 50}});
+  cActor::addActiveLevelBox(0);
+  IntArray* outline = intArray({-5, -30, 5, 0});
+  p->m_localRect = outline;
+  statics().cGame_form25DriftX = 2048;
+  p->m_vy = 1024;
+  const int32_t x = p->m_x, y = p->m_y;
+  step();
+  EXPECT_EQ(p->m_x, x + 2048);
+  EXPECT_EQ(p->m_y, y);
+  EXPECT_NE(statics().cActor_probeResult & ProbeResult::BLOCKED, 0);
+  EXPECT_EQ(p->m_state, 1001);
+}
+
 // No health left: the dying state stops the movement; at the end of its animation a checkpoint offers
 // the retry.
 TEST_F(PlayerForm25Test, DeathStopsTheMoveAndEndsTheRun) {
