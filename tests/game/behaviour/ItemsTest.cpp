@@ -29,11 +29,6 @@ class ItemsTest : public ActorCoreTest {
     a->m_boxSlot = a->allocBoxSlot();
     return a;
   }
-  static bool listedNow(cActor* a) {
-    for (int32_t i = 0; i < statics().cGame_actorCount; ++i)
-      if (ObjectArray::get(statics().cGame_actorList, i) == a) return true;
-    return false;
-  }
   // One frame of the actor pass for the item: its routine, then its common step.
   static void frame(cActor* a) {
     a->updateItem();
@@ -160,10 +155,10 @@ TEST_F(ItemsTest, FlightToTheDisplayEndsInTheEffect) {
       case 27: EXPECT_EQ(s.cGame_progressPoints, 1) << c.state; break;
       default: break;
     }
-    EXPECT_EQ(listedNow(a), c.arrival != 27) << c.state;
+    EXPECT_EQ(inDrawList(a), c.arrival != 27) << c.state;
     if (c.arrival == 27) continue;
     frame(a);
-    EXPECT_FALSE(listedNow(a)) << c.state;
+    EXPECT_FALSE(inDrawList(a)) << c.state;
   }
 }
 
@@ -205,8 +200,8 @@ TEST_F(ItemsTest, PickupOutOfDepthStillReachesTheCounter) {
   a->m_active = 0;
   a->m_screenX = 300;
   a->m_screenY = 200;
-  for (int32_t frames = 0; listedNow(a) && frames < 100; ++frames) cGame::updateActors();
-  EXPECT_FALSE(listedNow(a));
+  for (int32_t frames = 0; inDrawList(a) && frames < 100; ++frames) cGame::updateActors();
+  EXPECT_FALSE(inDrawList(a));
   EXPECT_EQ(s.cGame_progressPoints, 1);
 }
 
@@ -220,10 +215,10 @@ TEST_F(ItemsTest, RiderFollowsItsParentAndGoesWithoutOne) {
   EXPECT_EQ(a->m_x, 70 * U);
   EXPECT_EQ(a->m_y, 900 * U - 256);
   EXPECT_EQ(a->m_z, 0) << "only x and y are taken";
-  EXPECT_TRUE(listedNow(a));
+  EXPECT_TRUE(inDrawList(a));
   a->m_parent = nullptr;
   frame(a);
-  EXPECT_FALSE(listedNow(a));
+  EXPECT_FALSE(inDrawList(a));
 }
 
 // While an actor script holds the item in its animation wait, the item is neither drawn to the player
