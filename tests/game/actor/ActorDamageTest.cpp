@@ -38,12 +38,6 @@ class ActorDamageTest : public ActorCoreTest {
         n += a->m_type == ActorType::SPARK;
     return n;
   }
-  static std::vector<int32_t> stateCalls(const char* name) {
-    std::vector<int32_t> out;
-    for (const cGame::StubCall& c : cGame::stubCalls())
-      if (std::string(name) == c.name) out.push_back(c.args[1]);
-    return out;
-  }
 };
 
 TEST_F(ActorDamageTest, HitsByType) {
