@@ -55,17 +55,6 @@ constexpr int32_t SINK_BLAST_SIZE = 1280;
 constexpr int32_t SINK_BLAST_ANIMATION = 7;
 constexpr int32_t SINK_SHAKE_TIME = 30, SINK_SHAKE_STRENGTH = 1280;
 
-cActor* ownerOfSlot(int32_t slot) {
-  ObjectArray* owners = S().cActor_slotOwners;
-  Object* o = owners && slot >= 0 && slot < owners->m_length ? owners->data()[slot] : nullptr;
-  return o && o->m_classId == ID_cActor ? static_cast<cActor*>(o) : nullptr;
-}
-
-bool slotInUse(int32_t slot) {
-  ShortArray* flags = S().cActor_slotFlags;
-  return flags && slot >= 0 && slot < flags->m_length && !(flags->data()[slot] & BoxSlotFlags::FREE);
-}
-
 const int32_t* boxValues(IntArray* box) { return box && box->m_length >= 6 ? box->data() : nullptr; }
 
 // The other box o lies against the block b's far face: overlapping or touching across and in height, and
@@ -93,17 +82,22 @@ void shiftPushed(cActor* block, int32_t dy) {
 void pushStep(cActor* self) {
   shiftPushed(self, PUSH_STEP);
   self->setBoxSlotBox(self->m_box);
-  for (int32_t i = 0; i < S().cActor_slotCount; ++i) {
-    if (!slotInUse(i)) continue;
-    cActor* owner = ownerOfSlot(i);
+  for (int32_t i = 0;; ++i) {
+    GameStatics& s = S();
+    ObjectArray* owners = s.cActor_slotOwners;
+    ShortArray* flags = s.cActor_slotFlags;
+    if (!owners || !flags || i >= s.cActor_slotCount || i >= owners->m_length || i >= flags->m_length) break;
+    if (flags->data()[i] & BoxSlotFlags::FREE) continue;
+    Object* owner = owners->data()[i];
     // A slot without an owner has no box to run into.
-    if (!owner || owner == self) continue;
-    const int32_t* o = boxValues(owner->m_box);
+    if (!owner || owner == self || owner->m_classId != ID_cActor) continue;
+    const int32_t* o = boxValues(static_cast<cActor*>(owner)->m_box);
     const int32_t* b = boxValues(self->m_box);
     if (o && b && blocksPush(o, b)) shiftPushed(self, -PUSH_STEP);
   }
   cActor* player = S().cActor_player;
-  const bool goesOn = (player && player->m_state == PUSHING_STATE) || cGame::isKeyDown(KEY_UP) || cGame::isKeyDown(KEY_PAD_UP);
+  const bool goesOn =
+      (player && player->m_state == PUSHING_STATE) || cGame::isKeyDown(KEY_UP) || cGame::isKeyDown(KEY_PAD_UP);
   if (!goesOn) self->m_moving = 0;
 }
 

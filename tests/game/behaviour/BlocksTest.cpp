@@ -267,8 +267,8 @@ TEST_F(BlocksTest, LinkedBlocksShareTheDestruction) {
   // 0 carries 1..3; 4 is no child; 5 is a child never built; 6 (a targetable child) names a carrier
   // that was never built.
   freshWorld({block(0, 0, ObjectFlags::OPTION_64, BLOCK_PARAMS, {1, 2, 3, 4, 5, 99}), block(100, 0, targetableChild),
-              block(200, 0, ObjectFlags::CHILD), block(300, 0, targetableChild), block(400), block(500, 0, ObjectFlags::CHILD),
-              block(600, 0, targetableChild)});
+              block(200, 0, ObjectFlags::CHILD), block(300, 0, targetableChild), block(400),
+              block(500, 0, ObjectFlags::CHILD), block(600, 0, targetableChild)});
   cActor* carrier = build(0);
   cActor* children[] = {build(1), build(2), build(3)};
   cActor* other = build(4);
@@ -330,7 +330,8 @@ class SinkingStructureTest : public BlocksTest {
  protected:
   // Health, sprite, sink animation, speed and depth (units), ruin shape.
   static cActor* structure(int32_t speed, int32_t depth) {
-    freshWorld({{12, MARK_SCRIPT, BOX_SHAPE, 0, 100 * U, 30 * U, 0, 0, 0, {10, STRUCTURE_SPRITE, 1, speed, depth, RUIN_SHAPE}}});
+    freshWorld(
+        {{12, MARK_SCRIPT, BOX_SHAPE, 0, 100 * U, 30 * U, 0, 0, 0, {10, STRUCTURE_SPRITE, 1, speed, depth, RUIN_SHAPE}}});
     putSprite(STRUCTURE_SPRITE, sprite(boxModel(2, 2, 1, {1, 1})));
     cActor* s = build(0);
     s->m_health = 0;
@@ -399,6 +400,20 @@ TEST_F(SinkingStructureTest, AStructureThatCannotSinkIsSunkAtOnce) {
     EXPECT_TRUE(scriptRan()) << speed;
     EXPECT_EQ(explosions(), 0u) << speed;
   }
+}
+
+TEST_F(SinkingStructureTest, ALoadedStructureSinksInTheActorPass) {
+  // Sinking 50 units a frame, 100 deep.
+  ASSERT_TRUE(loadLevel({playerStart(), {12, 0xFF, 0, 0, 100, 20, 0, 0, 0, {10, STRUCTURE_SPRITE, 0, 50, 100, 0}, {}}}));
+  cActor* s = builtFrom(1);
+  ASSERT_NE(s, nullptr);
+  statics().cGame_cameraY = 0;
+  statics().cGame_updateDistance = 1000;
+  s->m_health = 0;
+  int32_t frames = 0;
+  for (; frames < 10 && s->m_health != -2; ++frames) cGame::updateActors();
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(s->m_z, 20 * U);
 }
 
 }  // namespace
