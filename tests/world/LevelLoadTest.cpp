@@ -268,7 +268,7 @@ TEST_F(LevelLoadTest, ObjectKindsAndRestoring) {
     o.shape = shape;
     return o;
   };
-  const std::vector<int32_t> block = {10, 0, 8, 0, 0, 0}, structure = {10, 8, 0, 0, 0};
+  const std::vector<int32_t> block = {10, 0, 8, 0, 0, 0, -1, 0}, structure = {10, 8, 0, 0, 0, 0};
   struct Case {
     const char* what;
     std::vector<LevelObjectSpec> objects;  // after the player start (object 0, type 24)
@@ -496,7 +496,7 @@ TEST_F(LevelLoadTest, ResetLevelStateLinksBlocksToTheirChildBlocks) {
     o.kind = kind;
     o.flags = flags;
     o.links = std::move(links);
-    if (kind == 8) o.params = {1, 0, 8, 0, 0, 0};
+    if (kind == 8) o.params = {1, 0, 8, 0, 0, 0, -1, 0};
     return o;
   };
   // A block linked to a child block and to a child item; a block whose links build nothing.

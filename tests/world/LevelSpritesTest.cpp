@@ -203,7 +203,7 @@ class LevelSpritesTest : public PackTest {
 TEST_F(LevelSpritesTest, LevelLoadRunsTheStepTable) {
   // A block (type 8) names level sprite 38, geometry set 1 and shared sprite 9 with all its frames; a
   // prop shows set 0; the scripts need sprite 35 and spawn a type 113.
-  writeLevelPacks(levelPair({player(), prop(0), {8, 0xFF, 0, 30, 30, 0, 0, 0, 0, {0, 0, 38, 0, 1, 0, 9}, {}}, {7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1, 0, 0}, {}}},
+  writeLevelPacks(levelPair({player(), prop(0), {8, 0xFF, 0, 30, 30, 0, 0, 0, 0, {0, 0, 38, 0, 1, 0, 9, 0}, {}}, {7, 2, -1, 40, 50, 5, 1, 8, 9, {29, 1, 0, 0}, {}}},
                             {{{36, {35}}, {2, {113, 0, 0, 0, 0}}}}));
   GameStatics& s = statics();
   s.cGame_zoneActive = 1;

@@ -636,14 +636,14 @@ int LevelCheck::typeParameters(int type, int firstParameter, int count, bool sha
   switch (type) {
     case 0: return shaped || (flags & 1) ? 0 : 3;  // a shapeless, raised prop: ledge, width, ramp
     case 7: return count == 0 ? 0 : 4;             // sprite, animation, -, size
-    case 8: return 6;                              // health, size, sprite, -, -, facing
+    case 8: return 8;    // health, size, sprite, wreck animation and shape, facing, effect sprite and animation
     case 9:                                        // by variant
       switch (firstParameter) {
         case 1: case 2: case 3: case 4: case 5: return 4;  // reach or delay, burn or arm switch, off time
         default: return 1;
       }
     case 10: return 2;   // the node's wait and speed
-    case 12: return 5;   // health, sprite, -, sink speed, speed
+    case 12: return 6;   // health, sprite, sink animation, sink speed, depth, ruin shape
     case 13: return 5;   // sprite, animation, palette, -, size
     default: return 0;
   }

@@ -96,8 +96,8 @@ TEST_F(ActorConstructionTest, TypeRows) {
       {"161", spawned(161), {38, 300, 300, 0, 0, 256, 0x20, 0, 0, 0}},
       {"13 from a kind-4 object: sprite, animation, palette, size", spawned(13, {4, 2, 0, 300}),
        {13, 0, 0, 0, 0, 300, 0, NO_SLOT, 0, 4}},
-      {"12", object(12, {300, 12, 0, 4, 3}, 64 | 16), {12, 300, 300, 0, 768, 1280, 0x800000 | 0x20, 0, 0, 0}},
-      {"12 that nothing hurts", object(12, {-1, 12, 0, 0, 0}), {12, -1, -1, 0, 0, 1280, 0x200, 0, 0, 0}},
+      {"12", object(12, {300, 12, 0, 4, 3, 0}, 64 | 16), {12, 300, 300, 0, 768, 1280, 0x800000 | 0x20, 0, 0, 0}},
+      {"12 that nothing hurts", object(12, {-1, 12, 0, 0, 0, 0}), {12, -1, -1, 0, 0, 1280, 0x200, 0, 0, 0}},
       {"14 by flag 64", object(14, {}, 64), {-1, 1, 1, 0, 0, 256, 0, NO_SLOT, 0, 0}},
       {"14", object(14), {-1, 0, 0, 0, 0, 256, 0, NO_SLOT, 0, 0}},
   };
@@ -121,10 +121,10 @@ TEST_F(ActorConstructionTest, PerTypeFieldsBeyondTheRows) {
   for (int32_t type : {121, 127, 128}) EXPECT_EQ(buildOne(spawned(type))->m_timer, -1) << type;
   a = buildOne(spawned(128));
   EXPECT_EQ(std::vector<int32_t>({a->m_carrierObject, a->m_targetObject}), std::vector<int32_t>({1, 1}));
-  a = buildOne(object(12, {300, 12, 0, 4, 3}, 0, 100, 200, 30));
+  a = buildOne(object(12, {300, 12, 0, 4, 3, 0}, 0, 100, 200, 30));
   EXPECT_EQ(std::vector<int32_t>({a->m_vz, a->m_prevZ, a->m_jitterZ}), std::vector<int32_t>({1024, 30 * U, 0}));
   // The structure's script byte is its arrival script; a walker keeps its as the route.
-  LevelObjectSpec scripted = object(12, {300, 12, 0, 4, 3});
+  LevelObjectSpec scripted = object(12, {300, 12, 0, 4, 3, 0});
   scripted.byteParam = 7;
   EXPECT_EQ(buildOne(scripted)->m_arrivalScript, 7);
   a = buildOne(object(1));
@@ -292,14 +292,14 @@ TEST_F(ActorConstructionTest, BlocksInTheMainAndFlightForms) {
     int32_t flags;
     int32_t slotFlags;  // -1: no slot
   } cases[] = {
-      {"form 20: deeper and wider, a ledge 10 units on", 20, {50, 0, 8, 0, -1, 2}, 16 | 32 | 0x800 | 64,
+      {"form 20: deeper and wider, a ledge 10 units on", 20, {50, 0, 8, 0, -1, 2, -1, 0}, 16 | 32 | 0x800 | 64,
        {75 * U, 200 * U, -20 * U, 145 * U, 270 * U, 60 * U}, 0x20 | 0x10000000, 2 | 8 | 0x200},
-      {"form 24: the shape's box", 24, {50, 300, 8, 0, -1, 2}, 0x400, {90 * U, 200 * U, 0, 130 * U, 210 * U, 40 * U},
+      {"form 24: the shape's box", 24, {50, 300, 8, 0, -1, 2, -1, 0}, 0x400, {90 * U, 200 * U, 0, 130 * U, 210 * U, 40 * U},
        0x4000000, 0},
-      {"form 24, ledge", 24, {50, 0, 8, 0, -1, 2}, 16, {90 * U, 200 * U, 0, 130 * U, 220 * U, 40 * U}, 0, 2},
-      {"no slot, hurt by kind 13 only", 20, {50, 0, 8, 0, -1, 2}, 0x200,
+      {"form 24, ledge", 24, {50, 0, 8, 0, -1, 2, -1, 0}, 16, {90 * U, 200 * U, 0, 130 * U, 220 * U, 40 * U}, 0, 2},
+      {"no slot, hurt by kind 13 only", 20, {50, 0, 8, 0, -1, 2, -1, 0}, 0x200,
        {75 * U, 200 * U, -20 * U, 145 * U, 260 * U, 60 * U}, 0x800000, -1},
-      {"negative health: nothing hurts it", 24, {-1, 0, 8, 0, -1, 2}, 0, {90 * U, 200 * U, 0, 130 * U, 210 * U, 40 * U},
+      {"negative health: nothing hurts it", 24, {-1, 0, 8, 0, -1, 2, -1, 0}, 0, {90 * U, 200 * U, 0, 130 * U, 210 * U, 40 * U},
        0x200, 0},
   };
   for (const Case& c : cases) {
@@ -316,7 +316,7 @@ TEST_F(ActorConstructionTest, BlocksInTheMainAndFlightForms) {
     EXPECT_EQ(block->m_sizeFactor, c.params[1] > 0 ? c.params[1] : 256) << c.what;
   }
   // Without a player the block is built as in a form other than 20.
-  cActor* block = buildOne(object(8, {50, 0, 8, 0, -1, 2}, 0, 100, 200, 0, 0));
+  cActor* block = buildOne(object(8, {50, 0, 8, 0, -1, 2, -1, 0}, 0, 100, 200, 0, 0));
   statics().cActor_player = nullptr;
   block->init(-1, 8, 1, 0);
   EXPECT_EQ(boxOf(block->m_box), (std::vector<int32_t>{90 * U, 200 * U, 0, 130 * U, 210 * U, 40 * U}));

@@ -80,8 +80,8 @@ class ActorItemsGoldenTest : public ActorPaintFixture {
 TEST_F(ActorItemsGoldenTest, ItemsBlocksStructureAndCursor) {
   const datakit::LevelObjectSpec item{7, 0xFF, -1, -260, 500, 20, 0, 8, 8, {29, 0, 0, 0}, {}};
   const datakit::LevelObjectSpec decoration{7, 0xFF, -1, 250, 450, 0, 0, 8, 8, {40, 0, 0, 384}, {}};
-  const datakit::LevelObjectSpec block{8, 0xFF, 0, -80, 700, 0, 0x1000, 30, 10, {-1, 256, 41, 0, 0, 0, -1}, {}};
-  const datakit::LevelObjectSpec structure{12, 0xFF, 1, 180, 900, 0, 0, 40, 10, {-1, 42, 0, 0, 0}, {}};
+  const datakit::LevelObjectSpec block{8, 0xFF, 0, -80, 700, 0, 0x1000, 30, 10, {-1, 256, 41, 0, 0, 0, -1, 0}, {}};
+  const datakit::LevelObjectSpec structure{12, 0xFF, 1, 180, 900, 0, 0, 40, 10, {-1, 42, 0, 0, 0, 0}, {}};
   datakit::GeometryModel geometry = datakit::sampleGeometry();
   geometry.sets.push_back(geometry.sets[0]);
   ASSERT_TRUE(loadLevel({playerStart(20, 0, 100, 0), item, decoration, block, structure}, false, geometry));

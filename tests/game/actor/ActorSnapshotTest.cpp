@@ -98,7 +98,7 @@ TEST_F(ActorSnapshotTest, RecordBytes) {
 TEST_F(ActorSnapshotTest, AWorldComesBackFromItsSnapshot) {
   const std::vector<LevelObjectSpec> level = {
       playerStart(24, 0, 0, 0),
-      {8, 0xFF, 0, 100, 200, 0, 0, 10, 20, {50, 0, 8, 0, -1, 2}, {}},  // a block
+      {8, 0xFF, 0, 100, 200, 0, 0, 10, 20, {50, 0, 8, 0, -1, 2, -1, 0}, {}},  // a block
       spawned(106, {}, 0, 100, 300, 0),
       spawned(106, {}, 0, 300, 400, 0),
       {104, 0xFF, 0, 500, 600, 0, 0, 10, 20, {}, {}},  // a model vehicle

@@ -24,7 +24,7 @@ class PlayerMovementScenarioTest : public ActorCoreTest {
     return g;
   }
   static datakit::LevelObjectSpec block(int32_t x, int32_t y, int32_t flags) {
-    return {8, 0xFF, 0, x, y, 0, flags, 0, 0, {1, 0, 0, 0, 0, 0}, {}};
+    return {8, 0xFF, 0, x, y, 0, flags, 0, 0, {1, 0, 0, 0, 0, 0, -1, 0}, {}};
   }
   // An item of the shared item sprite; the animation picks its state (0: 1, 4: 9, 1: 5, 3: 7).
   static datakit::LevelObjectSpec item(int32_t x, int32_t animation) {

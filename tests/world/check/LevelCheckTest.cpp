@@ -239,7 +239,7 @@ TEST(LevelCheckTest, EachRuleRefusesItsFixture) {
 
 TEST(LevelCheckTest, WhatConstructionReads) {
   const Bytes start = playerStart();
-  const Bytes block = object(8, {1, 0, 8, 0, 0, 0});
+  const Bytes block = object(8, {1, 0, 8, 0, 0, 0, -1, 0});
   const LevelRule ok = LevelRule::Accepted, params = LevelRule::KindParameters, nested = LevelRule::NestedHolder;
   struct Case {
     const char* what;
@@ -249,12 +249,13 @@ TEST(LevelCheckTest, WhatConstructionReads) {
       // The player start comes before the actors that look at its form when they are built.
       {"a block after the player start", {start, block}, ok},
       {"a player start after a block", {block, start}, LevelRule::PlayerStart},
-      {"after a structure", {object(12, {1, 0, 0, 0, 0}), start}, LevelRule::PlayerStart},
+      {"after a structure", {object(12, {1, 0, 0, 0, 0, 0}), start}, LevelRule::PlayerStart},
       {"after a walking holder's object", {object(4, {127}), start}, LevelRule::PlayerStart},
       {"after a standing holder's object", {object(4, {121}), start}, ok},
       // Each constructor's parameters.
-      {"a block with five parameters", {start, object(8, {1, 0, 8, 0, 0})}, params},
-      {"a structure with four", {start, object(12, {1, 0, 0, 0})}, params},
+      {"a block with seven parameters: the effect's animation is the eighth", {start, object(8, {1, 0, 8, 0, 0, 0, -1})},
+       params},
+      {"a structure with five: the ruin is the sixth", {start, object(12, {1, 0, 0, 0, 0})}, params},
       {"an item without parameters", {start, object(7)}, ok},
       {"an item with two", {start, object(7, {29, 1})}, params},
       {"a shapeless prop with two", {start, object(0, {0, 0})}, params},
