@@ -609,7 +609,15 @@ class cActor : public Object, public IDefines {
   void updateType127();
   void updateType111();
   // The hit-and-run enemy (cActor_hitAndRun.cpp).
+  // Its frame: the arrival step, sensing and the ground, the state's step, then the damped push, the
+  // box slot and the two grab statics.
   void updateType124();
+  // Enters a state with its animation (a new one restarts, the same one runs on), timer and entry
+  // effects: 10 dies, 12 and 13 give up the grab statics, 14 starts a chase and marks the nodes.
+  void setStateType124(int32_t state);
+  // Run first in every frame: flag 0x200 while the target node is protected; on reaching the target
+  // node the state its flags call for, then a link step.
+  void walkLinksType124();
   // Gun emplacements (cActor_emplacements.cpp).
   void updateType116();
   void updateType117();
