@@ -558,6 +558,13 @@ class cActor : public Object, public IDefines {
   // player holds it; during a finishing move (states 25..28) it holds it with the count at 0. Any
   // other case resets the count and gives the place up.
   void updateLineUp(int32_t d);
+  // Clears cActor_grabCandidate and cActor_grabbedEnemy where they hold this enemy.
+  void giveUpGrabStatics();
+  // The states the player's grab leads to, alike for every seizable enemy, each left through the type's
+  // state setter `enter`: 8 (thrown: flies off from frame 9 on, then vanishes with a blast), 13
+  // (vanishing: leaves the world when its timer runs down), 25..28 (finishing moves: the damage at the
+  // end of 25, 26 and 28, then standing). False, with nothing done, in any other state.
+  bool stepSeizedEnemy(void (cActor::*enter)(int32_t));
   // The large enemy, its minions and its thrown part (cActor_largeEnemy.cpp).
   void updateType118();
   // The boss's state setter: a new animation starts at its first frame; states above 29 are only stored.

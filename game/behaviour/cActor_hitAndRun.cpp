@@ -30,7 +30,6 @@ constexpr int32_t NODE_PAUSE = 0x100;
 
 constexpr int32_t KNOCK_BACK_FRAMES = 9;
 constexpr int32_t KNOCK_BACK_STEP = 20 * U;
-constexpr int32_t THROW_STEP = 30 * U;
 constexpr int32_t BLAST_HEIGHT = 14848;
 constexpr int32_t STRIKE_REACH = 200 * U;
 constexpr int32_t FINAL_APPROACH = 700 * U;
@@ -53,12 +52,6 @@ void changeNodeFlags(int32_t node, int32_t set, int32_t clear) {
   f = static_cast<int16_t>((f | set) & ~clear);
 }
 
-void clearGrabStatics(cActor* self) {
-  GameStatics& s = S();
-  if (s.cActor_grabCandidate == self) s.cActor_grabCandidate = nullptr;
-  if (s.cActor_grabbedEnemy == self) s.cActor_grabbedEnemy = nullptr;
-}
-
 void releaseSlot(cActor* self) {
   self->releaseOwnBoxSlot();
   self->m_boxSlot = -1;
@@ -66,7 +59,7 @@ void releaseSlot(cActor* self) {
 
 // Dying: a fall in place, or a knock-back away from the camera with the blast where the slide will end.
 void enterDeath(cActor* self) {
-  clearGrabStatics(self);
+  self->giveUpGrabStatics();
   self->m_timer = cGame::drawRandom(0, 100);
   const int32_t knockBack = (self->m_flags & NO_KNOCK_BACK) ? 0 : KNOCK_BACK_FRAMES;
   if (self->m_timer < 50) {
@@ -96,6 +89,7 @@ bool chaseStep(cActor* self, cActor* player, int32_t ahead) {
 bool seizedOrGone(int32_t state) { return state == 8 || state == 10 || state == 13 || (state >= 25 && state <= 28); }
 
 void stepState(cActor* self, int32_t d) {
+  if (self->stepSeizedEnemy(&cActor::setStateType124)) return;
   cActor* player = S().cActor_player;
   const int32_t f = self->m_facing;
   switch (self->m_state) {
@@ -132,13 +126,6 @@ void stepState(cActor* self, int32_t d) {
     case 7:
       if (self->isAnimationFinished()) self->setStateType124(12);
       break;
-    case 8:
-      if (self->m_frame > 8) self->m_y += THROW_STEP;
-      if (self->isAnimationFinished()) {
-        self->setStateType124(13);
-        cActor::spawnBlast(self->m_x, self->m_y - U, self->m_z + BLAST_HEIGHT, U, 3, true);
-      }
-      break;
     case 10:
       if (self->m_timer > 0 && (self->m_animation == 115 || self->m_animation == 116)) self->m_y += KNOCK_BACK_STEP;
       self->m_timer -= 1;
@@ -155,10 +142,6 @@ void stepState(cActor* self, int32_t d) {
       break;
     case 12:
       if (self->isAnimationFinished()) cGame::removeActor(self);
-      break;
-    case 13:
-      self->m_timer -= 1;
-      if (self->m_timer == 0) cGame::removeActor(self);
       break;
     case 14:
       if (!player) break;
@@ -187,23 +170,6 @@ void stepState(cActor* self, int32_t d) {
     case 21:
       if (self->isAnimationFinished()) {
         self->m_flags &= ~ON_PROTECTED_WAY;
-        self->setStateType124(0);
-      }
-      break;
-    case 25:
-    case 26:
-      if (self->isAnimationFinished()) {
-        cActor::takeDamage(self, self->m_state == 25 ? 40 : 80, player);
-        self->setStateType124(0);
-      }
-      break;
-    case 27:
-      if (self->isAnimationFinished()) self->setStateType124(28);
-      break;
-    case 28:
-      self->m_y += KNOCK_BACK_STEP;
-      if (self->isAnimationFinished()) {
-        cActor::takeDamage(self, 120, player);
         self->setStateType124(0);
       }
       break;
@@ -278,11 +244,11 @@ void cActor::setStateType124(int32_t state) {
     case 11: animation = 91; break;
     case 12:
       animation = 168;
-      clearGrabStatics(self);
+      self->giveUpGrabStatics();
       break;
     case 13:
       animation = 115;
-      clearGrabStatics(self);
+      self->giveUpGrabStatics();
       releaseSlot(self);
       self->m_timer = 1;
       break;

@@ -212,6 +212,44 @@ TEST_F(HitAndRunTest, ArrivalsByTheTargetNodesFlags) {
   }
 }
 
+TEST_F(HitAndRunTest, AWalkPausesAtAPauseNodeAndLeavesAtTheExit) {
+  worldtest::setLevelObjects({
+      {4, -1, -1, 0, 300 * U, 0, 0, 0, 0, {}, {1}},
+      {4, -1, -1, 300 * U, 300 * U, 0, 0x100, 0, 0, {}, {2}},
+      {4, -1, -1, 600 * U, 300 * U, 0, 64},
+  });
+  cActor* e = enemy(0, 300 * U);
+  e->setStateType124(2);
+  std::vector<int32_t> states{e->m_state};
+  int32_t frames = 0;
+  while (listedNow(e) && frames < 100) {
+    e->updateType124();
+    ++frames;
+    if (e->m_state != states.back()) states.push_back(e->m_state);
+  }
+  EXPECT_FALSE(listedNow(e));
+  EXPECT_EQ(states, (std::vector<int32_t>{2, 15, 11, 2, 13}));
+}
+
+TEST_F(HitAndRunTest, ThrowAndFinishingMovesLeaveThroughItsOwnRows) {
+  struct Case {
+    int32_t state, damage, next, animation;
+  } cases[] = {{8, 0, 13, 115}, {25, 40, 0, 91}, {26, 80, 0, 91}, {27, 0, 28, 173}, {28, 115, 0, 91}};
+  for (const Case& c : cases) {
+    cActor* e = enemy(0, 60 * U);
+    e->m_facing = 0;
+    e->setStateType124(c.state);
+    e->updateType124();
+    EXPECT_EQ(e->m_health, 115 - c.damage) << c.state;
+    EXPECT_EQ(e->m_state, c.next) << c.state;
+    EXPECT_EQ(e->m_animation, c.animation) << c.state;
+    if (c.next == 28) {
+      EXPECT_EQ(statics().cActor_grabbedEnemy, e) << "held through the move";
+    }
+    cGame::removeActor(e);
+  }
+}
+
 TEST_F(HitAndRunTest, ATargetNodeOutsideTheLevelIsNeverReached) {
   cActor* e = waiting(0, 0);
   e->m_targetObject = 7;
