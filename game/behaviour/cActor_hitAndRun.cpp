@@ -145,13 +145,8 @@ void stepState(cActor* self, int32_t d) {
       break;
     case 14:
       if (!player) break;
-      if (!chaseStep(self, player, self->m_prevY)) {
-        self->setAnimation(114);
-        self->setStateType124(4);
-      } else if (d < FINAL_APPROACH) {
-        self->setAnimation(108);
-        self->setStateType124(17);
-      }
+      if (!chaseStep(self, player, self->m_prevY)) self->setStateType124(4);
+      else if (d < FINAL_APPROACH) self->setStateType124(17);
       break;
     case 15:
       if (!self->isAnimationFinished() || self->m_timer <= 0) break;
