@@ -558,6 +558,13 @@ class cActor : public Object, public IDefines {
   // player holds it; during a finishing move (states 25..28) it holds it with the count at 0. Any
   // other case resets the count and gives the place up.
   void updateLineUp(int32_t d);
+  // Clears cActor_grabCandidate and cActor_grabbedEnemy where they hold this enemy.
+  void giveUpGrabStatics();
+  // The states the player's grab leads to, alike for every seizable enemy, each left through the type's
+  // state setter `enter`: 8 (thrown: flies off from frame 9 on, then vanishes with a blast), 13
+  // (vanishing: leaves the world when its timer runs down), 25..28 (finishing moves: the damage at the
+  // end of 25, 26 and 28, then standing). False, with nothing done, in any other state.
+  bool stepSeizedEnemy(void (cActor::*enter)(int32_t));
   // The large enemy, its minions and its thrown part (cActor_largeEnemy.cpp).
   void updateType118();
   // The boss's state setter: a new animation starts at its first frame; states above 29 are only stored.
@@ -609,7 +616,15 @@ class cActor : public Object, public IDefines {
   void updateType127();
   void updateType111();
   // The hit-and-run enemy (cActor_hitAndRun.cpp).
+  // Its frame: the arrival step, sensing and the ground, the state's step, then the damped push, the
+  // box slot and the two grab statics.
   void updateType124();
+  // Enters a state with its animation (a new one restarts, the same one runs on), timer and entry
+  // effects: 10 dies, 12 and 13 give up the grab statics, 14 starts a chase and marks the nodes.
+  void setStateType124(int32_t state);
+  // Run first in every frame: flag 0x200 while the target node is protected; on reaching the target
+  // node the state its flags call for, then a link step.
+  void walkLinksType124();
   // Gun emplacements (cActor_emplacements.cpp).
   void updateType116();
   void updateType117();

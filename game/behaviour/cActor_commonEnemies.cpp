@@ -160,12 +160,6 @@ bool onFiringFrame(cActor* self, int32_t animation) {
   return self->m_frame == sprite->getAnimLength(animation) - 1 && self->m_frameTime == 0;
 }
 
-void clearGrabStatics(cActor* self) {
-  GameStatics& s = S();
-  if (s.cActor_grabCandidate == self) s.cActor_grabCandidate = nullptr;
-  if (s.cActor_grabbedEnemy == self) s.cActor_grabbedEnemy = nullptr;
-}
-
 void releaseSlot(cActor* self) {
   self->releaseOwnBoxSlot();
   self->m_boxSlot = -1;
@@ -178,7 +172,7 @@ void blastAtKnockBackEnd(cActor* self) {
 }
 
 void enterDeath(cActor* self, Column c) {
-  clearGrabStatics(self);
+  self->giveUpGrabStatics();
   const int32_t r = randomBetween(0, 99);
   self->m_timer = r;
   const int32_t knockBack = (self->m_flags & NO_KNOCK_BACK) ? 0 : KNOCK_BACK_FRAMES;
@@ -222,6 +216,7 @@ int32_t stepToward(int32_t from, int32_t to, int32_t step) {
 }
 
 void stepState(cActor* self, Column c) {
+  if (self->stepSeizedEnemy(&cActor::setStateType106Group)) return;
   cActor* player = S().cActor_player;
   const int32_t f = self->m_facing;
   switch (self->m_state) {
@@ -270,13 +265,6 @@ void stepState(cActor* self, Column c) {
       else if (self->hasFreeNeighbourNode()) self->setStateType106Group(linkStep(self) ? 2 : 11);
       else self->setStateType106Group(11);
       break;
-    case 8:
-      if (self->m_frame >= 9) self->m_y += 30 * U;
-      if (self->isAnimationFinished()) {
-        self->setStateType106Group(13);
-        cActor::spawnBlast(self->m_x, self->m_y - U, self->m_z + BLAST_HEIGHT, U, 3, true);
-      }
-      break;
     case 10:
       if (self->m_timer > 0) self->m_y += KNOCK_BACK_STEP;
       self->m_timer -= 1;
@@ -295,10 +283,6 @@ void stepState(cActor* self, Column c) {
     case 12:
       if (self->m_flags & STRAFES_LEFT) self->m_x -= self->m_speed;
       if (self->m_flags & STRAFES_RIGHT) self->m_x += self->m_speed;
-      break;
-    case 13:
-      self->m_timer -= 1;
-      if (self->m_timer == 0) cGame::removeActor(self);
       break;
     case 14: {
       if (!player) break;
@@ -350,23 +334,6 @@ void stepState(cActor* self, Column c) {
       }
       self->fireType106GroupC();
       if (self->isAnimationFinished()) self->setStateType106Group(22);
-      break;
-    case 25:
-    case 26:
-      if (self->isAnimationFinished()) {
-        cActor::takeDamage(self, self->m_state == 25 ? 40 : 80, player);
-        self->setStateType106Group(0);
-      }
-      break;
-    case 27:
-      if (self->isAnimationFinished()) self->setStateType106Group(28);
-      break;
-    case 28:
-      self->m_y += 20 * U;
-      if (self->isAnimationFinished()) {
-        cActor::takeDamage(self, 120, player);
-        self->setStateType106Group(0);
-      }
       break;
     case 29:
       if (player && self->m_grabCount >= 1 && self->m_grabCount < LINE_UP_FRAMES) {
@@ -475,6 +442,48 @@ void cActor::updateLineUp(int32_t d) {
   if (s.cActor_grabbedEnemy == self) s.cActor_grabbedEnemy = nullptr;
 }
 
+void cActor::giveUpGrabStatics() {
+  GameStatics& s = S();
+  if (s.cActor_grabCandidate == this) s.cActor_grabCandidate = nullptr;
+  if (s.cActor_grabbedEnemy == this) s.cActor_grabbedEnemy = nullptr;
+}
+
+bool cActor::stepSeizedEnemy(void (cActor::*enter)(int32_t)) {
+  cActor* self = this;
+  cActor* player = S().cActor_player;
+  switch (self->m_state) {
+    case 8:
+      if (self->m_frame >= 9) self->m_y += 30 * U;
+      if (self->isAnimationFinished()) {
+        (self->*enter)(13);
+        cActor::spawnBlast(self->m_x, self->m_y - U, self->m_z + BLAST_HEIGHT, U, 3, true);
+      }
+      return true;
+    case 13:
+      self->m_timer -= 1;
+      if (self->m_timer == 0) cGame::removeActor(self);
+      return true;
+    case 25:
+    case 26:
+      if (self->isAnimationFinished()) {
+        cActor::takeDamage(self, self->m_state == 25 ? 40 : 80, player);
+        (self->*enter)(0);
+      }
+      return true;
+    case 27:
+      if (self->isAnimationFinished()) (self->*enter)(28);
+      return true;
+    case 28:
+      self->m_y += 20 * U;
+      if (self->isAnimationFinished()) {
+        cActor::takeDamage(self, 120, player);
+        (self->*enter)(0);
+      }
+      return true;
+    default: return false;
+  }
+}
+
 void cActor::setStateType106Group(int32_t state) {
   cActor* self = this;
   const Column c = columnOf(self->m_type);
@@ -521,7 +530,7 @@ void cActor::setStateType106Group(int32_t state) {
       break;
     case 13:
       animation = pick(c, 27, 27, 27, 9);
-      clearGrabStatics(self);
+      self->giveUpGrabStatics();
       releaseSlot(self);
       self->m_timer = 1;
       break;
