@@ -1,8 +1,9 @@
-// Linked segment clusters on fixture level objects, built as the level loader builds them: a root with a segment that
-// carries an item and a segment without links, running a straight line of nodes toward an exit. The
-// counting down of destroyed pieces, their break-up together, the root that is never hurt and leaves
-// only at an exit, the scripted speed ramp and the scripted wait, run through the actor pass.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+// Linked segment clusters on fixture level objects, built as the level loader builds them: a root
+// with a segment that carries an item and a segment without links, running a straight line of nodes
+// toward an exit. The counting down of destroyed pieces, their break-up together, the root that is
+// never hurt and leaves only at an exit, the scripted speed ramp and the scripted wait, all run
+// through the actor pass.
+#include "tests/game/behaviour/support/LinkWalkerSupport.h"
 #include "tests/game/behaviour/support/ScriptTableSupport.h"
 #include "classlib/util/java_util_Random.h"
 
@@ -29,20 +30,15 @@ constexpr int32_t LAST_NODE = 6;
 
 constexpr int32_t EXIT = 0x40;
 
-class SegmentsTest : public ActorCoreTest {
+class SegmentsTest : public LinkWalkerTest {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    loadCosTable();
-    IntArray* levels = newArray<IntArray>(6);
-    statics().cGame_upgradeLevels = levels;
+    LinkWalkerTest::SetUp();
     java_util_Random* random = newDefault<java_util_Random>(ID_java_util_Random);
     random->initWithSeed(43);
     statics().cGame_random = random;
     // Every animation of the segments, the break-up effect and the blast runs two frames of two ticks.
-    datakit::SpriteModel m = boxModel(10, 8, 0, {2, 2});
-    m.anims.assign(ANIMATIONS, {0, 2});
-    for (int32_t id : {SEGMENT_SPRITE, EFFECT_SPRITE, BLAST_SPRITE}) putSprite(id, sprite(m));
+    for (int32_t id : {SEGMENT_SPRITE, EFFECT_SPRITE, BLAST_SPRITE}) putWalkerSprite(id, ANIMATIONS, 2, 2, 10);
   }
 
   // The cluster at depth 200 heads for a node at 500 and then the last node at 800 (an exit or not);
@@ -51,7 +47,7 @@ class SegmentsTest : public ActorCoreTest {
   static void loadCluster(int32_t lastNodeFlags) {
     emptyWorld();
     worldtest::setLevelObjects({
-        {4, -1, -1, 0, -1000 * U, 0},
+        {4, -1, -1, 0, -1000 * U, 0},  // unused
         {7, -1, -1, 0, 100 * U, 0, 0, 10, 20, {29, 0, 0, 0}, {}},
         {4, -1, -1, 0, 100 * U, 0, ObjectFlags::CHILD, 10, 20, {128}, {ITEM}},
         {4, -1, -1, 0, 150 * U, 0, ObjectFlags::CHILD, 10, 20, {128}, {}},
@@ -59,16 +55,11 @@ class SegmentsTest : public ActorCoreTest {
         {4, -1, -1, 0, 500 * U, 0, 0, 0, 0, {}, {LAST_NODE}},
         {4, -1, -1, 0, 800 * U, 0, lastNodeFlags, 0, 0, {}, {}},
     });
-    built(ActorType::ITEM, ITEM);
-    built(128, ROOT);
+    build(ActorType::ITEM, ITEM);
+    build(128, ROOT);
     GameStatics& s = statics();
     s.cGame_cameraY = -1000 * U;
     s.cGame_updateDistance = 100000;
-  }
-  static void built(int32_t type, int32_t object) {
-    cActor* a = newDefault<cActor>(ID_cActor);
-    a->init(-1, type, object, 0);
-    EXPECT_GE(cGame::addActor(a), 0);
   }
   static cActor* root() { return builtFrom(ROOT); }
   static cActor* carrier() { return builtFrom(CARRIER); }
