@@ -26,7 +26,7 @@ constexpr int32_t WHOLE_ANIMATION = 0;
 constexpr int32_t EXPLODING_ANIMATION = 1;
 constexpr int32_t ROOT_ANIMATION = 3;
 
-// The break-up's blast and effect stand one unit up and 58 units above the piece.
+// The break-up's blast and effect stand one unit nearer than the piece and 58 units above it.
 constexpr int32_t BLAST_RAISE_Y = 256;
 constexpr int32_t BLAST_RAISE_Z = 14848;
 constexpr int32_t BLAST_SIZE = 320;
