@@ -630,6 +630,9 @@ class cActor : public Object, public IDefines {
   void updateType117();
   // Linked segment clusters (cActor_segments.cpp).
   void updateType128();
+  // The cluster's walk, first in its frame: the scripted speed ramp's step, removal at an exit node,
+  // then a step along the links.
+  void walkLinksType128();
 
   // ---- the common step and the actor scripts (game/behaviour/cActor_common.cpp) ----
   // After the type's behaviour, every frame an actor of the main list acts: the health drain a level
