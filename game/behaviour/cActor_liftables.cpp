@@ -29,7 +29,6 @@ enum LiftableState : int32_t {
   THROWN = 7,
 };
 
-constexpr int32_t SCRIPT_WAIT_SUB_MODE = 10;
 // A candidate lies deeper than the player by less than 200 units and less than 110 units to either side.
 constexpr int32_t LIFT_REACH_AHEAD = 51200;
 constexpr int32_t LIFT_REACH_ACROSS = 28160;
@@ -181,12 +180,7 @@ void cActor::updateLiftable() {
   cActor* self = this;
   self->updateAnimation();
   if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
-  if (self->m_subMode >= 0) {
-    if (self->m_subMode == SCRIPT_WAIT_SUB_MODE && self->m_timer >= 1 && self->isAnimationFinished()) {
-      self->m_timer -= 1;
-      if (self->m_timer == 0) self->stepScript();
-    }
-    if (self->m_script < 0) self->m_subMode = -1;
+  if (self->holdForScript()) {
     self->computeFrameRect();
     return;
   }

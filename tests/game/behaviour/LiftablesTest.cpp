@@ -334,4 +334,22 @@ TEST_F(LiftablesTest, SlideWithoutItsAnimationStopsInOneFrame) {
   }
 }
 
+TEST_F(LiftablesTest, AScriptHoldsTheObjectWhereItIs) {
+  player();
+  cActor* e = enemy(ActorType::HEAVY_ENEMY, 0, 300 * U);
+  cActor* o = object(ActorType::LIFTABLE_152, 7, 0, 300 * U, 50 * U);
+  o->m_vy = 60 * U;
+  o->m_subMode = 10;
+  o->m_timer = 5;
+  frame(o);
+  EXPECT_EQ(o->m_y, 300 * U);
+  EXPECT_EQ(o->m_z, 50 * U);
+  EXPECT_EQ(e->m_health, 1000);
+  // No script runs: the hold ends with this frame, and the flight goes on in the next.
+  EXPECT_EQ(o->m_subMode, -1);
+  frame(o);
+  EXPECT_EQ(o->m_y, 360 * U);
+  EXPECT_EQ(e->m_health, 970);
+}
+
 }  // namespace
