@@ -523,7 +523,14 @@ class cActor : public Object, public IDefines {
   void updateCarrier();
   void updateType12();
   // Liftable objects (cActor_liftables.cpp).
+  // Lying (the lift candidate when just ahead of the player), thrown, landed, sliding, bursting, gone.
   void updateLiftable();
+  // 1 landed: slides on at four fifths of the player's speed; 2 impact: a blast, and 300 to its target
+  // and to every targetable actor within 250 units. Other states are only stored.
+  void setStateLiftable(int32_t state);
+  // One frame's hit on every targetable actor within 250 units on the ground: 300 for the foot enemies,
+  // 30 for the rest, 900 on type 116 from a type-160 object.
+  void damageAround();
   // Hazards, moving platforms and scripted extras (cActor_hazards.cpp).
   void updateType9();
   void updateType10();
