@@ -610,9 +610,12 @@ class cActor : public Object, public IDefines {
   void updateType111();
   // The hit-and-run enemy (cActor_hitAndRun.cpp).
   void updateType124();
-  // Gun emplacements (cActor_emplacements.cpp).
+  // Gun emplacements (cActor_emplacements.cpp). The setters give states 0..4 their animation and timer
+  // (3: the wreck, with its pickups and ledge slot) and store any state.
   void updateType116();
   void updateType117();
+  void setStateType116(int32_t state);
+  void setStateType117(int32_t state);
   // Linked segment clusters (cActor_segments.cpp).
   void updateType128();
 
