@@ -632,9 +632,12 @@ class cActor : public Object, public IDefines {
   // Run first in every frame: flag 0x200 while the target node is protected; on reaching the target
   // node the state its flags call for, then a link step.
   void walkLinksType124();
-  // Gun emplacements (cActor_emplacements.cpp).
+  // Gun emplacements (cActor_emplacements.cpp). The setters give states 0..4 their animation and timer
+  // (3: the wreck, with its pickups and ledge slot) and store any state.
   void updateType116();
   void updateType117();
+  void setStateType116(int32_t state);
+  void setStateType117(int32_t state);
   // Linked segment clusters (cActor_segments.cpp).
   void updateType128();
   // The cluster's walk, first in its frame: the scripted speed ramp's step, removal at an exit node,
