@@ -7,10 +7,6 @@
 // is a plain value. An actor belongs to the collector and lives while a list, a static or another
 // actor's reference field holds it.
 //
-// Not every actor behaviour is here yet: the flying forms' updates and their state setters that damage
-// calls are recording stand-ins (cGame::stubCalls() lists their calls in order); a setter's stand-in
-// stores the state without its entry effects.
-//
 // Box slots: an actor keeps its solid box in one slot of the 800 (m_boxSlot, -1 none). A slot is written
 // and released only by the actor that owns it, so a slot handed on to another actor is never changed by
 // its previous owner; each allocation gives the slot a fresh box.

@@ -16,7 +16,6 @@ namespace {
 GameStatics& S() { return gameStatics(); }
 
 constexpr int32_t NO_BLAST = 0x40;
-constexpr int32_t SCRIPT_WAIT_MODE = 10;
 
 constexpr int32_t ROUTE_VOLLEY = 200;
 constexpr int32_t ROUTE_SALVO = 201;
@@ -375,12 +374,7 @@ void cActor::updateType108() {
   if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
   if (self->m_counter > 0 && self->m_state != 20) self->m_counter = 0;
 
-  if (self->m_subMode >= 0) {
-    if (self->m_subMode == SCRIPT_WAIT_MODE && self->m_timer > 0 && self->isAnimationFinished()) {
-      self->m_timer -= 1;
-      if (self->m_timer == 0) self->stepScript();
-    }
-    if (self->m_script < 0) self->m_subMode = -1;
+  if (self->holdForScript()) {
     self->computeFrameRect();
     return;
   }

@@ -567,12 +567,7 @@ void cActor::updateType161() {
   cActor* self = this;
   self->updateAnimation();
   dropFinishedSpark(self);
-  if (self->m_subMode >= 0) {
-    if (self->m_subMode == 10 && self->m_timer >= 1 && self->isAnimationFinished()) {
-      self->m_timer -= 1;
-      if (self->m_timer == 0) self->stepScript();
-    }
-    if (self->m_script < 0) self->m_subMode = -1;
+  if (self->holdForScript()) {
     self->computeFrameRect();
     return;
   }

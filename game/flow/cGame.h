@@ -683,15 +683,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void clearSpriteSlotTable();
   static void setViewDistances();
 
-  // ---- the call record of the actor stand-ins (game/world/cGame_tickStubs.cpp) ----
-  // The actor operations that are still stand-ins (cActor.cpp, cGame_actorCalls.cpp) record each
-  // call; stubCalls() lists the calls in order, up to a bound (tests clear it).
-  struct StubCall {
-    const char* name;
-    int32_t args[4];
-  };
-  static void recordStubCall(const char* name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0);
-  static std::vector<StubCall>& stubCalls();
   // The target cursor back at rest: no target chosen, the cursor idle.
   static void resetTargetCursor();
 
@@ -739,7 +730,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // state and zone reset, and the level marked restarted.
   static void resumeAtCheckpoint();
 
-  // ---- byte utilities of the record code (game/world/cGame_tickStubs.cpp) ----
+  // ---- byte utilities of the record code (game/world/cGame_recordBytes.cpp) ----
   // Little-endian. An offset whose bytes are not all inside the array is logged; nothing is written
   // and the read gives 0.
   static void writeIntLE(ByteArray* data, int32_t offset, int32_t value);

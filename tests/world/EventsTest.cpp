@@ -255,7 +255,6 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
     statics().cGame_promptSuccessScript = statics().cGame_promptFailScript = -1;
     cActor::beginScriptedEvent(0, false);
     c.setUp();
-    cGame::stubCalls().clear();
     cGame::checkEvent(0, false);
     c.check();
     EXPECT_EQ(stepFlags(0), c.done ? 3 : 1);

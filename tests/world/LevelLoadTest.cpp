@@ -57,7 +57,6 @@ class LevelLoadTest : public PackTest {
       cGame::openPack(String::fromUtf16(u"levels"), spritetest::byteArray(m_pack), 0);
     }
     cGame::clearWorld();
-    cGame::stubCalls().clear();
     return cGame::loadLevel(0, restoring);
   }
   // The records of set 0 after loading a level that builds it.
@@ -396,7 +395,6 @@ TEST_F(LevelLoadTest, ClearWorldDropsTheLevelAndMakesEmptyLists) {
   s.cGame_damageFlash = 5;
   s.cActor_probeResult = 7;
   cGame::clearWorld();
-  cGame::stubCalls().clear();
   EXPECT_EQ(s.cGame_messageTextId, -1);
   EXPECT_EQ(s.cGame_damageFlash, 0);
   EXPECT_EQ(s.cActor_probeResult, 0);
@@ -467,7 +465,6 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     s.cGame_promptActive = 1;
     // A holder left over from the last level would get the next returned shot.
     s.cActor_holder = s.cActor_grabbedEnemy = s.cActor_player;
-    cGame::stubCalls().clear();
     cGame::resetLevelState();
     EXPECT_EQ(s.cActor_holder, nullptr) << c.what;
     EXPECT_EQ(s.cActor_grabbedEnemy, nullptr) << c.what;
@@ -480,7 +477,6 @@ TEST_F(LevelLoadTest, ResetLevelStateSetsTheCameraByThePlayersForm) {
     EXPECT_EQ(s.cGame_horizonTarget, c.horizon) << c.what;
     EXPECT_EQ(s.cGame_focalLength, c.focal) << c.what;
     EXPECT_EQ(s.cGame_weaponIndex, c.playerType == 24 ? 2 : 0) << c.what;
-    EXPECT_TRUE(cGame::stubCalls().empty()) << c.what << ": the reset calls no stand-in";
     // The camera follows the player.
     ASSERT_NE(s.cActor_player, nullptr) << c.what;
     EXPECT_EQ(s.cActor_player->m_type, c.playerType) << c.what;

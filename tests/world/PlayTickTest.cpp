@@ -451,7 +451,6 @@ TEST_F(PlayTickTest, CompletionTakesATapFromTick24) {
     s.cGame_checkpointId = 1;
     s.cGame_levelComplete = 1;
     s.cGame_levelCompleteFrames = 0;
-    cGame::stubCalls().clear();
     for (int32_t t = 1; t <= 23; ++t) {
       tap();
       tick();

@@ -26,7 +26,6 @@ TEST_F(ScriptTest, OpcodeTable) {
        {{{80, {}}, {-1, {}}, {5, {1}}, {47, {1}}, {45, {9}}, {72, {30, 0}}}},
        [] {},
        [] {
-         EXPECT_TRUE(cGame::stubCalls().empty());
          EXPECT_EQ(flagsOf(1), 0);
          EXPECT_EQ(statics().cGame_scriptStoredValue, 9);
          EXPECT_EQ(statics().cGame_scriptCountdown, 30);
@@ -342,7 +341,6 @@ TEST_F(ScriptTest, OpcodeTable) {
     SCOPED_TRACE(c.what);
     loadLevel(c.objects, c.scripts);
     c.setUp();
-    cGame::stubCalls().clear();
     run(0);
     c.check();
   }

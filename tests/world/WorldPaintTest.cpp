@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,13 +39,20 @@ void recordTriangle(Graphics*, int32_t, int32_t y1, int32_t, int32_t y2, int32_t
   g_triangleRows.emplace_back(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
-// The backdrop, floor and surface layers as the play tick's stand-ins recorded them: by name, with
-// the prop's level index or the ground's top and bottom.
+// The backdrop, floor and surface layers as the world painter hands them to the test's layer seam: by
+// name, with the prop's level index or the ground's top and bottom.
+struct LayerCall {
+  std::string name;
+  int32_t a, b;
+};
+std::vector<LayerCall>& layerCalls() {
+  static std::vector<LayerCall> record;
+  return record;
+}
 void recordLayer(const char* painter, cActor* prop, int32_t a, int32_t b) {
-  static std::set<std::string> names;
-  const char* name = names.insert(std::string("cGame::") + painter).first->c_str();
-  if (prop) cGame::recordStubCall(name, prop->m_levelIndex);
-  else cGame::recordStubCall(name, a, b);
+  const std::string name = std::string("cGame::") + painter;
+  if (prop) layerCalls().push_back({name, prop->m_levelIndex, 0});
+  else layerCalls().push_back({name, a, b});
 }
 
 class WorldPaintTest : public ActorWorldTest {
@@ -54,7 +60,7 @@ class WorldPaintTest : public ActorWorldTest {
   void SetUp() override {
     ActorWorldTest::SetUp();
     calls().clear();
-    cGame::stubCalls().clear();
+    layerCalls().clear();
     cActor::s_testPainterRecorder = recordPainter;
     cGame::s_testWorldLayer = recordLayer;
     m_g = canvas(800, 480);
@@ -134,7 +140,7 @@ class WorldPaintTest : public ActorWorldTest {
   }
   static std::vector<std::string> pendingCalls() {
     std::vector<std::string> out;
-    for (const auto& c : cGame::stubCalls()) out.push_back(c.name);
+    for (const auto& c : layerCalls()) out.push_back(c.name);
     return out;
   }
 
@@ -166,8 +172,8 @@ TEST_F(WorldPaintTest, LayersAndTheDrawListFromItsFarEndByTypeTable) {
   const std::vector<std::string> layers = {"cGame::paintSky", "cGame::paintBackground", "cGame::paintButtonPrompt",
                                            "cGame::paintHud"};
   EXPECT_EQ(pendingCalls(), layers);
-  EXPECT_EQ(cGame::stubCalls()[1].args[0], 200);
-  EXPECT_EQ(cGame::stubCalls()[1].args[1], 480);
+  EXPECT_EQ(layerCalls()[1].a, 200);
+  EXPECT_EQ(layerCalls()[1].b, 480);
 }
 
 TEST_F(WorldPaintTest, EveryTypeReachesItsPainterAndTheRestNone) {
@@ -248,7 +254,7 @@ TEST_F(WorldPaintTest, FrameAbandonedWithoutSurfaceSpritesOrTheSkyImage) {
                         {"level 2 without sky image 1", 2, {0}, false},
                         {"level 3: sky present, far layer not looked at", 3, {1}, true}};
   for (const Case& c : cases) {
-    cGame::stubCalls().clear();
+    layerCalls().clear();
     calls().clear();
     statics().cGame_level = c.level;
     statics().cGame_surfaceSprites = nullptr;
@@ -261,7 +267,7 @@ TEST_F(WorldPaintTest, FrameAbandonedWithoutSurfaceSpritesOrTheSkyImage) {
     statics().cGame_formResetCounter = 1;
     fill(WHITE);
     cGame::paintWorld(m_g);
-    EXPECT_EQ(!cGame::stubCalls().empty(), c.painted) << c.name;
+    EXPECT_EQ(!layerCalls().empty(), c.painted) << c.name;
     EXPECT_EQ(!calls().empty(), c.painted) << c.name;
     // Not even the overlays: the frame keeps what it held.
     EXPECT_EQ(pixel(m_g, 400, 0) == WHITE, !c.painted) << c.name;
@@ -321,7 +327,7 @@ TEST_F(WorldPaintTest, PropPaintingChosenByShapeThenFlags) {
   statics().cGame_cameraZ = 100 * U;
   for (const Case& c : cases) {
     calls().clear();
-    cGame::stubCalls().clear();
+    layerCalls().clear();
     fill(BLACK);
     statics().cGame_drawListCount = 0;
     cActor* prop = listed(0, 1);

@@ -17,7 +17,6 @@ class ActorDamageTest : public ActorCoreTest {
     ActorCoreTest::SetUp();
     IntArray* levels = newArray<IntArray>(6);
     statics().cGame_upgradeLevels = levels;
-    cGame::stubCalls().clear();
   }
   static cActor* target(int32_t type, int32_t health, int32_t state = 0, int32_t flags = 0) {
     cActor* a = listed(type, 10 * U, 20 * U, 30 * U);
@@ -127,7 +126,6 @@ TEST_F(ActorDamageTest, HitsByType) {
   };
   for (const Case& c : cases) {
     emptyWorld();
-    cGame::stubCalls().clear();
     cActor* a = c.make();
     cActor::takeDamage(a, c.amount, c.withSource ? source() : nullptr);
     EXPECT_EQ(a->m_health, c.health) << c.what;
@@ -287,7 +285,6 @@ TEST_F(ActorDamageTest, ThePlayer) {
     s.cGame_damageFlash = 0;
     s.cGame_scriptedEventRunning = 0;
     s.cGame_debugInvulnerable = 0;
-    cGame::stubCalls().clear();
     c.before();
     cActor* p = target(c.type, 1000, c.state);
     s.cActor_player = p;

@@ -117,7 +117,6 @@ TEST_F(LevelListsTest, ActiveLevelBoxesAppendUpToTheirLimit) {
   EXPECT_EQ(cActor::addActiveLevelBox(3), -1);
   EXPECT_EQ(statics().cActor_activeBoxCount, 400);
   EXPECT_EQ(ShortArray::get(statics().cActor_activeBoxes, 399), 406);
-  EXPECT_TRUE(cGame::stubCalls().empty());
 }
 
 TEST_F(LevelListsTest, ScriptPlacementByMode) {

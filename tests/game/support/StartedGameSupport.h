@@ -29,7 +29,6 @@ class StartedGameTest : public gametest::GameHarness {
   void SetUp() override {
     effects().clear();
     menutest::drawn().clear();
-    cGame::stubCalls().clear();
     GameHarness::SetUp();
     startUp();
     cGame::s_testEffectRecorder = recordEffect;
@@ -89,11 +88,6 @@ class StartedGameTest : public gametest::GameHarness {
     step();
     cGame::s_testPaintRecorder = nullptr;
     return menutest::drawn();
-  }
-  static int32_t stubCount(const char* name) {
-    int32_t n = 0;
-    for (const cGame::StubCall& c : cGame::stubCalls()) n += std::string(c.name) == name;
-    return n;
   }
 };
 

@@ -62,7 +62,6 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
     cActor* p = statics().cActor_player;
     ASSERT_NE(p, nullptr);
     p->m_health = p->m_maxHealth = 100;
-    cGame::stubCalls().clear();
   }
 
   static cActor* player() { return statics().cActor_player; }
@@ -85,14 +84,6 @@ class ScriptWorldTest : public gamedatatest::GameDataTest {
   }
 
   static void run(int32_t script) { cGame::runScript(script, 0); }
-
-  // The recorded calls of one stand-in, each as its arguments.
-  static std::vector<std::vector<int32_t>> calls(const std::string& name, int argCount = 4) {
-    std::vector<std::vector<int32_t>> out;
-    for (const cGame::StubCall& c : cGame::stubCalls())
-      if (name == c.name) out.emplace_back(c.args, c.args + argCount);
-    return out;
-  }
 
   // The explosions shown, in the secondary list's order: {x, y, z, size, animation} each.
   static std::vector<std::vector<int32_t>> explosions() {

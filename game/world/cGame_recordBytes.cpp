@@ -1,11 +1,9 @@
-// cGame: the call record of the stand-ins, and the byte utilities of the record code.
+// cGame: the byte utilities of the record code, and the font palette.
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
-#include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASprite.h"
 #include "game/world/Util.h"
-#include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
 namespace {
@@ -13,17 +11,6 @@ namespace {
 GameStatics& S() { return gameStatics(); }
 
 }  // namespace
-
-void cGame::recordStubCall(const char* name, int32_t a, int32_t b, int32_t c, int32_t d) {
-  // A playing game calls these every frame: the record keeps the first calls only.
-  constexpr size_t MAX_RECORDED = 8192;
-  if (stubCalls().size() < MAX_RECORDED) stubCalls().push_back({name, {a, b, c, d}});
-}
-
-std::vector<cGame::StubCall>& cGame::stubCalls() {
-  static std::vector<StubCall> calls;
-  return calls;
-}
 
 // The record code's byte utilities are Util's, which check the offsets.
 void cGame::writeIntLE(ByteArray* data, int32_t offset, int32_t value) { Util::writeIntLE(data, offset, value); }
