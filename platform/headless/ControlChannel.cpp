@@ -282,8 +282,11 @@ void serve(Server& s, const std::shared_ptr<Connection>& c) {
       buffer.erase(0, end + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       setBusy(s, *c, true);
-      open = sendAll(fd, run(line, cancelled) + "\n");
+      const std::string answer = run(line, cancelled) + "\n";
+      // Idle from before the answer leaves: the client may send its next command, and a newcomer may
+      // arrive, as soon as it has read it; the order of last use is the order of the answers.
       setBusy(s, *c, false);
+      open = sendAll(fd, answer);
     }
     if (!open) break;
     if (buffer.size() > MAX_LINE) {
@@ -331,7 +334,8 @@ void admit(Server& s, int fd) {
       return;
     }
     idlest->dropped = true;
-    ::shutdown(idlest->fd, SHUT_RDWR);  // its thread sees the end and closes it
+    // Reading only: its thread sees the end and closes it, after any answer it is still sending.
+    ::shutdown(idlest->fd, SHUT_RD);
   }
   auto c = std::make_shared<Connection>();
   c->fd = fd;
