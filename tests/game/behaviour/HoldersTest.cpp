@@ -3,7 +3,7 @@
 // a rider. The riders' fire cycle, the holder's turn to its own attack cycle when it loses a rider, its
 // shots, its walk over flagged nodes and exits, its death's blast and its wreck.
 // Random draws are scripted: without an answer a draw gives its minimum.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/behaviour/support/LinkWalkerSupport.h"
 #include "classlib/util/java_util_Random.h"
 
 #include <algorithm>
@@ -32,20 +32,17 @@ constexpr int32_t RIDER_ON = 3;
 constexpr int32_t RIDER_FOLLOWING = 4;
 constexpr int32_t DEPTH = 200 * U;  // the holder's depth, the player at 0
 
-class HoldersTest : public ActorCoreTest {
+class HoldersTest : public LinkWalkerTest {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    loadCosTable();
-    IntArray* levels = newArray<IntArray>(6);
-    statics().cGame_upgradeLevels = levels;
+    LinkWalkerTest::SetUp();
     java_util_Random* random = newDefault<java_util_Random>(ID_java_util_Random);
     random->initWithSeed(43);
     statics().cGame_random = random;
     fresh();
-    // Every animation runs four frames of 1, 1, 3 and 1 ticks: frame 2 lasts three frames.
-    putSprite(WALKING_SPRITE, sprite(cycleModel({1, 1, 3, 1})));
-    putSprite(STANDING_SPRITE, sprite(cycleModel({1, 1, 3, 1})));
+    // Every animation runs three frames of three ticks: the last, frame 2, is shown for three frames.
+    putWalkerSprite(WALKING_SPRITE, ANIMATIONS, 3, 3, FRAME_WIDTH);
+    putWalkerSprite(STANDING_SPRITE, ANIMATIONS, 3, 3, FRAME_WIDTH);
   }
 
   // An empty world with the player at the origin.
@@ -53,13 +50,6 @@ class HoldersTest : public ActorCoreTest {
     emptyWorld();
     p = player();
     p->m_health = p->m_maxHealth = 100;
-  }
-
-  static datakit::SpriteModel cycleModel(const std::vector<int32_t>& times) {
-    datakit::SpriteModel m = boxModel(FRAME_WIDTH, 8, 0, times);
-    m.anims.clear();
-    for (int32_t k = 0; k < ANIMATIONS; ++k) m.anims.push_back({0, static_cast<int32_t>(times.size())});
-    return m;
   }
 
   // The graph: the holder's node at the origin's depth, node 1 100 units to the right with `node1Flags`,
@@ -76,9 +66,7 @@ class HoldersTest : public ActorCoreTest {
   }
   // The holder built from object 0 as the level loader builds it (its riders listed first), on screen.
   cActor* holder(int32_t type = 127) {
-    cActor* h = newDefault<cActor>(ID_cActor);
-    h->init(-1, type, HOLDER_OBJECT, 0);
-    EXPECT_GE(cGame::addActor(h), 0);
+    cActor* h = build(type, HOLDER_OBJECT);
     onScreen(h);
     riderOn = cActor::findActorByLevelIndex(RIDER_ON);
     riderFollowing = cActor::findActorByLevelIndex(RIDER_FOLLOWING);
@@ -93,16 +81,9 @@ class HoldersTest : public ActorCoreTest {
       if (ObjectArray::get(statics().cGame_actorList, i) == a) return true;
     return false;
   }
-  static std::vector<cActor*> secondaries(int32_t type) {
-    std::vector<cActor*> out;
-    for (int32_t i = 0; i < statics().cGame_secondaryActorCount; ++i)
-      if (auto* a = static_cast<cActor*>(ObjectArray::get(statics().cGame_secondaryActorList, i)); a && a->m_type == type)
-        out.push_back(a);
-    return out;
-  }
   static std::vector<cActor*> shots(int32_t kind) {
     std::vector<cActor*> out;
-    for (cActor* a : secondaries(ActorType::PROJECTILE))
+    for (cActor* a : projectiles())
       if (a->m_projectileKind == kind) out.push_back(a);
     return out;
   }
@@ -164,7 +145,7 @@ TEST_F(HoldersTest, LosingARiderTurnsTheHolderToItsAttackCycleByWhatItWasDoing) 
     EXPECT_FALSE(listedNow(riderOn)) << "the dead rider leaves";
     EXPECT_EQ(riderOn->m_state, 3);
     EXPECT_EQ(pickups(), 2u) << "it drops two pickups";
-    EXPECT_EQ(secondaries(ActorType::EFFECT).size(), 1u) << "one explosion";
+    EXPECT_EQ(countOf(ActorType::EFFECT), 1) << "one explosion";
     EXPECT_TRUE(listedNow(riderFollowing)) << "the other rider stays";
     EXPECT_TRUE(listedNow(h));
   }
@@ -211,12 +192,12 @@ TEST_F(HoldersTest, TheHolderFiresOnEveryFrameItsAnimationShowsFrameTwo) {
   h->m_facing = 1;
   h->setStateType127(22);
   std::vector<int32_t> firedOn;
-  for (int32_t frame = 1; frame <= 5; ++frame) {
+  for (int32_t frame = 1; frame <= 8; ++frame) {
     const size_t before = shots(17).size();
     h->updateType127();
     if (shots(17).size() > before) firedOn.push_back(frame);
   }
-  EXPECT_EQ(firedOn, (std::vector<int32_t>{2, 3, 4})) << "frame 2 is shown on the 2nd to 4th frame";
+  EXPECT_EQ(firedOn, (std::vector<int32_t>{6, 7, 8})) << "frame 2 is shown on the 6th to 8th frame";
   EXPECT_EQ(h->m_state, 20) << "the burst's animation over";
   const cActor* shot = shots(17).front();
   EXPECT_EQ(shot->m_target, p);
@@ -227,7 +208,7 @@ TEST_F(HoldersTest, TheHolderFiresOnEveryFrameItsAnimationShowsFrameTwo) {
   // Without a target, no shot.
   statics().cActor_player = nullptr;
   h->setStateType127(22);
-  for (int32_t frame = 1; frame <= 5; ++frame) h->updateType127();
+  for (int32_t frame = 1; frame <= 8; ++frame) h->updateType127();
   EXPECT_EQ(shots(17).size(), 3u);
 }
 
@@ -404,7 +385,7 @@ TEST_F(HoldersTest, ADestroyedHolderTakesItsRidersAndStaysAsAWreck) {
   EXPECT_FALSE(listedNow(riderOn));
   EXPECT_FALSE(listedNow(riderFollowing));
   EXPECT_EQ(pickups(), 4u) << "two from each rider";
-  EXPECT_EQ(secondaries(ActorType::EFFECT).size(), 2u) << "the explosion and its effect";
+  EXPECT_EQ(countOf(ActorType::EFFECT), 2) << "the explosion and its effect";
 
   int32_t frames = 0;
   for (; h->m_animation == 20 && frames < 20; ++frames) h->updateType127();
@@ -450,12 +431,12 @@ TEST_F(HoldersTest, AStandingHoldersRiderIdlesAndDiesOnce) {
   EXPECT_EQ(riderOn->m_spriteId, STANDING_SPRITE);
   for (int32_t frame = 0; frame < 10; ++frame) riderOn->updateType111();
   EXPECT_EQ(riderOn->m_state, 0) << "nothing takes it out of its idle state";
-  EXPECT_TRUE(secondaries(ActorType::PROJECTILE).empty());
+  EXPECT_TRUE(projectiles().empty());
 
   riderOn->m_health = 0;
   riderOn->updateType111();
   riderOn->updateType111();
-  EXPECT_EQ(secondaries(ActorType::EFFECT).size(), 1u) << "one explosion";
+  EXPECT_EQ(countOf(ActorType::EFFECT), 1) << "one explosion";
   EXPECT_EQ(pickups(), 2u);
   EXPECT_EQ(riderOn->m_state, 3);
   EXPECT_FALSE(listedNow(riderOn));
