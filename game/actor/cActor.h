@@ -638,6 +638,11 @@ class cActor : public Object, public IDefines {
   // After the type's behaviour, every frame an actor of the main list acts: the health drain a level
   // script started, then the actor's script up to its first wait or its end.
   void updateCommon();
+  // The wait of actor-script instructions 11 and 34, at the head of a behaviour's frame: in the timed
+  // animation wait (sub-mode 10) each run of the animation counts the timer down and the last lets the
+  // script go on; any sub-mode ends with the script. True while a sub-mode holds the actor, which is
+  // then all its behaviour does this frame.
+  bool holdForScript();
   // A script runs at most this many instructions in one common step (a script that restarts itself
   // through a level script would run for ever); the rest waits for the next frame.
   static constexpr int32_t SCRIPT_STEP_LIMIT = 1024;

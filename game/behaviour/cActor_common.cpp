@@ -234,6 +234,17 @@ void cActor::updateCommon() {
   runScript(self);
 }
 
+bool cActor::holdForScript() {
+  cActor* self = this;
+  if (self->m_subMode < 0) return false;
+  if (self->m_subMode == WAIT_ANIMATION_MODE && self->m_timer > 0 && self->isAnimationFinished()) {
+    self->m_timer -= 1;
+    if (self->m_timer == 0) self->stepScript();
+  }
+  if (self->m_script < 0) self->m_subMode = -1;
+  return true;
+}
+
 void cActor::applyDampedPush(bool floorBoth) {
   cActor* self = this;
   self->m_vx -= (self->m_vx * 64) >> 8;

@@ -25,7 +25,6 @@ constexpr int32_t TRAP_BLAST_HEIGHT = 2560;  // 10 units
 constexpr int32_t TRAP_BLAST_ANIMATION = 9;
 // The player is carried from this far in front of a platform's near face.
 constexpr int32_t CARRY_MARGIN = 5120;  // 20 units
-constexpr int32_t SCRIPT_WAIT_SUB_MODE = 10;
 
 // Parameter k of level object `node`; 0 past its parameters or outside the tables.
 int32_t nodeParam(int32_t node, int32_t k) {
@@ -220,14 +219,7 @@ void cActor::updateType13() {
   cActor* self = this;
   if (isStillSprite(self->m_spriteId)) return;
   self->updateAnimation();
-  if (self->m_subMode >= 0) {
-    if (self->m_subMode == SCRIPT_WAIT_SUB_MODE && self->m_timer > 0 && self->isAnimationFinished()) {
-      self->m_timer -= 1;
-      if (self->m_timer == 0) self->stepScript();
-    }
-    if (self->m_script < 0) self->m_subMode = -1;
-    return;
-  }
+  if (self->holdForScript()) return;
   switch (self->m_state) {
     case 0:
       if (self->hasFreeNeighbourNode()) {

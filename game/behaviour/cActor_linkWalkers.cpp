@@ -15,7 +15,6 @@ namespace {
 
 GameStatics& S() { return gameStatics(); }
 
-constexpr int32_t WAIT_ANIMATION_MODE = 10;
 constexpr int32_t NO_BLAST = 0x40;
 constexpr int32_t POST_KIND = 6;
 constexpr int32_t VANISH_NODE = 0x40;
@@ -62,16 +61,9 @@ constexpr int32_t SHAPES_PER_PART = 6;
 constexpr int32_t COLLAPSE_DROP = 38400;
 constexpr int32_t HOLD_DEPTH = 2560;  // 10 units deeper than the player
 
-// The wait of actor-script instructions 11 and 34: a timed animation wait (sub-mode 10) counts the
-// animation's runs down and then lets the script go on; the sub-mode ends with the script. True while
-// the actor is held, which is then all its frame does.
-bool holdForScript(cActor* self) {
-  if (self->m_subMode < 0) return false;
-  if (self->m_subMode == WAIT_ANIMATION_MODE && self->m_timer > 0 && self->isAnimationFinished()) {
-    self->m_timer -= 1;
-    if (self->m_timer == 0) self->stepScript();
-  }
-  if (self->m_script < 0) self->m_subMode = -1;
+// Held by an actor script, the walker still shows where it stands.
+bool heldByScript(cActor* self) {
+  if (!self->holdForScript()) return false;
   self->computeFrameRect();
   return true;
 }
@@ -135,7 +127,7 @@ void cActor::updateType102() {
   cActor* self = this;
   self->updateAnimation();
   dropFinishedSpark(self);
-  if (holdForScript(self)) return;
+  if (heldByScript(self)) return;
   int32_t d = 0;
   if (self->m_state != 3 && self->m_state != 4) {
     self->acquireTarget();
@@ -189,7 +181,7 @@ void cActor::updateType102() {
 void cActor::updateType109() {
   cActor* self = this;
   self->updateAnimation();
-  if (holdForScript(self)) return;
+  if (heldByScript(self)) return;
   waitForFreeLink(self);
   if (self->m_state == 1) {
     const int32_t node = self->m_targetObject;
@@ -223,7 +215,7 @@ void cActor::updateType151() {
   cActor* self = this;
   self->updateAnimation();
   dropFinishedSpark(self);
-  if (holdForScript(self)) return;
+  if (heldByScript(self)) return;
   waitForFreeLink(self);
   if (self->m_state == 1) {
     if (self->followLevelObjectLinks(self->m_speed, 4) == 0) {

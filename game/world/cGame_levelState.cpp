@@ -225,7 +225,7 @@ void cGame::resetLevelState() {
   GameStatics& t = S();
   t.cGame_distanceWatchScript = -1;
   t.cGame_distanceWatchOn = 0;
-  t.cGame_form25DriftX = t.cGame_form25ValueB = 0;
+  t.cGame_form25DriftX = 0;
   if (freshValues) {
     t.cGame_form24SpeedCap = 15360;
     t.cGame_form24AltSpeedCap = 0;

@@ -568,8 +568,9 @@ TEST_F(PlayTickTest, AnEnemysBlastHurtsThePlayer) {
   enterLevel(actorLevel());
   GameStatics& s = statics();
   cActor* player = s.cActor_player;
-  const int32_t full = player->m_health;
   for (int k = 0; k < 2; ++k) tick();
+  // The flying player starts inside a soldier's box and rams it: the blast is counted from there.
+  const int32_t full = player->m_health;
   // An enemy beside the player blows up: 40 to the player, nothing to the enemies.
   cActor::spawnExplosion(player->m_x + 20 * U, player->m_y, player->m_z, 256, 0, true, 40, 60 * U, 2);
   EXPECT_EQ(player->m_health, full - 40);

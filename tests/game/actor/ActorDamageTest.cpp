@@ -38,12 +38,6 @@ class ActorDamageTest : public ActorCoreTest {
         n += a->m_type == ActorType::SPARK;
     return n;
   }
-  static std::vector<int32_t> stateCalls(const char* name) {
-    std::vector<int32_t> out;
-    for (const cGame::StubCall& c : cGame::stubCalls())
-      if (std::string(name) == c.name) out.push_back(c.args[1]);
-    return out;
-  }
 };
 
 TEST_F(ActorDamageTest, HitsByType) {
@@ -300,12 +294,11 @@ TEST_F(ActorDamageTest, ThePlayer) {
     cActor::takeDamage(p, c.amount, c.source());
     EXPECT_EQ(p->m_health, c.health) << c.what;
     std::vector<int32_t> states;
-    if (c.type == ActorType::PLAYER && p->m_state != c.state) states.push_back(p->m_state);
-    for (int32_t v : stateCalls("cActor::setStatePlayerForm24")) states.push_back(v);
-    for (int32_t v : stateCalls("cActor::setStatePlayerForm25")) states.push_back(v);
+    if (p->m_state != c.state) states.push_back(p->m_state);
     EXPECT_EQ(states, c.states) << c.what;
     // The charged release takes the flash palette and the counter for its own charge.
-    const bool released = c.type == ActorType::PLAYER && (p->m_state == 35 || p->m_state == 98);
+    const bool released = (c.type == ActorType::PLAYER && (p->m_state == 35 || p->m_state == 98)) ||
+                          (c.type == ActorType::PLAYER_FLIGHT && p->m_state == 2098) || p->m_state == 1098;
     if (c.health < 1000 && c.state != 26 && !s.cGame_difficulty && !released) {
       EXPECT_EQ(s.cGame_damageFlash, 11) << c.what;
       EXPECT_EQ(s.cGame_playerFlashPalette, 1) << c.what;

@@ -1,7 +1,7 @@
 // The main form's frame: hazard contact, the end of the death animation, the state sequences, the
 // scripted sub-modes and the walk to a goal. The player's sprite gives every animation twelve frames of
 // one tick each, so an animation ends on its twelfth frame whichever state set it.
-#include "tests/game/actor/support/ActorCoreSupport.h"
+#include "tests/game/behaviour/support/PlayerTestSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -13,18 +13,12 @@ using worldtest::setLevelObjects;
 
 namespace {
 
-constexpr int32_t FRAMES = 12;
-constexpr int32_t ANIMATIONS = 180;
+constexpr int32_t FRAMES = PLAYER_FRAMES;
 
-class PlayerUpdateTest : public ActorCoreTest {
+class PlayerUpdateTest : public PlayerTest {
  protected:
   void SetUp() override {
-    ActorCoreTest::SetUp();
-    cActor::staticInit();
-    loadCosTable();
-    putSprite(0, sprite(playerModel()));
-    ByteArray* keys = newArray<ByteArray>(cGame::GAME_KEYS);
-    statics().cGame_keyStates = keys;
+    PlayerTest::SetUp();
     fresh();
   }
   // An empty world with the player standing at (100, 100, 0) in state 0, health 200.
@@ -50,11 +44,6 @@ class PlayerUpdateTest : public ActorCoreTest {
     p->m_prevX = p->m_x;
     p->m_prevY = p->m_y;
   }
-  static datakit::SpriteModel playerModel() {
-    datakit::SpriteModel m = boxModel(8, 20, 0, std::vector<int32_t>(FRAMES, 1));
-    m.anims.assign(ANIMATIONS, {0, FRAMES});
-    return m;
-  }
   void step() { cActor::updatePlayer(p); }
   // Steps until the state leaves `state` (at most `limit` frames); the frames taken.
   int32_t stepWhileIn(int32_t state, int32_t limit = 4 * FRAMES) {
@@ -75,7 +64,6 @@ class PlayerUpdateTest : public ActorCoreTest {
     p->m_frame = FRAMES - 2;
     p->m_frameTime = 0;
   }
-  static void key(int32_t k, int8_t v) { statics().cGame_keyStates->data()[k] = v; }
   // A listed, active owner of a 40-unit box slot around the player, with the slot flags given.
   cActor* slotAroundPlayer(int32_t type, int32_t flags, int32_t levelIndex = -1) {
     cActor* a = listed(type, p->m_x, p->m_y, 0);
