@@ -14,7 +14,6 @@ namespace {
 GameStatics& S() { return gameStatics(); }
 
 constexpr int32_t U = 256;
-constexpr int32_t WAIT_ANIMATION_MODE = 10;
 
 // Level-object flags: a walk node's, and a rider's own object.
 constexpr int32_t NODE_WALK_HALT = 32;
@@ -83,16 +82,9 @@ bool isObject(int32_t i) {
 
 int32_t objectFlags(int32_t i) { return isObject(i) ? S().cActor_objectFlags->data()[i] & 0xFFFF : 0; }
 
-// The wait of actor-script instruction 34: a timed animation wait (sub-mode 10) counts the animation's
-// runs down and then lets the script go on; the sub-mode ends with the script. True while the actor is
-// held, which is then all its frame does.
-bool holdForScript(cActor* self) {
-  if (self->m_subMode < 0) return false;
-  if (self->m_subMode == WAIT_ANIMATION_MODE && self->m_timer >= 1 && self->isAnimationFinished()) {
-    self->m_timer -= 1;
-    if (self->m_timer == 0) self->stepScript();
-  }
-  if (self->m_script < 0) self->m_subMode = -1;
+// Held by an actor script's wait, the actor still shows where it stands; that is all its frame does.
+bool heldByScript(cActor* self) {
+  if (!self->holdForScript()) return false;
   self->computeFrameRect();
   return true;
 }
@@ -231,7 +223,7 @@ void cActor::updateType127() {
   cActor* self = this;
   self->updateAnimation();
   dropFinishedSpark(self);
-  if (holdForScript(self)) return;
+  if (heldByScript(self)) return;
   self->acquireTarget();
   if (self->m_state != DESTROYED && self->m_health <= 0) destroyHolder(self);
 
@@ -378,7 +370,7 @@ void cActor::updateType111() {
   cActor* self = this;
   self->updateAnimation();
   dropFinishedSpark(self);
-  if (holdForScript(self)) return;
+  if (heldByScript(self)) return;
   cActor* holder = holderOf(self);
   self->acquireTarget();
   if (holder) self->m_facing = holder->m_facing;
