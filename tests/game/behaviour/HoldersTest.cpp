@@ -65,14 +65,21 @@ class HoldersTest : public LinkWalkerTest {
     });
   }
   // The holder built from object 0 as the level loader builds it (its riders listed first), on screen.
-  cActor* holder(int32_t type = 127) {
+  // Tests keep the three in locals: the collector sees the stack, not the fixture, and a rider that has
+  // left the lists lives only there.
+  struct Built {
+    cActor* holder;
+    cActor* riderOn;
+    cActor* riderFollowing;
+  };
+  static Built holder(int32_t type = 127) {
     cActor* h = build(type, HOLDER_OBJECT);
     onScreen(h);
-    riderOn = cActor::findActorByLevelIndex(RIDER_ON);
-    riderFollowing = cActor::findActorByLevelIndex(RIDER_FOLLOWING);
-    for (cActor* r : {riderOn, riderFollowing})
+    cActor* on = cActor::findActorByLevelIndex(RIDER_ON);
+    cActor* following = cActor::findActorByLevelIndex(RIDER_FOLLOWING);
+    for (cActor* r : {on, following})
       if (r) onScreen(r);
-    return h;
+    return {h, on, following};
   }
   static void onScreen(cActor* a) { a->m_screenX = a->m_screenY = 100; }
 
@@ -91,8 +98,6 @@ class HoldersTest : public LinkWalkerTest {
   static int32_t objectFlags(int32_t i) { return ShortArray::get(statics().cActor_objectFlags, i) & 0xFFFF; }
 
   cActor* p = nullptr;
-  cActor* riderOn = nullptr;
-  cActor* riderFollowing = nullptr;
 };
 
 TEST_F(HoldersTest, AHolderStartsWalkingOrHaltsAndItsRidersFollowSuit) {
@@ -112,7 +117,7 @@ TEST_F(HoldersTest, AHolderStartsWalkingOrHaltsAndItsRidersFollowSuit) {
         {4, -1, -1, 0, 0, 0},
         {4, -1, -1, 0, DEPTH, 0, ObjectFlags::CHILD | RIDES, 0, 0, {111}},
     });
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     ASSERT_NE(riderOn, nullptr);
     h->m_facing = 1;
     h->updateType127();
@@ -135,7 +140,7 @@ TEST_F(HoldersTest, LosingARiderTurnsTheHolderToItsAttackCycleByWhatItWasDoing) 
   for (const Case& c : cases) {
     fresh();
     graph();
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     h->m_facing = 0;
     h->m_state = c.holderState;
     riderOn->m_health = 0;
@@ -162,7 +167,7 @@ TEST_F(HoldersTest, TheAttackCycleAlternatesWaitsAndFireAndMakesTheHolderVulnera
   for (const Case& c : cases) {
     fresh();
     graph(0, true);
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     EXPECT_TRUE(h->m_flags & ActorFlags::UNHURT);
     h->m_facing = 0;
     h->m_currentObject = 0;
@@ -188,7 +193,7 @@ TEST_F(HoldersTest, TheAttackCycleAlternatesWaitsAndFireAndMakesTheHolderVulnera
 
 TEST_F(HoldersTest, TheHolderFiresOnEveryFrameItsAnimationShowsFrameTwo) {
   graph();
-  cActor* h = holder();
+  auto [h, riderOn, riderFollowing] = holder();
   h->m_facing = 1;
   h->setStateType127(22);
   std::vector<int32_t> firedOn;
@@ -223,7 +228,7 @@ TEST_F(HoldersTest, RidersOfAHaltedHolderRecoverBetweenShotsThoseOfAWalkingOneDo
   for (const Case& c : cases) {
     fresh();
     graph();
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     h->m_facing = 1;
     h->setStateType127(c.holderState);
     ASSERT_EQ(riderOn->m_state, 4);
@@ -258,7 +263,7 @@ TEST_F(HoldersTest, ARiderFollowingTheHolderSitsOneUnitNearerOthersStayOrDrift) 
   for (const Case& c : cases) {
     fresh();
     graph();
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     statics().cActor_objectFlags->data()[RIDER_ON] = static_cast<int16_t>(ObjectFlags::CHILD | c.flags);
     h->m_x = 50 * U;
     h->m_y = DEPTH + 20 * U;
@@ -287,7 +292,7 @@ TEST_F(HoldersTest, AtAHaltNodeTheWalkStepsTwiceUnlessTheNodeLetsItPass) {
   for (const Case& c : cases) {
     fresh();
     graph(c.flags, c.wayOn);
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     h->m_facing = 0;
     h->setStateType127(1);
     h->m_x = 95 * U;
@@ -304,7 +309,7 @@ TEST_F(HoldersTest, AtAHaltNodeTheWalkStepsTwiceUnlessTheNodeLetsItPass) {
 
 TEST_F(HoldersTest, AtAnExitTheHolderLeavesWithItsRidersAndLeavesTheExitFree) {
   graph(EXIT_NODE);
-  cActor* h = holder();
+  auto [h, riderOn, riderFollowing] = holder();
   h->m_facing = 0;
   h->setStateType127(1);
   const int32_t slot = h->m_boxSlot;
@@ -326,7 +331,7 @@ TEST_F(HoldersTest, AtAnExitTheHolderLeavesWithItsRidersAndLeavesTheExitFree) {
 
 TEST_F(HoldersTest, TheHolderBoxFollowsItAndTheWreckLeavesTheFreedSlotAlone) {
   graph();
-  cActor* h = holder();
+  auto [h, riderOn, riderFollowing] = holder();
   h->m_state = 6;
   h->updateType127();
   // Half the frame's 10 pixels, times three; 60 units deep; 10 below to 96 above.
@@ -361,7 +366,7 @@ TEST_F(HoldersTest, TheHolderDeathKillsEveryBlastSensitiveActorWithHealthWithin1
   for (const Case& c : cases) {
     fresh();
     graph();
-    cActor* h = holder();
+    auto [h, riderOn, riderFollowing] = holder();
     cActor* b = listed(c.type, bx + c.dx, by, bz);
     b->m_flags = c.flags;
     b->m_health = b->m_maxHealth = 40;
@@ -374,7 +379,7 @@ TEST_F(HoldersTest, TheHolderDeathKillsEveryBlastSensitiveActorWithHealthWithin1
 
 TEST_F(HoldersTest, ADestroyedHolderTakesItsRidersAndStaysAsAWreck) {
   graph();
-  cActor* h = holder();
+  auto [h, riderOn, riderFollowing] = holder();
   h->m_facing = 1;
   h->setStateType127(1);
   h->m_health = 0;
@@ -407,7 +412,7 @@ TEST_F(HoldersTest, TheHolderOrdersMapToRiderStates) {
     for (const Case& c : cases) {
       fresh();
       graph();
-      cActor* h = holder();
+      auto [h, riderOn, riderFollowing] = holder();
       riderOn->m_state = riderFollowing->m_state = 7;
       (h->*order)(c.order);
       const int32_t expected = c.state < 0 ? 7 : c.state;
@@ -418,7 +423,7 @@ TEST_F(HoldersTest, TheHolderOrdersMapToRiderStates) {
   // One rider alone.
   fresh();
   graph();
-  holder();
+  auto [h, riderOn, riderFollowing] = holder();
   riderOn->setRiderOrder(1);
   EXPECT_EQ(riderOn->m_state, 4);
   EXPECT_EQ(riderFollowing->m_state, 0);
@@ -426,7 +431,7 @@ TEST_F(HoldersTest, TheHolderOrdersMapToRiderStates) {
 
 TEST_F(HoldersTest, AStandingHoldersRiderIdlesAndDiesOnce) {
   graph(0, true, 121);
-  cActor* h = holder(121);
+  auto [h, riderOn, riderFollowing] = holder(121);
   ASSERT_NE(riderOn, nullptr);
   EXPECT_EQ(riderOn->m_spriteId, STANDING_SPRITE);
   for (int32_t frame = 0; frame < 10; ++frame) riderOn->updateType111();
@@ -446,7 +451,7 @@ TEST_F(HoldersTest, AStandingHoldersRiderIdlesAndDiesOnce) {
 
 TEST_F(HoldersTest, AScriptedWaitHoldsTheHolderUntilTheScriptEnds) {
   graph();
-  cActor* h = holder();
+  auto [h, riderOn, riderFollowing] = holder();
   h->m_subMode = 10;
   h->m_timer = 2;
   h->m_script = 0;
