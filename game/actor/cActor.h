@@ -616,8 +616,26 @@ class cActor : public Object, public IDefines {
   void updateType109();
   void updateType151();
   // Holders and riders (cActor_holders.cpp).
+  // The walking holder's frame: sensing, its death's blast, the walk and the attack cycle, its box slot.
   void updateType127();
+  // A rider's frame: sensing, its death, the fire cycle its holder's state calls for, riding the holder.
   void updateType111();
+  // Enters a state with its animation and the orders to the riders; entering 8 (destroyed) or 9 (left
+  // the level) destroys the riders first and stores the state last.
+  void setStateType127(int32_t state);
+  // The holder's walk step: at an exit node it leaves the world, at a flag-32 node a walking holder halts
+  // or lets its riders fire on the move (and steps twice in that frame); then a link step.
+  void walkLinksType127();
+  // A rider's state with the animation and timer its holder's state gives it; state 3 drops its pickups,
+  // turns a walking holder to its attack cycle and takes the rider out of the world. A standing holder's
+  // rider keeps its state (but for state 3).
+  void setStateType111(int32_t state);
+  // The holder's order to each rider built from a linked child object (0 idle, 1 fire, 2 destroyed,
+  // 3 walking; other orders do nothing). The second serves the standing holder's re-arm.
+  void setRiderStates(int32_t order);
+  void setRiderStatesAlt(int32_t order);
+  // The same order to this rider alone.
+  void setRiderOrder(int32_t order);
   // The hit-and-run enemy (cActor_hitAndRun.cpp).
   // Its frame: the arrival step, sensing and the ground, the state's step, then the damped push, the
   // box slot and the two grab statics.
