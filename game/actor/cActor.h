@@ -674,6 +674,8 @@ class cActor : public Object, public IDefines {
   // below 4 (every negative value included) becomes 0, and m_vy too when `floorBoth`; then the actor
   // moves by them.
   void applyDampedPush(bool floorBoth);
+  // Steps the effect attached to the actor (a hit spark) and lets it go once it has finished.
+  void updateAttachedEffect();
 
 
   // ---- box slots, level lists and lookups (game/actor/cActor_slots.cpp) ----

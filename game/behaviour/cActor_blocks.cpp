@@ -168,7 +168,7 @@ void cActor::updateCarrier() {
     else
       self->m_moving = 0;
   }
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
 
   if (self->m_health == JUST_DESTROYED) {
     if (self->m_spriteId != NO_FRAME_SPRITE) self->setAnimation(self->paramAt(WRECK_ANIMATION_PARAM));
@@ -219,7 +219,7 @@ void cActor::updateCarrier() {
 
 void cActor::updateType12() {
   cActor* self = this;
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_health == JUST_DESTROYED) {
     self->setAnimation(self->paramAt(SINK_ANIMATION_PARAM));
     self->m_health = WRECK;

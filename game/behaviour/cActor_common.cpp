@@ -254,3 +254,8 @@ void cActor::applyDampedPush(bool floorBoth) {
   self->m_x += self->m_vx;
   self->m_y += self->m_vy;
 }
+
+void cActor::updateAttachedEffect() {
+  cActor* self = this;
+  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+}

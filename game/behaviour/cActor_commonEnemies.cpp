@@ -358,7 +358,7 @@ bool isOneOf(int32_t v, std::initializer_list<int32_t> values) {
 void cActor::updateType106Group() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_subMode >= 0) {
     if (self->m_script < 0) self->m_subMode = -1;
     self->computeFrameRect();

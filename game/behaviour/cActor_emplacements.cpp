@@ -176,7 +176,7 @@ void placeSlot(cActor* self, IntArray* rect) {
 // The head of the frame: animation, hit spark, sensing and death.
 void senseAndSuffer(cActor* self, bool turning) {
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_state == WRECK) return;
   // During a scripted event nothing new is sensed; the aimed level object is kept.
   if (S().cGame_scriptedEventRunning)

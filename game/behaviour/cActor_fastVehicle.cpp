@@ -169,7 +169,7 @@ void cActor::updateType112() {
   cActor* self = this;
   if (BraeLibPlayer::getChannelSound(MUSIC_CHANNEL) != BOSS_MUSIC) cGame::playMusic(BOSS_MUSIC, true);
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_state != DESTROYED && self->m_state != VANISHING) {
     self->acquireTarget();
     if (self->m_health < 1 && !(self->m_flags & ActorFlags::UNHURT)) self->setStateType112(DESTROYED);

@@ -200,7 +200,7 @@ void placeSlot(cActor* self) {
 void cActor::updateType105() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_subMode >= 0) return;
   if (self->m_state != DYING) {
     if (S().cGame_scriptedEventRunning)

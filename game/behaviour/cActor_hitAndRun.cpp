@@ -177,7 +177,7 @@ void stepState(cActor* self, int32_t d) {
 void cActor::updateType124() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   self->walkLinksType124();
 
   int32_t d = INT_MAX;

@@ -89,10 +89,6 @@ bool heldByScript(cActor* self) {
   return true;
 }
 
-void dropFinishedSpark(cActor* self) {
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
-}
-
 // The setters name an animation by facing: a negative one (no facing yet) leaves the animation as it is.
 void show(cActor* self, int32_t animation) {
   if (animation >= 0) self->setAnimation(animation);
@@ -222,7 +218,7 @@ void cActor::setStateType127(int32_t state) {
 void cActor::updateType127() {
   cActor* self = this;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (heldByScript(self)) return;
   self->acquireTarget();
   if (self->m_state != DESTROYED && self->m_health <= 0) destroyHolder(self);
@@ -369,7 +365,7 @@ void cActor::setStateType111(int32_t state) {
 void cActor::updateType111() {
   cActor* self = this;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (heldByScript(self)) return;
   cActor* holder = holderOf(self);
   self->acquireTarget();

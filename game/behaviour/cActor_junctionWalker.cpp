@@ -371,7 +371,7 @@ int32_t cActor::explodeBoxesAt(int32_t x, int32_t y, int32_t z) {
 void cActor::updateType108() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->m_counter > 0 && self->m_state != 20) self->m_counter = 0;
 
   if (self->holdForScript()) {

@@ -116,10 +116,6 @@ void strikeIfInReach(cActor* self, cActor* p, int32_t reach, int32_t damage) {
     self->hitPlayer(damage, PLAYER_HIT);
 }
 
-void dropFinishedSpark(cActor* self) {
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
-}
-
 // Faces the player sideways; the walk animation of the facing, when the facing is one of the two.
 void facePlayer(cActor* self, cActor* p, int32_t towardPlusX, int32_t towardMinusX) {
   self->setFacingToward(p->m_x - self->m_jitterX - self->m_x, 0, 4);
@@ -281,7 +277,7 @@ void cActor::updateType118() {
   if (s.cGame_musicOn && !s.cGame_skippingCutscene && BraeLibPlayer::getChannelSound(0) != BOSS_MUSIC)
     cGame::playSound(0, BOSS_MUSIC, true);
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (self->m_state != DEATH_STATE) {
     self->acquireTarget();
     if (self->m_health < 1 && !(self->m_flags & UNHURT)) setStateType118(self, DEATH_STATE);
@@ -457,7 +453,7 @@ void cActor::updateMinion() {
   cActor* self = this;
   cActor* p = S().cActor_player;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (!p) return;
   int32_t d = 0;
   if (self->m_state == 0 || self->m_state == 2) {
@@ -566,7 +562,7 @@ void cActor::minionCatchAirbornePlayer() {
 void cActor::updateType161() {
   cActor* self = this;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (self->holdForScript()) {
     self->computeFrameRect();
     return;

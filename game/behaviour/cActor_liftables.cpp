@@ -179,7 +179,7 @@ bool stepState(cActor* self) {
 void cActor::updateLiftable() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->holdForScript()) {
     self->computeFrameRect();
     return;

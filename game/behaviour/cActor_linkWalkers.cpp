@@ -68,10 +68,6 @@ bool heldByScript(cActor* self) {
   return true;
 }
 
-void dropFinishedSpark(cActor* self) {
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
-}
-
 // Half the width of the frame rectangle, in whole units taken to 24.8.
 int32_t halfFrameWidth(cActor* self) {
   IntArray* r = self->m_localRect;
@@ -126,7 +122,7 @@ int32_t vehicleSpeedForGap(int32_t gap) {
 void cActor::updateType102() {
   cActor* self = this;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (heldByScript(self)) return;
   int32_t d = 0;
   if (self->m_state != 3 && self->m_state != 4) {
@@ -214,7 +210,7 @@ void cActor::updateType109() {
 void cActor::updateType151() {
   cActor* self = this;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   if (heldByScript(self)) return;
   waitForFreeLink(self);
   if (self->m_state == 1) {
@@ -239,7 +235,7 @@ void cActor::updateType104() {
   self->m_prevY = self->m_y;
   self->m_prevZ = self->m_z;
   self->updateAnimation();
-  dropFinishedSpark(self);
+  self->updateAttachedEffect();
   GameStatics& s = S();
   cActor* p = s.cActor_player;
   if (s.cGame_distanceWatchOn && self->distanceTo(p) > WATCH_DISTANCE) {

@@ -240,7 +240,7 @@ void Form24Frame::run() {
   cActor* p = p_;
   S().cActor_fireRequest = 0;
   p->updateAnimation();
-  if (p->m_effect && p->m_effect->updateEffect()) p->m_effect = nullptr;
+  p->updateAttachedEffect();
   p->m_prevX = p->m_x;
   p->m_prevY = p->m_y;
   p->m_prevZ = p->m_z;

@@ -279,7 +279,7 @@ void cActor::updatePlayerForm25(cActor* player) {
   if (!p) return;
   s.cActor_fireRequest = 0;
   p->updateAnimation();
-  if (p->m_effect && p->m_effect->updateEffect()) p->m_effect = nullptr;
+  p->updateAttachedEffect();
   p->m_prevX = p->m_x;
   p->m_prevY = p->m_y;
   p->m_prevZ = p->m_z;

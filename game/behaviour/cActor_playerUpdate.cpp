@@ -749,7 +749,7 @@ void cActor::updatePlayer(cActor* player) {
   player->m_prevY = player->m_y;
   player->m_prevZ = player->m_z;
   player->updateAnimation();
-  if (player->m_effect && player->m_effect->updateEffect()) player->m_effect = nullptr;
+  player->updateAttachedEffect();
   PlayerFrame frame(player);
   if (player->m_subMode >= 0) {
     frame.runSubMode();

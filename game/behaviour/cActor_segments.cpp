@@ -113,7 +113,7 @@ void cActor::walkLinksType128() {
 void cActor::updateType128() {
   cActor* self = this;
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   if (self->holdForScript()) {
     self->computeFrameRect();
     return;

@@ -244,7 +244,7 @@ void cActor::updateType119() {
   if (s.cActor_partCellDepth == 0) self->setUpPartGrid();
   if (BraeLibPlayer::getChannelSound(MUSIC_CHANNEL) != BOSS_MUSIC) cGame::playMusic(BOSS_MUSIC, true);
   self->updateAnimation();
-  if (self->m_effect && self->m_effect->updateEffect()) self->m_effect = nullptr;
+  self->updateAttachedEffect();
   const int32_t cell = getPlayerAreaCell();
   if (self->m_state != DEATH) {
     self->acquireTarget();
