@@ -83,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cGame::resetPackStream();
     if (!restoring) playScripts();
   }
-  cGame::stubCalls().clear();
   if (Application::getPendingException()) __builtin_trap();
   return 0;
 }
