@@ -431,8 +431,8 @@ ArchiveEntries SampleGameData::spritePack() {
 
   // Play sprites. The player (sprite 0, two palettes for the alternate mode) and the actor-like
   // sprites are painted scaled from index images, so they are image sprites with animations.
-  // The main form's states ask for animations up to 139.
-  constexpr int32_t PLAYER_ANIMATIONS = 140;
+  // The player's three forms ask for animations up to 176 (the flying form's volley).
+  constexpr int32_t PLAYER_ANIMATIONS = 177;
   sprites[0] = imageSprite(standing(8, 40, 90), 2, 0x3070C0u, PLAYER_ANIMATIONS, 4);
   sprites[1] = imageSprite(standing(6, 24, 24), 2, 0xE0A030u, 6, 2);
   sprites[2] = imageSprite(standing(6, 32, 32), 1, 0xC04040u, 6, 2);
