@@ -9,6 +9,7 @@
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/PromoWriter.h"
 #include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SampleLevels.h"
 #include "tools/datakit/SamplePromoData.h"
 #include "tools/datakit/SaveRecordWriter.h"
 #include "tools/datakit/SpriteWriter.h"
@@ -136,7 +137,7 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
     levelSeed("level" + std::to_string(type), writeLevelPair(level, sampleGeometry()));
   }
   // The sample device's level 0: trigger zones, scripts and an event.
-  levelSeed("sample-level0", writeLevelPair(SampleGameData::level0(), SampleGameData::levelGeometry()));
+  levelSeed("sample-level0", writeLevelPair(SampleLevels::level(0).model, SampleLevels::geometry()));
 
   // Promotion data: a flags byte, u16 LE length and "app.jad", then the promotion file.
   using Properties = std::vector<std::pair<std::u16string, std::u16string>>;

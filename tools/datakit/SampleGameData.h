@@ -40,10 +40,8 @@ struct SampleGameData {
   // player's sprite 0, the sprites every level loads, the HUD, prompt and panel sprites, 63 the panels of the menus and screens); module
   // maps 66 and 67 (sprite 0's two palettes). The others are empty.
   static ArchiveEntries spritePack();
-  // Level 0 and its geometry: item 0 the level, items 1..8 empty, item 9 the geometry sets.
+  // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels).
   static ArchiveEntries levelPack();
-  static LevelModel level0();
-  static GeometryModel levelGeometry();
   // Items 0..19 by surface sprite id: the sky images, far layers, ground, quad and strip sprites the
   // level tables name. Sky images (0, 1, 5) stand on their anchor: 800 x SKY_HEIGHT, centred; the
   // cover sky (18) is 800 x 200. The far layer (3): 1200 x 160, centred, standing on the anchor. Strip

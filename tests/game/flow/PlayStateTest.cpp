@@ -34,6 +34,8 @@ class PlayStateTest : public ScreenTest {
     auto entries = datakit::SampleDevice::entries();
     for (auto& [name, bytes] : entries)
       if (name == u"constants.bin") bytes = constantsFile.bytes();
+    // This pack stands in for the sample's own.
+    std::erase_if(entries, [](const auto& entry) { return entry.first.starts_with(u"levels"); });
     datakit::LevelPair pair = datakit::writeLevelPair(datakit::sampleLevel(), datakit::sampleGeometry());
     datakit::PackWriter levels;
     levels.addPlain(0, pair.level);
