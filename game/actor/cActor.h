@@ -13,6 +13,7 @@
 #pragma once
 
 #include "game/world/IDefines.h"
+#include "game/world/check/ActorTypes.h"
 #include "runtime/Object.h"
 
 #include <cstdint>
@@ -22,66 +23,6 @@ class IntArray;
 class ObjectArray;
 class ShortArray;
 class javax_microedition_lcdui_Graphics;
-
-// The values of cActor::m_type.
-struct ActorType {
-  enum : int32_t {
-    SCENERY = 0,  // ground, walls and ramps; the world painter draws them itself
-    SCENERY_TIMED = 1,
-    MARKER = 4,  // only marks its level object occupied
-    ITEM = 7,
-    BLOCK = 8,
-    HAZARD = 9,
-    NODE_MODEL = 10,
-    CYCLING_MODEL = 11,
-    SINKING_STRUCTURE = 12,
-    IDLE_WALKER = 13,
-    NEAR_FAR_MODEL = 14,
-    PLAYER = 20,
-    PLAYER_FLIGHT = 24,
-    PLAYER_SIDE_FLIGHT = 25,
-    // 60..69 live in the secondary list.
-    PROJECTILE = 60,
-    EFFECT = 61,
-    SPARK = 62,
-    QUADS = 67,
-    LINES = 68,
-    POLYLINE = 69,
-    STREAKS = 70,
-    DRONE = 102,
-    MODEL_VEHICLE = 104,
-    HEAVY_ENEMY = 105,
-    ENEMY_106 = 106,
-    ENEMY_107 = 107,
-    JUNCTION_WALKER = 108,
-    ARTILLERY = 109,
-    ENEMY_110 = 110,
-    RIDER = 111,
-    FAST_VEHICLE = 112,
-    MINION = 113,
-    TWIN_GUN = 116,
-    TURNING_GUN = 117,
-    LARGE_ENEMY = 118,
-    TWO_PART_BOSS = 119,
-    STANDING_HOLDER = 121,
-    ENEMY_122 = 122,
-    ENEMY_123 = 123,
-    AMBUSHER = 124,
-    ENEMY_125 = 125,
-    ENEMY_126 = 126,
-    WALKING_HOLDER = 127,
-    SEGMENT_CLUSTER = 128,
-    ENEMY_129 = 129,
-    SPEED_ONLY = 150,
-    NODE_WALKER = 151,
-    LIFTABLE_152 = 152,
-    SLOT_ONLY_153 = 153,
-    LIFTABLE_154 = 154,
-    SLOT_ONLY_155 = 155,
-    LIFTABLE_160 = 160,
-    LARGE_ENEMY_PART = 161,
-  };
-};
 
 // Bits of cActor::m_flags. Bits not named here belong to the actor scripts and the behaviours that
 // set and read them.

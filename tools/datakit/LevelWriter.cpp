@@ -2,6 +2,7 @@
 
 #include "game/world/check/LevelCheck.h"
 #include "tools/datakit/DataError.h"
+#include "tools/datakit/LevelRules.h"
 
 #include <string>
 
@@ -119,6 +120,7 @@ LevelPair writeLevelPair(const LevelModel& level, const GeometryModel& geometry,
     const LevelCheckResult r =
         LevelCheck::check(pair.level.data(), pair.level.size(), pair.geometry.data(), pair.geometry.size());
     if (!r.ok()) throw DataError(std::string("level refused (") + LevelCheck::ruleName(r.rule) + "): " + r.reason);
+    checkLevelRules(level);
   }
   return pair;
 }

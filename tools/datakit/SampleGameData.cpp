@@ -2,6 +2,7 @@
 
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
+#include "tools/datakit/LevelRules.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleLevels.h"
 #include "tools/datakit/SpriteWriter.h"
@@ -471,10 +472,24 @@ ArchiveEntries SampleGameData::spritePack() {
   return packEntries(SPRITE_PACK, pack);
 }
 
+IdCatalogue SampleGameData::catalogue() {
+  const std::vector<std::u16string> all = texts();
+  return {
+      [all](int32_t id) { return id >= 0 && static_cast<size_t>(id) < all.size() && !all[static_cast<size_t>(id)].empty(); },
+      [](int32_t id) { return id >= 0 && id < SPRITE_ITEMS; },
+      [](int32_t id) { return id >= 0 && id < SOUND_ITEMS; },
+  };
+}
+
 ArchiveEntries SampleGameData::levelPack() {
   const GeometryModel geometry = SampleLevels::geometry();
+  const IdCatalogue ids = catalogue();
   PackWriter pack;
-  for (int32_t n = 0; n < SampleLevels::COUNT; ++n) pack.addPlain(0, writeLevelPair(SampleLevels::level(n).model, geometry).level);
+  for (int32_t n = 0; n < SampleLevels::COUNT; ++n) {
+    const LevelModel level = SampleLevels::level(n).model;
+    checkNamedIds(level, ids);
+    pack.addPlain(0, writeLevelPair(level, geometry).level);
+  }
   pack.addPlain(0, writeGeometry(geometry));
   return packEntries(LEVEL_PACK, pack);
 }

@@ -3,6 +3,7 @@
 // answers the archive entries of one pack (part files by name) or one file.
 #pragma once
 
+#include "tools/datakit/LevelRules.h"
 #include "tools/datakit/LevelWriter.h"
 
 #include <cstdint>
@@ -40,8 +41,12 @@ struct SampleGameData {
   // player's sprite 0, the sprites every level loads, the HUD, prompt and panel sprites, 63 the panels of the menus and screens); module
   // maps 66 and 67 (sprite 0's two palettes). The others are empty.
   static ArchiveEntries spritePack();
-  // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels).
+  // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels). Each level passes the
+  // strict checks and names only texts, sprites and sounds the catalogue holds.
   static ArchiveEntries levelPack();
+  static IdCatalogue catalogue();
+  static constexpr int32_t SPRITE_ITEMS = 75;
+  static constexpr int32_t SOUND_ITEMS = 25;
   // Items 0..19 by surface sprite id: the sky images, far layers, ground, quad and strip sprites the
   // level tables name. Sky images (0, 1, 5) stand on their anchor: 800 x SKY_HEIGHT, centred; the
   // cover sky (18) is 800 x 200. The far layer (3): 1200 x 160, centred, standing on the anchor. Strip

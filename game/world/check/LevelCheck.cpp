@@ -296,16 +296,25 @@ void checkTypeParameters(const ObjectInfo& o, int type, const std::string& objec
                                         " parameters, needs " + std::to_string(need));
 }
 
+bool hasChildLink(const std::vector<ObjectInfo>& objects, const ObjectInfo& o) {
+  for (int32_t k : o.links)
+    if (objects[k].flags & FLAG_CHILD) return true;
+  return false;
+}
+
 // An object a holder builds as a child (or a segment builds as a member): parameter 0 is its type,
-// which reads its own parameters and is no holder itself, so holders never build holders.
-void checkBuiltMember(const std::vector<ObjectInfo>& objects, int k, const std::string& holder) {
+// which reads its own parameters and is no holder itself, so holders never build holders. The one
+// exception is a cluster's segment of the cluster's own type: its set-up builds only the linked objects
+// flagged as children, and with none flagged it builds nothing, leaving its members to the cluster.
+void checkBuiltMember(const std::vector<ObjectInfo>& objects, int k, const std::string& holder, int holderType) {
   const ObjectInfo& o = objects[k];
   const std::string object = at("level object", k);
   if (o.parameterCount() == 0)
     fail(LevelRule::KindParameters, object + ", built by " + holder + ", has no type parameter");
   const int type = o.param(0);
-  if (isHolder(type)) fail(LevelRule::NestedHolder, object + ", built by " + holder + ", is a holder of type " +
-                                                        std::to_string(type));
+  const bool segment = holderType == TYPE_CLUSTER && type == TYPE_CLUSTER && !hasChildLink(objects, o);
+  if (isHolder(type) && !segment)
+    fail(LevelRule::NestedHolder, object + ", built by " + holder + ", is a holder of type " + std::to_string(type));
   checkTypeParameters(o, type, object);
 }
 
@@ -325,10 +334,10 @@ void checkConstruction(const std::vector<ObjectInfo>& objects) {
     if (!isHolder(type)) continue;
     for (int32_t k : o.links) {
       if (!(objects[k].flags & FLAG_CHILD)) continue;
-      checkBuiltMember(objects, k, object);
+      checkBuiltMember(objects, k, object, type);
       if (type != TYPE_CLUSTER) continue;
       for (int32_t j : objects[k].links)
-        if (objects[j].kind != KIND_ITEM) checkBuiltMember(objects, j, at("segment", k));
+        if (objects[j].kind != KIND_ITEM) checkBuiltMember(objects, j, at("segment", k), -1);
     }
   }
 }

@@ -46,7 +46,8 @@ enum class LevelRule : uint8_t {
   OperandCount,    // an instruction or event step with fewer operands than its rule needs
   OperandRange,    // an operand outside the range of its role
   ScriptCycle,     // scripts that call each other in a cycle
-  NestedHolder,    // a holder's child or a cluster segment's member that is itself a holder (121, 127, 128)
+  NestedHolder,    // a holder's child or a cluster segment's member that is itself a holder (121, 127, 128);
+                   // a cluster's segment may be a cluster that flags none of its links as children
 };
 
 struct LevelCheckResult {

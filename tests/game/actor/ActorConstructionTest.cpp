@@ -466,7 +466,9 @@ TEST_F(ActorConstructionTest, LargeEnemySummonSlotsOverItsFloor) {
   // No floor across (or none at all), and no sprite: one slot at the enemy, no sizes.
   putSprite(57, nullptr);
   LevelObjectSpec aside = {0, 0xFF, -1, 3000, 500, 0, 0, 250, 100, {0, 0, 0}, {}};
-  ASSERT_TRUE(loadLevel({playerStart(), aside, spawned(118, {}, 0, 1000, 600, 0)}));
+  // Data without an arena for the enemy is what strict writing refuses: written raw.
+  ASSERT_TRUE(loadLevel({playerStart(), aside, spawned(118, {}, 0, 1000, 600, 0)}, false, datakit::sampleGeometry(),
+                        datakit::WriteMode::Raw));
   EXPECT_EQ(s.cActor_summonSlotCount, 1);
   EXPECT_EQ(ints(s.cActor_summonX), std::vector<int32_t>{1000 * U});
   EXPECT_EQ(std::vector<int32_t>({s.cActor_bossHalfWidth, s.cActor_bossHeight, s.cActor_bossAttackTime}),
@@ -524,7 +526,8 @@ TEST_F(ActorConstructionTest, TwoPartBossGridFromThePlayerOrLater) {
   // Without a floor: a grid of no width.
   LevelObjectSpec aside = floor;
   aside.x = 3000;
-  ASSERT_TRUE(loadLevel({playerStart(20, 0, 30, 0), aside, spawned(119, {}, 0, 1000, 600, 0)}));
+  ASSERT_TRUE(loadLevel({playerStart(20, 0, 30, 0), aside, spawned(119, {}, 0, 1000, 600, 0)}, false,
+                        datakit::sampleGeometry(), datakit::WriteMode::Raw));
   EXPECT_EQ(std::vector<int32_t>({s.cActor_partCellWidth, s.cActor_partOriginX}), std::vector<int32_t>({0, 1000 * U}));
 }
 

@@ -75,7 +75,8 @@ TEST_F(EnemyFrameTest, EveryEnemyTypeAndBothLargeEnemiesPaintTheGoldenFrame) {
     const int32_t x = (column - PER_ROW / 2) * halfWidth * 2 * 9 / 10 / (PER_ROW - 1);
     objects.push_back(spawned(TYPES[i], {0, 0, 0, 0, 0, 0, 0, 0}, 0, x, depth, 0));
   }
-  ASSERT_TRUE(loadLevel(objects));
+  // The large enemies stand without the floor strict data gives them: written raw.
+  ASSERT_TRUE(loadLevel(objects, false, datakit::sampleGeometry(), datakit::WriteMode::Raw));
 
   // The figures: one per sprite id the level's actors use, the shadow, the minions' overlays, the
   // action icon and the sparks.

@@ -278,6 +278,13 @@ TEST(LevelCheckTest, WhatConstructionReads) {
       {"a segment member that clusters",
        {start, object(6, {128}), object(6, {161}, {1}, -1, 0x400), object(4, {128}, {2})}, nested},
       {"a segment's item", {start, object(7), object(6, {161}, {1}, -1, 0x400), object(4, {128}, {2})}, ok},
+      // A cluster of clusters: segments of type 128 whose members are the root's to build.
+      {"a cluster's segment of its own type, with items",
+       {start, object(7), object(6, {128}, {1}, -1, 0x400), object(4, {128}, {2})}, ok},
+      {"a cluster's segment that flags a child of its own",
+       {start, object(6, {161}, {}, -1, 0x400), object(6, {128}, {1}, -1, 0x400), object(4, {128}, {2})}, nested},
+      {"a standing holder's child of the cluster type", {start, object(6, {128}, {}, -1, 0x400), object(4, {121}, {1})},
+       nested},
   };
   for (const Case& c : cases) {
     Level l;
