@@ -17,10 +17,10 @@
 //   block sprites) are in the catalogue of what the data set holds.
 #pragma once
 
-#include "tools/datakit/LevelWriter.h"
-
 #include <cstdint>
 #include <functional>
+
+#include "tools/datakit/LevelWriter.h"
 
 namespace datakit {
 
@@ -35,4 +35,4 @@ struct IdCatalogue {
 // The named-id rule. Throws DataError.
 void checkNamedIds(const LevelModel &level, const IdCatalogue &catalogue);
 
-} // namespace datakit
+}  // namespace datakit

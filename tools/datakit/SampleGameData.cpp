@@ -475,7 +475,9 @@ ArchiveEntries SampleGameData::spritePack() {
 IdCatalogue SampleGameData::catalogue() {
   const std::vector<std::u16string> all = texts();
   return {
-      [all](int32_t id) { return id >= 0 && static_cast<size_t>(id) < all.size() && !all[static_cast<size_t>(id)].empty(); },
+      [all](int32_t id) {
+        return id >= 0 && static_cast<size_t>(id) < all.size() && !all[static_cast<size_t>(id)].empty();
+      },
       [](int32_t id) { return id >= 0 && id < SPRITE_ITEMS; },
       [](int32_t id) { return id >= 0 && id < SOUND_ITEMS; },
   };

@@ -4,4 +4,4 @@ namespace datakit {
 
 SampleLevelSource sampleLevel3() { return placeholderLevel(20, 60); }
 
-} // namespace datakit
+}  // namespace datakit

@@ -7,32 +7,31 @@
 // and what to do on each leg, which the playthrough's autopilot follows.
 #pragma once
 
-#include "tools/datakit/LevelWriter.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "tools/datakit/LevelWriter.h"
 
 namespace datakit {
 
 enum class RouteAction {
-  Walk,   // walk to the object (its position on the ground plane)
-  Fire,   // fire at the lock-on target until the object is gone
-  Jump,   // jump towards the object
-  Lift,   // walk to the object and lift it
-  Prompt, // press the key the button prompt asks for
-  Wait,   // stand until the level completes (a timer or a script ends it)
+  Walk,    // walk to the object (its position on the ground plane)
+  Fire,    // fire at the lock-on target until the object is gone
+  Jump,    // jump towards the object
+  Lift,    // walk to the object and lift it
+  Prompt,  // press the key the button prompt asks for
+  Wait,    // stand until the level completes (a timer or a script ends it)
 };
 
 struct RouteLeg {
-  int32_t object = -1; // level object index; -1 where the leg names none
+  int32_t object = -1;  // level object index; -1 where the leg names none
   RouteAction action = RouteAction::Walk;
 };
 
 struct SampleLevelSource {
   LevelModel model;
   std::vector<RouteLeg> route;
-  std::vector<GeometrySet>
-      sets; // at most SETS_PER_LEVEL, placed at this level's first set id
+  std::vector<GeometrySet> sets;  // at most SETS_PER_LEVEL, placed at this level's first set id
 };
 
 struct SampleLevels {
@@ -60,4 +59,4 @@ SampleLevelSource sampleLevel8();
 // opcode): what a level not yet laid out holds.
 SampleLevelSource placeholderLevel(int32_t playerType, int32_t ticks);
 
-} // namespace datakit
+}  // namespace datakit

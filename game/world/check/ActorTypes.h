@@ -10,9 +10,9 @@
 // The values of cActor::m_type.
 struct ActorType {
   enum : int32_t {
-    SCENERY = 0, // ground, walls and ramps; the world painter draws them itself
+    SCENERY = 0,  // ground, walls and ramps; the world painter draws them itself
     SCENERY_TIMED = 1,
-    MARKER = 4, // only marks its level object occupied
+    MARKER = 4,  // only marks its level object occupied
     ITEM = 7,
     BLOCK = 8,
     HAZARD = 9,
@@ -119,6 +119,5 @@ constexpr int32_t LEVEL_OBJECT_TYPES[] = {
 };
 
 constexpr bool isLevelObjectType(int32_t type) {
-  return std::find(std::begin(LEVEL_OBJECT_TYPES), std::end(LEVEL_OBJECT_TYPES),
-                   type) != std::end(LEVEL_OBJECT_TYPES);
+  return std::find(std::begin(LEVEL_OBJECT_TYPES), std::end(LEVEL_OBJECT_TYPES), type) != std::end(LEVEL_OBJECT_TYPES);
 }
