@@ -98,8 +98,12 @@ class SampleLevels4to5Test : public StartedGameTest {
         ++it;
       }
     }
-    for (int32_t k : wanted)
-      if (m_held.insert(k).second) game()->keyPressed(k);
+    // Pressed again every frame: the game ignores the repeat of a held key, and a key it has cleared
+    // (a zone that consumed a press) is held again.
+    for (int32_t k : wanted) {
+      m_held.insert(k);
+      game()->keyPressed(k);
+    }
   }
   void releaseAll() { hold({}); }
 
@@ -147,7 +151,9 @@ class SampleLevels4to5Test : public StartedGameTest {
         }
         if (l.object >= 0 && l.action != datakit::RouteAction::Wait)
           keys = steer(level.model.objects[static_cast<size_t>(l.object)]);
-        if (l.action == datakit::RouteAction::Fire && (frame & 1)) keys.insert(KEY_FIRE);
+        // Fire, or the key a zone's prompt asks for, pressed on every other frame.
+        const bool press = l.action == datakit::RouteAction::Fire || l.action == datakit::RouteAction::Prompt;
+        if (press && (frame & 1)) keys.insert(KEY_FIRE);
         break;
       }
       hold(keys);
@@ -201,6 +207,14 @@ TEST_F(SampleLevels4to5Test, LevelFourFliesPastTheHoldersToItsEnd) {
   const int32_t frames = playLevel(4, 3000);
   EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER_SIDE_FLIGHT) << "the level is flown";
   expectPainted({ActorType::PLAYER_SIDE_FLIGHT, ActorType::WALKING_HOLDER, ActorType::RIDER});
+  RecordProperty("frames", frames);
+}
+
+TEST_F(SampleLevels4to5Test, LevelFiveWalksPastBothBossesToItsEnd) {
+  const int32_t frames = playLevel(5, 3000);
+  EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER);
+  expectPainted({ActorType::PLAYER, ActorType::LARGE_ENEMY, ActorType::TWO_PART_BOSS, ActorType::MINION,
+                 ActorType::LARGE_ENEMY_PART});
   RecordProperty("frames", frames);
 }
 
