@@ -117,9 +117,10 @@ SampleLevelSource sampleLevel4() {
   // first.
   m.scripts = {
       {{0, {END_ZONE}}, {24, {}}},  // level complete
-      // The flying form drifting 8 units a frame, the camera preset of flight, the level's name.
-      {{0, {START_ZONE}}, {58, {25}}, {68, {8}}, {51, {0}}, {32, {60, 40}}},
-      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}},
+      // The flying form drifting 8 units a frame, the camera preset of flight, the level's name; the
+      // enemies' fire at half its damage, so that the riders' guns cannot stop the flight.
+      {{0, {START_ZONE}}, {58, {25}}, {68, {8}}, {51, {0}}, {32, {60, 40}}, {76, {0, 50}}},
+      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {50}}},  // and half the health back
       {{0, {LEAVE_ZONE}}, {33, {0, 1}}},  // the cut-scene, skippable
       // The form's page, a shake, and the camera's glide to the standing holder and back.
       {{0, {FLIER_ZONE}}, {74, {14, 0, 1}}, {29, {8}}, {75, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},

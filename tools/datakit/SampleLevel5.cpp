@@ -40,7 +40,8 @@ enum : int32_t {
   ARENA_SCRIPT,
   PAGE_SCRIPT,
   SHAKE_SCRIPT,
-  BOSS_GONE_SCRIPT
+  BOSS_GONE_SCRIPT,
+  BLAST_SCRIPT
 };
 
 constexpr int32_t PRESENT = 4, INACTIVE = 1;
@@ -137,15 +138,16 @@ SampleLevelSource sampleLevel5() {
        {2, {113, MINION_SPAWNER, 0, 1, 100}},
        {2, {161, PART_SPAWNER, 0, 1, 0}},
        {75, {LARGE_ENEMY, 15, 15, 0, 0, 0}}},
-      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}},
-      {{0, {PRESS_ZONE}}, {29, {10}}, {51, {1}}},  // a shake, the camera drawn back
+      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {25}}},  // and a quarter of the health back
+      {{0, {PRESS_ZONE}}, {41, {0, 0, SHAKE_SCRIPT}}, {51, {1}}},  // a shake, the camera drawn back
       {{0, {ARENA_ZONE}}, {33, {0, 1}}},            // the cut-scene, skippable
       {{0, {CLEAR_ZONE}}, {74, {15, 0, 6}}},        // the bosses' page
-      {{29, {12}}},                                 // a shake, run by the cut-scene
+      {{29, {12}}},                                 // a shake
       {{0, {BOSS_GONE_ZONE}}, {32, {172, 40}}},
+      {{21, {PART_SPOT, 256}}, {29, {12}}},         // a blast where the part now lies, a shake
   };
-  // The cut-scene at the second arena: its name, the player walked on, the part moved, the press zone
-  // shut and then the clear zone armed, a shake; closing, the part taken away.
+  // The cut-scene at the second arena: its name, the player walked on, the part moved and a blast
+  // where it lies, the press zone shut and then the clear zone armed; closing, the part taken away.
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, PART_SPAWNER}};
   e.conditions = {
@@ -154,7 +156,7 @@ SampleLevelSource sampleLevel5() {
       {{5, 0, -1, 0}, {1, PART_SPOT}},       // 2: the part onto its new spot
       {{8, 0, -1, 0}, {PRESS_ZONE}},         // 3: the press zone off
       {{9, 0, 3, 0}, {CLEAR_ZONE}},          // 4: then the clear zone on
-      {{10, 0, -1, 0}, {SHAKE_SCRIPT}},      // 5
+      {{10, 0, 2, 0}, {BLAST_SCRIPT}},       // 5: a blast there, once the part is moved
   };
   e.actions = {{{6, 0, -1, 0}, {1}}};  // the part leaves the world
   m.events = {e};

@@ -88,6 +88,15 @@ class SampleLevels4to5Test : public StartedGameTest {
     return out;
   }
 
+  // The states each type's actors have shown: a behaviour that runs moves its actors on.
+  void noteStates() {
+    for (int32_t i = 0; i < s().cGame_actorCount; ++i)
+      if (auto* a = static_cast<cActor*>(s().cGame_actorList->data()[i])) m_states[a->m_type].insert(a->m_state);
+  }
+  void expectStatesChanged(const std::vector<int32_t>& types) {
+    for (int32_t t : types) EXPECT_GE(m_states[t].size(), 2u) << "type " << t << " kept its first state";
+  }
+
   // The keys held now: a set that changes by presses and releases between frames.
   void hold(const std::set<int32_t>& wanted) {
     for (auto it = m_held.begin(); it != m_held.end();) {
@@ -158,6 +167,7 @@ class SampleLevels4to5Test : public StartedGameTest {
       }
       hold(keys);
       step();
+      noteStates();
     }
     return -1;
   }
@@ -201,12 +211,14 @@ class SampleLevels4to5Test : public StartedGameTest {
   }
 
   std::set<int32_t> m_held;
+  std::map<int32_t, std::set<int32_t>> m_states;
 };
 
 TEST_F(SampleLevels4to5Test, LevelFourFliesPastTheHoldersToItsEnd) {
   const int32_t frames = playLevel(4, 3000);
   EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER_SIDE_FLIGHT) << "the level is flown";
   expectPainted({ActorType::PLAYER_SIDE_FLIGHT, ActorType::WALKING_HOLDER, ActorType::RIDER});
+  expectStatesChanged({ActorType::PLAYER_SIDE_FLIGHT, ActorType::WALKING_HOLDER, ActorType::RIDER});
   RecordProperty("frames", frames);
 }
 
@@ -215,6 +227,7 @@ TEST_F(SampleLevels4to5Test, LevelFiveWalksPastBothBossesToItsEnd) {
   EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER);
   expectPainted({ActorType::PLAYER, ActorType::LARGE_ENEMY, ActorType::TWO_PART_BOSS, ActorType::MINION,
                  ActorType::LARGE_ENEMY_PART});
+  expectStatesChanged({ActorType::PLAYER, ActorType::TWO_PART_BOSS});
   RecordProperty("frames", frames);
 }
 
