@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -11,6 +11,8 @@ namespace datakit {
 // holder, and the end zone. Whole units: x across, y depth, z height.
 
 namespace {
+
+using namespace levelparts;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {
@@ -36,46 +38,26 @@ enum : int32_t { END_SCRIPT, START_SCRIPT, CHECKPOINT_SCRIPT, EVENT_SCRIPT, PAGE
 constexpr int32_t PRESENT = 4, CHILD = 0x400, RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
 // Trigger-zone variants.
 constexpr int32_t ENTERS = 2, COUNTS = 2 | 0x40, TYPE_INSIDE = 2 | 0x80, LEAVES = 0x10, TIMER = 0x20;
-constexpr int32_t NO_SCRIPT = 0xFF;
-
-LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t halfY,
-                     std::vector<int32_t> params, int32_t shape = -1) {
-  return {0, NO_SCRIPT, shape, x, y, 0, flags, halfX, halfY, std::move(params), {}};
-}
-LevelObjectSpec spawned(int32_t flags, int32_t x, int32_t y, std::vector<int32_t> params,
-                        std::vector<int32_t> links = {}) {
-  return {4, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, std::move(params), std::move(links)};
-}
-LevelObjectSpec zone(int32_t script, int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t halfY,
-                     std::vector<int32_t> params) {
-  return {2, script, -1, x, y, 0, flags, halfX, halfY, std::move(params), {}};
-}
 
 // Level 4 owns sets 8 and 9.
 std::vector<GeometrySet> sets() {
-  const std::vector<uint32_t> colours = {
-      0x00A07000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[0]),
-      0x00604000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[1])};
   // Set 8, a rock at (900, 1100): a ramp rising 60 units over 100 of depth, a floor on its top, a
   // face of constant x whose three heights differ, and a billboard behind.
   GeometrySet rock;
-  rock.colours = colours;
-  rock.records = {
-      GeometryRecord::triangle(1, 0, {850, 1050, 0, 950, 1050, 0, 950, 1150, 60}),
-      GeometryRecord::triangle(1, 0, {850, 1050, 0, 850, 1150, 60, 950, 1150, 60}),
-      GeometryRecord::triangle(1, 1, {850, 1150, 60, 950, 1150, 60, 950, 1250, 60}),
-      GeometryRecord::triangle(1, 1, {850, 1150, 60, 850, 1250, 60, 950, 1250, 60}),
-      GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], 850, 1260, 140, 950, 60}),
-  };
+  rock.colours = geometryColours();
+  rock.records = records({
+      ramp(850, 950, 1050, 1150, 0, 60),
+      flatFloor(850, 950, 1150, 1250, 60),
+      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
+       GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], 850, 1260, 140, 950, 60})},
+  });
   // Set 9, a billboard on a post at (1800, 1300): the post's front wall quad and the board.
   GeometrySet board;
-  board.colours = colours;
-  board.records = {
-      GeometryRecord::triangle(1, 0, {1790, 1300, 0, 1810, 1300, 0, 1810, 1300, 120}),
-      GeometryRecord::triangle(1, 0, {1790, 1300, 0, 1790, 1300, 120, 1810, 1300, 120}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 1700, 1299, 200, 1900, 120}),
-  };
+  board.colours = geometryColours();
+  board.records = records({
+      wall(1790, 1810, 1300, 0, 120),
+      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 1700, 1299, 200, 1900, 120})},
+  });
   return {rock, board};
 }
 
@@ -86,7 +68,7 @@ SampleLevelSource sampleLevel4() {
   LevelModel &m = source.model;
   m.sets = {8, 9};
   m.objects = {
-      {3, NO_SCRIPT, -1, 0, 100, 0, 0, 0, 0, {20}, {}}, // 0: the player's start, on foot
+      playerStart(20, 0, 100),                          // 0: on foot
       prop(0, 1200, 1000, 2400, 1000, {0, 0, 0}),       // 1: the ground, x -1200..3600
       prop(0x08, 400, 500, 200, 100, {0, 0, 0}),        // 2: a flat floor
       prop(0x10, -300, 900, 60, 60, {0, 0, 40}),        // 3: a box 40 units high

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -12,6 +12,8 @@ namespace datakit {
 // y depth, z height.
 
 namespace {
+
+using namespace levelparts;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {
@@ -47,49 +49,27 @@ enum : int32_t {
 constexpr int32_t PRESENT = 4, INACTIVE = 1;
 // Trigger-zone variants.
 constexpr int32_t ENTERS = 2, PRESS_INSIDE = 2 | 0x100, NONE_HITTABLE = 2 | 8, TYPE_GONE = 2 | 4, TIMER = 0x20;
-constexpr int32_t NO_SCRIPT = 0xFF;
-
-LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t halfY,
-                     std::vector<int32_t> params, int32_t shape = -1) {
-  return {0, NO_SCRIPT, shape, x, y, 0, flags, halfX, halfY, std::move(params), {}};
-}
-LevelObjectSpec spawned(int32_t flags, int32_t x, int32_t y, int32_t type) {
-  return {4, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {type}, {}};
-}
-LevelObjectSpec spot(int32_t x, int32_t y) { return {6, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {}, {}}; }
-LevelObjectSpec zone(int32_t script, int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t halfY,
-                     std::vector<int32_t> params, std::vector<int32_t> links = {}) {
-  return {2, script, -1, x, y, 0, flags, halfX, halfY, std::move(params), std::move(links)};
-}
 
 // Level 5 owns sets 10 and 11.
 std::vector<GeometrySet> sets() {
-  const std::vector<uint32_t> colours = {
-      0x00A07000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[0]),
-      0x00604000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[1])};
   // Set 10, the first arena's back: a wall behind the large enemy's floor, a ramp rising 80 units
   // beside it to a ledge, and the ramp's side, a face of constant x whose three heights differ.
   GeometrySet back;
-  back.colours = colours;
-  back.records = {
-      GeometryRecord::triangle(1, 0, {-1750, 1500, 0, -1250, 1500, 0, -1250, 1500, 150}),
-      GeometryRecord::triangle(1, 0, {-1750, 1500, 0, -1750, 1500, 150, -1250, 1500, 150}),
-      GeometryRecord::triangle(1, 0, {-1250, 1300, 0, -1150, 1300, 0, -1150, 1450, 80}),
-      GeometryRecord::triangle(1, 0, {-1250, 1300, 0, -1250, 1450, 80, -1150, 1450, 80}),
-      GeometryRecord::triangle(1, 1, {-1250, 1450, 80, -1150, 1450, 80, -1150, 1500, 80}),
-      GeometryRecord::triangle(1, 1, {-1250, 1450, 80, -1250, 1500, 80, -1150, 1500, 80}),
-      GeometryRecord::triangle(1, 0, {-1150, 1300, 0, -1150, 1400, 40, -1150, 1450, 80}),
-  };
+  back.colours = geometryColours();
+  back.records = records({
+      wall(-1750, -1250, 1500, 0, 150),
+      ramp(-1250, -1150, 1300, 1450, 0, 80),
+      flatFloor(-1250, -1150, 1450, 1500, 80),
+      {GeometryRecord::triangle(1, 0, {-1150, 1300, 0, -1150, 1400, 40, -1150, 1450, 80})},
+  });
   // Set 11, the second arena's gate: two posts and a board across them.
   GeometrySet gate;
-  gate.colours = colours;
-  gate.records = {
-      GeometryRecord::triangle(1, 0, {880, 1500, 0, 900, 1500, 0, 900, 1500, 180}),
-      GeometryRecord::triangle(1, 0, {880, 1500, 0, 880, 1500, 180, 900, 1500, 180}),
-      GeometryRecord::triangle(1, 0, {1500, 1500, 0, 1520, 1500, 0, 1520, 1500, 180}),
-      GeometryRecord::triangle(1, 0, {1500, 1500, 0, 1500, 1500, 180, 1520, 1500, 180}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 880, 1499, 250, 1520, 180}),
-  };
+  gate.colours = geometryColours();
+  gate.records = records({
+      wall(880, 900, 1500, 0, 180),
+      wall(1500, 1520, 1500, 0, 180),
+      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 880, 1499, 250, 1520, 180})},
+  });
   return {back, gate};
 }
 
@@ -100,7 +80,7 @@ SampleLevelSource sampleLevel5() {
   LevelModel &m = source.model;
   m.sets = {10, 11};
   m.objects = {
-      {3, NO_SCRIPT, -1, 0, 100, 0, 0, 0, 0, {20}, {}}, // 0: the player's start, on foot
+      playerStart(20, 0, 100),                          // 0: on foot
       prop(0, 300, 1000, 2400, 1000, {0, 0, 0}),        // 1: the ground, x -2100..2700
       // The arenas' floors, the flat floors nearest to each boss.
       prop(0x08, -1500, 1300, 250, 100, {0, 0, 0}),  // 2: the large enemy's: three summon slots
@@ -111,10 +91,10 @@ SampleLevelSource sampleLevel5() {
       prop(0x01, 1600, 900, 200, 10, {0, 0, 0}),     // 7: a near strip
       prop(0, -1500, 1550, 0, 0, {0, 0, 0}, 10),     // 8: the first arena's back (set 10)
       {1, NO_SCRIPT, 11, 1200, 1550, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
-      spawned(PRESENT, -1500, 1300, 118),  // 10: the large enemy
-      spawned(PRESENT, 1200, 1300, 119),   // 11: the two-part enemy
-      spawned(0, -300, 600, 113),          // 12: where the start script puts a minion
-      spawned(0, 700, 800, 161),           // 13: where it lays the broken part
+      spawned(PRESENT, -1500, 1300, {118}),  // 10: the large enemy
+      spawned(PRESENT, 1200, 1300, {119}),   // 11: the two-part enemy
+      spawned(0, -300, 600, {113}),          // 12: where the start script puts a minion
+      spawned(0, 700, 800, {161}),           // 13: where it lays the broken part
       {7, NO_SCRIPT, -1, 500, 300, 0, INACTIVE, 0, 0, {29, 0, 0, 0}, {}},  // 14: the press zone's sign
       spot(300, 100),   // 15: where the checkpoint puts the player
       spot(1000, 100),  // 16: where the cut-scene walks the player
