@@ -1,7 +1,8 @@
-// Sample levels 4 and 5 played from their start on the sample device: every level object of an actor
-// kind builds its actor with its type, nothing is refused or left out on the way, each placed type
-// that has a painter is painted, and a player steered along the level's route by its keys finishes
-// the level within a frame cap.
+// Sample levels 4 and 5 loaded from the sample device as the game loads a level and played from their
+// start: every level object of an actor kind builds its actor with its type, nothing is refused or
+// left out on the way, the level's types are painted and their behaviours move them on from their
+// first states, and a player steered along the level's route by its keys finishes the level within a
+// frame cap.
 #include "game/actor/cActor.h"
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
@@ -21,7 +22,6 @@ using startedtest::StartedGameTest;
 constexpr int32_t LOADING = 5, PLAY = 13, PAGES = 18;
 constexpr int32_t LEVEL_LOADING = 1;  // the loading type that builds a level, then plays it
 constexpr int32_t KEY_UP = -1, KEY_DOWN = -2, KEY_LEFT = -3, KEY_RIGHT = -4, KEY_FIRE = -5;
-constexpr int32_t U = 256;          // one world unit in fixed point
 constexpr int32_t NEAR_ENOUGH = 24;  // units: a walk leg to a non-zone object ends this close
 
 std::vector<std::string>& logLines() {
@@ -216,6 +216,7 @@ class SampleLevels4to5Test : public StartedGameTest {
 
 TEST_F(SampleLevels4to5Test, LevelFourFliesPastTheHoldersToItsEnd) {
   const int32_t frames = playLevel(4, 3000);
+  ASSERT_NE(s().cActor_player, nullptr);
   EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER_SIDE_FLIGHT) << "the level is flown";
   expectPainted({ActorType::PLAYER_SIDE_FLIGHT, ActorType::WALKING_HOLDER, ActorType::RIDER});
   expectStatesChanged({ActorType::PLAYER_SIDE_FLIGHT, ActorType::WALKING_HOLDER, ActorType::RIDER});
@@ -224,6 +225,7 @@ TEST_F(SampleLevels4to5Test, LevelFourFliesPastTheHoldersToItsEnd) {
 
 TEST_F(SampleLevels4to5Test, LevelFiveWalksPastBothBossesToItsEnd) {
   const int32_t frames = playLevel(5, 3000);
+  ASSERT_NE(s().cActor_player, nullptr);
   EXPECT_EQ(s().cActor_player->m_type, ActorType::PLAYER);
   expectPainted({ActorType::PLAYER, ActorType::LARGE_ENEMY, ActorType::TWO_PART_BOSS, ActorType::MINION,
                  ActorType::LARGE_ENEMY_PART});
