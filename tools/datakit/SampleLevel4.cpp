@@ -4,7 +4,7 @@
 namespace datakit {
 
 // The flying level: the player starts on foot and a timer zone at once turns it into the side-flying
-// form, which drifts across the level to the right. Below its line two holders stand deeper in the
+// form, which drifts across the level to the right. Beyond its line two holders stand deeper in the
 // field: a walking one carrying two riders (one on it, one following it) along three nodes to an
 // exit, and a standing one with a rider. On the way: the checkpoint, a short cut-scene once the
 // player leaves the start, a page when it passes the middle, a glide of the camera to the standing
@@ -19,14 +19,12 @@ enum : int32_t {
   RIDER_ON = 9,
   RIDER_FOLLOWING = 10,
   STANDING_RIDER = 11,
-  WALKING_HOLDER = 12,
   HALT_NODE = 13,
   STANDING_HOLDER = 16,
   CHECKPOINT_SPOT = 17,
   START_ZONE = 18,
   CHECKPOINT_ZONE = 19,
   LEAVE_ZONE = 20,
-  COUNT_ZONE = 21,
   FLIER_ZONE = 22,
   END_ZONE = 23,
 };
@@ -87,7 +85,7 @@ SampleLevelSource sampleLevel4() {
       spawned(0, 1500, 700, {4}, {15}),                        // 14
       spawned(EXIT, 2600, 700, {4}),                           // 15
       spawned(PRESENT, 1700, 1000, {121}, {STANDING_RIDER}),  // 16: the standing holder
-      {6, NO_SCRIPT, -1, 800, 100, 0, 0, 0, 0, {}, {}},  // 17: where the checkpoint puts the player
+      spot(800, 100),  // 17: where the checkpoint puts the player
       zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                   // 18: at once
       zone(CHECKPOINT_SCRIPT, ENTERS, 800, 100, 40, 400, {0, 0, 0}),     // 19
       zone(EVENT_SCRIPT, LEAVES, 0, 100, 150, 400, {}),                  // 20: left the start
@@ -110,7 +108,7 @@ SampleLevelSource sampleLevel4() {
   // The cut-scene: a message while the camera glides to the walking holder's halt node; then a shake,
   // a blast there and a wait; closing, the camera back on the player.
   LevelEvent e;
-  e.casts = {{0, 0, -1}, {0, 0, WALKING_HOLDER}};
+  e.casts = {{0, 0, -1}};  // the player
   e.conditions = {
       {{1, 0, -1, 20}, {14}},              // 0: text 14 for 20 ticks
       {{2, 0, -1, 12}, {HALT_NODE, -1, 0, 0, 40}},  // 1: the camera to the halt node over 12 steps

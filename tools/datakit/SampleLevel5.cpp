@@ -6,7 +6,7 @@ namespace datakit {
 // The last level of the story, on foot: two bosses stand deep in the field, each on its own floor,
 // away from the road the player walks to the right: the large enemy far to the left behind the start,
 // the two-part enemy ahead. A minion hovers off the road and a part broken off the large enemy lies
-// beside it. On the way: the checkpoint, a spot where a press of fire shakes the view, a cut-scene at
+// ahead. On the way: the checkpoint, a spot where a press of fire shakes the view, a cut-scene at
 // the second arena (the player is walked on, the part moved and taken away, a zone armed that then
 // shows a page), and the end zone. The end is reached with both bosses alive. Whole units: x across,
 // y depth, z height.
@@ -102,7 +102,7 @@ SampleLevelSource sampleLevel5() {
       zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                                   // 18: at once
       zone(CHECKPOINT_SCRIPT, ENTERS, 300, 100, 40, 400, {0, 0, 0}),                     // 19
       zone(PRESS_SCRIPT, PRESS_INSIDE, 500, 100, 60, 400, {0, 0, 0}, {PRESS_INDICATOR}),  // 20
-      {2, PAGE_SCRIPT, -1, 1600, 400, 0, NONE_HITTABLE | INACTIVE, 100, 100, {}, {}},    // 21: armed later
+      zone(PAGE_SCRIPT, NONE_HITTABLE | INACTIVE, 1600, 400, 100, 100, {}),              // 21: armed later
       zone(ARENA_SCRIPT, ENTERS, 900, 100, 40, 400, {0, 0, 0}),                          // 22
       zone(BOSS_GONE_SCRIPT, TYPE_GONE, 1200, 1300, 400, 200, {0, 119}),                 // 23
       zone(END_SCRIPT, ENTERS, 1800, 100, 40, 400, {0, 0, 0}),                           // 24
