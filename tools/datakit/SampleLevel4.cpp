@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleLevelParts.h"
+#include "tools/datakit/SampleLevelBlocks.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -12,7 +12,7 @@ namespace datakit {
 
 namespace {
 
-using namespace levelparts;
+using namespace levelblocks;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace datakit::levelparts {
+namespace datakit::levelblocks {
 
 constexpr int32_t NO_SCRIPT = 0xFF;  // a level object's byte when it names no script
 
@@ -59,11 +59,11 @@ inline std::vector<GeometryRecord> ramp(int32_t x0, int32_t x1, int32_t y0, int3
   return {GeometryRecord::triangle(1, 0, {x0, y0, z0, x1, y0, z0, x1, y1, z1}),
           GeometryRecord::triangle(1, 0, {x0, y0, z0, x0, y1, z1, x1, y1, z1})};
 }
-// The records of the pieces, one after the other.
-inline std::vector<GeometryRecord> records(std::initializer_list<std::vector<GeometryRecord>> pieces) {
+// The records of the shapes, one after the other.
+inline std::vector<GeometryRecord> records(std::initializer_list<std::vector<GeometryRecord>> shapes) {
   std::vector<GeometryRecord> out;
-  for (const std::vector<GeometryRecord>& p : pieces) out.insert(out.end(), p.begin(), p.end());
+  for (const std::vector<GeometryRecord>& p : shapes) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
-}  // namespace datakit::levelparts
+}  // namespace datakit::levelblocks
