@@ -1,7 +1,127 @@
+#include "tools/datakit/SampleLevelBlocks.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel4() { return placeholderLevel(20, 60); }
+// The flying level: the player starts on foot and a timer zone at once turns it into the side-flying
+// form, which drifts across the level to the right. Beyond its line two holders stand deeper in the
+// field: a walking one carrying two riders (one on it, one following it) along three nodes to an
+// exit, and a standing one with a rider. On the way: the checkpoint, a short cut-scene once the
+// player leaves the start, a page when it passes the middle, a glide of the camera to the standing
+// holder, and the end zone. Whole units: x across, y depth, z height.
+
+namespace {
+
+using namespace levelblocks;
+
+// Level object indices the scripts, the event and the route name.
+enum : int32_t {
+  RIDER_ON = 9,
+  RIDER_FOLLOWING = 10,
+  STANDING_RIDER = 11,
+  HALT_NODE = 13,
+  STANDING_HOLDER = 16,
+  CHECKPOINT_SPOT = 17,
+  START_ZONE = 18,
+  CHECKPOINT_ZONE = 19,
+  LEAVE_ZONE = 20,
+  FLIER_ZONE = 22,
+  END_ZONE = 23,
+};
+
+// Scripts.
+enum : int32_t { END_SCRIPT, START_SCRIPT, CHECKPOINT_SCRIPT, EVENT_SCRIPT, PAGE_SCRIPT };
+
+// Level-object flags of holders and their riders.
+constexpr int32_t PRESENT = 4, CHILD = 0x400, RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
+// Trigger-zone variants.
+constexpr int32_t ENTERS = 2, COUNTS = 2 | 0x40, TYPE_INSIDE = 2 | 0x80, LEAVES = 0x10, TIMER = 0x20;
+
+// Level 4 owns sets 8 and 9.
+std::vector<GeometrySet> sets() {
+  // Set 8, a rock at (900, 1100): a ramp rising 60 units over 100 of depth, a floor on its top, a
+  // face of constant x whose three heights differ, and a billboard behind.
+  GeometrySet rock;
+  rock.colours = geometryColours();
+  rock.records = records({
+      ramp(850, 950, 1050, 1150, 0, 60),
+      flatFloor(850, 950, 1150, 1250, 60),
+      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
+       GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], 850, 1260, 140, 950, 60})},
+  });
+  // Set 9, a billboard on a post at (1800, 1300): the post's front wall quad and the board.
+  GeometrySet board;
+  board.colours = geometryColours();
+  board.records = records({
+      wall(1790, 1810, 1300, 0, 120),
+      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 1700, 1299, 200, 1900, 120})},
+  });
+  return {rock, board};
+}
+
+} // namespace
+
+SampleLevelSource sampleLevel4() {
+  SampleLevelSource source;
+  LevelModel &m = source.model;
+  m.sets = {8, 9};
+  m.objects = {
+      playerStart(20, 0, 100),                          // 0: on foot
+      prop(0, 1200, 1000, 2400, 1000, {0, 0, 0}),       // 1: the ground, x -1200..3600
+      prop(0x08, 400, 500, 200, 100, {0, 0, 0}),        // 2: a flat floor
+      prop(0x10, -300, 900, 60, 60, {0, 0, 40}),        // 3: a box 40 units high
+      prop(0x20, 1200, 1600, 1200, 20, {0, 0, 30}),     // 4: a strip across the far ground
+      prop(0x03, 1600, 500, 100, 100, {0, 0, 0}),       // 5: a textured floor
+      prop(0x01, 2200, 1200, 200, 10, {0, 0, 0}),       // 6: a near strip
+      prop(0, 900, 1100, 0, 0, {0, 0, 0}, 8),           // 7: the rock (set 8)
+      {1, NO_SCRIPT, 9, 1800, 1300, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
+      // The riders come before their holders: a holder builds from the rows read so far.
+      spawned(CHILD | RIDES, 600, 700, {111}),            // 9: rides on the walking holder
+      spawned(CHILD | RIDES | FOLLOWS, 600, 700, {111}),  // 10: follows it, one unit nearer
+      spawned(CHILD | RIDES, 1700, 1000, {111}),          // 11: the standing holder's rider
+      // 12: the walking holder, on its first node; its walk: 13 (halts), 14, 15 (exit).
+      spawned(PRESENT, 600, 700, {127}, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}),
+      spawned(HALTS, 1000, 700, {4}, {14}),                    // 13
+      spawned(0, 1500, 700, {4}, {15}),                        // 14
+      spawned(EXIT, 2600, 700, {4}),                           // 15
+      spawned(PRESENT, 1700, 1000, {121}, {STANDING_RIDER}),  // 16: the standing holder
+      spot(800, 100),  // 17: where the checkpoint puts the player
+      zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                   // 18: at once
+      zone(CHECKPOINT_SCRIPT, ENTERS, 800, 100, 40, 400, {0, 0, 0}),     // 19
+      zone(EVENT_SCRIPT, LEAVES, 0, 100, 150, 400, {}),                  // 20: left the start
+      zone(NO_SCRIPT, COUNTS, 1400, 700, 1400, 200, {0, 111}),           // 21: riders on the walk
+      zone(PAGE_SCRIPT, TYPE_INSIDE, 1300, 100, 40, 400, {0, 25, 0}),    // 22: the flier passes
+      zone(END_SCRIPT, ENTERS, 2000, 100, 40, 400, {0, 0, 0}),           // 23
+  };
+  // A fired zone runs its script on every tick until it is disabled: each script disables its zone
+  // first.
+  m.scripts = {
+      {{0, {END_ZONE}}, {24, {}}},  // level complete
+      // The flying form drifting 8 units a frame, the camera preset of flight, the level's name; the
+      // enemies' fire at half its damage, so that the riders' guns cannot stop the flight.
+      {{0, {START_ZONE}}, {58, {25}}, {68, {8}}, {51, {0}}, {32, {60, 40}}, {76, {0, 50}}},
+      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {50}}},  // and half the health back
+      {{0, {LEAVE_ZONE}}, {33, {0, 1}}},  // the cut-scene, skippable
+      // The form's page, a shake, and the camera's glide to the standing holder and back.
+      {{0, {FLIER_ZONE}}, {74, {14, 0, 1}}, {29, {8}}, {75, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},
+  };
+  // The cut-scene: a message while the camera glides to the walking holder's halt node; then a shake,
+  // a blast there and a wait; closing, the camera back on the player.
+  LevelEvent e;
+  e.casts = {{0, 0, -1}};  // the player
+  e.conditions = {
+      {{1, 0, -1, 20}, {14}},              // 0: text 14 for 20 ticks
+      {{2, 0, -1, 12}, {HALT_NODE, -1, 0, 0, 40}},  // 1: the camera to the halt node over 12 steps
+      {{3, 0, 1, 0}, {8}},                 // 2: a shake, after 1
+      {{4, 0, 1, 0}, {HALT_NODE, 0, 0, 0}},  // 3: an explosion at the halt node, after 1
+      {{7, 0, 1, 15}, {}},                 // 4: a wait, after 1
+  };
+  e.actions = {{{2, 0, -1, 5}, {-1, 0, 0, 0, 0}}};  // the camera back to the player
+  m.events = {e};
+  source.route = {{CHECKPOINT_ZONE, RouteAction::Walk}, {FLIER_ZONE, RouteAction::Walk},
+                  {END_ZONE, RouteAction::Walk}};
+  source.sets = sets();
+  return source;
+}
 
 }  // namespace datakit

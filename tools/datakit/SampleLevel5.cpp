@@ -1,7 +1,151 @@
+#include "tools/datakit/SampleLevelBlocks.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel5() { return placeholderLevel(20, 60); }
+// The last level of the story, on foot: two bosses stand deep in the field, each on its own floor,
+// away from the road the player walks to the right: the large enemy far to the left behind the start,
+// the two-part enemy ahead. A minion hovers off the road and a part broken off the large enemy lies
+// ahead. On the way: the checkpoint, a spot where a press of fire shakes the view, a cut-scene at
+// the second arena (the player is walked on, the part moved and taken away, a zone armed that then
+// shows a page), and the end zone. The end is reached with both bosses alive. Whole units: x across,
+// y depth, z height.
+
+namespace {
+
+using namespace levelblocks;
+
+// Level object indices the scripts, the event and the route name.
+enum : int32_t {
+  LARGE_ENEMY = 10,
+  MINION_SPAWNER = 12,
+  PART_SPAWNER = 13,
+  PRESS_INDICATOR = 14,
+  CHECKPOINT_SPOT = 15,
+  WALK_SPOT = 16,
+  PART_SPOT = 17,
+  START_ZONE = 18,
+  CHECKPOINT_ZONE = 19,
+  PRESS_ZONE = 20,
+  CLEAR_ZONE = 21,
+  ARENA_ZONE = 22,
+  BOSS_GONE_ZONE = 23,
+  END_ZONE = 24,
+};
+
+// Scripts.
+enum : int32_t {
+  END_SCRIPT,
+  START_SCRIPT,
+  CHECKPOINT_SCRIPT,
+  PRESS_SCRIPT,
+  ARENA_SCRIPT,
+  PAGE_SCRIPT,
+  SHAKE_SCRIPT,
+  BOSS_GONE_SCRIPT,
+  BLAST_SCRIPT
+};
+
+constexpr int32_t PRESENT = 4, INACTIVE = 1;
+// Trigger-zone variants.
+constexpr int32_t ENTERS = 2, PRESS_INSIDE = 2 | 0x100, NONE_HITTABLE = 2 | 8, TYPE_GONE = 2 | 4, TIMER = 0x20;
+
+// Level 5 owns sets 10 and 11.
+std::vector<GeometrySet> sets() {
+  // Set 10, the first arena's back: a wall behind the large enemy's floor, a ramp rising 80 units
+  // beside it to a ledge, and the ramp's side, a face of constant x whose three heights differ.
+  GeometrySet back;
+  back.colours = geometryColours();
+  back.records = records({
+      wall(-1750, -1250, 1500, 0, 150),
+      ramp(-1250, -1150, 1300, 1450, 0, 80),
+      flatFloor(-1250, -1150, 1450, 1500, 80),
+      {GeometryRecord::triangle(1, 0, {-1150, 1300, 0, -1150, 1400, 40, -1150, 1450, 80})},
+  });
+  // Set 11, the second arena's gate: two posts and a board across them.
+  GeometrySet gate;
+  gate.colours = geometryColours();
+  gate.records = records({
+      wall(880, 900, 1500, 0, 180),
+      wall(1500, 1520, 1500, 0, 180),
+      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 880, 1499, 250, 1520, 180})},
+  });
+  return {back, gate};
+}
+
+} // namespace
+
+SampleLevelSource sampleLevel5() {
+  SampleLevelSource source;
+  LevelModel &m = source.model;
+  m.sets = {10, 11};
+  m.objects = {
+      playerStart(20, 0, 100),                          // 0: on foot
+      prop(0, 300, 1000, 2400, 1000, {0, 0, 0}),        // 1: the ground, x -2100..2700
+      // The arenas' floors, the flat floors nearest to each boss.
+      prop(0x08, -1500, 1300, 250, 100, {0, 0, 0}),  // 2: the large enemy's: three summon slots
+      prop(0x08, 1200, 1300, 300, 100, {0, 0, 0}),   // 3: the two-part enemy's
+      prop(0x10, -300, 700, 60, 60, {0, 0, 40}),     // 4: a box 40 units high
+      prop(0x20, 300, 1700, 1500, 20, {0, 0, 30}),   // 5: a strip across the far ground
+      prop(0x03, 600, 500, 100, 100, {0, 0, 0}),     // 6: a textured floor
+      prop(0x01, 1600, 900, 200, 10, {0, 0, 0}),     // 7: a near strip
+      prop(0, -1500, 1550, 0, 0, {0, 0, 0}, 10),     // 8: the first arena's back (set 10)
+      {1, NO_SCRIPT, 11, 1200, 1550, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
+      spawned(PRESENT, -1500, 1300, {118}),  // 10: the large enemy
+      spawned(PRESENT, 1200, 1300, {119}),   // 11: the two-part enemy
+      spawned(0, -300, 600, {113}),          // 12: where the start script puts a minion
+      spawned(0, 700, 800, {161}),           // 13: where it lays the broken part
+      {7, NO_SCRIPT, -1, 500, 300, 0, INACTIVE, 0, 0, {29, 0, 0, 0}, {}},  // 14: the press zone's sign
+      spot(300, 100),   // 15: where the checkpoint puts the player
+      spot(1000, 100),  // 16: where the cut-scene walks the player
+      spot(800, 900),   // 17: where it moves the part
+      zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                                   // 18: at once
+      zone(CHECKPOINT_SCRIPT, ENTERS, 300, 100, 40, 400, {0, 0, 0}),                     // 19
+      zone(PRESS_SCRIPT, PRESS_INSIDE, 500, 100, 60, 400, {0, 0, 0}, {PRESS_INDICATOR}),  // 20
+      zone(PAGE_SCRIPT, NONE_HITTABLE | INACTIVE, 1600, 400, 100, 100, {}),              // 21: armed later
+      zone(ARENA_SCRIPT, ENTERS, 900, 100, 40, 400, {0, 0, 0}),                          // 22
+      zone(BOSS_GONE_SCRIPT, TYPE_GONE, 1200, 1300, 400, 200, {0, 119}),                 // 23
+      zone(END_SCRIPT, ENTERS, 1800, 100, 40, 400, {0, 0, 0}),                           // 24
+  };
+  // A fired zone runs its script on every tick until it is disabled: each script disables its zone
+  // first.
+  m.scripts = {
+      {{0, {END_ZONE}}, {24, {}}},  // level complete
+      // The level's name; a minion placed 100 units wide, the part laid down; the camera glides to
+      // the large enemy and back.
+      {{0, {START_ZONE}},
+       {32, {61, 40}},
+       {2, {113, MINION_SPAWNER, 0, 1, 100}},
+       {2, {161, PART_SPAWNER, 0, 1, 0}},
+       {75, {LARGE_ENEMY, 15, 15, 0, 0, 0}}},
+      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {25}}},  // and a quarter of the health back
+      {{0, {PRESS_ZONE}}, {41, {0, 0, SHAKE_SCRIPT}}, {51, {1}}},  // a shake, the camera drawn back
+      {{0, {ARENA_ZONE}}, {33, {0, 1}}},            // the cut-scene, skippable
+      {{0, {CLEAR_ZONE}}, {74, {15, 0, 6}}},        // the bosses' page
+      {{29, {12}}},                                 // a shake
+      {{0, {BOSS_GONE_ZONE}}, {32, {172, 40}}},
+      {{21, {PART_SPOT, 256}}, {29, {12}}},         // a blast where the part now lies, a shake
+  };
+  // The cut-scene at the second arena: its name, the player walked on, the part moved and a blast
+  // where it lies, the press zone shut and then the clear zone armed; closing, the part taken away.
+  LevelEvent e;
+  e.casts = {{0, 0, -1}, {0, 0, PART_SPAWNER}};
+  e.conditions = {
+      {{1, 0, -1, 30}, {172}},               // 0: text 172 for 30 ticks
+      {{11, 0, -1, 40}, {WALK_SPOT, -1}},    // 1: the player walks to the spot in 40 ticks
+      {{5, 0, -1, 0}, {1, PART_SPOT}},       // 2: the part onto its new spot
+      {{8, 0, -1, 0}, {PRESS_ZONE}},         // 3: the press zone off
+      {{9, 0, 3, 0}, {CLEAR_ZONE}},          // 4: then the clear zone on
+      {{10, 0, 2, 0}, {BLAST_SCRIPT}},       // 5: a blast there, once the part is moved
+  };
+  e.actions = {{{6, 0, -1, 0}, {1}}};  // the part leaves the world
+  m.events = {e};
+  source.route = {{CHECKPOINT_ZONE, RouteAction::Walk},
+                  {PRESS_ZONE, RouteAction::Prompt},
+                  {ARENA_ZONE, RouteAction::Walk},
+                  {END_ZONE, RouteAction::Walk}};
+  source.sets = sets();
+  return source;
+}
 
 }  // namespace datakit
