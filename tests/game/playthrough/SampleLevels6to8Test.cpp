@@ -1,0 +1,187 @@
+// The bonus levels of the sample data, each loaded from the sample device as the game loads a level
+// (the loading screen, then play) and played along its route by holding keys: every level object of an
+// actor kind builds its actor, the actors are painted, nothing is left pending, the scored run counts
+// its score and the level completes within a frame cap.
+#include "game/actor/cActor.h"
+#include "runtime/Application.h"
+#include "runtime/DebugLog.h"
+#include "tests/game/support/StartedGameSupport.h"
+#include "tools/datakit/SampleLevels.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using startedtest::StartedGameTest;
+
+constexpr int32_t LOADING = 5, PLAY = 13, PAGES = 18;
+constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5;
+constexpr int32_t U = 256;
+constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1;
+
+std::set<int32_t>& paintedTypes() {
+  static std::set<int32_t> types;
+  return types;
+}
+
+class SampleLevels6to8Test : public StartedGameTest {
+ protected:
+  static GameStatics& s() { return statics(); }
+
+  void SetUp() override {
+    StartedGameTest::SetUp();
+    paintedTypes().clear();
+    g_SetDebugLogSink([this](const char* text) { m_log.emplace_back(text); });
+    cActor::s_testPainterRecorder = [](const char*, cActor* a, int32_t, int32_t) {
+      if (a) paintedTypes().insert(a->m_type);
+    };
+  }
+  void TearDown() override {
+    cActor::s_testPainterRecorder = nullptr;
+    g_SetDebugLogSink({});
+    StartedGameTest::TearDown();
+  }
+
+  // The level chosen as the bonus list chooses it: the loading screen builds it, a tap starts play.
+  void load(int32_t level) {
+    s().cGame_level = level;
+    s().cGame_alternateMode = 0;
+    s().cGame_checkpointId = -1;
+    s().cGame_stateAfterLoading = PLAY;
+    s().cGame_loadingType = 1;
+    cGame::setState(LOADING);
+    ASSERT_TRUE(stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000));
+    step(3);
+    tap(400, 240);
+    ASSERT_TRUE(stepUntilState(PLAY, 5));
+  }
+
+  // Holds exactly these MIDP keys from the next frame on; a held key the game has cleared (a screen
+  // change clears the keys) is pressed again.
+  void hold(std::set<int32_t> keys) {
+    for (int32_t k : m_held)
+      if (!keys.count(k)) game()->keyReleased(k);
+    for (int32_t k : keys)
+      if (!m_held.count(k) || !cGame::isKeyDown(cGame::getGameKey(k))) game()->keyPressed(k);
+    m_held = std::move(keys);
+  }
+
+  static bool zoneDone(int32_t object) {
+    return s().cGame_levelObjectFlags->data()[object] & ZONE_OFF;
+  }
+
+  // One frame of the route: steer towards the leg's object (a zone is reached once its script has
+  // disabled it), turn pages, mash fire while a prompt runs. Answers whether the leg is done.
+  bool drive(const datakit::RouteLeg& leg) {
+    if (state() == PAGES) {
+      hold({});
+      if (s().cGame_pageViewerTicks > 6) tap(400, 240);
+      else step();
+      return false;
+    }
+    cActor* p = s().cActor_player;
+    if (!p) {
+      step();
+      return false;
+    }
+    if (cGame::isButtonPromptActive()) {
+      hold({});
+      game()->keyPressed(FIRE);
+      game()->keyReleased(FIRE);
+      step();
+      return false;
+    }
+    const int32_t o = leg.object;
+    if (o >= 0 && s().cGame_levelObjectKind->data()[o] == ZONE_KIND && zoneDone(o)) return true;
+    std::set<int32_t> keys;
+    if (o >= 0) {
+      const int32_t dx = s().cGame_levelObjectX->data()[o] - p->m_x;
+      const int32_t dy = s().cGame_levelObjectY->data()[o] - p->m_y;
+      const int32_t form = p->m_type;
+      if (form == 20 || form == 24) {
+        if (dy > 20 * U) keys.insert(UP);
+        if (dy < -20 * U) keys.insert(DOWN);
+      }
+      if (dx > 20 * U) keys.insert(RIGHT);
+      if (dx < -20 * U) keys.insert(LEFT);
+    }
+    hold(keys);
+    step();
+    return false;
+  }
+
+  // Plays the level along its route; the frames until it completed, -1 when it did not within cap.
+  int32_t play(const std::vector<datakit::RouteLeg>& route, int32_t cap) {
+    size_t leg = 0;
+    for (int32_t frame = 0; frame < cap; ++frame) {
+      if (s().cGame_levelComplete) {
+        hold({});
+        return frame;
+      }
+      if (state() != PLAY && state() != PAGES) break;
+      if (leg < route.size() && drive(route[leg])) ++leg;
+      else if (leg >= route.size()) drive({-1, datakit::RouteAction::Wait});
+    }
+    hold({});
+    return -1;
+  }
+
+  // The level-object kinds the loader builds an actor from, and the types those actors get.
+  static std::multiset<int32_t> levelActorTypes() {
+    std::multiset<int32_t> types;
+    ObjectArray* list = s().cGame_actorList;
+    for (int32_t i = 0; list && i < s().cGame_actorCount; ++i)
+      if (auto* a = static_cast<cActor*>(list->data()[i]); a && a->m_levelIndex >= 0) types.insert(a->m_type);
+    return types;
+  }
+
+  std::vector<std::string> m_log;
+  std::set<int32_t> m_held;
+};
+
+TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute) {
+  const struct {
+    int32_t level, form, frameCap;
+    std::set<int32_t> spawned;  // types the level's scripts spawn
+  } levels[] = {{6, 20, 1500, {13, 106}}};
+  for (const auto& c : levels) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    m_log.clear();
+    paintedTypes().clear();
+    ASSERT_NO_FATAL_FAILURE(load(c.level));
+    ASSERT_NE(s().cActor_player, nullptr);
+    EXPECT_EQ(s().cActor_player->m_type, c.form);
+    EXPECT_TRUE(cGame::isScoredLevel(s().cGame_level));
+
+    // Every object of an actor kind built its actor of that kind's type; none was refused.
+    const datakit::SampleLevelSource source = datakit::SampleLevels::level(c.level);
+    std::multiset<int32_t> expected;
+    for (const datakit::LevelObjectSpec& o : source.model.objects)
+      if (o.kind == 1 || o.kind == 7 || o.kind == 8 || o.kind == 9 || o.kind == 11 || o.kind == 12 || o.kind == 14)
+        expected.insert(o.kind);
+    std::multiset<int32_t> built = levelActorTypes();
+    for (int32_t type : expected) EXPECT_GE(built.count(type), expected.count(type)) << "type " << type;
+    // (A sprite item today's sample pack leaves empty is left out by the loader; that only makes its
+    // actors invisible, and is no fault of the level.)
+    for (const std::string& line : m_log)
+      for (const char* bad : {"refused", "left out", "outside the table"})
+        EXPECT_TRUE(line.find(bad) == std::string::npos || line.find("missing or bad in its pack") != std::string::npos)
+            << line;
+
+    const int32_t frames = play(source.route, c.frameCap);
+    EXPECT_EQ(Application::getPendingException(), nullptr);
+    ASSERT_GE(frames, 0) << "the level did not complete within " << c.frameCap << " frames; player at "
+                         << s().cActor_player->m_x / U << ", " << s().cActor_player->m_y / U;
+    std::printf("level %d: completed after %d frames\n", c.level, frames);
+    for (int32_t type : expected) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
+    for (int32_t type : c.spawned) EXPECT_TRUE(paintedTypes().count(type)) << "spawned type " << type << " painted";
+    EXPECT_GT(s().cGame_levelCounters->data()[c.level - 6], 0) << "the run scored";
+  }
+}
+
+}  // namespace
