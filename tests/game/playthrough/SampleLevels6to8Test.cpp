@@ -9,6 +9,7 @@
 #include "tools/datakit/SampleLevels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -19,10 +20,10 @@ namespace {
 
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, PLAY = 13, PAGES = 18;
+constexpr int32_t LOADING = 5, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5;
 constexpr int32_t U = 256;
-constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1;
+constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1, ZONE_KEY = 0x100;
 
 std::set<int32_t>& paintedTypes() {
   static std::set<int32_t> types;
@@ -102,13 +103,21 @@ class SampleLevels6to8Test : public StartedGameTest {
     if (o >= 0) {
       const int32_t dx = s().cGame_levelObjectX->data()[o] - p->m_x;
       const int32_t dy = s().cGame_levelObjectY->data()[o] - p->m_y;
+      // On foot the keys walk in depth; in flight the form flies forward (24) or drifts (25) itself.
       const int32_t form = p->m_type;
-      if (form == 20 || form == 24) {
+      if (form == 20) {
         if (dy > 20 * U) keys.insert(UP);
         if (dy < -20 * U) keys.insert(DOWN);
       }
-      if (dx > 20 * U) keys.insert(RIGHT);
-      if (dx < -20 * U) keys.insert(LEFT);
+      if (form != 25) {
+        if (dx > 20 * U) keys.insert(RIGHT);
+        if (dx < -20 * U) keys.insert(LEFT);
+      }
+      // In a zone that waits for the fire key: press it on every other frame.
+      const bool keyZone = s().cGame_levelObjectFlags->data()[o] & ZONE_KEY;
+      const bool inside = std::abs(dx) <= s().cGame_levelObjectHalfSizeX->data()[o] * U &&
+                          std::abs(dy) <= s().cGame_levelObjectHalfSizeY->data()[o] * U;
+      if (keyZone && inside && !m_held.count(FIRE)) keys.insert(FIRE);
     }
     hold(keys);
     step();
@@ -148,9 +157,8 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
   const struct {
     int32_t level, form, frameCap;
     std::set<int32_t> spawned;  // types the level's scripts spawn
-  } levels[] = {{6, 20, 1500, {13, 106}}};
+  } levels[] = {{6, 20, 1500, {13, 106}}, {7, 24, 1500, {102}}};
   for (const auto& c : levels) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
     m_log.clear();
     paintedTypes().clear();
     ASSERT_NO_FATAL_FAILURE(load(c.level));
@@ -181,6 +189,13 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
     for (int32_t type : expected) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
     for (int32_t type : c.spawned) EXPECT_TRUE(paintedTypes().count(type)) << "spawned type " << type << " painted";
     EXPECT_GT(s().cGame_levelCounters->data()[c.level - 6], 0) << "the run scored";
+
+    // The completed level is left with a tap once the panel takes one: on to the level end.
+    ASSERT_TRUE(stepUntil([] { return statics().cGame_levelCompleteFrames >= cGame::COMPLETE_TAP_FRAMES; }, 100));
+    tap(400, 240);
+    EXPECT_EQ(s().cGame_level, c.level + 1);
+    ASSERT_TRUE(stepUntil([] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; },
+                          3000));
   }
 }
 
