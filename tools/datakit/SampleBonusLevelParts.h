@@ -18,7 +18,7 @@ constexpr int32_t NO_SCRIPT = 0xFF;
 
 // Script opcodes the bonus levels use.
 constexpr int32_t OP_DISABLE = 0, OP_ENABLE = 1, OP_SPAWN = 2, OP_KILL_IN_AREA = 6, OP_CHECKPOINT = 16,
-                  OP_HEAL = 19, OP_SCRIPT_TIME = 23, OP_COMPLETE = 24, OP_FAILED = 25, OP_SOUND = 27,
+                  OP_HEAL = 19, OP_BLAST = 21, OP_SCRIPT_TIME = 23, OP_COMPLETE = 24, OP_FAILED = 25, OP_SOUND = 27,
                   OP_SHAKE = 29, OP_MESSAGE = 32, OP_EVENT = 33, OP_SCREEN_LOCK = 37, OP_STORE_A = 45,
                   OP_STORE_B = 46, OP_CAMERA_PRESET = 51, OP_CALL = 41, OP_SPAWN_BUDGET = 57, OP_PLAY_MODE = 58, OP_PROMPT_SEQUENCE = 63,
                   OP_FORM_SPEED = 68, OP_PROMPT = 69, OP_COUNTDOWN = 72, OP_PAGE = 74, OP_CAMERA_TO = 75,

@@ -155,15 +155,15 @@ class SampleLevels6to8Test : public StartedGameTest {
 
 TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute) {
   const struct {
-    int32_t level, form, frameCap;
+    int32_t level, form, frameCap;  // the form the player finishes in
     std::set<int32_t> spawned;  // types the level's scripts spawn
-  } levels[] = {{6, 20, 1500, {13, 106}}, {7, 24, 1500, {102}}};
+  } levels[] = {{6, 20, 1500, {13, 106}}, {7, 24, 1500, {102}}, {8, 25, 1500, {117}}};
   for (const auto& c : levels) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
     m_log.clear();
     paintedTypes().clear();
     ASSERT_NO_FATAL_FAILURE(load(c.level));
     ASSERT_NE(s().cActor_player, nullptr);
-    EXPECT_EQ(s().cActor_player->m_type, c.form);
     EXPECT_TRUE(cGame::isScoredLevel(s().cGame_level));
 
     // Every object of an actor kind built its actor of that kind's type; none was refused.
@@ -188,6 +188,7 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
     std::printf("level %d: completed after %d frames\n", c.level, frames);
     for (int32_t type : expected) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
     for (int32_t type : c.spawned) EXPECT_TRUE(paintedTypes().count(type)) << "spawned type " << type << " painted";
+    EXPECT_EQ(s().cActor_player->m_type, c.form);
     EXPECT_GT(s().cGame_levelCounters->data()[c.level - 6], 0) << "the run scored";
 
     // The completed level is left with a tap once the panel takes one: on to the level end.
