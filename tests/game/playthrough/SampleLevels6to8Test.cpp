@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,10 +19,10 @@ namespace {
 
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, PLAY = 13, PAGES = 18, LEVEL_END = 19;
-constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5;
+constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
+constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
 constexpr int32_t U = 256;
-constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1, ZONE_KEY = 0x100;
+constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1, ZONE_TIMER = 0x20, ZONE_KEY = 0x100;
 
 std::set<int32_t>& paintedTypes() {
   static std::set<int32_t> types;
@@ -124,6 +123,15 @@ class SampleLevels6to8Test : public StartedGameTest {
     return false;
   }
 
+  // Follows the route's first `legs` legs; whether they were done within `cap` frames.
+  bool follow(const std::vector<datakit::RouteLeg>& route, size_t legs, int32_t cap) {
+    size_t leg = 0;
+    for (int32_t frame = 0; frame < cap && leg < legs; ++frame)
+      if (drive(route[leg])) ++leg;
+    hold({});
+    return leg == legs;
+  }
+
   // Plays the level along its route; the frames until it completed, -1 when it did not within cap.
   int32_t play(const std::vector<datakit::RouteLeg>& route, int32_t cap) {
     size_t leg = 0;
@@ -140,7 +148,7 @@ class SampleLevels6to8Test : public StartedGameTest {
     return -1;
   }
 
-  // The level-object kinds the loader builds an actor from, and the types those actors get.
+  // The types of the actors built from level objects.
   static std::multiset<int32_t> levelActorTypes() {
     std::multiset<int32_t> types;
     ObjectArray* list = s().cGame_actorList;
@@ -198,6 +206,46 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
     ASSERT_TRUE(stepUntil([] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; },
                           3000));
   }
+}
+
+// A bonus run that is not finished ends when its clock runs out: the level's longest timer zone
+// fails it, and the failed prompt shows the score instead of a retry. The left soft key (retry
+// elsewhere) does nothing; the right one quits to the main menu and keeps the score as the best.
+TEST_F(SampleLevels6to8Test, ABonusRunEndsWhenItsClockRunsOutShowingItsScore) {
+  ASSERT_NO_FATAL_FAILURE(load(6));
+  const datakit::SampleLevelSource source = datakit::SampleLevels::level(6);
+  // Up to the zone that clears the spawner's yard: the run scores once a cleared enemy has fallen.
+  ASSERT_TRUE(follow(source.route, 2, 600));
+  ASSERT_TRUE(stepUntil([] { return statics().cGame_levelCounters->data()[0] > 0; }, 300));
+  const int32_t score = s().cGame_levelCounters->data()[0];
+
+  // The clock: the timer zone of the longest time, moved on to its last tick.
+  int32_t clock = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(source.model.objects.size()); ++i) {
+    const datakit::LevelObjectSpec& o = source.model.objects[i];
+    if (o.kind == ZONE_KIND && (o.flags & ZONE_TIMER) &&
+        (clock < 0 || o.params[0] > source.model.objects[clock].params[0]))
+      clock = i;
+  }
+  ASSERT_GE(clock, 0);
+  ASSERT_GT(source.model.objects[clock].params[0], 1000) << "a clock, not an opening timer";
+  auto* counter = static_cast<ShortArray*>(s().cGame_levelObjectParams->data()[clock]);
+  counter->data()[1] = 1;
+  ASSERT_TRUE(stepUntil([] { return statics().cGame_levelFailed != 0; }, 5));
+  EXPECT_FALSE(s().cGame_levelComplete);
+
+  const std::string shown = "LEVEL OVER. SCORE: " + std::to_string(score);
+  const std::vector<menutest::Drawn> frame = paintedFrame();
+  EXPECT_NE(std::find_if(frame.begin(), frame.end(),
+                         [&](const menutest::Drawn& d) { return d.kind == 1 && d.text == shown; }),
+            frame.end())
+      << shown;
+  tapKey(LEFT_SOFT);
+  EXPECT_TRUE(s().cGame_levelFailed) << "no retry on a bonus level";
+  ASSERT_EQ(state(), PLAY);
+  tapKey(RIGHT_SOFT);
+  ASSERT_TRUE(stepUntilState(MAIN_MENU, 3000));
+  EXPECT_EQ(s().cGame_bestScores->data()[0], score);
 }
 
 }  // namespace
