@@ -63,32 +63,33 @@ inline uint32_t colour(uint32_t painterValue, int32_t image) {
   return (painterValue << 8) | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[image]);
 }
 
-// A yard around (cx, cy): a back wall across x (two halves of one quad), a ramp rising to the right on
-// the side (a face of constant x whose three heights differ), a raised floor (two halves) and a
-// billboard facing the camera.
-inline GeometrySet yard(int32_t cx, int32_t cy) {
+// The models are laid out around their owner's position (the shaped prop or block placing them).
+
+// A yard: a back wall across x (two halves of one quad), a ramp rising to the right on the side (a face
+// of constant x whose three heights differ), a raised floor (two halves) and a billboard facing the
+// camera.
+inline GeometrySet yard() {
   GeometrySet s;
   s.colours = {colour(0x00A070u, 0), colour(0x006040u, 1), colour(0x003080u, 0)};
-  const int32_t x0 = cx - 200, x1 = cx + 200, back = cy + 150, near = cy - 150;
   s.records = {
-      GeometryRecord::triangle(1, 0, {x0, back, 0, x1, back, 0, x1, back, 90}),
-      GeometryRecord::triangle(1, 0, {x0, back, 0, x0, back, 90, x1, back, 90}),
-      GeometryRecord::triangle(1, 2, {x1, near, 0, x1, back, 60, x1, near, 30}),
-      GeometryRecord::triangle(1, 1, {x0, near, 30, x0 + 120, near, 30, x0 + 120, near + 120, 30}),
-      GeometryRecord::triangle(1, 1, {x0, near, 30, x0, near + 120, 30, x0 + 120, near + 120, 30}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], cx - 60, back - 1, 150, cx + 60, 100}),
+      GeometryRecord::triangle(1, 0, {-200, 150, 0, 200, 150, 0, 200, 150, 90}),
+      GeometryRecord::triangle(1, 0, {-200, 150, 0, -200, 150, 90, 200, 150, 90}),
+      GeometryRecord::triangle(1, 2, {200, -150, 0, 200, 150, 60, 200, -150, 30}),
+      GeometryRecord::triangle(1, 1, {-200, -150, 30, -80, -150, 30, -80, -30, 30}),
+      GeometryRecord::triangle(1, 1, {-200, -150, 30, -200, -30, 30, -80, -30, 30}),
+      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], -60, 149, 150, 60, 100}),
   };
   return s;
 }
 
-// A post model 40 wide and `height` high standing at (x, y), with a cap.
-inline GeometrySet post(int32_t x, int32_t y, int32_t height) {
+// A post 40 wide and `height` high, with a cap.
+inline GeometrySet post(int32_t height) {
   GeometrySet s;
   s.colours = {colour(0x00A070u, 0), colour(0x006040u, 1)};
   s.records = {
-      GeometryRecord::triangle(1, 0, {x - 20, y, 0, x + 20, y, 0, x + 20, y, height}),
-      GeometryRecord::triangle(1, 0, {x - 20, y, 0, x - 20, y, height, x + 20, y, height}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], x - 25, y - 1, height + 10, x + 25, height}),
+      GeometryRecord::triangle(1, 0, {-20, 0, 0, 20, 0, 0, 20, 0, height}),
+      GeometryRecord::triangle(1, 0, {-20, 0, 0, -20, 0, height, 20, 0, height}),
+      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], -25, -1, height + 10, 25, height}),
   };
   return s;
 }

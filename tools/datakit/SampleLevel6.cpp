@@ -8,8 +8,9 @@ namespace datakit {
 // KILL_IN_AREA (each enemy that dies there scores one), gives the spawner two more and sets the
 // checkpoint; scripted extras (type 13) are spawned and counted by a counting zone. A page and a
 // button prompt wait on the way; the end zone at the far side completes the level. Standing too long
-// ends it with the score shown (the timer zone's LEVEL_FAILED). Traps of four variants, an item and
-// the props of every painter flag stand off the walking line.
+// ends it with the score shown (the timer zone's LEVEL_FAILED). Traps of five variants, blocks (to
+// shoot, to push, without a slot), an item, a marker, a walker between two nodes, a runner and the
+// props of every painter flag stand off the walking line.
 
 namespace {
 
@@ -17,7 +18,8 @@ using namespace bonus;
 
 enum Object : int32_t {
   START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
-  SPAWNER, EXTRAS, ITEM, TRAP_LEFT, TRAP_RIGHT, FLAME, PILLAR,
+  SPAWNER, EXTRAS, ITEM, TRAP_LEFT, TRAP_RIGHT, FLAME, PILLAR, TRAP,
+  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, RUNNER,
   BEGIN_ZONE, SPAWN_ZONE, COUNT_ZONE, PAGE_ZONE, CLEAR_ZONE, CLEARED_ZONE, PROMPT_ZONE, END_ZONE, TIME_ZONE,
 };
 
@@ -37,8 +39,8 @@ SampleLevelSource sampleLevel6() {
       prop(0x20, 0, 1900, 800, 20, {0, 0, 30}),
       prop(0x03, 450, 400, 100, 100, {0, 0, 0}),
       prop(0x01, -500, 1300, 200, 10, {0, 0, 0}),
-      prop(0, 700, 1100, 0, 0, {0, 0, 0}, 12),  // YARD: the yard model (set 12)
-      prop(0, -700, 600, 0, 0, {0, 0, 0}, 13),  // POST: the post model (set 13)
+      prop(0, 700, 1100, 0, 0, {0, 0, 0}, 12),  // YARD: the yard model (set 12) placed here
+      prop(0, -700, 600, 0, 0, {0, 0, 0}, 13),  // POST: the post model (set 13) placed here
       enemySpawner(350, 1000, 250, 200, 3),
       extraSpawner(-350, 1100, 35, 0),
       actor(7, -150, 300, 0, {29, 2, 0, 0}),             // ITEM of animation 2
@@ -46,6 +48,18 @@ SampleLevelSource sampleLevel6() {
       actor(9, 900, 700, 0, {4, 80, 1, 20}),             // TRAP_RIGHT: reaches 80 units right
       actor(9, -900, 1300, 0, {2, 30, 1, 0}, 0, 40, 40), // FLAME: burns 30 ticks at a time
       actor(9, 900, 1300, 0, {5, 0, 1, 20}),             // PILLAR
+      actor(9, 900, 300, 0, {0}),                         // TRAP, sprung by stepping on it
+      // Blocks of the post's shape (set 13): one to shoot (its wreck the same shape), one to push, one
+      // without a slot of its own.
+      {8, 0xFF, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
+      {8, 0xFF, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
+      {8, 0xFF, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
+      // Spawned actors present from the start: a marker, a walker between two nodes, a runner.
+      {4, 0xFF, -1, -900, 300, 0, 0x4, 0, 0, {4}, {}},                 // MARKER
+      {4, 0xFF, -1, -900, 1000, 0, 0x4, 0, 0, {151}, {NODE_A, NODE_B}},  // STRIDER
+      {6, 0xFF, -1, -900, 900, 0, 0, 0, 0, {}, {NODE_B}},               // NODE_A
+      {6, 0xFF, -1, -900, 1200, 0, 0, 0, 0, {}, {NODE_A}},              // NODE_B
+      {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // RUNNER
       timer(BEGIN, 1),
       timer(SPAWN, 20),
       zone(NO_SCRIPT, ZONE_ACTORS | ZONE_COUNT, -350, 1100, 200, 200, 0, 13),
@@ -115,7 +129,7 @@ SampleLevelSource sampleLevel6() {
                   {CLEAR_ZONE, RouteAction::Walk},
                   {PROMPT_ZONE, RouteAction::Prompt},
                   {END_ZONE, RouteAction::Walk}};
-  source.sets = {yard(700, 1100), post(-700, 600, 120)};
+  source.sets = {yard(), post(120)};
   return source;
 }
 

@@ -100,7 +100,7 @@ SampleLevelSource sampleLevel7() {
                   {KEY_ZONE, RouteAction::Prompt},
                   {PROMPT_ZONE, RouteAction::Prompt},
                   {END_ZONE, RouteAction::Walk}};
-  source.sets = {yard(800, 2000), post(-800, 1000, 160)};
+  source.sets = {yard(), post(160)};
   return source;
 }
 

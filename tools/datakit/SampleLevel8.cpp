@@ -90,7 +90,7 @@ SampleLevelSource sampleLevel8() {
   e.actions = {{{2, 0, -1, 0}, {0, -1, 0, 0, 0}}};  // closing: the camera stops following anything
   m.events = {e};
   source.route = {{BAND_ZONE, RouteAction::Walk}, {END_ZONE, RouteAction::Walk}};
-  source.sets = {yard(600, 1400), post(-700, 1000, 140)};
+  source.sets = {yard(), post(140)};
   return source;
 }
 

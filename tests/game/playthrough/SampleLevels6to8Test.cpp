@@ -22,6 +22,9 @@ using startedtest::StartedGameTest;
 constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
 constexpr int32_t U = 256;
+constexpr int32_t SPAWNED_KIND = 4, PRESENT = 0x4;
+// Types the world painter draws nothing for.
+const std::set<int32_t> UNPAINTED = {4, 150};
 constexpr int32_t ZONE_KIND = 2, ZONE_OFF = 1, ZONE_TIMER = 0x20, ZONE_KEY = 0x100;
 
 std::set<int32_t>& paintedTypes() {
@@ -174,12 +177,15 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
     ASSERT_NE(s().cActor_player, nullptr);
     EXPECT_TRUE(cGame::isScoredLevel(s().cGame_level));
 
-    // Every object of an actor kind built its actor of that kind's type; none was refused.
+    // Every object of an actor kind built its actor of that kind's type (a present spawned object, of
+    // its first parameter's); none was refused.
     const datakit::SampleLevelSource source = datakit::SampleLevels::level(c.level);
     std::multiset<int32_t> expected;
-    for (const datakit::LevelObjectSpec& o : source.model.objects)
+    for (const datakit::LevelObjectSpec& o : source.model.objects) {
       if (o.kind == 1 || o.kind == 7 || o.kind == 8 || o.kind == 9 || o.kind == 11 || o.kind == 12 || o.kind == 14)
         expected.insert(o.kind);
+      if (o.kind == SPAWNED_KIND && (o.flags & PRESENT)) expected.insert(o.params[0]);
+    }
     std::multiset<int32_t> built = levelActorTypes();
     for (int32_t type : expected) EXPECT_GE(built.count(type), expected.count(type)) << "type " << type;
     // (A sprite item today's sample pack leaves empty is left out by the loader; that only makes its
@@ -194,7 +200,10 @@ TEST_F(SampleLevels6to8Test, EachBonusLevelBuildsPaintsAndCompletesAlongItsRoute
     ASSERT_GE(frames, 0) << "the level did not complete within " << c.frameCap << " frames; player at "
                          << s().cActor_player->m_x / U << ", " << s().cActor_player->m_y / U;
     std::printf("level %d: completed after %d frames\n", c.level, frames);
-    for (int32_t type : expected) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
+    for (int32_t type : expected) {
+      if (UNPAINTED.count(type)) continue;
+      EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
+    }
     for (int32_t type : c.spawned) EXPECT_TRUE(paintedTypes().count(type)) << "spawned type " << type << " painted";
     EXPECT_EQ(s().cActor_player->m_type, c.form);
     EXPECT_GT(s().cGame_levelCounters->data()[c.level - 6], 0) << "the run scored";
