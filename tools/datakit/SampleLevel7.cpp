@@ -32,13 +32,15 @@ SampleLevelSource sampleLevel7() {
   m.objects = {
       {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {24}, {}},  // START, form 24
       prop(0, 0, 1500, 3000, 1500, {0, 0, 0}),      // GROUND, depth 0..3000
-      prop(0x08, -600, 500, 150, 100, {0, 0, 0}),
-      prop(0x10, 600, 1200, 60, 60, {0, 0, 40}),
+      // The other props stand more than 1000 units to the side: the flight keeps to the nearest
+      // ground within that reach, and that is to be the ground itself.
+      prop(0x08, -1200, 500, 150, 100, {0, 0, 0}),
+      prop(0x10, 1200, 1200, 60, 60, {0, 0, 40}),
       prop(0x20, 0, 2900, 900, 20, {0, 0, 30}),
-      prop(0x03, 600, 600, 100, 100, {0, 0, 0}),
-      prop(0x01, -600, 1700, 200, 10, {0, 0, 0}),
-      prop(0, 800, 2000, 0, 0, {0, 0, 0}, 14),  // YARD: the yard model (set 14)
-      prop(0, -800, 1000, 0, 0, {0, 0, 0}, 15),  // POST: the post model (set 15)
+      prop(0x03, 1200, 600, 100, 100, {0, 0, 0}),
+      prop(0x01, -1300, 1700, 200, 10, {0, 0, 0}),
+      prop(0, 1400, 2000, 0, 0, {0, 0, 0}, 14),  // YARD: the yard model (set 14) placed here
+      prop(0, -1300, 1000, 0, 0, {0, 0, 0}, 15),  // POST: the post model (set 15) placed here
       enemySpawner(250, 1500, 300, 300, 4),
       actor(7, 350, 1000, 0, {29, 0, 0, 0}),                  // INDICATOR of the key zone
       actor(9, -1000, 1400, 0, {8}, 0, 40, 40),               // COLUMN: a tall trap

@@ -38,8 +38,8 @@ SampleLevelSource sampleLevel8() {
       prop(0x20, 0, 1800, 1200, 20, {0, 0, 30}),
       prop(0x03, 800, 800, 100, 100, {0, 0, 0}),
       prop(0x01, -200, 1200, 300, 10, {0, 0, 0}),
-      prop(0, 600, 1400, 0, 0, {0, 0, 0}, 16),  // YARD: the yard model (set 16)
-      prop(0, -700, 1000, 0, 0, {0, 0, 0}, 17),  // POST: the post model (set 17)
+      prop(0, 600, 1400, 0, 0, {0, 0, 0}, 16),  // YARD: the yard model (set 16) placed here
+      prop(0, -700, 1000, 0, 0, {0, 0, 0}, 17),  // POST: the post model (set 17) placed here
       enemySpawner(0, 900, 300, 200, 3),
       actor(7, -600, 1500, 0, {29, 3, 0, 0}),  // MARKER_ITEM of animation 3
       {6, 0xFF, -1, 200, 1500, 0, 0, 0, 0, {}, {}},  // MARKER_SPOT the event places it on
