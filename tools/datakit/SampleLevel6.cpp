@@ -9,8 +9,8 @@ namespace datakit {
 // checkpoint; scripted extras (type 13) are spawned and counted by a counting zone. A page and a
 // button prompt wait on the way; the end zone at the far side completes the level. Standing too long
 // ends it with the score shown (the timer zone's LEVEL_FAILED). Traps of five variants, blocks (to
-// shoot, to push, without a slot), an item, a marker, a walker between two nodes, a runner and the
-// props of every painter flag stand off the walking line.
+// shoot, to push, without a slot), an item, a marker, a walker between two nodes, an object with a
+// speed and the props of every painter flag stand off the walking line.
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace bonus;
 enum Object : int32_t {
   START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
   SPAWNER, EXTRAS, ITEM, TRAP_LEFT, TRAP_RIGHT, FLAME, PILLAR, TRAP,
-  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, RUNNER,
+  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, SPEEDSTER,
   BEGIN_ZONE, SPAWN_ZONE, COUNT_ZONE, PAGE_ZONE, CLEAR_ZONE, CLEARED_ZONE, PROMPT_ZONE, END_ZONE, TIME_ZONE,
 };
 
@@ -54,12 +54,13 @@ SampleLevelSource sampleLevel6() {
       {8, 0xFF, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
       {8, 0xFF, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
       {8, 0xFF, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
-      // Spawned actors present from the start: a marker, a walker between two nodes, a runner.
+      // Spawned actors present from the start: a marker, a walker between two nodes, and an object
+      // that has only its speed.
       {4, 0xFF, -1, -900, 300, 0, 0x4, 0, 0, {4}, {}},                 // MARKER
       {4, 0xFF, -1, -900, 1000, 0, 0x4, 0, 0, {151}, {NODE_A, NODE_B}},  // STRIDER
       {6, 0xFF, -1, -900, 900, 0, 0, 0, 0, {}, {NODE_B}},               // NODE_A
       {6, 0xFF, -1, -900, 1200, 0, 0, 0, 0, {}, {NODE_A}},              // NODE_B
-      {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // RUNNER
+      {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // SPEEDSTER
       timer(BEGIN, 1),
       timer(SPAWN, 20),
       zone(NO_SCRIPT, ZONE_ACTORS | ZONE_COUNT, -350, 1100, 200, 200, 0, 13),
