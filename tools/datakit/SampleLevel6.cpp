@@ -19,7 +19,7 @@ using namespace bonus;
 enum Object : int32_t {
   START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
   SPAWNER, EXTRAS, ITEM, TRAP_LEFT, TRAP_RIGHT, FLAME, PILLAR, TRAP,
-  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, SPEEDSTER,
+  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, SPEEDSTER, WALK_SPOT,
   BEGIN_ZONE, SPAWN_ZONE, COUNT_ZONE, PAGE_ZONE, CLEAR_ZONE, CLEARED_ZONE, PROMPT_ZONE, END_ZONE, TIME_ZONE,
 };
 
@@ -61,6 +61,7 @@ SampleLevelSource sampleLevel6() {
       {6, 0xFF, -1, -900, 900, 0, 0, 0, 0, {}, {NODE_B}},               // NODE_A
       {6, 0xFF, -1, -900, 1200, 0, 0, 0, 0, {}, {NODE_A}},              // NODE_B
       {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // SPEEDSTER
+      {6, 0xFF, -1, 0, 1000, 0, 0, 0, 0, {}, {}},                       // WALK_SPOT of the event
       timer(BEGIN, 1),
       timer(SPAWN, 20),
       zone(NO_SCRIPT, ZONE_ACTORS | ZONE_COUNT, -350, 1100, 200, 200, 0, 13),
@@ -83,6 +84,10 @@ SampleLevelSource sampleLevel6() {
        {OP_STORE_B, {0}},
        {OP_COUNTDOWN, {3000, TIME_UP}},
        {OP_CAMERA_PRESET, {1}},
+       {OP_WEAPON, {0, 0}},
+       {OP_VIEW_MODE, {0}},
+       {OP_WATCH_ON, {PROMPT_DONE}},  // no vehicle here to watch: switched off again at once
+       {OP_WATCH_OFF, {}},
        {OP_CALL, {0, 0, EXTRAS_5}},
        {OP_CALL, {0, 0, EXTRAS_5}},
        {OP_MESSAGE, {8, 40}}},
@@ -99,8 +104,16 @@ SampleLevelSource sampleLevel6() {
        {OP_CHECKPOINT, {1, CLEAR_ZONE}},
        {OP_CAMERA_TO, {SPAWNER, 10, 10, 0, 0, 0}},
        {OP_EVENT, {0, 1}}},
-      // CLEARED: no enemy of type 106 left in the yard.
-      {{OP_DISABLE, {CLEARED_ZONE}}, {OP_SHAKE, {8}}, {OP_MESSAGE, {15, 30}}},
+      // CLEARED: no enemy of type 106 left in the yard: the crate goes too, the marker is switched on
+      // (it already is) while the spawner is, and the yard costs the player a little health.
+      {{OP_DISABLE, {CLEARED_ZONE}},
+       {OP_SHAKE, {8}},
+       {OP_MESSAGE, {15, 30}},
+       {OP_KILL_ACTOR, {CRATE}},
+       {OP_ENABLE_IF_BOTH, {SPAWNER, EXTRAS, MARKER}},
+       {OP_ENABLE_IF_EITHER, {CLEARED_ZONE, SPAWNER, MARKER}},
+       {OP_DAMAGE, {0, 5, 0}},
+       {OP_STOP_SOUND, {2}}},
       // PROMPT: the prompt sequence; its gauge fills only as far as the counted extras allow (all ten
       // let it fill). Won or lost, the walk goes on.
       {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT_SEQUENCE, {PROMPT_DONE, PROMPT_DONE}}},
@@ -123,6 +136,7 @@ SampleLevelSource sampleLevel6() {
       {{4, 0, 1, 0}, {SPAWNER, 0, 0, 0}},         // 2: then an explosion there
       {{3, 0, 2, 0}, {10}},                       // 3: and a shake
       {{7, 0, 3, 10}, {}},                        // 4: a wait
+      {{11, 0, 4, 15}, {WALK_SPOT, -1}},          // 5: then the player walks on for 15 ticks
   };
   e.actions = {{{2, 0, -1, 0}, {0, 0, 0, 0, 0}}};  // closing: the camera back on the player
   m.events = {e};
