@@ -138,14 +138,22 @@ class SampleLevels6to8Test : public StartedGameTest {
   // Plays the level along its route; the frames until it completed, -1 when it did not within cap.
   int32_t play(const std::vector<datakit::RouteLeg>& route, int32_t cap) {
     size_t leg = 0;
-    for (int32_t frame = 0; frame < cap; ++frame) {
+    for (int32_t frames = 0; frames < cap;) {
       if (s().cGame_levelComplete) {
         hold({});
-        return frame;
+        return frames;
       }
       if (state() != PLAY && state() != PAGES) break;
-      if (leg < route.size() && drive(route[leg])) ++leg;
-      else if (leg >= route.size()) drive({-1, datakit::RouteAction::Wait});
+      if (leg < route.size()) {
+        // A leg found done moves on without playing a frame.
+        if (drive(route[leg]))
+          ++leg;
+        else
+          ++frames;
+      } else {
+        drive({-1, datakit::RouteAction::Wait});
+        ++frames;
+      }
     }
     hold({});
     return -1;
