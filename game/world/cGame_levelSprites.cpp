@@ -324,6 +324,9 @@ void cGame::markRecordSprites(int32_t setId) {
 bool cGame::markActorSprites() {
   if (!clearedFlags(&GameStatics::cGame_sharedSpriteNeeded, SHARED_SPRITE_COUNT)) return true;
   if (!clearedFlags(&GameStatics::cGame_sharedSpriteAllFrames, SHARED_SPRITE_COUNT)) return true;
+  // Blocks and structures mark a level sprite here too, so that table must exist on the first load
+  // (markUsedSprites clears it and marks again later).
+  if (!S().cGame_spriteNeeded && !clearedFlags(&GameStatics::cGame_spriteNeeded, SPRITE_TABLE_SIZE)) return true;
   ObjectArray* drawList = S().cGame_drawList;
   for (int32_t i = std::min(S().cGame_drawListCount, drawList ? drawList->m_length : 0) - 1; i >= 0; --i) {
     auto* actor = static_cast<cActor*>(drawList->data()[i]);

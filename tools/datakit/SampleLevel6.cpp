@@ -1,7 +1,151 @@
+#include "tools/datakit/SampleBonusLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel6() { return placeholderLevel(20, 60); }
+// The first bonus level, on foot (form 20), scored: a spawner sends enemies of type 106 in a budget of
+// three, halved in health and fire by SCALE_ENEMIES; a zone half-way clears the spawner's yard with
+// KILL_IN_AREA (each enemy that dies there scores one), gives the spawner two more and sets the
+// checkpoint; scripted extras (type 13) are spawned and counted by a counting zone. A page and a
+// button prompt wait on the way; the end zone at the far side completes the level. Standing too long
+// ends it with the score shown (the timer zone's LEVEL_FAILED). Traps of five variants, blocks (to
+// shoot, to push, without a slot), an item, a marker, a walker between two nodes, an object with a
+// speed and the props of every painter flag stand off the walking line.
+
+namespace {
+
+using namespace bonus;
+
+enum Object : int32_t {
+  START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
+  SPAWNER, EXTRAS, ITEM, TRAP_LEFT, TRAP_RIGHT, FLAME, PILLAR, TRAP,
+  CRATE, PUSHABLE, FIXED, MARKER, STRIDER, NODE_A, NODE_B, SPEEDSTER, WALK_SPOT,
+  BEGIN_ZONE, SPAWN_ZONE, COUNT_ZONE, PAGE_ZONE, CLEAR_ZONE, CLEARED_ZONE, PROMPT_ZONE, END_ZONE, TIME_ZONE,
+};
+
+enum Script : int32_t { END, BEGIN, SPAWN, PAGE, CLEAR, CLEARED, PROMPT, PROMPT_DONE, EXTRAS_5, TIME_UP };
+
+}  // namespace
+
+SampleLevelSource sampleLevel6() {
+  SampleLevelSource source;
+  LevelModel& m = source.model;
+  m.sets = {12, 13};
+  m.objects = {
+      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {20}, {}},  // START, form 20
+      prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),      // GROUND, depth 0..2000
+      prop(0x08, 0, 500, 200, 100, {0, 0, 0}),
+      prop(0x10, -450, 900, 60, 60, {0, 0, 40}),
+      prop(0x20, 0, 1900, 800, 20, {0, 0, 30}),
+      prop(0x03, 450, 400, 100, 100, {0, 0, 0}),
+      prop(0x01, -500, 1300, 200, 10, {0, 0, 0}),
+      prop(0, 700, 1100, 0, 0, {0, 0, 0}, 12),  // YARD: the yard model (set 12) placed here
+      prop(0, -700, 600, 0, 0, {0, 0, 0}, 13),  // POST: the post model (set 13) placed here
+      enemySpawner(350, 1000, 250, 200, 3),
+      extraSpawner(-350, 1100, 35, 0),
+      actor(7, -150, 300, 0, {29, 2, 0, 0}),             // ITEM of animation 2
+      actor(9, -900, 700, 0, {3, 80, 1, 20}),            // TRAP_LEFT: reaches 80 units left
+      actor(9, 900, 700, 0, {4, 80, 1, 20}),             // TRAP_RIGHT: reaches 80 units right
+      actor(9, -900, 1300, 0, {2, 30, 1, 0}, 0, 40, 40), // FLAME: burns 30 ticks at a time
+      actor(9, 900, 1300, 0, {5, 0, 1, 20}),             // PILLAR
+      actor(9, 900, 300, 0, {0}),                         // TRAP, sprung by stepping on it
+      // Blocks of the post's shape (set 13): one to shoot (its wreck the same shape), one to push, one
+      // without a slot of its own.
+      {8, 0xFF, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
+      {8, 0xFF, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
+      {8, 0xFF, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
+      // Spawned actors present from the start: a marker, a walker between two nodes, and an object
+      // that has only its speed.
+      {4, 0xFF, -1, -900, 300, 0, 0x4, 0, 0, {4}, {}},                 // MARKER
+      {4, 0xFF, -1, -900, 1000, 0, 0x4, 0, 0, {151}, {NODE_A, NODE_B}},  // STRIDER
+      {6, 0xFF, -1, -900, 900, 0, 0, 0, 0, {}, {NODE_B}},               // NODE_A
+      {6, 0xFF, -1, -900, 1200, 0, 0, 0, 0, {}, {NODE_A}},              // NODE_B
+      {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // SPEEDSTER
+      {6, 0xFF, -1, 0, 1000, 0, 0, 0, 0, {}, {}},                       // WALK_SPOT of the event
+      timer(BEGIN, 1),
+      timer(SPAWN, 20),
+      zone(NO_SCRIPT, ZONE_ACTORS | ZONE_COUNT, -350, 1100, 200, 200, 0, 13),
+      zone(PAGE, ZONE_ACTORS, 0, 450, 400, 80),
+      zone(CLEAR, ZONE_ACTORS, 0, 850, 400, 80),
+      zone(CLEARED, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TYPE, 350, 1000, 250, 200, 0, 106),
+      zone(PROMPT, ZONE_ACTORS, 0, 1250, 400, 80),
+      zone(END, ZONE_ACTORS, 0, 1650, 400, 80),
+      timer(TIME_UP, 3000),
+  };
+  m.scripts = {
+      // END: disable the zone, level complete.
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},
+      // BEGIN: enemies at half health and half fire, the clock and the counters of the run, the
+      // camera raised, ten extras, and the opening message.
+      {{OP_DISABLE, {BEGIN_ZONE}},
+       {OP_SCALE_ENEMIES, {50, 50}},
+       {OP_SCRIPT_TIME, {90, 0}},
+       {OP_STORE_A, {1}},
+       {OP_STORE_B, {0}},
+       {OP_COUNTDOWN, {3000, TIME_UP}},
+       {OP_CAMERA_PRESET, {1}},
+       {OP_WEAPON, {0, 0}},
+       {OP_VIEW_MODE, {0}},
+       {OP_WATCH_ON, {PROMPT_DONE}},  // no vehicle here to watch: switched off again at once
+       {OP_WATCH_OFF, {}},
+       {OP_CALL, {0, 0, EXTRAS_5}},
+       {OP_CALL, {0, 0, EXTRAS_5}},
+       {OP_MESSAGE, {8, 40}}},
+      // SPAWN: runs every tick once its timer fired; the budget and the gap pace the enemies.
+      {{OP_SPAWN, {106, SPAWNER, 40, 0, 80}}},
+      // PAGE: a page over the frozen level.
+      {{OP_DISABLE, {PAGE_ZONE}}, {OP_PAGE, {200, 0, 0}}},
+      // CLEAR: the yard cleared (scores), two more enemies, the checkpoint, the camera shown the yard
+      // and the event.
+      {{OP_DISABLE, {CLEAR_ZONE}},
+       {OP_KILL_IN_AREA, {SPAWNER}},
+       {OP_SPAWN_BUDGET, {SPAWNER, 2}},
+       {OP_ENABLE, {CLEARED_ZONE}},
+       {OP_CHECKPOINT, {1, CLEAR_ZONE}},
+       {OP_CAMERA_TO, {SPAWNER, 10, 10, 0, 0, 0}},
+       {OP_EVENT, {0, 1}}},
+      // CLEARED: no enemy of type 106 left in the yard: the crate goes too, the marker is switched on
+      // (it already is) while the spawner is, and the yard costs the player a little health.
+      {{OP_DISABLE, {CLEARED_ZONE}},
+       {OP_SHAKE, {8}},
+       {OP_MESSAGE, {15, 30}},
+       {OP_KILL_ACTOR, {CRATE}},
+       {OP_ENABLE_IF_BOTH, {SPAWNER, EXTRAS, MARKER}},
+       {OP_ENABLE_IF_EITHER, {CLEARED_ZONE, SPAWNER, MARKER}},
+       {OP_DAMAGE, {0, 5, 0}},
+       {OP_STOP_SOUND, {2}}},
+      // PROMPT: the prompt sequence; its gauge fills only as far as the counted extras allow (all ten
+      // let it fill). Won or lost, the walk goes on.
+      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT_SEQUENCE, {PROMPT_DONE, PROMPT_DONE}}},
+      // PROMPT_DONE: a little health back.
+      {{OP_HEAL, {10}}},
+      // EXTRAS_5: five scripted extras in the counting zone.
+      {{OP_SPAWN, {13, EXTRAS, 0, 0, 200}},
+       {OP_SPAWN, {13, EXTRAS, 0, 0, 200}},
+       {OP_SPAWN, {13, EXTRAS, 0, 0, 200}},
+       {OP_SPAWN, {13, EXTRAS, 0, 0, 200}},
+       {OP_SPAWN, {13, EXTRAS, 0, 0, 200}}},
+      // TIME_UP: the run is over; the failed prompt shows the score.
+      {{OP_DISABLE, {TIME_ZONE}}, {OP_FAILED, {}}},
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, -1}};  // the player
+  e.conditions = {
+      {{1, 0, -1, 20}, {9}},                      // 0: show text 9 for 20 ticks
+      {{2, 0, -1, 10}, {SPAWNER, -1, 0, 0, 0}},   // 1: the camera glides to the yard
+      {{4, 0, 1, 0}, {SPAWNER, 0, 0, 0}},         // 2: then an explosion there
+      {{3, 0, 2, 0}, {10}},                       // 3: and a shake
+      {{7, 0, 3, 10}, {}},                        // 4: a wait
+      {{11, 0, 4, 15}, {WALK_SPOT, -1}},          // 5: then the player walks on for 15 ticks
+  };
+  e.actions = {{{2, 0, -1, 0}, {0, 0, 0, 0, 0}}};  // closing: the camera back on the player
+  m.events = {e};
+  source.route = {{PAGE_ZONE, RouteAction::Walk},
+                  {CLEAR_ZONE, RouteAction::Walk},
+                  {PROMPT_ZONE, RouteAction::Prompt},
+                  {END_ZONE, RouteAction::Walk}};
+  source.sets = {yard(), post(120)};
+  return source;
+}
 
 }  // namespace datakit

@@ -1,7 +1,109 @@
+#include "tools/datakit/SampleBonusLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel7() { return placeholderLevel(20, 60); }
+// The second bonus level, in flight (form 24), scored: drones (type 102) come from a spawner with a
+// budget of four, tougher but weaker in fire (SCALE_ENEMIES 150 %, 80 %). Leaving the start area
+// shows the camera the spawner; a zone watching for drones greets the first; the fire key in the key
+// zone clears the spawner's area (KILL_IN_AREA scores each drone), gives two more and sets the
+// checkpoint; once no target is left there an event disables and enables a trap, takes the key zone's
+// indicator away and runs a prompt. A button prompt waits further on; the end zone completes the
+// level; the timer zone ends an idle run with the score shown.
+
+namespace {
+
+using namespace bonus;
+
+enum Object : int32_t {
+  START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
+  SPAWNER, INDICATOR, COLUMN, SPIKES,
+  BEGIN_ZONE, SPAWN_ZONE, OUTSIDE_ZONE, DRONE_ZONE, KEY_ZONE, EMPTY_ZONE, PROMPT_ZONE, END_ZONE, TIME_ZONE,
+};
+
+enum Script : int32_t { END, BEGIN, SPAWN, LEFT_START, DRONE_SEEN, KEY, EMPTY, PROMPT, PROMPT_DONE, TIME_UP };
+
+}  // namespace
+
+SampleLevelSource sampleLevel7() {
+  SampleLevelSource source;
+  LevelModel& m = source.model;
+  m.sets = {14, 15};
+  m.objects = {
+      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {24}, {}},  // START, form 24
+      prop(0, 0, 1500, 3000, 1500, {0, 0, 0}),      // GROUND, depth 0..3000
+      // The other props stand more than 1000 units to the side: the flight keeps to the nearest
+      // ground within that reach, and that is to be the ground itself.
+      prop(0x08, -1200, 500, 150, 100, {0, 0, 0}),
+      prop(0x10, 1200, 1200, 60, 60, {0, 0, 40}),
+      prop(0x20, 0, 2900, 900, 20, {0, 0, 30}),
+      prop(0x03, 1200, 600, 100, 100, {0, 0, 0}),
+      prop(0x01, -1300, 1700, 200, 10, {0, 0, 0}),
+      prop(0, 1400, 2000, 0, 0, {0, 0, 0}, 14),  // YARD: the yard model (set 14) placed here
+      prop(0, -1300, 1000, 0, 0, {0, 0, 0}, 15),  // POST: the post model (set 15) placed here
+      enemySpawner(250, 1500, 300, 300, 4),
+      actor(7, 350, 1000, 0, {29, 0, 0, 0}),                  // INDICATOR of the key zone
+      actor(9, -1000, 1400, 0, {8}, 0, 40, 40),               // COLUMN: a tall trap
+      actor(9, 1000, 1400, 0, {1, 60, 1, 20}),                // SPIKES
+      timer(BEGIN, 1),
+      timer(SPAWN, 1),
+      zone(LEFT_START, ZONE_OUTSIDE, 0, 250, 600, 250),
+      zone(DRONE_SEEN, ZONE_ACTORS | ZONE_TYPE, 250, 1500, 300, 300, 0, 102),
+      zone(KEY, ZONE_ACTORS | ZONE_KEY, 0, 1000, 600, 250, 0, 0, {INDICATOR}),
+      zone(EMPTY, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TARGET, 250, 1500, 300, 300),
+      zone(PROMPT, ZONE_ACTORS, 0, 1900, 600, 100),
+      zone(END, ZONE_ACTORS, 0, 2500, 600, 100),
+      timer(TIME_UP, 3000),
+  };
+  m.scripts = {
+      // END: disable the zone, level complete.
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},
+      // BEGIN: tougher drones that hurt less, the clock, the camera, a tone and the opening message.
+      {{OP_DISABLE, {BEGIN_ZONE}},
+       {OP_SCALE_ENEMIES, {150, 80}},
+       {OP_SCRIPT_TIME, {60, 0}},
+       {OP_CAMERA_PRESET, {0}},
+       {OP_SOUND, {3, 0, 1}},
+       {OP_MESSAGE, {10, 40}}},
+      // SPAWN: runs every tick once its timer fired; the budget and the gap pace the drones.
+      {{OP_SPAWN, {102, SPAWNER, 20, 0, 120}}},
+      // LEFT_START: the camera shows the spawner for a moment.
+      {{OP_DISABLE, {OUTSIDE_ZONE}}, {OP_CAMERA_TO, {SPAWNER, 8, 6, 0, 0, 0}}},
+      // DRONE_SEEN: a drone is in the spawner's area.
+      {{OP_DISABLE, {DRONE_ZONE}}, {OP_MESSAGE, {11, 20}}},
+      // KEY: the fire key in the key zone clears the area (scores), two more drones, the checkpoint.
+      {{OP_DISABLE, {KEY_ZONE}},
+       {OP_KILL_IN_AREA, {SPAWNER}},
+       {OP_SPAWN_BUDGET, {SPAWNER, 2}},
+       {OP_ENABLE, {EMPTY_ZONE}},
+       {OP_CHECKPOINT, {1, KEY_ZONE}}},
+      // EMPTY: nothing left to hit in the area: the event.
+      {{OP_DISABLE, {EMPTY_ZONE}}, {OP_EVENT, {0, 1}}},
+      // PROMPT: mash fire; the prompt gives up after 30 ticks.
+      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {PROMPT_DONE, 1, 10, 30}}},
+      // PROMPT_DONE: a little health back.
+      {{OP_HEAL, {10}}},
+      // TIME_UP: the run is over; the failed prompt shows the score.
+      {{OP_DISABLE, {TIME_ZONE}}, {OP_FAILED, {}}},
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, -1}, {0, 0, INDICATOR}};  // the player, the key zone's indicator
+  e.conditions = {
+      {{1, 0, -1, 15}, {12}},                 // 0: show text 12 for 15 ticks
+      {{8, 0, -1, 0}, {SPIKES}},              // 1: the spikes off
+      {{9, 0, 1, 0}, {SPIKES}},               // 2: and on again
+      {{6, 0, -1, 0}, {1}},                   // 3: the indicator taken away
+      {{13, 0, -1, 0}, {PROMPT_DONE, 1, 10, 20}},  // 4: a prompt the player cannot answer in the event
+      {{7, 0, 0, 10}, {}},                    // 5: a wait after the message
+  };
+  e.actions = {{{10, 0, -1, 0}, {PROMPT_DONE}}};  // closing: some health back
+  m.events = {e};
+  source.route = {{OUTSIDE_ZONE, RouteAction::Walk},
+                  {KEY_ZONE, RouteAction::Prompt},
+                  {PROMPT_ZONE, RouteAction::Prompt},
+                  {END_ZONE, RouteAction::Walk}};
+  source.sets = {yard(), post(160)};
+  return source;
+}
 
 }  // namespace datakit

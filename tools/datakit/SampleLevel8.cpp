@@ -1,7 +1,97 @@
+#include "tools/datakit/SampleBonusLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel8() { return placeholderLevel(20, 60); }
+// The third bonus level, in side flight (form 25), scored: the opening script switches the player to
+// the side flight and sets the speed it drifts to the right at. Turning guns (type 117) come from a spawner with a budget of three,
+// weaker in health and fire (SCALE_ENEMIES 80 %, 50 %); a zone within a height band clears the
+// guns' area (KILL_IN_AREA scores each) and sets the checkpoint, and once no gun is left there an
+// event places a marker item and the camera follows it. The end zone completes the level; the
+// timer zone ends an idle run with the score shown.
+
+namespace {
+
+using namespace bonus;
+
+constexpr int32_t Y = 400;  // the depth the player drifts along
+
+enum Object : int32_t {
+  START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
+  SPAWNER, MARKER_ITEM, MARKER_SPOT, SPARKS, BEAM,
+  BEGIN_ZONE, SPAWN_ZONE, BAND_ZONE, GONE_ZONE, END_ZONE, TIME_ZONE,
+};
+
+enum Script : int32_t { END, BEGIN, SPAWN, BAND, GONE, TIME_UP };
+
+}  // namespace
+
+SampleLevelSource sampleLevel8() {
+  SampleLevelSource source;
+  LevelModel& m = source.model;
+  m.sets = {16, 17};
+  m.objects = {
+      {3, 0xFF, -1, -1000, Y, 0, 0, 0, 0, {20}, {}},  // START: form 20, switched to 25 at once
+      prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),        // GROUND, depth 0..2000
+      prop(0x08, -500, 700, 200, 100, {0, 0, 0}),
+      prop(0x10, 300, 900, 60, 60, {0, 0, 40}),
+      prop(0x20, 0, 1800, 1200, 20, {0, 0, 30}),
+      prop(0x03, 800, 800, 100, 100, {0, 0, 0}),
+      prop(0x01, -200, 1200, 300, 10, {0, 0, 0}),
+      prop(0, 600, 1400, 0, 0, {0, 0, 0}, 16),  // YARD: the yard model (set 16) placed here
+      prop(0, -700, 1000, 0, 0, {0, 0, 0}, 17),  // POST: the post model (set 17) placed here
+      enemySpawner(0, 900, 300, 200, 3),
+      actor(7, -600, 1500, 0, {29, 3, 0, 0}),  // MARKER_ITEM of animation 3
+      {6, 0xFF, -1, 200, 1500, 0, 0, 0, 0, {}, {}},  // MARKER_SPOT the event places it on
+      actor(9, 1000, 150, 0, {2, 20, 1, 0}, 0x02, 40, 40),  // SPARKS: a mirrored flame, no slot
+      actor(9, -1300, 1700, 0, {9, 0, 0, 0}),  // BEAM
+      timer(BEGIN, 1),
+      timer(SPAWN, 1),
+      // BAND_ZONE: the player inside, between 10 units below the ground and 590 above.
+      {2, BAND, -1, -200, Y, -10, ZONE_ACTORS, 100, 150, {0, 0, 600}, {}},
+      zone(GONE, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TYPE, 0, 900, 300, 200, 0, 117),
+      zone(END, ZONE_ACTORS, 900, Y, 100, 300),
+      timer(TIME_UP, 3000),
+  };
+  m.scripts = {
+      // END: disable the zone, level complete.
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},
+      // BEGIN: the side flight and its drift, weaker guns, the clock, the opening message. (The
+      // player starts in form 20: the constructor gives a player built as form 25 no health.)
+      {{OP_DISABLE, {BEGIN_ZONE}},
+       {OP_PLAY_MODE, {25}},
+       {OP_FORM_SPEED, {16}},
+       {OP_SCALE_ENEMIES, {80, 50}},
+       {OP_SCRIPT_TIME, {45, 0}},
+       {OP_MESSAGE, {14, 40}}},
+      // SPAWN: runs every tick once its timer fired; the budget and the gap pace the guns.
+      {{OP_SPAWN, {117, SPAWNER, 10, 0, 200}}},
+      // BAND: the guns' area cleared (scores), the checkpoint, a blast and a shake.
+      {{OP_DISABLE, {BAND_ZONE}},
+       {OP_KILL_IN_AREA, {SPAWNER}},
+       {OP_ENABLE, {GONE_ZONE}},
+       {OP_CHECKPOINT, {1, BAND_ZONE}},
+       {OP_BLAST, {SPAWNER, 256}},
+       {OP_SHAKE, {6}}},
+      // GONE: no gun left in the area: the event.
+      {{OP_DISABLE, {GONE_ZONE}}, {OP_EVENT, {0, 1}}},
+      // TIME_UP: the run is over; the failed prompt shows the score.
+      {{OP_DISABLE, {TIME_ZONE}}, {OP_FAILED, {}}},
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, MARKER_ITEM}};
+  e.conditions = {
+      {{5, 0, -1, 0}, {0, MARKER_SPOT}},        // 0: the marker item placed on its spot
+      // 1: then the camera follows it (at once: following an actor, the camera takes no approach
+      // steps, so a step with steps to go would never end)
+      {{2, 0, 0, 0}, {0, 0, 0, 0, 0}},
+      {{1, 0, -1, 15}, {13}},                   // 2: show text 13 for 15 ticks
+  };
+  e.actions = {{{2, 0, -1, 0}, {0, -1, 0, 0, 0}}};  // closing: the camera stops following anything
+  m.events = {e};
+  source.route = {{BAND_ZONE, RouteAction::Walk}, {END_ZONE, RouteAction::Walk}};
+  source.sets = {yard(), post(140)};
+  return source;
+}
 
 }  // namespace datakit
