@@ -124,6 +124,12 @@ std::vector<Frame> framesUpTo(int32_t n, const std::map<int32_t, Frame>& drawn) 
   return frames;
 }
 
+// The border of a w x h rectangle, `t` thick, without a fill.
+Frame outline(int32_t x, int32_t y, int32_t w, int32_t h, int32_t t, uint32_t colour) {
+  return {{x, y, w, t, colour}, {x, y + h - t, w, t, colour}, {x, y + t, t, h - 2 * t, colour},
+          {x + w - t, y + t, t, h - 2 * t, colour}};
+}
+
 // A framed panel: border colour around a fill.
 Frame panel(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t border, uint32_t fill) {
   return {{x, y, w, h, border}, {x + 3, y + 3, w - 6, h - 6, fill}};
@@ -256,23 +262,46 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   return font;
 }
 
-// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high, a row's
-// neighbouring pixels one box.
-Frame digitTile(char16_t digit, uint32_t ink) {
-  Frame f = {{0, 0, 9, 16, 0xFF101010u}};
-  const std::array<uint8_t, 7>& rows = *glyphRows(digit);
-  for (int32_t y = 0; y < 7; ++y)
-    for (int32_t x = 0; x < 5;) {
-      if (!((rows[y] >> (4 - x)) & 1)) {
-        ++x;
-        continue;
+// Text of the glyph table as boxes, its top-left corner at (x, y): each glyph pixel `sx` wide and
+// `sy` high, a row's neighbouring pixels one box, glyphs 6 pixels apart. Mirrored, the boxes are laid
+// so that the text reads right when the frame is drawn flipped across its origin within `width`.
+Frame glyphText(std::u16string_view text, int32_t x, int32_t y, int32_t sx, int32_t sy, uint32_t ink,
+                bool mirrored = false, int32_t width = 0) {
+  Frame f;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::array<uint8_t, 7>* rows = glyphRows(text[i]);
+    if (!rows) continue;
+    const int32_t left = x + static_cast<int32_t>(i) * 6 * sx;
+    for (int32_t row = 0; row < 7; ++row)
+      for (int32_t col = 0; col < 5;) {
+        if (!(((*rows)[row] >> (4 - col)) & 1)) {
+          ++col;
+          continue;
+        }
+        int32_t end = col;
+        while (end < 5 && (((*rows)[row] >> (4 - end)) & 1)) ++end;
+        const int32_t bx = left + col * sx, bw = (end - col) * sx;
+        f.push_back({mirrored ? width - bx - bw : bx, y + row * sy, bw, sy, ink});
+        col = end;
       }
-      int32_t end = x;
-      while (end < 5 && ((rows[y] >> (4 - end)) & 1)) ++end;
-      f.push_back({2 + x, 1 + 2 * y, end - x, 2, ink});
-      x = end;
-    }
+  }
   return f;
+}
+
+// The width of a glyph text at horizontal scale sx.
+int32_t glyphTextWidth(std::u16string_view text, int32_t sx) {
+  return text.empty() ? 0 : (static_cast<int32_t>(text.size()) * 6 - 1) * sx;
+}
+
+// A framed w x h button with a label centred in it: which key it stands for.
+Frame labelledButton(int32_t w, int32_t h, uint32_t border, uint32_t fill, std::u16string_view label, uint32_t ink) {
+  return panel(0, 0, w, h, border, fill) +
+         glyphText(label, (w - glyphTextWidth(label, 2)) / 2, (h - 14) / 2, 2, 2, ink);
+}
+
+// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high.
+Frame digitTile(char16_t digit, uint32_t ink) {
+  return Frame{{0, 0, 9, 16, 0xFF101010u}} + glyphText(std::u16string_view(&digit, 1), 2, 1, 1, 2, ink);
 }
 
 // Sprite 73, the touch buttons (palette 1 dims them): frames 0-10 the direction pad and the small
@@ -296,10 +325,12 @@ std::map<int32_t, Frame> touchButtonFrames() {
   f[19] = panel(0, 0, 120, 110, 0xFFC0C0C0u, 0xFF205080u);
   f[20] = panel(0, 0, 120, 110, 0xFFFFFFFFu, 0xFF4080C0u);
   for (int32_t d = 0; d < 10; ++d) f[23 + d] = digitTile(static_cast<char16_t>(u'0' + d), 0xFFFFFFFFu);
-  // The pause sign: two bars.
-  const Frame bars = {{26, 20, 10, 40, 0xFFE0E0E0u}, {44, 20, 10, 40, 0xFFE0E0E0u}};
-  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + bars;
-  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + bars;
+  // The pause sign: two bars over the key the button stands for, the left soft key F1 (laid mirrored:
+  // the button is drawn flipped).
+  const Frame sign = Frame{{26, 12, 10, 32, 0xFFE0E0E0u}, {44, 12, 10, 32, 0xFFE0E0E0u}} +
+                     glyphText(u"F1", (80 - glyphTextWidth(u"F1", 2)) / 2, 54, 2, 2, 0xFFFFD040u, true, 80);
+  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + sign;
+  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + sign;
   // Button 1 held: lighter, with a star of two crossing bars.
   f[35] = panel(0, 0, 72, 72, 0xFFFFFFFFu, 0xFF506080u) +
           Frame{{32, 14, 8, 44, 0xFFFFD040u}, {14, 32, 44, 8, 0xFFFFD040u}, {24, 24, 24, 24, 0xFFFFD040u}};
@@ -330,7 +361,9 @@ std::map<int32_t, Frame> levelEndFrames() {
   f[53] = {{0, 0, 10, 10, INSIDE}};
   f[54] = {{0, 0, 3, 10, EDGE}, {0, 0, 10, 3, EDGE}, {3, 3, 7, 7, INSIDE}};
   f[55] = {{0, 7, 10, 3, EDGE}, {7, 0, 3, 10, EDGE}, {0, 0, 7, 7, INSIDE}};
-  f[105] = panel(-355, -110, 790, 340, 0xFF8090A0u, 0xFF101C28u);
+  // The page panel, centred on the screen, within the clip of the pages over the level-end screen (794
+  // wide).
+  f[105] = panel(-352, -110, 784, 340, 0xFF8090A0u, 0xFF101C28u);
   f[108] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
   f[109] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
   return f;
@@ -355,13 +388,22 @@ ArchiveEntries SampleGameData::splashPack() {
   // Frames are centred on their origin where the screens draw them at the screen's centre.
   const SpriteModel logo = boxSprite({panel(-200, -60, 400, 120, 0xFF204080u, 0xFFE0E8F0u) +
                                       Frame{{-180, -20, 360, 40, 0xFF3060A0u}}});
-  const SpriteModel overlay = boxSprite({panel(520, 60, 280, 360, 0xFF6080A0u, 0xFF102030u) +
-                                         Frame{{0, 0, 800, 6, 0xFF6080A0u}, {0, 474, 800, 6, 0xFF6080A0u}}});
+  // The level loading screen's overlay: bars at the top and bottom and an open frame around every text
+  // of the screen (caption and level name on the right, the hint across the middle, progress and the
+  // invitation to tap at the bottom), open so that the level's picture drawn before it shows.
+  const SpriteModel overlay = boxSprite({Frame{{0, 0, 800, 6, 0xFF6080A0u}, {0, 474, 800, 6, 0xFF6080A0u}} +
+                                         outline(10, 50, 780, 390, 3, 0xFF6080A0u)});
   const SpriteModel backgrounds =
       boxSprite({gradient(-400, -240, 800, 480, 0xFF000000u, 0xFF202838u), gradient(-400, -240, 800, 480, 0xFF101820u, 0xFF304860u)});
+  // The soft keys and corner buttons, each labelled with the key it stands for: the right corner
+  // button 0 (keypad 9), the left one 2 (keypad 7), the right soft key 4 and 8 (F2), the left one 12
+  // (F1); the frame after each is its held look, lighter.
   std::map<int32_t, Frame> icons;
-  for (int32_t f : {0, 1, 2, 3, 4, 5, 8, 9, 12, 13})
-    icons[f] = panel(0, 0, 40, 32, 0xFFC0C0C0u, 0xFF000000u | (0x101820u * (f % 7 + 1)));
+  for (const auto& [f, label] : std::initializer_list<std::pair<int32_t, std::u16string_view>>{
+           {0, u"9"}, {2, u"7"}, {4, u"F2"}, {8, u"F2"}, {12, u"F1"}}) {
+    icons[f] = labelledButton(40, 32, 0xFFC0C0C0u, 0xFF203040u, label, 0xFFFFFFFFu);
+    icons[f + 1] = labelledButton(40, 32, 0xFFFFFFFFu, 0xFF4080C0u, label, 0xFFFFFFFFu);
+  }
   // The level-end screen's up and down buttons (14, 16) and their held looks (15, 17).
   for (int32_t f : {14, 15, 16, 17})
     icons[f] = panel(0, 0, 50, 50, f % 2 ? 0xFFFFFFFFu : 0xFFA0A0A0u, f % 2 ? 0xFF4080C0u : 0xFF203040u) +
@@ -395,7 +437,16 @@ ArchiveEntries SampleGameData::spritePack() {
   // (its animation chooses its state), painted scaled from index images.
   sprites[29] = boxSprite(framesUpTo(11, hints));
   addImageFrames(sprites[29], standing(5, 36, 36), 5, 2);
-  sprites[51] = boxSprite(framesUpTo(9, {{8, panel(0, 0, 480, 300, 0xFF8090A0u, 0xFF203040u)}}));
+  // The pictures of the pages by number (0-8), frame 8 also the level's picture on its loading screen:
+  // drawn at (5, 160) on a page, below its title's plate and left of it; at (10, 145) on the loading
+  // screen, left of the hint.
+  std::map<int32_t, Frame> pictures;
+  for (int32_t f = 0; f < 9; ++f) {
+    const std::u16string number(1, static_cast<char16_t>(u'0' + f));
+    pictures[f] = panel(10, 10, 100, 120, 0xFF8090A0u, 0xFF000000u | (0x182830u * (f % 4 + 1))) +
+                  glyphText(number, 10 + (100 - glyphTextWidth(number, 4)) / 2, 10 + (120 - 28) / 2, 4, 4, 0xFFE0E8F0u);
+  }
+  sprites[51] = boxSprite(framesUpTo(9, pictures));
   sprites[59] = boxSprite(framesUpTo(5, {{0, gradient(0, 0, 800, 481, 0xFF081018u, 0xFF183040u)},
                                          {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
                                          {4, panel(220, 40, 360, 140, 0xFFC0A040u, 0xFF302010u)}}),
@@ -414,9 +465,11 @@ ArchiveEntries SampleGameData::spritePack() {
   // tall, placed 25 above the row's centre); frame 11 is the panel drawn at (177, -100), whose visible
   // part lies 150 below its origin and is centred on the screen.
   std::map<int32_t, Frame> panels = levelEndFrames();
-  panels[3] = {{0, 0, 10, 50, 0xFFF0C040u}};
-  panels[4] = {{0, 0, 20, 50, 0xFFF0C040u}};
-  panels[5] = {{0, 0, 10, 50, 0xFFF0C040u}};
+  // The highlighted button is dark inside a wide gold edge: its label is drawn in the selected row's
+  // yellow.
+  panels[3] = {{0, 0, 10, 50, 0xFFF0C040u}, {5, 5, 5, 40, 0xFF502810u}};
+  panels[4] = {{0, 0, 20, 50, 0xFFF0C040u}, {0, 5, 20, 40, 0xFF502810u}};
+  panels[5] = {{0, 0, 10, 50, 0xFFF0C040u}, {0, 5, 5, 40, 0xFF502810u}};
   panels[6] = {{0, 0, 10, 50, 0xFF406070u}};
   panels[7] = {{0, 0, 20, 50, 0xFF406070u}};
   panels[8] = {{0, 0, 10, 50, 0xFF406070u}};
@@ -427,7 +480,8 @@ ArchiveEntries SampleGameData::spritePack() {
   panels.try_emplace(110, panel(-250, -110, 500, 220, 0xFFE0C060u, 0xFF182838u));
   sprites[63] = boxSprite(framesUpTo(112, panels));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
-  sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
+  // The splash picture, its frame reaching down around the caption drawn centred at (400, 340).
+  sprites[72] = boxSprite({panel(-200, -100, 400, 230, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
 
   // Play sprites. The player (sprite 0, two palettes for the alternate mode) and the actor-like
@@ -613,9 +667,10 @@ const SampleGameData::NamedText NAMED_TEXTS[] = {
     {101, "THE DEEP CAVES."},
     {102, "THE FROZEN PASS."},
     {103, "THE SUMMIT."},
-    // Menus: main menu, pause menu, options, level lists; 72 the about entry and its scrolling text's
-    // title, 97 that text's body (%s0 the version).
-    {65, "SKARNFELL"},
+    // Menus: main menu, pause menu, options, level lists; 65 the main menu's title and the pause menu's
+    // way back to it; 72 the about entry and its scrolling text's title, 97 that text's body (%s0 the
+    // version).
+    {65, "MAIN MENU"},
     {66, "NEW GAME"},
     {67, "MORE GAMES"},
     {69, "OPTIONS"},
