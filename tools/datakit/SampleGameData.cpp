@@ -244,7 +244,9 @@ std::u16string SampleGameData::fontCharacters() {
 
 namespace {
 
-FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
+// A font of the glyph table at `scale`; `lineHeight` and `gap` (the font's line spacing and the height
+// added between lines) are 9 and 2 glyph pixels unless given.
+FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks, int32_t lineHeight = 0, int32_t gap = 0) {
   FontSpec spec;
   spec.chars = SampleGameData::fontCharacters();
   spec.buckets = 16;
@@ -253,8 +255,8 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   spec.advance = 6 * scale;
   spec.spaceAdvance = 4 * scale;
   spec.y0 = -7 * scale;
-  spec.y1 = 2 * scale;
-  spec.y2 = 4 * scale;
+  spec.y1 = spec.y0 + (lineHeight > 0 ? lineHeight : 9 * scale);
+  spec.y2 = spec.y1 + (gap > 0 ? gap : 2 * scale);
   spec.glyph = [scale](char16_t c) { return SampleGameData::glyphPixels(c, scale); };
   FontData font = buildFont(spec);
   font.sprite.palettes.clear();
@@ -420,7 +422,10 @@ ArchiveEntries SampleGameData::fontPack() {
   // (buttons, in-level questions) and the others in 1 or 4: the selected ink is the bright yellow,
   // the others plain white. 2 is the dimmed ink.
   const FontData menu = sampleFont(3, {0xFFFFD040u, 0xFFFFFFFFu, 0xFF909090u, 0xFFFFC030u, 0xFFE0E8F0u});
-  const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u});
+  // The small font's line is as high as its glyphs and its lines 25 apart (the pitch of the help
+  // pages' text column): a box sized as its lines' pitch times their count less one line height, plus
+  // a margin, then holds its last line (the level-end screen's info box).
+  const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u}, 14, 11);
   PackWriter pack;
   // One character set, so the map fits both fonts.
   pack.addPlain(0, writeTypedValue(menu.charMapValue()));

@@ -118,7 +118,8 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
   tapKey(-7);
   ASSERT_TRUE(stepUntilState(LEVEL_END, 10));
   step(8);
-  // The info box's sides: its height follows the font's line spacing, so only its width is the texts'.
+  // The info box, an outline of (w + 1) x (h + 1) pixels, with each category's text at its highest
+  // values.
   const struct {
     int32_t cursor;
     const char* category;
@@ -134,9 +135,8 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
     ASSERT_TRUE(screen);
     const int x = s().cGame_upgradeInfoX, y = s().cGame_upgradeInfoY;
     const int w = s().cGame_upgradeInfoWidth, h = s().cGame_upgradeInfoHeight;
-    for (int side : {x, x + w})
-      EXPECT_TRUE(panelprobe::borderWhole(*screen, {{side, y + 1, 1, h - 1}, 1, 0xE6EDFA, "info box side"}));
-    EXPECT_TRUE(panelprobe::inkInside(*screen, {{x, 0, w, 480}, 1, 0, "info box"}, {WHITE}, {520, y, 280, h}));
+    EXPECT_TRUE(panelprobe::textFits(*screen, {{x, y, w + 1, h + 1}, 1, 0xE6EDFA, "info box"}, {WHITE},
+                                     {520, y - 30, 280, h + 60}));
   }
 }
 
