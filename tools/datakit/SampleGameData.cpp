@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <string_view>
+#include <utility>
 
 namespace datakit {
 

@@ -16,8 +16,8 @@ using panelprobe::Rect;
 using platform::headless::Frame;
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, MAIN_MENU = 7, OPTIONS = 8, PAUSE = 10, PLAY = 13, PAGES = 18, LEVEL_END = 19;
-constexpr int32_t SELECT = -5, LEFT_SOFT = -6;
+constexpr int32_t LOADING = 5, OPTIONS = 8, PAUSE = 10, PLAY = 13, PAGES = 18, LEVEL_END = 19;
+constexpr int32_t SELECT = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
 
 // The sample fonts' inks: white (small font palette 0, menu font palette 1), the yellow of the selected
 // row and of the small font's palette 2, and the menu font's palette 3.
@@ -85,7 +85,7 @@ TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
   ASSERT_TRUE(pages);
   EXPECT_EQ(keyLabel(*pages, RIGHT_SOFT_KEY, WHITE), "F2") << "skip";
 
-  tapKey(-7);
+  tapKey(RIGHT_SOFT);
   ASSERT_TRUE(stepUntilState(LEVEL_END, 10));
   step(8);
   std::optional<Frame> upgrades = lastFrame();
@@ -115,7 +115,7 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
                                    {body.rect.x + 3, 130 + o - 10, 240, 50}));
   EXPECT_TRUE(panelprobe::borderWhole(*page, {{15, 170 + o, 100, 120}, 3, 0x8090A0, "page picture"}));
 
-  tapKey(-7);
+  tapKey(RIGHT_SOFT);
   ASSERT_TRUE(stepUntilState(LEVEL_END, 10));
   step(8);
   // The info box, an outline of (w + 1) x (h + 1) pixels, with each category's text at its highest
@@ -167,6 +167,10 @@ TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   // Left of x 100 the HUD shows through, with white digits of its own.
   EXPECT_TRUE(panelprobe::textFits(*pause, {{120, 50, 560, 420}, 3, 0xC0C8D0, "pause panel"}, {WHITE, SELECTED},
                                    {100, 0, 700, 480}));
+  // The first row, highlighted: its button's inside (left of the label at x 338, on the row's y 101)
+  // sets off the selected ink.
+  EXPECT_GT(panelprobe::inkCount(*pause, {SELECTED}, {338, 86, 200, 30}), 0) << "the highlighted label";
+  EXPECT_FALSE(panelprobe::near(pause->at(300, 101), SELECTED, 64)) << panelprobe::hex(pause->at(300, 101));
 }
 
 // The splash's third picture: the caption inside the picture's frame.
