@@ -62,6 +62,20 @@ class ScreenTextFitTest : public StartedGameTest {
     if (!stepUntilState(PLAY, 5)) return std::nullopt;
     return shown;
   }
+  // The level-end screen on its first visit: its pages, then (skipped with the right soft key) itself.
+  std::optional<Frame> firstVisitPages() {
+    s().cGame_upgradeHelpShown = 0;
+    enter(LEVEL_END);
+    if (!stepUntilState(PAGES, 10)) return std::nullopt;
+    step(8);
+    return lastFrame();
+  }
+  std::optional<Frame> pagesSkipped() {
+    tapKey(RIGHT_SOFT);
+    if (!stepUntilState(LEVEL_END, 10)) return std::nullopt;
+    step(8);
+    return lastFrame();
+  }
 };
 
 TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
@@ -77,18 +91,11 @@ TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
   EXPECT_EQ(keyLabel(*options, RIGHT_SOFT_KEY, WHITE), "F2") << "back";
 
   // The level-end screen on its first visit opens its pages, whose right soft key skips them.
-  s().cGame_upgradeHelpShown = 0;
-  enter(LEVEL_END);
-  ASSERT_TRUE(stepUntilState(PAGES, 10));
-  step(8);
-  std::optional<Frame> pages = lastFrame();
+  std::optional<Frame> pages = firstVisitPages();
   ASSERT_TRUE(pages);
   EXPECT_EQ(keyLabel(*pages, RIGHT_SOFT_KEY, WHITE), "F2") << "skip";
 
-  tapKey(RIGHT_SOFT);
-  ASSERT_TRUE(stepUntilState(LEVEL_END, 10));
-  step(8);
-  std::optional<Frame> upgrades = lastFrame();
+  std::optional<Frame> upgrades = pagesSkipped();
   ASSERT_TRUE(upgrades);
   EXPECT_EQ(keyLabel(*upgrades, LEFT_SOFT_KEY, WHITE), "F1") << "go on";
   EXPECT_EQ(keyLabel(*upgrades, RIGHT_SOFT_KEY, WHITE), "F2") << "quit";
@@ -102,11 +109,7 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
   EXPECT_TRUE(panelprobe::textFits(*menu, {{0, 0, 800, 84}, 3, 0x6080A0, "main menu header"}, {0x949294},
                                    {0, 0, 800, 90}));
 
-  s().cGame_upgradeHelpShown = 0;
-  enter(LEVEL_END);
-  ASSERT_TRUE(stepUntilState(PAGES, 10));
-  step(8);
-  std::optional<Frame> page = lastFrame();
+  std::optional<Frame> page = firstVisitPages();
   ASSERT_TRUE(page);
   constexpr int o = 26;
   const Panel body{{8, 10 + o, 784, 340}, 3, 0x8090A0, "page"};
@@ -115,9 +118,7 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
                                    {body.rect.x + 3, 130 + o - 10, 240, 50}));
   EXPECT_TRUE(panelprobe::borderWhole(*page, {{15, 170 + o, 100, 120}, 3, 0x8090A0, "page picture"}));
 
-  tapKey(RIGHT_SOFT);
-  ASSERT_TRUE(stepUntilState(LEVEL_END, 10));
-  step(8);
+  ASSERT_TRUE(pagesSkipped());
   // The info box, an outline of (w + 1) x (h + 1) pixels, with each category's text at its highest
   // values.
   const struct {
