@@ -84,3 +84,20 @@ TEST(SampleTextsTest, EachNamedTextHasOneIdInRangeAndOnlyCharactersTheSampleFont
     for (char16_t c : text) EXPECT_NE(drawn.find(c), std::u16string::npos) << "text " << n.id << " char " << static_cast<char>(c);
   }
 }
+
+// Whatever id a screen or a level shows, the sample data has words for it: no id is left empty or as
+// a numbered stand-in, the two notices say what the data is, and a '%' only ever opens the first
+// argument's placeholder, the one argument the game passes.
+TEST(SampleTextsTest, EveryTextIdIsWordedAndTheNoticesSayTheDataIsASample) {
+  using datakit::SampleGameData;
+  const std::vector<std::u16string> texts = SampleGameData::texts();
+  for (size_t id = 0; id < texts.size(); ++id) {
+    const std::u16string& t = texts[id];
+    EXPECT_FALSE(t.empty()) << id;
+    const std::string number = std::to_string(id);
+    EXPECT_NE(t, u"TEXT " + std::u16string(number.begin(), number.end())) << id;
+    for (size_t i = t.find(u'%'); i != std::u16string::npos; i = t.find(u'%', i + 1))
+      EXPECT_EQ(t.substr(i, 3), u"%s0") << "text " << id;
+  }
+  for (size_t id : {175u, 229u}) EXPECT_NE(texts[id].find(u"SAMPLE DATA"), std::u16string::npos) << id;
+}

@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <string_view>
+#include <utility>
 
 namespace datakit {
 
@@ -123,6 +126,12 @@ std::vector<Frame> framesUpTo(int32_t n, const std::map<int32_t, Frame>& drawn) 
     frames.push_back(it != drawn.end() ? it->second : Frame{{0, 0, 8, 8, 0xFF808080u}});
   }
   return frames;
+}
+
+// The border of a w x h rectangle, `t` thick, without a fill.
+Frame outline(int32_t x, int32_t y, int32_t w, int32_t h, int32_t t, uint32_t colour) {
+  return {{x, y, w, t, colour}, {x, y + h - t, w, t, colour}, {x, y + t, t, h - 2 * t, colour},
+          {x + w - t, y + t, t, h - 2 * t, colour}};
 }
 
 // A framed panel: border colour around a fill.
@@ -239,7 +248,9 @@ std::u16string SampleGameData::fontCharacters() {
 
 namespace {
 
-FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
+// A font of the glyph table at `scale`; `lineHeight` and `gap` (the font's line spacing and the height
+// added between lines) are 9 and 2 glyph pixels unless given.
+FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks, int32_t lineHeight = 0, int32_t gap = 0) {
   FontSpec spec;
   spec.chars = SampleGameData::fontCharacters();
   spec.buckets = 16;
@@ -248,8 +259,8 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   spec.advance = 6 * scale;
   spec.spaceAdvance = 4 * scale;
   spec.y0 = -7 * scale;
-  spec.y1 = 2 * scale;
-  spec.y2 = 4 * scale;
+  spec.y1 = spec.y0 + (lineHeight > 0 ? lineHeight : 9 * scale);
+  spec.y2 = spec.y1 + (gap > 0 ? gap : 2 * scale);
   spec.glyph = [scale](char16_t c) { return SampleGameData::glyphPixels(c, scale); };
   FontData font = buildFont(spec);
   font.sprite.palettes.clear();
@@ -257,23 +268,46 @@ FontData sampleFont(int32_t scale, const std::vector<uint32_t>& inks) {
   return font;
 }
 
-// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high, a row's
-// neighbouring pixels one box.
-Frame digitTile(char16_t digit, uint32_t ink) {
-  Frame f = {{0, 0, 9, 16, 0xFF101010u}};
-  const std::array<uint8_t, 7>& rows = *glyphRows(digit);
-  for (int32_t y = 0; y < 7; ++y)
-    for (int32_t x = 0; x < 5;) {
-      if (!((rows[y] >> (4 - x)) & 1)) {
-        ++x;
-        continue;
+// Text of the glyph table as boxes, its top-left corner at (x, y): each glyph pixel `sx` wide and
+// `sy` high, a row's neighbouring pixels one box, glyphs 6 pixels apart. Mirrored, the boxes are laid
+// so that the text reads right when the frame is drawn flipped across its origin within `width`.
+Frame glyphText(std::u16string_view text, int32_t x, int32_t y, int32_t sx, int32_t sy, uint32_t ink,
+                bool mirrored = false, int32_t width = 0) {
+  Frame f;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::array<uint8_t, 7>* rows = glyphRows(text[i]);
+    if (!rows) continue;
+    const int32_t left = x + static_cast<int32_t>(i) * 6 * sx;
+    for (int32_t row = 0; row < 7; ++row)
+      for (int32_t col = 0; col < 5;) {
+        if (!(((*rows)[row] >> (4 - col)) & 1)) {
+          ++col;
+          continue;
+        }
+        int32_t end = col;
+        while (end < 5 && (((*rows)[row] >> (4 - end)) & 1)) ++end;
+        const int32_t bx = left + col * sx, bw = (end - col) * sx;
+        f.push_back({mirrored ? width - bx - bw : bx, y + row * sy, bw, sy, ink});
+        col = end;
       }
-      int32_t end = x;
-      while (end < 5 && ((rows[y] >> (4 - end)) & 1)) ++end;
-      f.push_back({2 + x, 1 + 2 * y, end - x, 2, ink});
-      x = end;
-    }
+  }
   return f;
+}
+
+// The width of a glyph text at horizontal scale sx.
+int32_t glyphTextWidth(std::u16string_view text, int32_t sx) {
+  return text.empty() ? 0 : (static_cast<int32_t>(text.size()) * 6 - 1) * sx;
+}
+
+// A framed w x h button with a label centred in it: which key it stands for.
+Frame labelledButton(int32_t w, int32_t h, uint32_t border, uint32_t fill, std::u16string_view label, uint32_t ink) {
+  return panel(0, 0, w, h, border, fill) +
+         glyphText(label, (w - glyphTextWidth(label, 2)) / 2, (h - 14) / 2, 2, 2, ink);
+}
+
+// A digit of the glyph table in a dark tile 9 x 16: each glyph pixel 1 wide and 2 high.
+Frame digitTile(char16_t digit, uint32_t ink) {
+  return Frame{{0, 0, 9, 16, 0xFF101010u}} + glyphText(std::u16string_view(&digit, 1), 2, 1, 1, 2, ink);
 }
 
 // Sprite 73, the touch buttons (palette 1 dims them): frames 0-10 the direction pad and the small
@@ -297,10 +331,12 @@ std::map<int32_t, Frame> touchButtonFrames() {
   f[19] = panel(0, 0, 120, 110, 0xFFC0C0C0u, 0xFF205080u);
   f[20] = panel(0, 0, 120, 110, 0xFFFFFFFFu, 0xFF4080C0u);
   for (int32_t d = 0; d < 10; ++d) f[23 + d] = digitTile(static_cast<char16_t>(u'0' + d), 0xFFFFFFFFu);
-  // The pause sign: two bars.
-  const Frame bars = {{26, 20, 10, 40, 0xFFE0E0E0u}, {44, 20, 10, 40, 0xFFE0E0E0u}};
-  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + bars;
-  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + bars;
+  // The pause sign: two bars over the key the button stands for, the left soft key F1 (laid mirrored:
+  // the button is drawn flipped).
+  const Frame sign = Frame{{26, 12, 10, 32, 0xFFE0E0E0u}, {44, 12, 10, 32, 0xFFE0E0E0u}} +
+                     glyphText(u"F1", (80 - glyphTextWidth(u"F1", 2)) / 2, 54, 2, 2, 0xFFFFD040u, true, 80);
+  f[33] = panel(0, 0, 80, 80, 0xFFC0C0C0u, 0xFF303840u) + sign;
+  f[34] = panel(0, 0, 80, 80, 0xFFFFFFFFu, 0xFF607080u) + sign;
   // Button 1 held: lighter, with a star of two crossing bars.
   f[35] = panel(0, 0, 72, 72, 0xFFFFFFFFu, 0xFF506080u) +
           Frame{{32, 14, 8, 44, 0xFFFFD040u}, {14, 32, 44, 8, 0xFFFFD040u}, {24, 24, 24, 24, 0xFFFFD040u}};
@@ -331,7 +367,9 @@ std::map<int32_t, Frame> levelEndFrames() {
   f[53] = {{0, 0, 10, 10, INSIDE}};
   f[54] = {{0, 0, 3, 10, EDGE}, {0, 0, 10, 3, EDGE}, {3, 3, 7, 7, INSIDE}};
   f[55] = {{0, 7, 10, 3, EDGE}, {7, 0, 3, 10, EDGE}, {0, 0, 7, 7, INSIDE}};
-  f[105] = panel(-355, -110, 790, 340, 0xFF8090A0u, 0xFF101C28u);
+  // The page panel, centred on the screen, within the clip of the pages over the level-end screen (794
+  // wide).
+  f[105] = panel(-352, -110, 784, 340, 0xFF8090A0u, 0xFF101C28u);
   f[108] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
   f[109] = panel(0, -20, 24, 40, 0xFFE0E0E0u, 0xFF4070B0u);
   return f;
@@ -356,13 +394,22 @@ ArchiveEntries SampleGameData::splashPack() {
   // Frames are centred on their origin where the screens draw them at the screen's centre.
   const SpriteModel logo = boxSprite({panel(-200, -60, 400, 120, 0xFF204080u, 0xFFE0E8F0u) +
                                       Frame{{-180, -20, 360, 40, 0xFF3060A0u}}});
-  const SpriteModel overlay = boxSprite({panel(520, 60, 280, 360, 0xFF6080A0u, 0xFF102030u) +
-                                         Frame{{0, 0, 800, 6, 0xFF6080A0u}, {0, 474, 800, 6, 0xFF6080A0u}}});
+  // The level loading screen's overlay: bars at the top and bottom and an open frame around every text
+  // of the screen (caption and level name on the right, the hint across the middle, progress and the
+  // invitation to tap at the bottom), open so that the level's picture drawn before it shows.
+  const SpriteModel overlay = boxSprite({Frame{{0, 0, 800, 6, 0xFF6080A0u}, {0, 474, 800, 6, 0xFF6080A0u}} +
+                                         outline(10, 50, 780, 390, 3, 0xFF6080A0u)});
   const SpriteModel backgrounds =
       boxSprite({gradient(-400, -240, 800, 480, 0xFF000000u, 0xFF202838u), gradient(-400, -240, 800, 480, 0xFF101820u, 0xFF304860u)});
+  // The soft keys and corner buttons, each labelled with the key it stands for: the right corner
+  // button 0 (keypad 9), the left one 2 (keypad 7), the right soft key 4 and 8 (F2), the left one 12
+  // (F1); the frame after each is its held look, lighter.
   std::map<int32_t, Frame> icons;
-  for (int32_t f : {0, 1, 2, 3, 4, 5, 8, 9, 12, 13})
-    icons[f] = panel(0, 0, 40, 32, 0xFFC0C0C0u, 0xFF000000u | (0x101820u * (f % 7 + 1)));
+  for (const auto& [f, label] : std::initializer_list<std::pair<int32_t, std::u16string_view>>{
+           {0, u"9"}, {2, u"7"}, {4, u"F2"}, {8, u"F2"}, {12, u"F1"}}) {
+    icons[f] = labelledButton(40, 32, 0xFFC0C0C0u, 0xFF203040u, label, 0xFFFFFFFFu);
+    icons[f + 1] = labelledButton(40, 32, 0xFFFFFFFFu, 0xFF4080C0u, label, 0xFFFFFFFFu);
+  }
   // The level-end screen's up and down buttons (14, 16) and their held looks (15, 17).
   for (int32_t f : {14, 15, 16, 17})
     icons[f] = panel(0, 0, 50, 50, f % 2 ? 0xFFFFFFFFu : 0xFFA0A0A0u, f % 2 ? 0xFF4080C0u : 0xFF203040u) +
@@ -379,7 +426,10 @@ ArchiveEntries SampleGameData::fontPack() {
   // (buttons, in-level questions) and the others in 1 or 4: the selected ink is the bright yellow,
   // the others plain white. 2 is the dimmed ink.
   const FontData menu = sampleFont(3, {0xFFFFD040u, 0xFFFFFFFFu, 0xFF909090u, 0xFFFFC030u, 0xFFE0E8F0u});
-  const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u});
+  // The small font's line is as high as its glyphs and its lines 25 apart (the pitch of the help
+  // pages' text column): a box sized as its lines' pitch times their count less one line height, plus
+  // a margin, then holds its last line (the level-end screen's info box).
+  const FontData small = sampleFont(2, {0xFFFFFFFFu, 0xFF90C0FFu, 0xFFFFD040u}, 14, 11);
   PackWriter pack;
   // One character set, so the map fits both fonts.
   pack.addPlain(0, writeTypedValue(menu.charMapValue()));
@@ -396,7 +446,16 @@ ArchiveEntries SampleGameData::spritePack() {
   // (its animation chooses its state), painted scaled from index images.
   sprites[29] = boxSprite(framesUpTo(11, hints));
   addImageFrames(sprites[29], standing(5, 36, 36), 5, 2);
-  sprites[51] = boxSprite(framesUpTo(9, {{8, panel(0, 0, 480, 300, 0xFF8090A0u, 0xFF203040u)}}));
+  // The pictures of the pages by number (0-8), frame 8 also the level's picture on its loading screen:
+  // drawn at (5, 160) on a page, below its title's plate and left of it; at (10, 145) on the loading
+  // screen, left of the hint.
+  std::map<int32_t, Frame> pictures;
+  for (int32_t f = 0; f < 9; ++f) {
+    const std::u16string number(1, static_cast<char16_t>(u'0' + f));
+    pictures[f] = panel(10, 10, 100, 120, 0xFF8090A0u, 0xFF000000u | (0x182830u * (f % 4 + 1))) +
+                  glyphText(number, 10 + (100 - glyphTextWidth(number, 4)) / 2, 10 + (120 - 28) / 2, 4, 4, 0xFFE0E8F0u);
+  }
+  sprites[51] = boxSprite(framesUpTo(9, pictures));
   sprites[59] = boxSprite(framesUpTo(5, {{0, gradient(0, 0, 800, 481, 0xFF081018u, 0xFF183040u)},
                                          {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
                                          {4, panel(220, 40, 360, 140, 0xFFC0A040u, 0xFF302010u)}}),
@@ -415,9 +474,11 @@ ArchiveEntries SampleGameData::spritePack() {
   // tall, placed 25 above the row's centre); frame 11 is the panel drawn at (177, -100), whose visible
   // part lies 150 below its origin and is centred on the screen.
   std::map<int32_t, Frame> panels = levelEndFrames();
-  panels[3] = {{0, 0, 10, 50, 0xFFF0C040u}};
-  panels[4] = {{0, 0, 20, 50, 0xFFF0C040u}};
-  panels[5] = {{0, 0, 10, 50, 0xFFF0C040u}};
+  // The highlighted button is dark inside a wide gold edge: its label is drawn in the selected row's
+  // yellow.
+  panels[3] = {{0, 0, 10, 50, 0xFFF0C040u}, {5, 5, 5, 40, 0xFF502810u}};
+  panels[4] = {{0, 0, 20, 50, 0xFFF0C040u}, {0, 5, 20, 40, 0xFF502810u}};
+  panels[5] = {{0, 0, 10, 50, 0xFFF0C040u}, {0, 5, 5, 40, 0xFF502810u}};
   panels[6] = {{0, 0, 10, 50, 0xFF406070u}};
   panels[7] = {{0, 0, 20, 50, 0xFF406070u}};
   panels[8] = {{0, 0, 10, 50, 0xFF406070u}};
@@ -428,7 +489,8 @@ ArchiveEntries SampleGameData::spritePack() {
   panels.try_emplace(110, panel(-250, -110, 500, 220, 0xFFE0C060u, 0xFF182838u));
   sprites[63] = boxSprite(framesUpTo(112, panels));
   sprites[71] = boxSprite({panel(250, 60, 300, 100, 0xFFFFFFFFu, 0xFF4070B0u)});
-  sprites[72] = boxSprite({panel(-160, -100, 320, 200, 0xFFE0E0E0u, 0xFF406080u) +
+  // The splash picture, its frame reaching down around the caption drawn centred at (400, 340).
+  sprites[72] = boxSprite({panel(-200, -100, 400, 230, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
 
   // Play sprites. The player (sprite 0, two palettes for the alternate mode) and the actor-like
@@ -630,9 +692,10 @@ const SampleGameData::NamedText NAMED_TEXTS[] = {
     {101, "THE DEEP CAVES."},
     {102, "THE FROZEN PASS."},
     {103, "THE SUMMIT."},
-    // Menus: main menu, pause menu, options, level lists; 72 the about entry and its scrolling text's
-    // title, 97 that text's body (%s0 the version).
-    {65, "SKARNFELL"},
+    // Menus: main menu, pause menu, options, level lists; 65 the main menu's title and the pause menu's
+    // way back to it; 72 the about entry and its scrolling text's title, 97 that text's body (%s0 the
+    // version).
+    {65, "MAIN MENU"},
     {66, "NEW GAME"},
     {67, "MORE GAMES"},
     {69, "OPTIONS"},
@@ -699,6 +762,162 @@ const SampleGameData::NamedText NAMED_TEXTS[] = {
     // The promotion module's pages.
     {223, "THANK YOU FOR PLAYING. (SAMPLE DATA)"},
     {241, "YOU HAVE FINISHED THE STORY. (SAMPLE DATA)"},
+    // Soft-key labels of play (2 back, 5 retry, shown as their keys' icons) and short words beside them.
+    {0, "OK"},
+    {1, "MENU"},
+    {2, "BACK"},
+    {3, "SELECT"},
+    {4, "NEXT"},
+    {5, "RETRY"},
+    {6, "PLAY"},
+    {7, "PAUSE"},
+    {16, "GET READY!"},
+    {24, "SKIP"},
+    {26, "RETRY"},
+    {27, "PAUSED"},
+    {28, "SCORE"},
+    {29, "TIME"},
+    {30, "BEST"},
+    {31, "LEVEL"},
+    {32, "HEALTH"},
+    {33, "POINTS"},
+    {34, "AMMO"},
+    {35, "LOCKED"},
+    {36, "NEW!"},
+    {37, "DONE"},
+    {38, "READY"},
+    {41, "PLEASE WAIT"},
+    {44, "GAME SAVED."},
+    {46, "SETTINGS SAVED."},
+    {63, "LOCKED"},
+    {64, "UNLOCKED!"},
+    {68, "SOUND"},
+    {71, "CREDITS"},
+    {73, "LANGUAGE"},
+    {75, "HIGH SCORES"},
+    {77, "CHOOSE A LEVEL"},
+    {78, "FINISH THE LEVEL BEFORE IT TO OPEN THIS ONE."},
+    {80, "VIBRATION"},
+    {81, "CONTROLS"},
+    {88, "PROGRESS SAVED."},
+    {89, "SAVING..."},
+    {90, "NO UPGRADE POINTS LEFT."},
+    {91, "THIS UPGRADE IS COMPLETE."},
+    {96, "LEAVE THE LEVEL?"},
+    {99, "THE OLD ROAD CLIMBS THE FELL."},
+    {205, "BONUS LEVEL LOCKED"},
+    {206, "FINISH THE STORY TO OPEN THE BONUS LEVELS."},
+    {208, "A NEW BEST SCORE!"},
+    {217, "UPGRADE BOUGHT."},
+    {220, "SCORE"},
+    {221, "SKIP"},
+    {222, "TIME"},
+    {224, "PLAY AGAIN"},
+    {225, "THE END"},
+    {228, "ENEMIES LEFT"},
+    // Messages the sample levels show on the ticker (one line, no placeholders: the ticker does not
+    // format its text), first those of every level, then of the scored levels.
+    {48, "WELCOME TO THE FELL."},
+    {49, "FOLLOW THE ROAD."},
+    {50, "THE WAY AHEAD IS OPEN."},
+    {51, "THE WAY IS BLOCKED."},
+    {52, "A LOCKED DOOR."},
+    {53, "THE DOOR OPENS."},
+    {54, "A SWITCH CLICKS."},
+    {55, "THE BRIDGE IS DOWN."},
+    {56, "THE GROUND SHAKES!"},
+    {104, "WATCH YOUR STEP."},
+    {105, "ENEMIES AHEAD!"},
+    {106, "TAKE COVER!"},
+    {107, "AN AMBUSH!"},
+    {108, "THEY ARE LURKING."},
+    {109, "THE AREA IS CLEAR."},
+    {110, "JUMP THE GAP!"},
+    {111, "LIFT IT!"},
+    {112, "PRESS THE PROMPTED KEY!"},
+    {113, "TOO LATE!"},
+    {114, "WELL DONE!"},
+    {115, "A NEW FORM!"},
+    {116, "THE SECOND FORM: STRONG AND SLOW."},
+    {117, "THE THIRD FORM: TAKE TO THE AIR."},
+    {118, "BACK TO THE FIRST FORM."},
+    {119, "THE CAVE GOES DEEPER."},
+    {120, "THE AIR GROWS COLD."},
+    {121, "THE PASS IS FROZEN."},
+    {122, "HOLD ON!"},
+    {123, "A RIDER COMES!"},
+    {124, "THE LIFT IS MOVING."},
+    {125, "SOMETHING WATCHES YOU."},
+    {126, "DON'T LET IT GET AWAY!"},
+    {127, "IT GOT AWAY."},
+    {128, "YOU CAUGHT UP."},
+    {129, "A GUARDIAN BLOCKS THE WAY."},
+    {130, "THE GUARDIAN FALLS."},
+    {131, "THE BOSS IS HERE!"},
+    {132, "HIT ITS WEAK SPOT!"},
+    {133, "THE BOSS IS WEAKENED!"},
+    {134, "THE BOSS FALLS!"},
+    {135, "ALMOST THERE."},
+    {136, "THE SUMMIT IS NEAR."},
+    {137, "THE END OF THE ROAD."},
+    {138, "HEALTH RESTORED."},
+    {139, "AMMUNITION FOUND."},
+    {140, "A SECRET!"},
+    {141, "THE CAMERA TURNS."},
+    {142, "LOOK UP!"},
+    {143, "LOOK OUT BEHIND YOU!"},
+    {144, "SURVIVE!"},
+    {145, "DEFEAT EVERY ENEMY."},
+    {146, "A NEW WAVE!"},
+    {147, "THE LAST WAVE!"},
+    {148, "STRONGER ENEMIES!"},
+    {149, "CLEAR THE AREA!"},
+    {150, "AREA CLEARED."},
+    {151, "KEEP GOING!"},
+    {152, "TIME IS RUNNING OUT!"},
+    {153, "BONUS!"},
+    // Pages the sample levels show (bodies formatted with the version as %s0): the story, level by
+    // level, and its ending after the last level.
+    {180, "THE FELL IS RESTLESS. FIND THE OLD ROAD AND FOLLOW IT TO THE SUMMIT."},
+    {182, "ITEMS LIE ALONG THE ROAD. COLLECT THEM: THEY EARN UPGRADE POINTS."},
+    {183, "SOME BLOCKS GIVE COVER, SOME CAN BE PUSHED, SOME BREAK AND LEAVE ITEMS BEHIND."},
+    {184, "ENEMIES WAIT IN AMBUSH HERE. KEEP TO COVER AND STRIKE WHEN THEY SHOW."},
+    {185, "YOUR SECOND FORM IS STRONG. IT CAN LIFT WHAT THE FIRST ONE CANNOT."},
+    {186, "THE CAVES ARE DARK AND DEEP. WATCH THE DISTANCE TO WHAT YOU CHASE."},
+    {187, "YOUR THIRD FORM FLIES. THE PASS CAN ONLY BE CROSSED IN THE AIR."},
+    {188, "RIDERS GUARD THE HIGH ROAD. BRING THEM DOWN BEFORE THEY REACH YOU."},
+    {189, "THE SUMMIT. TWO GUARDIANS STAND BETWEEN YOU AND THE END OF THE ROAD."},
+    {190, "THE GUARDIANS HAVE FALLEN. THE FELL IS QUIET AGAIN."},
+    {191, "THE STORY ENDS HERE. THANK YOU FOR PLAYING SKARNFELL %s0. (SAMPLE DATA)"},
+    {192, "BONUS LEVELS ARE OPEN: HOW LONG CAN YOU LAST?"},
+    {193, "SCORED LEVEL: DEFEAT AS MANY ENEMIES AS YOU CAN."},
+    {194, "SCORED LEVEL: THE ENEMIES GROW STRONGER WITH EVERY WAVE."},
+    // 195-197 are never shown as pages: the level script skips them.
+    {195, "A NOTE OF THE LEVEL."},
+    {196, "A NOTE OF THE LEVEL."},
+    {197, "A NOTE OF THE LEVEL."},
+    {198, "A PAGE OF THE SAMPLE LEVELS. (VERSION %s0)"},
+    {199, "ANOTHER PAGE OF THE SAMPLE LEVELS. (VERSION %s0)"},
+    // The rest, free for the levels' messages.
+    {230, "STAGE CLEAR!"},
+    {231, "CHECKPOINT AHEAD."},
+    {232, "GO LEFT."},
+    {233, "GO RIGHT."},
+    {234, "GO ON."},
+    {235, "WAIT HERE."},
+    {236, "LISTEN..."},
+    {237, "SILENCE."},
+    {238, "A DISTANT ROAR."},
+    {239, "THE LIGHTS GO OUT."},
+    {240, "THE LIGHTS COME ON."},
+    {243, "THE ROAD SPLITS."},
+    {244, "A DEAD END."},
+    {245, "BACK THE WAY YOU CAME."},
+    {246, "THE WIND RISES."},
+    {247, "THE SNOW FALLS."},
+    {248, "THE ICE CRACKS!"},
+    {249, "THE ROCKS FALL!"},
+    {250, "THE LAST STRETCH."},
 };
 
 }  // namespace

@@ -1,0 +1,194 @@
+// The screens a new player meets on the sample data, probed on their pixels: every soft key and
+// corner button reads the key it stands for, and each text stays inside the panel drawn for it (the
+// panel's border whole, no text ink outside it).
+#include "tests/game/support/PanelProbe.h"
+#include "tests/game/support/StartedGameSupport.h"
+#include "tools/datakit/SampleGameData.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using panelprobe::Panel;
+using panelprobe::Rect;
+using platform::headless::Frame;
+using startedtest::StartedGameTest;
+
+constexpr int32_t LOADING = 5, OPTIONS = 8, PAUSE = 10, PLAY = 13, PAGES = 18, LEVEL_END = 19;
+constexpr int32_t SELECT = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
+
+// The sample fonts' inks: white (small font palette 0, menu font palette 1), the yellow of the selected
+// row and of the small font's palette 2, and the menu font's palette 3.
+constexpr uint32_t WHITE = 0xFFFFFF, YELLOW = 0xFFD040, SELECTED = 0xFFC030;
+const Rect SCREEN{0, 0, 800, 480};
+
+// The soft keys' and corner buttons' boxes (40 x 32) where the painters put them.
+const Rect LEFT_SOFT_KEY{10, 433, 40, 32}, RIGHT_SOFT_KEY{750, 433, 40, 32};
+const Rect LEFT_CORNER{10, 390, 40, 32}, RIGHT_CORNER{705, 390, 40, 32};
+
+// The label inside a button's box (its 3-pixel border left out), read in the sample glyphs at scale 2.
+std::string keyLabel(const Frame& frame, const Rect& box, uint32_t ink) {
+  const Rect inside{box.x + 3, box.y + 3, box.w - 6, box.h - 6};
+  return panelprobe::readLabel(
+      frame, inside, ink, [](char16_t c) { return datakit::SampleGameData::glyphPixels(c, 2); }, 10, 14, 12,
+      u"0123456789F");
+}
+
+class ScreenTextFitTest : public StartedGameTest {
+ protected:
+  static GameStatics& s() { return statics(); }
+  std::optional<Frame> settledMenu() {
+    if (!stepUntil([] { return statics().cGame_menuCursorMoved == 1; })) return std::nullopt;
+    step();
+    return lastFrame();
+  }
+  // The main menu's first entry (a new game on a fresh save) through level 0's loading screen, whose
+  // frame with the invitation to tap is kept, into play.
+  std::optional<Frame> loadLevelZero() {
+    s().cGame_menuCursor = 0;
+    tapKey(SELECT);
+    if (!stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000)) return std::nullopt;
+    // The invitation blinks: painted in a frame whose state frame count (before its tick) ends in 6-9.
+    std::optional<Frame> shown;
+    for (int i = 0; i < 20 && !shown; ++i) {
+      const bool blinkOn = s().cGame_stateFrames % 10 > 5;
+      s().cGame_repaint = 1;
+      step();
+      if (blinkOn) shown = lastFrame();
+    }
+    tap(400, 240);
+    if (!stepUntilState(PLAY, 5)) return std::nullopt;
+    return shown;
+  }
+  // The level-end screen on its first visit: its pages, then (skipped with the right soft key) itself.
+  std::optional<Frame> firstVisitPages() {
+    s().cGame_upgradeHelpShown = 0;
+    enter(LEVEL_END);
+    if (!stepUntilState(PAGES, 10)) return std::nullopt;
+    step(8);
+    return lastFrame();
+  }
+  std::optional<Frame> pagesSkipped() {
+    tapKey(RIGHT_SOFT);
+    if (!stepUntilState(LEVEL_END, 10)) return std::nullopt;
+    step(8);
+    return lastFrame();
+  }
+};
+
+TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
+  std::optional<Frame> menu = settledMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(keyLabel(*menu, LEFT_CORNER, WHITE), "7");
+  EXPECT_EQ(keyLabel(*menu, RIGHT_CORNER, WHITE), "9");
+
+  enter(OPTIONS);
+  step(20);
+  std::optional<Frame> options = lastFrame();
+  ASSERT_TRUE(options);
+  EXPECT_EQ(keyLabel(*options, RIGHT_SOFT_KEY, WHITE), "F2") << "back";
+
+  // The level-end screen on its first visit opens its pages, whose right soft key skips them.
+  std::optional<Frame> pages = firstVisitPages();
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(keyLabel(*pages, RIGHT_SOFT_KEY, WHITE), "F2") << "skip";
+
+  std::optional<Frame> upgrades = pagesSkipped();
+  ASSERT_TRUE(upgrades);
+  EXPECT_EQ(keyLabel(*upgrades, LEFT_SOFT_KEY, WHITE), "F1") << "go on";
+  EXPECT_EQ(keyLabel(*upgrades, RIGHT_SOFT_KEY, WHITE), "F2") << "quit";
+}
+
+// The main menu's title on its header strip; the page viewer's body, title and picture on the upgrade
+// screen's first visit (its pages drawn 26 lower); the upgrade screen's info box by category.
+TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
+  std::optional<Frame> menu = settledMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(panelprobe::textFits(*menu, {{0, 0, 800, 84}, 3, 0x6080A0, "main menu header"}, {0x949294},
+                                   {0, 0, 800, 90}));
+
+  std::optional<Frame> page = firstVisitPages();
+  ASSERT_TRUE(page);
+  constexpr int o = 26;
+  const Panel body{{8, 10 + o, 784, 340}, 3, 0x8090A0, "page"};
+  EXPECT_TRUE(panelprobe::textFits(*page, body, {WHITE}, {0, 0, 800, 420}));
+  EXPECT_TRUE(panelprobe::textFits(*page, {{120, 130 + o, 128, 30}, 3, 0xE0C060, "page title"}, {WHITE},
+                                   {body.rect.x + 3, 130 + o - 10, 240, 50}));
+  EXPECT_TRUE(panelprobe::borderWhole(*page, {{15, 170 + o, 100, 120}, 3, 0x8090A0, "page picture"}));
+
+  ASSERT_TRUE(pagesSkipped());
+  // The info box, an outline of (w + 1) x (h + 1) pixels, with each category's text at its highest
+  // values.
+  const struct {
+    int32_t cursor;
+    const char* category;
+  } categories[] = {{0, "body"}, {1, "power"}, {5, "weapons"}};
+  for (const auto& c : categories) {
+    SCOPED_TRACE(c.category);
+    s().cGame_upgradeLevels->data()[c.cursor] = 3;
+    cGame::buildUpgradeTexts(game(), false);
+    s().cGame_menuCursor = c.cursor;
+    s().cGame_repaint = 1;
+    step();
+    std::optional<Frame> screen = lastFrame();
+    ASSERT_TRUE(screen);
+    const int x = s().cGame_upgradeInfoX, y = s().cGame_upgradeInfoY;
+    const int w = s().cGame_upgradeInfoWidth, h = s().cGame_upgradeInfoHeight;
+    EXPECT_TRUE(panelprobe::textFits(*screen, {{x, y, w + 1, h + 1}, 1, 0xE6EDFA, "info box"}, {WHITE},
+                                     {520, y - 30, 280, h + 60}));
+  }
+}
+
+// A level's loading screen, the pause button of play and the pause menu.
+TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
+  ASSERT_TRUE(settledMenu());
+  std::optional<Frame> loading = loadLevelZero();
+  ASSERT_TRUE(loading);
+  // Caption, level name, hint, progress and the invitation to tap inside the overlay's frame, clear of
+  // the level's picture.
+  EXPECT_TRUE(panelprobe::textFits(*loading, {{10, 50, 780, 390}, 3, 0x6080A0, "loading frame"}, {WHITE, YELLOW},
+                                   SCREEN));
+  EXPECT_TRUE(panelprobe::borderWhole(*loading, {{20, 155, 100, 120}, 3, 0x8090A0, "level picture"}));
+  EXPECT_GT(panelprobe::inkCount(*loading, {YELLOW}, {200, 385, 400, 30}), 0) << "the invitation to tap is shown";
+  EXPECT_GT(panelprobe::inkCount(*loading, {WHITE}, {0, 225, 800, 30}), 0) << "the hint is shown";
+
+  // The pause button stands for the left soft key; it is drawn mirrored, its label reads right.
+  ASSERT_TRUE(stepUntil([] { return statics().cGame_levelFrames > 10; }));
+  std::optional<Frame> play = lastFrame();
+  ASSERT_TRUE(play);
+  EXPECT_EQ(keyLabel(*play, {720, 50, 80, 30}, YELLOW), "F1");
+
+  tapKey(LEFT_SOFT);
+  ASSERT_TRUE(stepUntilState(PAUSE, 20));
+  step(10);
+  std::optional<Frame> pause = lastFrame();
+  ASSERT_TRUE(pause);
+  // Left of x 100 the HUD shows through, with white digits of its own.
+  EXPECT_TRUE(panelprobe::textFits(*pause, {{120, 50, 560, 420}, 3, 0xC0C8D0, "pause panel"}, {WHITE, SELECTED},
+                                   {100, 0, 700, 480}));
+  // The first row, highlighted: its button's inside (left of the label at x 338, on the row's y 101)
+  // sets off the selected ink.
+  EXPECT_GT(panelprobe::inkCount(*pause, {SELECTED}, {338, 86, 200, 30}), 0) << "the highlighted label";
+  EXPECT_FALSE(panelprobe::near(pause->at(300, 101), SELECTED, 64)) << panelprobe::hex(pause->at(300, 101));
+}
+
+// The splash's third picture: the caption inside the picture's frame.
+class SplashTextFitTest : public gametest::GameHarness {};
+
+TEST_F(SplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
+  for (int i = 0; i < 10 && statics().cGame_state != 2; ++i) step();
+  ASSERT_EQ(statics().cGame_state, 2);
+  statics().cGame_stateTime = cGame::SPLASH_LOAD_MS;
+  step();
+  statics().cGame_stateTime = 7000;
+  step(2);
+  ASSERT_EQ(statics().cGame_state, 2);
+  std::optional<Frame> frame = lastFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(panelprobe::textFits(*frame, {{200, 140, 400, 230}, 3, 0xE0E0E0, "splash picture"}, {WHITE}, SCREEN));
+  EXPECT_GT(panelprobe::inkCount(*frame, {WHITE}, {200, 320, 400, 40}), 0) << "the caption is drawn";
+}
+
+}  // namespace
