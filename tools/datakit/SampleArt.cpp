@@ -62,7 +62,8 @@ uint32_t boxColour(int32_t id, int32_t p) {
 
 constexpr int32_t PLATE_W = 7, PLATE_H = 9, DIGIT_ADVANCE = 7, LINE_ADVANCE = 10;
 
-// The box: a two-pixel border around the fill, the notch on the facing (right) side.
+// The box: a two-pixel border around the fill, the notch on the facing (right) side, halfway down
+// (below the digits of a box of 48 or more).
 SpriteModule boxModule(int32_t w, int32_t h) {
   SpriteModule m;
   m.width = w;
@@ -71,7 +72,7 @@ SpriteModule boxModule(int32_t w, int32_t h) {
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-      const bool inNotch = x >= w - 2 - notch && y >= h / 3 && y < h / 3 + notch;
+      const bool inNotch = x >= w - 2 - notch && y >= h / 2 && y < h / 2 + notch;
       m.pixels.push_back(border ? 2 : inNotch ? 3 : 1);
     }
   return m;
