@@ -117,7 +117,7 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
   if (palettes < 1 || palettes > 16) throw DataError("sample art: " + std::to_string(palettes) + " palettes");
   const Size sz = size(role);
   SpriteModel s;
-  s.flags = 0x01000000 | 0x8 | 0x10 | 0x400;
+  s.flags = 0x01000000 | 0x8 | 0x10;
   for (int32_t p = 0; p < palettes; ++p) {
     const uint32_t box = role == Role::Player && p < 2 ? PLAYER_COLOURS[p] : boxColour(id, p);
     s.palettes.push_back({0x00FF00FFu, 0xFF000000u | box, BORDER, INK});

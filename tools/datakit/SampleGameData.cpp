@@ -390,6 +390,14 @@ ArchiveEntries SampleGameData::fontPack() {
 
 namespace {
 
+// Uniform art is mostly small numbers rising frame by frame: no literal or position context helps it.
+LzmaOptions uniformPacking() {
+  LzmaOptions o;
+  o.lc = o.lp = o.pb = 0;
+  o.preset = 9;
+  return o;
+}
+
 ArchiveEntries makeSpritePack() {
   std::map<int32_t, SpriteModel> sprites;
   std::map<int32_t, Frame> hints;
@@ -458,7 +466,8 @@ ArchiveEntries makeSpritePack() {
         pack.addPlain(0, moduleMapItem({{0, 0}}));
         break;
       case SampleArt::Art::Uniform:
-        pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, item.role, SampleArt::paletteCount(item.paletteMask))));
+        pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, item.role, SampleArt::paletteCount(item.paletteMask))),
+                           uniformPacking());
         break;
     }
   }
@@ -469,7 +478,7 @@ ArchiveEntries makeSharedPack() {
   PackWriter pack;
   for (int32_t id = 0; id < SampleArt::SHARED_ITEMS; ++id) {
     if (SampleArt::sharedItemOfItsOwn(id))
-      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, SampleArt::Role::Tile, 1)));
+      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, SampleArt::Role::Tile, 1)), uniformPacking());
     else
       pack.addEmpty();
   }
