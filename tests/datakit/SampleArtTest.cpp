@@ -1,5 +1,6 @@
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/SampleArt.h"
+#include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,22 @@ TEST(SampleArtTest, TheSoundPackHoldsMidiMusicAndWaveTones) {
     EXPECT_EQ(items[id][0], midi ? 2 : 0) << id;  // the string table's content types: 2 MIDI, 0 WAVE
     EXPECT_EQ(std::string(items[id].begin() + 1, items[id].begin() + 5), midi ? "MThd" : "RIFF") << id;
   }
+}
+
+TEST(SampleFontTest, TheFontsDrawEveryCharacterOfTheTextsAndTheConstantsTheScreensDraw) {
+  using datakit::SampleGameData;
+  const std::u16string drawn = SampleGameData::fontCharacters() + u" ";
+  std::vector<std::pair<std::string, std::u16string>> strings;
+  const std::vector<std::u16string> texts = SampleGameData::texts();
+  for (size_t id = 0; id < texts.size(); ++id) strings.emplace_back("text " + std::to_string(id), texts[id]);
+  // The number pads and separators, the prompt's message, the points label, the percent sign and
+  // the debug overlay's labels.
+  const std::vector<std::u16string> constants = datakit::SampleDevice::constants();
+  for (int id : {21, 33, 130, 167, 171, 174, 176, 211, 239})
+    strings.emplace_back("constant " + std::to_string(id), constants.at(static_cast<size_t>(id)));
+  for (int id = 177; id <= 196; ++id) strings.emplace_back("constant " + std::to_string(id), constants.at(static_cast<size_t>(id)));
+  for (int id = 212; id <= 219; ++id) strings.emplace_back("constant " + std::to_string(id), constants.at(static_cast<size_t>(id)));
+  for (const auto& [what, text] : strings)
+    for (char16_t c : text)
+      EXPECT_NE(drawn.find(c), std::u16string::npos) << what << " char " << static_cast<int>(c);
 }
