@@ -19,11 +19,13 @@ constexpr int32_t MODULE_MAP_ITEMS[] = {21, 22, 23, 24, 66, 67};
 // The palette masks the loaders pass; the player (0) and sprite 70 select palette 0 or 1 by the play
 // mode. Every sprite not listed is loaded with mask 1.
 constexpr int32_t PALETTE_MASKS[][2] = {{0, 3}, {1, 3}, {17, 15}, {70, 3}};
-// Roles of the sprites that are not actors: the two bosses and the large holders, shots, effects and
-// the play screen's markers (the item glint, the prompt's tap icon, the target cursor).
+// Roles of the sprites that are not actors: the two bosses and the large holders, shots, effects (with
+// the items' spin 7 and the alternate mode's overlay 70) and the play screen's markers (the item
+// glint, the prompt's tap icon, the target cursor). Sprites whose every frame gets an index image
+// (3, 7, 16, 34, 70 in every level) are kept small: 531 of them each.
 constexpr int32_t LARGE_SPRITES[] = {19, 20, 57, 58};
 constexpr int32_t SHOT_SPRITES[] = {3, 16, 34};
-constexpr int32_t EFFECT_SPRITES[] = {2, 4, 25, 31, 35};
+constexpr int32_t EFFECT_SPRITES[] = {2, 4, 7, 25, 31, 35, 70};
 constexpr int32_t HUD_SPRITES[] = {10, 15, 17, 65};
 
 // Shared ids the loader reads under another id's item, and the ones it passes over.
