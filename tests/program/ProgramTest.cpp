@@ -5,6 +5,7 @@
 #include "platform/headless/ControlChannel.h"
 #include "tests/platform/support/BackendTestSupport.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SampleGameData.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -454,10 +455,14 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
     EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
   }
   // Cut in half, the index and the constants are whole, but the game's start-up data is not. The
-  // promotion file, which stands last and is large, is left out so that the cut falls in the game's own
-  // data.
+  // entries after the text package (levels, surfaces, shared images, the promotion file), which the
+  // start does not read and some of which are large, are left out so that the text package lies past
+  // the cut.
   auto entries = datakit::SampleDevice::entries();
-  entries.pop_back();
+  const auto text = std::find_if(entries.begin(), entries.end(),
+                                 [](const auto& e) { return e.first == datakit::SampleGameData::TEXT_PACK; });
+  ASSERT_NE(text, entries.end());
+  entries.erase(text + 1, entries.end());
   const std::vector<uint8_t> bytes = datakit::SampleDevice::archive(entries);
   const std::string gameOnly(bytes.begin(), bytes.end());
   fs::remove_all(archive);

@@ -4,9 +4,12 @@
 #include "tests/world/support/WorldTestSupport.h"
 
 #include "game/actor/cActor.h"
+#include "tools/datakit/SampleArt.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -189,15 +192,87 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
   EXPECT_GT(digitModules.size(), 3u) << "digits drawn from glyphs, not one box each";
   // The interface icons (splash item 3) hold the skip button and the upgrade screen's arrows.
   EXPECT_GE(sprite(SampleGameData::SPLASH_PACK, 3, 1, true)->getFrameCount(), 18);
-  // The prompt icon cycles six frames of animation 0.
-  EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), 6);
-  // Sprite 0's module maps 0 and 1 come from items 66 and 67.
+  // The prompt icon's animation 0 follows the sample art's rule.
+  EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), datakit::SampleArt::ANIMATION_FRAMES);
+  // Sprite 0's module maps 0 and 1 come from items 66 and 67: the box onto itself (the palettes tell
+  // the two looks apart).
   ASpriteEx* player = sprite(SampleGameData::SPRITE_PACK, 0, 1, false);
   player->setModuleMapping(0, cGame::readPackItem(66));
   player->setModuleMapping(1, cGame::readPackItem(67));
   ASSERT_NE(player->m_moduleMaps, nullptr);
-  EXPECT_EQ(shorts(row(player->m_moduleMaps, 0))[0], 1);
-  EXPECT_EQ(shorts(row(player->m_moduleMaps, 1))[1], 2);
+  for (int32_t slot : {0, 1}) {
+    const std::vector<int32_t> map = shorts(row(player->m_moduleMaps, slot));
+    ASSERT_EQ(map.size(), static_cast<size_t>(player->m_moduleCount)) << slot;
+    for (size_t m = 0; m < map.size(); ++m) EXPECT_EQ(map[m], static_cast<int32_t>(m)) << slot;
+  }
+}
+
+// Every sprite and shared item as the game's loader reads it: the uniform ones by the one rule (the
+// frame an animation frame shows, its time, the palettes its mask selects), the hand-laid pictures
+// present, the module maps whole pairs, the shared ids without an item of their own empty.
+TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
+  using datakit::SampleArt;
+  auto checkUniform = [](ASpriteEx* s, int32_t palettes, const std::string& what) {
+    ASSERT_NE(s, nullptr) << what;
+    EXPECT_EQ(s->getFrameCount(), SampleArt::FRAMES) << what;
+    EXPECT_EQ(s->m_paletteCount, palettes) << what;
+    ASSERT_EQ(s->getAnimCount(), SampleArt::ANIMATIONS) << what;
+    for (int32_t a = 0; a < SampleArt::ANIMATIONS; ++a) {
+      ASSERT_EQ(s->getAnimLength(a), SampleArt::ANIMATION_FRAMES) << what << " animation " << a;
+      for (int32_t k = 0; k < SampleArt::ANIMATION_FRAMES; ++k) {
+        ASSERT_EQ(s->getAnimFrame(a, k), a * SampleArt::ANIMATION_FRAMES + k) << what << " animation " << a;
+        ASSERT_EQ(s->getAnimFrameTime(a, k), SampleArt::ANIMATION_TICKS) << what << " animation " << a;
+      }
+    }
+    // Code divides by a frame's size (the minion's and the boss's measures among others).
+    for (int32_t f : {0, SampleArt::FRAMES - 1}) {
+      EXPECT_GT(s->getFrameWidth(f), 0) << what << " frame " << f;
+      EXPECT_GT(s->getFrameHeight(f), 0) << what << " frame " << f;
+    }
+  };
+  int32_t uniform = 0;
+  for (int32_t id = 0; id < SampleArt::SPRITE_ITEMS; ++id) {
+    const SampleArt::SpriteItem item = SampleArt::spriteItem(id);
+    const std::string what = "sprite " + std::to_string(id);
+    open(SampleGameData::SPRITE_PACK);
+    if (item.art == SampleArt::Art::ModuleMap) {
+      ByteArray* pairs = cGame::readPackItem(id);
+      ASSERT_NE(pairs, nullptr) << what;
+      EXPECT_TRUE(pairs->m_length > 0 && pairs->m_length % 4 == 0) << what;
+      continue;
+    }
+    ASpriteEx* s = ASpriteEx::loadFromPack(id, item.paletteMask, false, false);
+    if (item.art == SampleArt::Art::HandLaid) {
+      EXPECT_TRUE(s != nullptr && s->getFrameCount() > 0) << what;
+      continue;
+    }
+    ++uniform;
+    checkUniform(s, SampleArt::paletteCount(item.paletteMask), what);
+  }
+  EXPECT_EQ(uniform, SampleArt::SPRITE_ITEMS - 12 - 6) << "all but the hand-laid pictures and the module maps";
+  int32_t own = 0;
+  for (int32_t id = 0; id < SampleArt::SHARED_ITEMS; ++id) {
+    open(SampleGameData::SHARED_PACK);
+    const std::string what = "shared " + std::to_string(id);
+    if (!SampleArt::sharedItemOfItsOwn(id)) {
+      ByteArray* empty = cGame::readPackItem(id);
+      EXPECT_TRUE(!empty || empty->m_length == 0) << what;
+      continue;
+    }
+    ++own;
+    checkUniform(ASpriteEx::loadFromPack(id, 1, false, false), 1, what);
+  }
+  // An item of its own is what the loader reads under its own number: not mapped to another id, not
+  // passed over.
+  int32_t read = 0;
+  for (int32_t id = 0; id < cGame::SHARED_SPRITE_COUNT; ++id) {
+    const bool skipped = std::find(std::begin(cGame::SKIPPED_SHARED_SPRITES), std::end(cGame::SKIPPED_SHARED_SPRITES),
+                                   id) != std::end(cGame::SKIPPED_SHARED_SPRITES);
+    const bool readAsItself = !skipped && cGame::getSharedSpriteId(id) == id;
+    read += readAsItself;
+    EXPECT_EQ(SampleArt::sharedItemOfItsOwn(id), readAsItself) << id;
+  }
+  EXPECT_EQ(own, read);
 }
 
 TEST(SampleLevelDataTest, PackConstantsNameArchiveEntriesAndTheLevelTextsRead) {

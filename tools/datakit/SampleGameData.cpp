@@ -4,6 +4,7 @@
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/LevelRules.h"
 #include "tools/datakit/PackWriter.h"
+#include "tools/datakit/SampleArt.h"
 #include "tools/datakit/SampleLevels.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
@@ -438,7 +439,17 @@ ArchiveEntries SampleGameData::fontPack() {
   return packEntries(FONT_PACK, pack);
 }
 
-ArchiveEntries SampleGameData::spritePack() {
+namespace {
+
+// Uniform art is mostly small numbers rising frame by frame: no literal or position context helps it.
+LzmaOptions uniformPacking() {
+  LzmaOptions o;
+  o.lc = o.lp = o.pb = 0;
+  o.preset = 9;
+  return o;
+}
+
+ArchiveEntries makeSpritePack() {
   std::map<int32_t, SpriteModel> sprites;
   std::map<int32_t, Frame> hints;
   for (int32_t f : {1, 6, 10}) hints[f] = panel(0, 0, 160, 90, 0xFFA0A0A0u, 0xFF000000u | (0x203010u * (f % 5 + 1)));
@@ -493,24 +504,6 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[72] = boxSprite({panel(-200, -100, 400, 230, 0xFFE0E0E0u, 0xFF406080u) +
                            gradient(-150, -90, 300, 180, 0xFF80A0C0u, 0xFF204060u, 8)});
 
-  // Play sprites. The player (sprite 0, two palettes for the alternate mode) and the actor-like
-  // sprites are painted scaled from index images, so they are image sprites with animations.
-  // The player's three forms ask for animations up to 176 (the flying form's volley).
-  constexpr int32_t PLAYER_ANIMATIONS = 177;
-  sprites[0] = imageSprite(standing(8, 40, 90), 2, 0x3070C0u, PLAYER_ANIMATIONS, 4);
-  sprites[1] = imageSprite(standing(6, 24, 24), 2, 0xE0A030u, 6, 2);
-  sprites[2] = imageSprite(standing(6, 32, 32), 1, 0xC04040u, 6, 2);
-  sprites[3] = imageSprite(standing(4, 16, 16), 1, 0xF0F060u, 4, 2);
-  sprites[4] = imageSprite(standing(6, 48, 48), 1, 0xF08030u, 6, 3);
-  sprites[7] = imageSprite(standing(6, 36, 60), 1, 0x60A060u, 6, 2);
-  // What every item of a level shows besides its own sprite (its glint).
-  sprites[10] = boxSprite(framesUpTo(4, {{0, panel(-8, -8, 16, 16, 0xFFFFFFFFu, 0xFFF0D060u)}}));
-  sprites[15] = imageSprite(standing(6, 40, 40), 1, 0xFFD040u, 1, 6);  // the prompt's tap icon, animation 0
-  sprites[16] = imageSprite(standing(4, 20, 20), 1, 0x80E0FFu, 4, 2);
-  sprites[17] = imageSprite(standing(4, 48, 48), 4, 0xFF4040u, 4, 2);  // the target cursor, palettes 0..3
-  sprites[28] = imageSprite(standing(6, 40, 60), 1, 0x9060C0u, 6, 2);
-  sprites[34] = imageSprite(standing(4, 30, 30), 1, 0x40C0A0u, 4, 2);
-  sprites[70] = imageSprite(standing(6, 60, 30), 2, 0xB0B0B0u, 6, 2);
   // The HUD (68): the base image 0, the health bar 1, the gauge 2, the digits 0-9 as frames 3-12.
   std::map<int32_t, Frame> hud = {{0, panel(0, 0, 260, 84, 0xFF6080A0u, 0xFF182838u)},
                                   {1, {{0, 0, 180, 16, 0xFFD03030u}}},
@@ -522,16 +515,50 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[73] = boxSprite(framesUpTo(TOUCH_BUTTON_FRAMES, touchButtonFrames()), 2);
 
   PackWriter pack;
-  for (int32_t id = 0; id <= 73; ++id) {
-    auto it = sprites.find(id);
-    if (id == 66 || id == 67)
-      pack.addPlain(0, moduleMapItem({{id - 66, id - 65}}));  // sprite 0's module maps 0 and 1
-    else if (it == sprites.end())
-      pack.addEmpty();
-    else
-      pack.addPlain(0, writeSprite(it->second));
+  for (int32_t id = 0; id < SampleArt::SPRITE_ITEMS; ++id) {
+    const SampleArt::SpriteItem item = SampleArt::spriteItem(id);
+    switch (item.art) {
+      case SampleArt::Art::HandLaid: {
+        auto it = sprites.find(id);
+        if (it == sprites.end()) throw DataError("sample sprites: no picture laid for sprite " + std::to_string(id));
+        pack.addPlain(0, writeSprite(it->second));
+        break;
+      }
+      case SampleArt::Art::ModuleMap:
+        // The box onto itself: the palettes, not the modules, tell the looks apart.
+        pack.addPlain(0, moduleMapItem({{0, 0}}));
+        break;
+      case SampleArt::Art::Uniform:
+        pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, item.role, SampleArt::paletteCount(item.paletteMask))),
+                           uniformPacking());
+        break;
+    }
   }
-  return packEntries(SPRITE_PACK, pack);
+  return packEntries(SampleGameData::SPRITE_PACK, pack);
+}
+
+ArchiveEntries makeSharedPack() {
+  PackWriter pack;
+  for (int32_t id = 0; id < SampleArt::SHARED_ITEMS; ++id) {
+    if (SampleArt::sharedItemOfItsOwn(id))
+      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, SampleArt::Role::Tile, 1)), uniformPacking());
+    else
+      pack.addEmpty();
+  }
+  return packEntries(SampleGameData::SHARED_PACK, pack);
+}
+
+}  // namespace
+
+// Compressing the uniform art is the slow part of the sample set, and it comes out the same each time.
+ArchiveEntries SampleGameData::spritePack() {
+  static const ArchiveEntries entries = makeSpritePack();
+  return entries;
+}
+
+ArchiveEntries SampleGameData::sharedPack() {
+  static const ArchiveEntries entries = makeSharedPack();
+  return entries;
 }
 
 IdCatalogue SampleGameData::catalogue() {
@@ -590,17 +617,6 @@ ArchiveEntries SampleGameData::surfacePack() {
   return packEntries(SURFACE_PACK, pack);
 }
 
-ArchiveEntries SampleGameData::sharedPack() {
-  PackWriter pack;
-  for (int32_t id = 0; id < 255; ++id) {
-    if (id == SHARED_IMAGES[0] || id == SHARED_IMAGES[1])
-      pack.addPlain(0, writeSprite(imageSprite({{32, 32, 0, 0}}, 1, id == SHARED_IMAGES[0] ? 0x806040u : 0x608040u, 1, 1)));
-    else
-      pack.addEmpty();
-  }
-  return packEntries(SHARED_PACK, pack);
-}
-
 ArchiveEntries SampleGameData::stringTable() {
   const char* types[] = {"audio/x-wav", "audio/ogg", "audio/midi", "audio/amr"};
   std::vector<uint8_t> out = {static_cast<uint8_t>(std::size(types))};
@@ -616,7 +632,7 @@ ArchiveEntries SampleGameData::soundPack() {
   constexpr uint8_t WAVE = 0, MIDI = 2;
   PackWriter pack;
   for (int32_t id = 0; id < 25; ++id) {
-    if (id == 0 || id == 1 || id == 2 || id == 4 || id == 6)
+    if (id == 0 || id == 1 || id == 2 || id == 4 || id == 6 || id == 8)
       pack.addPlain(MIDI, midiLoop({60 + id, 64 + id, 67 + id, 72 + id}));
     else
       pack.addPlain(WAVE, waveTone(330 + 40 * id, 120));

@@ -37,9 +37,8 @@ struct SampleGameData {
   static ArchiveEntries splashPack();
   // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
   static ArchiveEntries fontPack();
-  // Items 0..73: the start-up sprites 29, 51, 59-62, 71, 72; the play sprites of level 0 (the
-  // player's sprite 0, the sprites every level loads, the HUD, prompt and panel sprites, 63 the panels of the menus and screens); module
-  // maps 66 and 67 (sprite 0's two palettes). The others are empty.
+  // Items 0..74 (SampleArt::spriteItem): the hand-laid menu, HUD and panel pictures; module maps
+  // 21-24 (sprite 11's slots) and 66, 67 (the player's); every other item uniform art, compressed.
   static ArchiveEntries spritePack();
   // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels). Each level passes the
   // strict checks and names only texts, sprites and sounds the catalogue holds.
@@ -56,12 +55,14 @@ struct SampleGameData {
   static constexpr int32_t SKY_HEIGHT = 120;
   static constexpr int32_t STRIP_TILE_WIDTH = 64;
   static constexpr int32_t STRIP_TILE_HEIGHT = 24;
-  // Items 0..254: the images the level's geometry names (SHARED_IMAGES), the others empty.
+  // Items 0..254: uniform tiles for every shared id that is an item of its own
+  // (SampleArt::sharedItemOfItsOwn), compressed; the others empty. SHARED_IMAGES: the two the sample
+  // geometry names.
   static ArchiveEntries sharedPack();
   static constexpr int32_t SHARED_IMAGES[] = {7, 33};
   // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.
   static ArchiveEntries stringTable();
-  // 25 sounds: MIDI loops for 0, 1, 2, 4 and 6, short WAVE tones for the others.
+  // 25 sounds: MIDI loops for the music 0, 1, 2, 4, 6 and 8, short WAVE tones for the others.
   static ArchiveEntries soundPack();
   // Item 0: a PNG badge (stored deflate).
   static ArchiveEntries promoPack();
