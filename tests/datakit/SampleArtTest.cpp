@@ -42,7 +42,7 @@ TEST(SampleArtTest, EveryRoleHasTheAnimationsFramesAndPalettesOfTheRule) {
       const std::string what = "role " + std::to_string(static_cast<int>(role)) + ", " + std::to_string(palettes);
       ASSERT_EQ(s.palettes.size(), static_cast<size_t>(palettes)) << what;
       ASSERT_EQ(s.frames.size(), static_cast<size_t>(SampleArt::FRAMES)) << what;
-      ASSERT_EQ(s.anims.size(), static_cast<size_t>(SampleArt::ANIMATIONS)) << what;
+      ASSERT_EQ(s.anims.size(), static_cast<size_t>(SampleArt::ANIMATIONS + 1)) << what;
       for (int32_t a = 0; a < SampleArt::ANIMATIONS; ++a) {
         const datakit::SpriteAnim& anim = s.anims[static_cast<size_t>(a)];
         ASSERT_EQ(anim.length, SampleArt::ANIMATION_FRAMES) << what;

@@ -216,7 +216,7 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
     ASSERT_NE(s, nullptr) << what;
     EXPECT_EQ(s->getFrameCount(), SampleArt::FRAMES) << what;
     EXPECT_EQ(s->m_paletteCount, palettes) << what;
-    ASSERT_EQ(s->getAnimCount(), SampleArt::ANIMATIONS) << what;
+    ASSERT_EQ(s->getAnimCount(), SampleArt::ANIMATIONS + 1) << what;
     for (int32_t a = 0; a < SampleArt::ANIMATIONS; ++a) {
       ASSERT_EQ(s->getAnimLength(a), SampleArt::ANIMATION_FRAMES) << what << " animation " << a;
       for (int32_t k = 0; k < SampleArt::ANIMATION_FRAMES; ++k) {

@@ -156,6 +156,12 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
     for (int32_t k = 0; k < ANIMATION_FRAMES; ++k)
       s.animFrames.push_back({a * ANIMATION_FRAMES + k, ANIMATION_TICKS, 0, 0, 0});
   }
+  // The engine makes a module's mirrored image only when some animation frame shows it mirrored, and
+  // the painters mirror a sprite for an actor facing the other way: one animation more, past every
+  // number the code asks for, shows mirrored the first frames, which hold the box, the notch and every
+  // digit.
+  s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), MIRRORED_FRAMES});
+  for (int32_t f = 0; f < MIRRORED_FRAMES; ++f) s.animFrames.push_back({f, ANIMATION_TICKS, 0, 0, FLIP_X});
   s.paletteFormat = 0x8888;
   s.pixelFormat = 0x5602;
   return s;

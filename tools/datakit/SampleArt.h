@@ -17,6 +17,10 @@ struct SampleArt {
   static constexpr int32_t ANIMATION_FRAMES = 3;
   static constexpr int32_t ANIMATION_TICKS = 2;
   static constexpr int32_t FRAMES = ANIMATIONS * ANIMATION_FRAMES;
+  // Animation ANIMATIONS (the last) shows frames 0..MIRRORED_FRAMES-1 mirrored, so that the engine
+  // makes the mirrored images of every module; no code asks for it by number.
+  static constexpr int32_t MIRRORED_FRAMES = 10 * ANIMATION_FRAMES;
+  static constexpr int32_t FLIP_X = 1;
 
   // Palette indices of every uniform sprite: 0 transparent, 1 the box, 2 the border and the digits'
   // plate, 3 the notch and the digits.

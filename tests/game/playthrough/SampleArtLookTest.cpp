@@ -87,6 +87,13 @@ TEST_F(SampleArtLookTest, TheNotchIsOnTheSideTheSpriteFaces) {
     if (ink(x, row)) (x < X ? left : right)++;
   EXPECT_EQ(left, 0);
   EXPECT_GT(right, 0);
+  // Facing the other way (an actor turned round), the sprite is drawn mirrored: the notch on the left.
+  paint(0, 0, 1);
+  left = right = 0;
+  for (int32_t x = LEFT; x < LEFT + 32; ++x)
+    if (ink(x, row)) (x < X ? left : right)++;
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);
 }
 
 }  // namespace
