@@ -1,7 +1,112 @@
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel1() { return placeholderLevel(20, 60); }
+// The first road: the player on foot walks straight into the screen past a
+// cover block, the liftable objects beside the road and the foot soldiers
+// off to both sides (some lurking, one ambusher), to the end zone 1600 units
+// ahead. On the way: a page and a message at the start, a checkpoint with a
+// key zone that answers fire, a camera glide with a short event once the player leaves the
+// start, and a zone over an empty spot that fires at once.
+
+namespace {
+
+using namespace samplelevel;
+
+// Level 1 owns sets 2 and 3.
+constexpr int32_t PLATFORM_SET = 2, BOX_SET = 3;
+
+// Level object indices the scripts and the route name.
+constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25, PROMPT_ZONE = 26,
+                  LEAVE_ZONE = 27, EMPTY_ZONE = 28, END_ZONE = 29,
+                  CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32;
+
+} // namespace
+
+SampleLevelSource sampleLevel1() {
+  SampleLevelSource source;
+  LevelModel &m = source.model;
+  m.sets = {PLATFORM_SET, BOX_SET};
+  m.objects = {
+      playerStart(20, 0, 100),                // 0
+      prop(0, 0, 2000, 3000, 2000),           // 1: the ground, depth 0..4000
+      prop(0x08, -700, 600, 200, 100),        // 2: a flat floor
+      prop(0x10, -900, 1000, 60, 60, 40),     // 3: a box
+      prop(0x20, 0, 3000, 800, 20, 30),       // 4: a strip beyond the end
+      prop(0x03, 700, 500, 100, 100),         // 5: a textured floor
+      prop(0x01, -700, 1400, 200, 10),        // 6: a near strip
+      shapedProp(BOX_SET, 1200, 700),         // 7: a crate from the box set
+      {8,                                     // 8: the cover block
+       NO_SCRIPT,
+       BOX_SET,
+       -300,
+       900,
+       0,
+       16,
+       0,
+       0,
+       {60, 256, 18, 0, BOX_SET, 0, -1, 0},
+       {}},
+      node(-1500, 1200, {NODE_B}),            // 9: the soldiers' walk
+      node(-1500, 1900, {NODE_A}),            // 10
+      actor(106, -1500, 1200, 0, {NODE_B}),   // 11
+      actor(107, -1700, 1300, LURKING, {NODE_B}), // 12
+      actor(110, -1300, 1700, 0, {NODE_A}),   // 13
+      actor(122, -2600, 2600, LURKING),       // 14
+      actor(123, 1700, 2500),                 // 15
+      actor(125, 1500, 1500, LURKING),        // 16
+      actor(126, 1900, 1800),                 // 17
+      actor(129, -1700, 2300),                // 18
+      actor(124, 1100, 2700, LURKING),        // 19: the ambusher
+      actor(152, 400, 700),                   // 20: the liftables
+      actor(153, 600, 1100),                  // 21
+      actor(154, -450, 1300),                 // 22
+      actor(155, 700, 1600),                  // 23
+      actor(160, -450, 600),                  // 24
+      zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
+      zone(ZONE_ENTER, 1, 0, 800, 300, 120),  // 26: checkpoint and prompt
+      zone(ZONE_OUTSIDE, 2, 0, 100, 250, 250), // 27: the start left behind
+      zone(ZONE_CLEARED, 3, -1500, 3600, 100, 100), // 28: nobody there
+      zone(ZONE_ENTER, 4, 0, 1700, 400, 150), // 29: the end
+      node(0, 1300),                          // 30: where the camera looks
+      zone(ZONE_KEY | INACTIVE, 5, 0, 1150, 200, 100, {0, 0, 0},
+           {KEY_SIGN}),                       // 31: press fire here
+      {7, NO_SCRIPT, -1, 0, 1150, 0, INACTIVE, 0, 0, {29, 0, 0, 0},
+       {}},                                   // 32: the key zone's sign
+  };
+  // A fired zone runs its script on every tick until it is disabled, so each
+  // script disables its zone first.
+  m.scripts = {
+      {{0, {START_ZONE}},
+       {32, {100, 60}},     // the level's name
+       {51, {1}},           // the far camera
+       {27, {3, 0, 1}},     // a sound on channel 1
+       {74, {15, 0, 0}}},   // a page
+      {{0, {PROMPT_ZONE}},
+       {16, {1, PROMPT_ZONE}}, // checkpoint 1 here
+       {1, {KEY_ZONE}}},       // the key zone beyond it wakes
+      {{0, {LEAVE_ZONE}},
+       {51, {0}},                          // the near camera again
+       {75, {CAMERA_POST, 10, 10, 0, 0, 0}}, // a glance ahead
+       {33, {0, 1}}},                      // the short event
+      {{0, {EMPTY_ZONE}}, {19, {10}}, {23, {30, 5}}},
+      {{0, {END_ZONE}}, {24, {}}},
+      {{0, {KEY_ZONE}}, {61, {}}, {22, {0, 0}}, {29, {8}}}, // key pressed: a flash and a shake
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, -1}};
+  e.conditions = {{{1, 0, -1, 20}, {11}},   // a hint for 20 ticks
+                  {{3, 0, -1, 0}, {6}},     // a shake
+                  {{4, 0, 0, 0}, {CAMERA_POST, 0, 0, 0}}}; // a burst ahead
+  e.actions = {{{7, 0, -1, 0}, {}}};
+  m.events = {e};
+  source.route = {{PROMPT_ZONE, RouteAction::Walk},
+                  {KEY_ZONE, RouteAction::Walk},
+                  {KEY_ZONE, RouteAction::Prompt},
+                  {END_ZONE, RouteAction::Walk}};
+  source.sets = {platform(900, 1200, 300, 200, 40), boxShape(40, -80, 30, 40)};
+  return source;
+}
 
 } // namespace datakit
