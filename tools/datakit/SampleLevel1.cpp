@@ -97,6 +97,7 @@ SampleLevelSource sampleLevel1() {
   LevelEvent e;
   e.casts = {{0, 0, -1}};
   e.conditions = {{{1, 0, -1, 20}, {11}},   // a hint for 20 ticks
+                  {{2, 0, -1, 10}, {CAMERA_POST, -1, 0, 0, 0}}, // a look ahead
                   {{3, 0, -1, 0}, {6}},     // a shake
                   {{4, 0, 0, 0}, {CAMERA_POST, 0, 0, 0}}}; // a burst ahead
   e.actions = {{{7, 0, -1, 0}, {}}};

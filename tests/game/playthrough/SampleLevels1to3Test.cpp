@@ -54,6 +54,7 @@ class SampleLevels1to3Test : public StartedGameTest {
     s().cGame_level = n;
     s().cGame_alternateMode = alternate ? 1 : 0;
     s().cGame_checkpointId = -1;
+    s().cGame_levelComplete = 0;
     cGame::loadThen(1, PLAY);
     ASSERT_TRUE(stepUntil([] { return state() == LOADING && s().cGame_loadingDone; }, 3000));
     step(3);
@@ -97,17 +98,20 @@ class SampleLevels1to3Test : public StartedGameTest {
     m_held = std::move(keys);
   }
 
-  // One frame of play on the way to level object `object`; whether the player stands there.
+  // One frame of play on the way to level object `o`; whether the player has got there. On foot the
+  // player walks up to it; in flight it moves on by itself and is steered across only, and is there
+  // once it has passed the object's depth.
   bool towards(const datakit::LevelObjectSpec& o) {
     const cActor* p = s().cActor_player;
+    const bool flying = p->m_type != 20;
     const int32_t dx = o.x * U - p->m_x, dy = o.y * U - p->m_y;
     std::set<int32_t> keys;
-    if (dy > CLOSE) keys.insert(UP);
-    if (dy < -CLOSE) keys.insert(DOWN);
+    if (dy > CLOSE && !flying) keys.insert(UP);
+    if (dy < -CLOSE && !flying) keys.insert(DOWN);
     if (dx > CLOSE) keys.insert(RIGHT);
     if (dx < -CLOSE) keys.insert(LEFT);
     hold(keys);
-    return keys.empty();
+    return flying ? dy <= 0 : keys.empty();
   }
 
   // A zone has fired once it is seen armed (enabled) and then fired or disabled by its script.
@@ -182,6 +186,7 @@ TEST_F(SampleLevels1to3Test, EachLevelBuildsItsActorsAndIsPlayedToItsEndAlongIts
     std::set<int32_t> painted;  // types that stand in view along the way
   } cases[] = {
       {1, false, 20, {8, 20, 106, 107, 110, 152, 154, 160}},
+      {2, false, 20, {7, 24, 102, 112, 116, 117, 128}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
