@@ -1,8 +1,9 @@
 // Sample levels 1 to 3 loaded from the sample device as the game loads them (through the loading
 // screen), then played to their end by a small driver that holds the direction keys towards the next
-// object of the level's route, mashes fire through button prompts and taps through pages. On the way:
-// every level object the loader builds an actor for has its actor of its type, nothing is refused or
-// left out, no exception is left uncaught, and the painters draw the types that stand in view.
+// object of the level's route, taps fire in key zones, mashes it through button prompts and taps
+// through pages. On the way: every level object the loader builds an actor for has its actor of its
+// type, nothing is refused or left out, no exception is left uncaught, the painters draw the types that
+// stand in view, and the checkpoint on the way is passed.
 #include "game/actor/cActor.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -10,7 +11,6 @@
 #include "tools/datakit/SampleLevels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,30 +178,37 @@ class SampleLevels1to3Test : public StartedGameTest {
   std::set<int32_t> m_held;
 };
 
-TEST_F(SampleLevels1to3Test, EachLevelBuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
-  const struct {
-    int32_t level;
-    bool alternate;
-    int32_t playerType;
-    std::set<int32_t> painted;  // types that stand in view along the way
-  } cases[] = {
-      {1, false, 20, {8, 20, 106, 107, 110, 152, 154, 160}},
-      {2, false, 20, {7, 24, 102, 112, 116, 117, 128}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
-    m_log.clear();
-    paintedTypes().clear();
-    const datakit::SampleLevelSource level = datakit::SampleLevels::level(c.level);
-    load(c.level, c.alternate);
-    EXPECT_EQ(s().cActor_player->m_type, c.playerType);
-    expectBuilt(level.model);
-    const int frames = playRoute(level);
-    EXPECT_GE(frames, 0) << "the level completes within " << FRAME_CAP << " frames";
-    std::printf("level %d: %d frames\n", c.level, frames);
-    for (int32_t type : c.painted) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
-    expectClean();
-  }
+struct LevelCase {
+  int32_t level;
+  bool alternate;            // the level order plays level 3 in the alternate mode
+  int32_t startType, endType;  // the player's form at the start and at the end
+  std::set<int32_t> painted;   // types that stand in view along the way
+};
+
+class SampleLevelRouteTest : public SampleLevels1to3Test, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(SampleLevelRouteTest, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
+  const LevelCase& c = GetParam();
+  const datakit::SampleLevelSource level = datakit::SampleLevels::level(c.level);
+  load(c.level, c.alternate);
+  EXPECT_EQ(s().cActor_player->m_type, c.startType);
+  expectBuilt(level.model);
+  const int frames = playRoute(level);
+  ASSERT_GE(frames, 0) << "the level completes within " << FRAME_CAP << " frames";
+  RecordProperty("frames", frames);
+  EXPECT_EQ(s().cActor_player->m_type, c.endType);
+  EXPECT_EQ(s().cGame_checkpointId, 1) << "the checkpoint on the way was passed";
+  EXPECT_EQ(s().cGame_alternateMode, c.alternate ? 1 : 0);
+  for (int32_t type : c.painted) EXPECT_TRUE(paintedTypes().count(type)) << "type " << type << " painted";
+  expectClean();
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelRouteTest,
+                         ::testing::Values(LevelCase{1, false, 20, 20, {8, 20, 106, 107, 110, 152, 154, 160}},
+                                           LevelCase{2, false, 20, 24, {7, 24, 102, 112, 116, 117, 128}},
+                                           LevelCase{3, true, 20, 20, {10, 11, 12, 14, 20, 104}}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace
