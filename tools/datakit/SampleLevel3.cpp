@@ -8,9 +8,12 @@ namespace datakit {
 // one with a near and a far part list), a structure that sinks once a script
 // kills it, and a parked vehicle whose distance watch runs a script; a heavy
 // enemy, a large walker and an artillery piece shelling its own posts keep to
-// the far corners. A zone with a height band sets the checkpoint and begins an
-// event that walks the player on and takes a crate away; the end zone lies
-// 1600 units ahead.
+// the far corners. The opening script calls a set-up script (switches, the
+// heavy enemy's health script, a blast, the player's speed and flag). A zone
+// with a height band sets the checkpoint, steps the player on and begins an
+// event that walks it further and takes a crate away; a zone beyond throws it
+// in an arc jump; the end zone, 1600 units ahead, also begins a closing event
+// that completes the level.
 
 namespace {
 
@@ -24,7 +27,8 @@ constexpr int32_t MODEL_NEAR = 8, MODEL_FAR = 9, STRUCTURE = 12, CRATE = 14,
                   HEAVY_NEAR = 16, HEAVY_FAR = 17, WALKER_NEAR = 19,
                   WALKER_FAR = 20, GUN_POST = 22, GUN_NODE = 23,
                   START_ZONE = 25, EVENT_ZONE = 26, END_ZONE = 27,
-                  WALK_POST = 28, WAIT_POST = 29;
+                  WALK_POST = 28, WAIT_POST = 29, JUMP_ZONE = 30,
+                  JUMP_POST = 31, HEAVY = 18;
 
 // A node a type-10 model walks: it waits `wait` ticks there, then moves on
 // at `speed` units a frame.
@@ -79,6 +83,8 @@ SampleLevelSource sampleLevel3() {
       zone(ZONE_ENTER, 2, 0, 1700, 400, 150),     // 27: the end
       node(0, 800),                               // 28: where the event walks
       node(0, 900),                               // 29  the player
+      zone(ZONE_ENTER, 6, 0, 1150, 300, 80),      // 30: a jump
+      node(0, 1350),                              // 31: where it lands
   };
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
@@ -87,14 +93,33 @@ SampleLevelSource sampleLevel3() {
        {32, {102, 60}},   // the level's name
        {66, {3}},         // the vehicle's distance watch
        {37, {0, 0}},      // the camera follows again
+       {41, {0, 0, 4}},   // the set-up
        {74, {12, 0, 0}}}, // a page
       {{0, {EVENT_ZONE}},
        {16, {1, EVENT_ZONE}}, // checkpoint 1 here
+       {55, {WALK_POST, WAIT_POST}}, // a step on, the view along
        {33, {0, 1}}},         // the event, skippable
-      {{0, {END_ZONE}}, {24, {}}},
+      {{0, {END_ZONE}},
+       {33, {1, 0}},          // the closing event completes the level too
+       {24, {}}},
       {{65, {}},              // watched once: the watch off,
        {20, {STRUCTURE}},     // the structure sinks
        {28, {1}}},            // and channel 1 falls silent
+      {{30, {MODEL_NEAR, MODEL_FAR, WALK_POST}}, // switches on posts already on
+       {31, {MODEL_NEAR, MODEL_FAR, WAIT_POST}},
+       {4, {HEAVY, 5, 50}},      // the heavy enemy's half-health script
+       {18, {HEAVY, 10, 0}},     // and a tenth of its health taken
+       {54, {HEAVY, 9, 0}},      // a box slot bit cleared
+       {21, {HEAVY_FAR, 256}},   // a blast by its walk
+       {45, {1}},
+       {46, {1}},
+       {72, {0, -1}},
+       {7, {0, 0, 0}},           // no placement actor: nothing
+       {8, {}},
+       {48, {4, 0}},             // the player's speed
+       {49, {0}}},               // the player flagged
+      {{32, {102, 30}}},         // the heavy enemy at half health
+      {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, CRATE}};
@@ -104,8 +129,12 @@ SampleLevelSource sampleLevel3() {
       {{13, 0, -1, 0}, {1, 1, 10, 60}},     // a flight prompt: none on foot
   };
   e.actions = {{{11, 0, -1, 10}, {WAIT_POST, -1}}}; // closing: a short walk
-  m.events = {e};
+  LevelEvent closing;
+  closing.conditions = {{{15, 0, -1, 0}, {}}};
+  m.events = {e, closing};
   source.route = {{EVENT_ZONE, RouteAction::Walk},
+                  {JUMP_ZONE, RouteAction::Walk},
+                  {JUMP_POST, RouteAction::Jump},
                   {END_ZONE, RouteAction::Walk}};
   source.sets = {platform(-1300, 2200, 300, 200, 40),
                  boxShape(40, -80, 30, 40)};

@@ -25,6 +25,7 @@ constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5;
 constexpr int32_t U = 256;
 constexpr int32_t CLOSE = 30 * U;  // near enough to a route object on each axis
 constexpr int FRAME_CAP = 1500;
+constexpr int32_t SCRIPTED_JUMP = 0x4000000;  // probe bit: the player is in a scripted jump
 
 std::set<int32_t>& paintedTypes() {
   static std::set<int32_t> types;
@@ -124,7 +125,7 @@ class SampleLevels1to3Test : public StartedGameTest {
   // The route followed until the level completes; the play frames it took, or -1 at the cap.
   int playRoute(const datakit::SampleLevelSource& level) {
     size_t leg = 0;
-    bool prompted = false, armed = false;
+    bool prompted = false, armed = false, jumped = false;
     for (int frame = 0; frame < FRAME_CAP; ++frame) {
       if (s().cGame_levelComplete) {
         hold({});
@@ -157,6 +158,14 @@ class SampleLevels1to3Test : public StartedGameTest {
               game()->keyReleased(FIRE);
             }
             break;
+          case RouteAction::Jump: {
+            // The jump is the level's: stand until it has taken the player off and set it down.
+            hold({});
+            const bool jumping = (s().cActor_probeResult & SCRIPTED_JUMP) != 0;
+            jumped = jumped || jumping;
+            if (jumped && !jumping) ++leg;
+            break;
+          }
           default: hold({}); ++leg; break;
         }
       }
@@ -204,9 +213,9 @@ TEST_P(SampleLevelRouteTest, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelRouteTest,
-                         ::testing::Values(LevelCase{1, false, 20, 20, {8, 20, 106, 107, 110, 152, 154, 160}},
-                                           LevelCase{2, false, 20, 24, {7, 24, 102, 112, 116, 117, 128}},
-                                           LevelCase{3, true, 20, 20, {10, 11, 12, 14, 20, 104}}),
+                         ::testing::Values(LevelCase{1, false, 20, 20, {8, 20, 106, 107, 110, 122, 123, 124, 125, 126, 129, 152, 154, 160}},
+                                           LevelCase{2, false, 20, 24, {7, 20, 24, 70, 102, 112, 116, 117, 128}},
+                                           LevelCase{3, true, 20, 20, {10, 11, 12, 14, 20, 104, 105, 108, 109}}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });
