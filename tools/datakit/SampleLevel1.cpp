@@ -7,8 +7,9 @@ namespace datakit {
 // cover block, the liftable objects beside the road and the foot soldiers
 // off to both sides (some lurking, one ambusher), to the end zone 1600 units
 // ahead. On the way: a page and a message at the start, a checkpoint with a
-// key zone that answers fire, a camera glide with a short event once the player leaves the
-// start, and a zone over an empty spot that fires at once.
+// key zone that answers fire and walks the player up to a crate lying on the
+// road, which it lifts, a camera glide with a short event once the player
+// leaves the start, and a zone over an empty spot that fires at once.
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr int32_t PLATFORM_SET = 2, BOX_SET = 3;
 // Level object indices the scripts and the route name.
 constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25, PROMPT_ZONE = 26,
                   LEAVE_ZONE = 27, EMPTY_ZONE = 28, END_ZONE = 29,
-                  CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32;
+                  CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32,
+                  CRATE = 22, GOAL_POST = 33;
 
 } // namespace
 
@@ -48,20 +50,20 @@ SampleLevelSource sampleLevel1() {
        0,
        {60, 256, 18, 0, BOX_SET, 0, -1, 0},
        {}},
-      node(-1500, 1200, {NODE_B}),            // 9: the soldiers' walk
-      node(-1500, 1900, {NODE_A}),            // 10
-      actor(106, -1500, 1200, 0, {NODE_B}),   // 11
-      actor(107, -1700, 1300, LURKING, {NODE_B}), // 12
-      actor(110, -1300, 1700, 0, {NODE_A}),   // 13
-      actor(122, -2600, 2600, LURKING),       // 14
-      actor(123, 1700, 2500),                 // 15
-      actor(125, 1500, 1500, LURKING),        // 16
-      actor(126, 1900, 1800),                 // 17
-      actor(129, -1700, 2300),                // 18
-      actor(124, 1100, 2700, LURKING),        // 19: the ambusher
+      node(-800, 1200, {NODE_B}),             // 9: the soldiers' walk
+      node(-800, 2200, {NODE_A}),             // 10
+      actor(106, -800, 1200, 0, {NODE_B}),    // 11
+      actor(107, -900, 1300, LURKING, {NODE_B}), // 12
+      actor(110, -700, 2000, 0, {NODE_A}),    // 13
+      actor(122, -500, 2400, LURKING),        // 14
+      actor(123, 600, 2500),                  // 15
+      actor(125, 800, 1500, LURKING),         // 16
+      actor(126, 900, 1900),                  // 17
+      actor(129, -900, 2300),                 // 18
+      actor(124, 400, 2200, LURKING),         // 19: the ambusher
       actor(152, 400, 700),                   // 20: the liftables
       actor(153, 600, 1100),                  // 21
-      actor(154, -450, 1300),                 // 22
+      actor(154, 0, 1350),                    // 22: on the road, lifted
       actor(155, 700, 1600),                  // 23
       actor(160, -450, 600),                  // 24
       zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
@@ -74,6 +76,7 @@ SampleLevelSource sampleLevel1() {
            {KEY_SIGN}),                       // 31: press fire here
       {7, NO_SCRIPT, -1, 0, 1150, 0, INACTIVE, 0, 0, {29, 0, 0, 0},
        {}},                                   // 32: the key zone's sign
+      node(0, 1250),                          // 33: before the crate
   };
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
@@ -92,7 +95,11 @@ SampleLevelSource sampleLevel1() {
        {33, {0, 1}}},                      // the short event
       {{0, {EMPTY_ZONE}}, {19, {10}}, {23, {30, 5}}},
       {{0, {END_ZONE}}, {24, {}}},
-      {{0, {KEY_ZONE}}, {61, {}}, {22, {0, 0}}, {29, {8}}}, // key pressed: a flash and a shake
+      {{0, {KEY_ZONE}},
+       {61, {}},             // key pressed: a flash,
+       {22, {0, 0}},         // the first weapon,
+       {29, {8}},            // a shake
+       {64, {GOAL_POST}}},   // and a walk up to the crate beyond
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}};
@@ -105,6 +112,7 @@ SampleLevelSource sampleLevel1() {
   source.route = {{PROMPT_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Prompt},
+                  {CRATE, RouteAction::Lift},
                   {END_ZONE, RouteAction::Walk}};
   source.sets = {platform(900, 1200, 300, 200, 40), boxShape(40, -80, 30, 40)};
   return source;

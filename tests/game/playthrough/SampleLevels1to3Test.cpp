@@ -25,6 +25,7 @@ constexpr int32_t UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5;
 constexpr int32_t U = 256;
 constexpr int32_t CLOSE = 30 * U;  // near enough to a route object on each axis
 constexpr int FRAME_CAP = 1500;
+constexpr int32_t LIFT_REACH = 100;          // units in front of an object the player lifts
 constexpr int32_t SCRIPTED_JUMP = 0x4000000;  // probe bit: the player is in a scripted jump
 
 std::set<int32_t>& paintedTypes() {
@@ -158,6 +159,20 @@ class SampleLevels1to3Test : public StartedGameTest {
               game()->keyReleased(FIRE);
             }
             break;
+          case RouteAction::Lift: {
+            // Up to just in front of the object, then fire until the player lifts it.
+            datakit::LevelObjectSpec front = level.model.objects[static_cast<size_t>(l.object)];
+            front.y -= LIFT_REACH;
+            const int32_t st = s().cActor_player->m_state;
+            if (st == 92 || st == 74 || st == 75) {
+              hold({});
+              ++leg;
+            } else if (towards(front) && frame % 2 == 0) {
+              game()->keyPressed(FIRE);
+              game()->keyReleased(FIRE);
+            }
+            break;
+          }
           case RouteAction::Jump: {
             // The jump is the level's: stand until it has taken the player off and set it down.
             hold({});
