@@ -19,9 +19,9 @@ using namespace samplelevel;
 constexpr int32_t PLATFORM_SET = 2, BOX_SET = 3;
 
 // Level object indices the scripts and the route name.
-constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25, PROMPT_ZONE = 26,
-                  LEAVE_ZONE = 27, EMPTY_ZONE = 28, END_ZONE = 29,
-                  CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32,
+constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25,
+                  CHECKPOINT_ZONE = 26, LEAVE_ZONE = 27, EMPTY_ZONE = 28,
+                  END_ZONE = 29, CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32,
                   CRATE = 22, GOAL_POST = 33;
 
 } // namespace
@@ -30,16 +30,15 @@ SampleLevelSource sampleLevel1() {
   SampleLevelSource source;
   LevelModel &m = source.model;
   m.sets = {PLATFORM_SET, BOX_SET};
-  m.objects = {
-      playerStart(20, 0, 100),                // 0
-      prop(0, 0, 2000, 3000, 2000),           // 1: the ground, depth 0..4000
-      prop(0x08, -700, 600, 200, 100),        // 2: a flat floor
-      prop(0x10, -900, 1000, 60, 60, 40),     // 3: a box
-      prop(0x20, 0, 3000, 800, 20, 30),       // 4: a strip beyond the end
-      prop(0x03, 700, 500, 100, 100),         // 5: a textured floor
-      prop(0x01, -700, 1400, 200, 10),        // 6: a near strip
-      shapedProp(BOX_SET, 1200, 700),         // 7: a crate from the box set
-      {8,                                     // 8: the cover block
+  m.objects = startAndProps(20, 4000,
+                            {{{-700, 600},
+                              {-900, 1000},
+                              {0, 3000},
+                              {700, 500},
+                              {-700, 1400}}}); // 0-6
+  const std::vector<LevelObjectSpec> rest = {
+      shapedProp(BOX_SET, 1200, 700), // 7: a crate from the box set
+      {8,                             // 8: the cover block
        NO_SCRIPT,
        BOX_SET,
        -300,
@@ -50,66 +49,77 @@ SampleLevelSource sampleLevel1() {
        0,
        {60, 256, 18, 0, BOX_SET, 0, -1, 0},
        {}},
-      node(-800, 1200, {NODE_B}),             // 9: the soldiers' walk
-      node(-800, 2200, {NODE_A}),             // 10
-      actor(106, -800, 1200, 0, {NODE_B}),    // 11
-      actor(107, -900, 1300, LURKING, {NODE_B}), // 12
-      actor(110, -700, 2000, 0, {NODE_A}),    // 13
-      actor(122, -500, 2400, LURKING),        // 14
-      actor(123, 600, 2500),                  // 15
-      actor(125, 800, 1500, LURKING),         // 16
-      actor(126, 900, 1900),                  // 17
-      actor(129, -900, 2300),                 // 18
-      actor(124, 400, 2200, LURKING),         // 19: the ambusher
-      actor(152, 400, 700),                   // 20: the liftables
-      actor(153, 600, 1100),                  // 21
-      actor(154, 0, 1350),                    // 22: on the road, lifted
-      actor(155, 700, 1600),                  // 23
-      actor(160, -450, 600),                  // 24
+      node(-800, 1200, {NODE_B}),                   // 9: the soldiers' walk
+      node(-800, 2200, {NODE_A}),                   // 10
+      actor(106, -800, 1200, 0, {NODE_B}),          // 11
+      actor(107, -900, 1300, LURKING, {NODE_B}),    // 12
+      actor(110, -700, 2000, 0, {NODE_A}),          // 13
+      actor(122, -500, 2400, LURKING),              // 14
+      actor(123, 600, 2500),                        // 15
+      actor(125, 800, 1500, LURKING),               // 16
+      actor(126, 900, 1900),                        // 17
+      actor(129, -900, 2300),                       // 18
+      actor(124, 400, 2200, LURKING),               // 19: the ambusher
+      actor(152, 400, 700),                         // 20: the liftables
+      actor(153, 600, 1100),                        // 21
+      actor(154, 0, 1350),                          // 22: on the road, lifted
+      actor(155, 700, 1600),                        // 23
+      actor(160, -450, 600),                        // 24
       zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
-      zone(ZONE_ENTER, 1, 0, 800, 300, 120),  // 26: checkpoint and prompt
-      zone(ZONE_OUTSIDE, 2, 0, 100, 250, 250), // 27: the start left behind
+      zone(ZONE_ENTER, 1, 0, 800, 300,
+           120), // 26: checkpoint, wakes the key zone
+      zone(ZONE_OUTSIDE, 2, 0, 100, 250, 250),      // 27: the start left behind
       zone(ZONE_CLEARED, 3, -1500, 3600, 100, 100), // 28: nobody there
-      zone(ZONE_ENTER, 4, 0, 1700, 400, 150), // 29: the end
-      node(0, 1300),                          // 30: where the camera looks
+      zone(ZONE_ENTER, 4, 0, 1700, 400, 150),       // 29: the end
+      node(0, 1300), // 30: where the camera looks
       zone(ZONE_KEY | INACTIVE, 5, 0, 1150, 200, 100, {0, 0, 0},
-           {KEY_SIGN}),                       // 31: press fire here
-      {7, NO_SCRIPT, -1, 0, 1150, 0, INACTIVE, 0, 0, {29, 0, 0, 0},
-       {}},                                   // 32: the key zone's sign
-      node(0, 1250),                          // 33: before the crate
+           {KEY_SIGN}), // 31: press fire here
+      {7,
+       NO_SCRIPT,
+       -1,
+       0,
+       1150,
+       0,
+       INACTIVE,
+       0,
+       0,
+       {29, 0, 0, 0},
+       {}},          // 32: the key zone's sign
+      node(0, 1250), // 33: before the crate
   };
+  m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
   m.scripts = {
       {{0, {START_ZONE}},
-       {32, {100, 60}},     // the level's name
-       {51, {1}},           // the far camera
-       {27, {3, 0, 1}},     // a sound on channel 1
-       {74, {15, 0, 0}}},   // a page
-      {{0, {PROMPT_ZONE}},
-       {16, {1, PROMPT_ZONE}}, // checkpoint 1 here
-       {1, {KEY_ZONE}}},       // the key zone beyond it wakes
+       {32, {100, 60}},   // the level's name
+       {51, {1}},         // the far camera
+       {27, {3, 0, 1}},   // a sound on channel 1
+       {74, {15, 0, 0}}}, // a page
+      {{0, {CHECKPOINT_ZONE}},
+       {16, {1, CHECKPOINT_ZONE}}, // checkpoint 1 here
+       {1, {KEY_ZONE}}},           // the key zone beyond it wakes
       {{0, {LEAVE_ZONE}},
-       {51, {0}},                          // the near camera again
+       {51, {0}},                            // the near camera again
        {75, {CAMERA_POST, 10, 10, 0, 0, 0}}, // a glance ahead
-       {33, {0, 1}}},                      // the short event
+       {33, {0, 1}}},                        // the short event
       {{0, {EMPTY_ZONE}}, {19, {10}}, {23, {30, 5}}},
       {{0, {END_ZONE}}, {24, {}}},
       {{0, {KEY_ZONE}},
-       {61, {}},             // key pressed: a flash,
-       {22, {0, 0}},         // the first weapon,
-       {29, {8}},            // a shake
-       {64, {GOAL_POST}}},   // and a walk up to the crate beyond
+       {61, {}},           // key pressed: a flash,
+       {22, {0, 0}},       // the first weapon,
+       {29, {8}},          // a shake
+       {64, {GOAL_POST}}}, // and a walk up to the crate beyond
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}};
-  e.conditions = {{{1, 0, -1, 20}, {11}},   // a hint for 20 ticks
+  e.conditions = {{{1, 0, -1, 20}, {11}}, // a hint for 20 ticks
                   {{2, 0, -1, 10}, {CAMERA_POST, -1, 0, 0, 0}}, // a look ahead
-                  {{3, 0, -1, 0}, {6}},     // a shake
-                  {{4, 0, 0, 0}, {CAMERA_POST, 0, 0, 0}}}; // a burst ahead
+                  {{3, 0, -1, 0}, {6}},                         // a shake
+                  {{4, 0, 0, 0}, {CAMERA_POST, 0, 0, 0}}};      // a burst ahead
   e.actions = {{{7, 0, -1, 0}, {}}};
   m.events = {e};
-  source.route = {{PROMPT_ZONE, RouteAction::Walk},
+  source.route = {{CHECKPOINT_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Prompt},
                   {CRATE, RouteAction::Lift},

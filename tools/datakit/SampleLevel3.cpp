@@ -39,8 +39,8 @@ LevelObjectSpec modelNode(int32_t x, int32_t y, int32_t link) {
 LevelObjectSpec shaped(int32_t kind, int32_t x, int32_t y,
                        std::vector<int32_t> params,
                        std::vector<int32_t> links = {}) {
-  return {kind, NO_SCRIPT, BOX_SET, x, y, 0, 0, 0, 0, std::move(params),
-          std::move(links)};
+  return {kind, NO_SCRIPT,         BOX_SET,         x, y, 0, 0, 0,
+          0,    std::move(params), std::move(links)};
 }
 
 } // namespace
@@ -51,41 +51,38 @@ SampleLevelSource sampleLevel3() {
   m.sets = {PLATFORM_SET, BOX_SET};
   LevelObjectSpec eventZone = zone(ZONE_ENTER, 1, 0, 500, 300, 120, {0, 0, 50});
   eventZone.z = -10; // the band reaches from just below the ground
-  m.objects = {
-      playerStart(20, 0, 100),              // 0
-      prop(0, 0, 2000, 3000, 2000),         // 1: the ground, depth 0..4000
-      prop(0x08, -700, 600, 200, 100),      // 2: a flat floor
-      prop(0x10, -900, 1900, 60, 60, 40),   // 3: a box
-      prop(0x20, 0, 3000, 800, 20, 30),     // 4: a strip beyond the end
-      prop(0x03, 700, 300, 100, 100),       // 5: a textured floor
-      prop(0x01, 900, 1900, 200, 10),       // 6: a near strip
-      shapedProp(BOX_SET, 1200, 700),       // 7: a crate from the box set
-      modelNode(-600, 800, MODEL_FAR),      // 8: the walking model's nodes
-      modelNode(-600, 1300, MODEL_NEAR),    // 9
+  m.objects = startAndProps(
+      20, 4000,
+      {{{-700, 600}, {-900, 1900}, {0, 3000}, {700, 300}, {900, 1900}}}); // 0-6
+  const std::vector<LevelObjectSpec> rest = {
+      shapedProp(BOX_SET, 1200, 700),    // 7: a crate from the box set
+      modelNode(-600, 800, MODEL_FAR),   // 8: the walking model's nodes
+      modelNode(-600, 1300, MODEL_NEAR), // 9
       shaped(10, -600, 800, {20, 4}, {MODEL_FAR}), // 10: the walking model
-      shaped(11, 600, 900, {BOX_SET, BOX_SET}),   // 11: cycles part lists
+      shaped(11, 600, 900, {BOX_SET, BOX_SET}),    // 11: cycles part lists
       shaped(12, -700, 1600,
-             {40, 12, 0, 2, 30, BOX_SET}),        // 12: sinks when killed
-      shaped(14, 700, 1400, {BOX_SET, BOX_SET}),  // 13: near and far parts
-      actor(153, 300, 300),                       // 14: the crate taken away
-      shaped(104, 1500, 2500, {}),                // 15: the parked vehicle
-      node(-2800, 3600, {HEAVY_FAR}),             // 16: the heavy enemy's walk
-      node(-2800, 3900, {HEAVY_NEAR}),            // 17
-      actor(105, -2800, 3600, 0, {HEAVY_FAR}),    // 18
-      node(2800, 3600, {WALKER_FAR}),             // 19: the large walker's
-      node(2800, 3900, {WALKER_NEAR}),            // 20  junctions
-      actor(108, 2800, 3600, 0, {WALKER_FAR}),    // 21
-      node(-2600, 3000),                          // 22: the artillery's post
-      node(-2200, 2800, {GUN_POST}),              // 23: the node it shells from
-      actor(109, -2200, 2500, 0, {GUN_NODE}),     // 24: the artillery piece
+             {40, 12, 0, 2, 30, BOX_SET}),       // 12: sinks when killed
+      shaped(14, 700, 1400, {BOX_SET, BOX_SET}), // 13: near and far parts
+      actor(153, 300, 300),                      // 14: the crate taken away
+      shaped(104, 1500, 2500, {}),               // 15: the parked vehicle
+      node(-2800, 3600, {HEAVY_FAR}),            // 16: the heavy enemy's walk
+      node(-2800, 3900, {HEAVY_NEAR}),           // 17
+      actor(105, -2800, 3600, 0, {HEAVY_FAR}),   // 18
+      node(2800, 3600, {WALKER_FAR}),            // 19: the large walker's
+      node(2800, 3900, {WALKER_NEAR}),           // 20  junctions
+      actor(108, 2800, 3600, 0, {WALKER_FAR}),   // 21
+      node(-2600, 3000),                         // 22: the artillery's post
+      node(-2200, 2800, {GUN_POST}),             // 23: the node it shells from
+      actor(109, -2200, 2500, 0, {GUN_NODE}),    // 24: the artillery piece
       zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
-      eventZone,                                  // 26: checkpoint and event
-      zone(ZONE_ENTER, 2, 0, 1700, 400, 150),     // 27: the end
-      node(0, 800),                               // 28: where the event walks
-      node(0, 900),                               // 29  the player
-      zone(ZONE_ENTER, 6, 0, 1150, 300, 80),      // 30: a jump
-      node(0, 1350),                              // 31: where it lands
+      eventZone,                                    // 26: checkpoint and event
+      zone(ZONE_ENTER, 2, 0, 1700, 400, 150),       // 27: the end
+      node(0, 800),                                 // 28: where the event walks
+      node(0, 900),                                 // 29  the player
+      zone(ZONE_ENTER, 6, 0, 1150, 300, 80),        // 30: a jump
+      node(0, 1350),                                // 31: where it lands
   };
+  m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
   m.scripts = {
@@ -96,29 +93,29 @@ SampleLevelSource sampleLevel3() {
        {41, {0, 0, 4}},   // the set-up
        {74, {12, 0, 0}}}, // a page
       {{0, {EVENT_ZONE}},
-       {16, {1, EVENT_ZONE}}, // checkpoint 1 here
+       {16, {1, EVENT_ZONE}},        // checkpoint 1 here
        {55, {WALK_POST, WAIT_POST}}, // a step on, the view along
-       {33, {0, 1}}},         // the event, skippable
+       {33, {0, 1}}},                // the event, skippable
       {{0, {END_ZONE}},
-       {33, {1, 0}},          // the closing event completes the level too
+       {33, {1, 0}}, // the closing event completes the level too
        {24, {}}},
-      {{65, {}},              // watched once: the watch off,
-       {20, {STRUCTURE}},     // the structure sinks
-       {28, {1}}},            // and channel 1 falls silent
+      {{65, {}},                                 // watched once: the watch off,
+       {20, {STRUCTURE}},                        // the structure sinks
+       {28, {1}}},                               // and channel 1 falls silent
       {{30, {MODEL_NEAR, MODEL_FAR, WALK_POST}}, // switches on posts already on
        {31, {MODEL_NEAR, MODEL_FAR, WAIT_POST}},
-       {4, {HEAVY, 5, 50}},      // the heavy enemy's half-health script
-       {18, {HEAVY, 10, 0}},     // and a tenth of its health taken
-       {54, {HEAVY, 9, 0}},      // a box slot bit cleared
-       {21, {HEAVY_FAR, 256}},   // a blast by its walk
+       {4, {HEAVY, 5, 50}},    // the heavy enemy's half-health script
+       {18, {HEAVY, 10, 0}},   // and a tenth of its health taken
+       {54, {HEAVY, 9, 0}},    // a box slot bit cleared
+       {21, {HEAVY_FAR, 256}}, // a blast by its walk
        {45, {1}},
        {46, {1}},
        {72, {0, -1}},
-       {7, {0, 0, 0}},           // no placement actor: nothing
+       {7, {0, 0, 0}}, // no placement actor: nothing
        {8, {}},
-       {48, {4, 0}},             // the player's speed
-       {49, {0}}},               // the player flagged
-      {{32, {102, 30}}},         // the heavy enemy at half health
+       {48, {4, 0}},     // the player's speed
+       {49, {0}}},       // the player flagged
+      {{32, {102, 30}}}, // the heavy enemy at half health
       {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
   };
   LevelEvent e;

@@ -26,6 +26,19 @@ LevelObjectSpec playerStart(int32_t type, int32_t x, int32_t y) {
   return {3, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {type}, {}};
 }
 
+std::vector<LevelObjectSpec> startAndProps(int32_t playerType, int32_t depth,
+                                           const std::array<Spot, 5> &spots) {
+  return {
+      playerStart(playerType, 0, 100),
+      prop(0, 0, depth / 2, 3000, depth / 2),
+      prop(0x08, spots[0].x, spots[0].y, 200, 100),
+      prop(0x10, spots[1].x, spots[1].y, 60, 60, 40),
+      prop(0x20, spots[2].x, spots[2].y, 800, 20, 30),
+      prop(0x03, spots[3].x, spots[3].y, 100, 100),
+      prop(0x01, spots[4].x, spots[4].y, 200, 10),
+  };
+}
+
 LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX,
                      int32_t halfY, int32_t height) {
   return {0, NO_SCRIPT, -1, x, y, 0, flags, halfX, halfY, {0, 0, height}, {}};
@@ -38,14 +51,23 @@ LevelObjectSpec shapedProp(int32_t set, int32_t x, int32_t y) {
 LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
                      int32_t halfX, int32_t halfY, std::vector<int32_t> params,
                      std::vector<int32_t> links) {
-  return {2,     script, -1,    x, y, 0, flags, halfX, halfY, std::move(params),
+  return {2,
+          script,
+          -1,
+          x,
+          y,
+          0,
+          flags,
+          halfX,
+          halfY,
+          std::move(params),
           std::move(links)};
 }
 
 LevelObjectSpec actor(int32_t type, int32_t x, int32_t y, int32_t flags,
                       std::vector<int32_t> links) {
-  return {4, NO_SCRIPT, -1, x, y, 0, PRESENT | flags, 0, 0, {type},
-          std::move(links)};
+  return {4,      NO_SCRIPT,       -1, x, y, 0, PRESENT | flags, 0, 0,
+          {type}, std::move(links)};
 }
 
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links,
@@ -75,8 +97,8 @@ GeometrySet platform(int32_t x0, int32_t y0, int32_t width, int32_t depth,
       GeometryRecord::triangle(FACE, 1,
                                {x0, rampNear, 0, x0, y0, h, x1, y0, h}),
       // A sloping side face (constant x, three heights).
-      GeometryRecord::triangle(FACE, 0,
-                               {x1, y0, 0, x1, (y0 + y1) / 2, h / 2, x1, y1, h}),
+      GeometryRecord::triangle(
+          FACE, 0, {x1, y0, 0, x1, (y0 + y1) / 2, h / 2, x1, y1, h}),
       // A floor triangle beside the platform (three different x).
       GeometryRecord::triangle(
           FACE, 1, {x1, y1, 0, x1 + width / 2, y0, 0, x1 + width, y1 + 10, 0}),

@@ -5,6 +5,7 @@
 
 #include "tools/datakit/LevelWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,11 +17,23 @@ using datakit::LevelObjectSpec;
 // Level object flags the sample levels set.
 constexpr int32_t INACTIVE = 1, PRESENT = 4, CHILD = 0x400, LURKING = 0x800;
 // Trigger zone variants (flags of a kind-2 object).
-constexpr int32_t ZONE_ENTER = 2, ZONE_CLEARED = 2 | 8, ZONE_TYPE_CLEARED = 2 | 4,
-                  ZONE_COUNT = 2 | 0x40, ZONE_TYPE_INSIDE = 2 | 0x80,
-                  ZONE_KEY = 2 | 0x100, ZONE_OUTSIDE = 0x10, ZONE_TIMER = 0x20;
+constexpr int32_t ZONE_ENTER = 2, ZONE_CLEARED = 2 | 8,
+                  ZONE_TYPE_CLEARED = 2 | 4, ZONE_COUNT = 2 | 0x40,
+                  ZONE_TYPE_INSIDE = 2 | 0x80, ZONE_KEY = 2 | 0x100,
+                  ZONE_OUTSIDE = 0x10, ZONE_TIMER = 0x20;
 constexpr int32_t NO_SCRIPT = 0xFF;
 
+struct Spot {
+  int32_t x, y;
+};
+
+// Objects 0-6 of a laid-out level: the player's start at (0, 100) in form
+// `playerType`, the ground reaching `depth` units into the screen, and a prop
+// of each kind the world painter tells apart at the spots given: a flat floor
+// (0x08), a box (0x10), a strip (0x20), a textured floor (0x03) and a near
+// strip (0x01).
+std::vector<LevelObjectSpec> startAndProps(int32_t playerType, int32_t depth,
+                                           const std::array<Spot, 5> &spots);
 // The player's start, of the given form.
 LevelObjectSpec playerStart(int32_t type, int32_t x, int32_t y);
 // A shapeless prop of painter flags `flags` whose surface reaches y -
