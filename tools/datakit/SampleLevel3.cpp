@@ -114,6 +114,8 @@ SampleLevelSource sampleLevel3() {
        {7, {0, 0, 0}}, // no placement actor: nothing
        {8, {}},
        {48, {4, 0}},     // the player's speed
+       {42, {1}},        // the side view, on
+       {42, {0}},        // and off again
        {49, {0}}},       // the player flagged
       {{32, {102, 30}}}, // the heavy enemy at half health
       {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
