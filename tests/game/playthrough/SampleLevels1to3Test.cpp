@@ -11,6 +11,7 @@
 #include "tools/datakit/SampleLevels.h"
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,6 +209,8 @@ struct LevelCase {
   int32_t startType, endType;  // the player's form at the start and at the end
   std::set<int32_t> painted;   // types that stand in view along the way
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 class SampleLevelRouteTest : public SampleLevels1to3Test, public ::testing::WithParamInterface<LevelCase> {};
 
