@@ -205,7 +205,7 @@ class SampleLevels1to3Test : public StartedGameTest {
 
 struct LevelCase {
   int32_t level;
-  bool alternate;            // the level order plays level 3 in the alternate mode
+  bool alternate;              // the level order plays level 3 in the alternate mode
   int32_t startType, endType;  // the player's form at the start and at the end
   std::set<int32_t> painted;   // types that stand in view along the way
 };
@@ -230,12 +230,11 @@ TEST_P(SampleLevelRouteTest, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
   expectClean();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelRouteTest,
-                         ::testing::Values(LevelCase{1, false, 20, 20, {8, 20, 106, 107, 110, 122, 123, 124, 125, 126, 129, 152, 154, 160}},
-                                           LevelCase{2, false, 20, 24, {7, 20, 24, 70, 102, 112, 116, 117, 128}},
-                                           LevelCase{3, true, 20, 20, {10, 11, 12, 14, 20, 104, 105, 108, 109}}),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) {
-                           return "Level" + std::to_string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SampleLevelRouteTest,
+    ::testing::Values(LevelCase{1, false, 20, 20, {8, 20, 106, 107, 110, 122, 123, 124, 125, 126, 129, 152, 154, 160}},
+                      LevelCase{2, false, 20, 24, {7, 20, 24, 70, 102, 112, 116, 117, 128}},
+                      LevelCase{3, true, 20, 20, {10, 11, 12, 14, 20, 104, 105, 108, 109}}),
+    [](const ::testing::TestParamInfo<LevelCase>& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
