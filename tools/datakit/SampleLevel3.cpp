@@ -12,8 +12,8 @@ namespace datakit {
 // heavy enemy's health script, a blast, the player's speed and flag). A zone
 // with a height band sets the checkpoint, steps the player on and begins an
 // event that walks it further and takes a crate away; a zone beyond throws it
-// in an arc jump; the end zone, 1600 units ahead, also begins a closing event
-// that completes the level.
+// in an arc jump; a key zone answers fire; the end zone, 1600 units ahead, also
+// begins a closing event that completes the level.
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int32_t MODEL_NEAR = 8, MODEL_FAR = 9, STRUCTURE = 12, CRATE = 14,
                   WALKER_FAR = 20, GUN_POST = 22, GUN_NODE = 23,
                   START_ZONE = 25, EVENT_ZONE = 26, END_ZONE = 27,
                   WALK_POST = 28, WAIT_POST = 29, JUMP_ZONE = 30,
-                  JUMP_POST = 31, HEAVY = 18;
+                  JUMP_POST = 31, KEY_ZONE = 32, KEY_SIGN = 33, HEAVY = 18;
 
 // A node a type-10 model walks: it waits `wait` ticks there, then moves on
 // at `speed` units a frame.
@@ -81,6 +81,19 @@ SampleLevelSource sampleLevel3() {
       node(0, 900),                                 // 29  the player
       zone(ZONE_ENTER, 6, 0, 1150, 300, 80),        // 30: a jump
       node(0, 1350),                                // 31: where it lands
+      zone(ZONE_KEY, 7, 0, 1500, 200, 80, {0, 0, 0},
+           {KEY_SIGN}), // 32: press fire here
+      {7,
+       NO_SCRIPT,
+       -1,
+       0,
+       1500,
+       0,
+       INACTIVE,
+       0,
+       0,
+       {29, 0, 0, 0},
+       {}}, // 33: the key zone's sign
   };
   m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each
@@ -119,6 +132,8 @@ SampleLevelSource sampleLevel3() {
        {49, {0}}},       // the player flagged
       {{32, {102, 30}}}, // the heavy enemy at half health
       {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
+      {{0, {KEY_ZONE}}, {29, {6}}, {51, {1}}},       // key pressed: a shake
+                                                     // and the far camera
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, CRATE}};
@@ -131,10 +146,10 @@ SampleLevelSource sampleLevel3() {
   LevelEvent closing;
   closing.conditions = {{{15, 0, -1, 0}, {}}};
   m.events = {e, closing};
-  source.route = {{EVENT_ZONE, RouteAction::Walk},
-                  {JUMP_ZONE, RouteAction::Walk},
-                  {JUMP_POST, RouteAction::Jump},
-                  {END_ZONE, RouteAction::Walk}};
+  source.route = {
+      {EVENT_ZONE, RouteAction::Walk}, {JUMP_ZONE, RouteAction::Walk},
+      {JUMP_POST, RouteAction::Jump},  {KEY_ZONE, RouteAction::Walk},
+      {KEY_ZONE, RouteAction::Prompt}, {END_ZONE, RouteAction::Walk}};
   source.sets = {platform(-1300, 2200, 300, 200, 40),
                  boxShape(40, -80, 30, 40)};
   return source;
