@@ -73,19 +73,9 @@ SampleLevelSource sampleLevel1() {
       zone(ZONE_ENTER, 4, 0, 1700, 400, 150),       // 29: the end
       node(0, 1300), // 30: where the camera looks
       zone(ZONE_KEY | INACTIVE, 5, 0, 1150, 200, 100, {0, 0, 0},
-           {KEY_SIGN}), // 31: press fire here
-      {7,
-       NO_SCRIPT,
-       -1,
-       0,
-       1150,
-       0,
-       INACTIVE,
-       0,
-       0,
-       {29, 0, 0, 0},
-       {}},          // 32: the key zone's sign
-      node(0, 1250), // 33: before the crate
+           {KEY_SIGN}),        // 31: press fire here
+      item(0, 1150, INACTIVE), // 32: the key zone's sign
+      node(0, 1250),           // 33: before the crate
   };
   m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each

@@ -24,10 +24,6 @@ constexpr int32_t DRONE_NEAR = 8, DRONE_FAR = 9, DRONE = 10, TRACK_NEAR = 11,
                   START_ZONE = 21, FLIGHT_ZONE = 22, PROMPT_ZONE = 23,
                   DRONE_ZONE = 24, EMPTY_ZONE = 25, END_ZONE = 27;
 
-LevelObjectSpec item(int32_t x, int32_t y) {
-  return {7, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {29, 0, 0, 0}, {}};
-}
-
 } // namespace
 
 SampleLevelSource sampleLevel2() {

@@ -82,18 +82,8 @@ SampleLevelSource sampleLevel3() {
       zone(ZONE_ENTER, 6, 0, 1150, 300, 80),        // 30: a jump
       node(0, 1350),                                // 31: where it lands
       zone(ZONE_KEY, 7, 0, 1500, 200, 80, {0, 0, 0},
-           {KEY_SIGN}), // 32: press fire here
-      {7,
-       NO_SCRIPT,
-       -1,
-       0,
-       1500,
-       0,
-       INACTIVE,
-       0,
-       0,
-       {29, 0, 0, 0},
-       {}}, // 33: the key zone's sign
+           {KEY_SIGN}),        // 32: press fire here
+      item(0, 1500, INACTIVE), // 33: the key zone's sign
   };
   m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each

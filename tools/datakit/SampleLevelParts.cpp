@@ -70,6 +70,10 @@ LevelObjectSpec actor(int32_t type, int32_t x, int32_t y, int32_t flags,
           {type}, std::move(links)};
 }
 
+LevelObjectSpec item(int32_t x, int32_t y, int32_t flags) {
+  return {7, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {29, 0, 0, 0}, {}};
+}
+
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links,
                      int32_t flags) {
   return {6, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {}, std::move(links)};

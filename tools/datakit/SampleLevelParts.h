@@ -50,6 +50,9 @@ LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
 // An actor of `type` the level builds at load (kind 4, present).
 LevelObjectSpec actor(int32_t type, int32_t x, int32_t y, int32_t flags = 0,
                       std::vector<int32_t> links = {});
+// An item of sprite 29, animation 0, size 1:1 (kind 7); a key zone's sign is
+// one, starting hidden (INACTIVE) where the zone shows it.
+LevelObjectSpec item(int32_t x, int32_t y, int32_t flags = 0);
 // A node of the link graph the walkers follow (kind 6: builds nothing).
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links = {},
                      int32_t flags = 0);
