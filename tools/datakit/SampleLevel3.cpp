@@ -1,7 +1,148 @@
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
 
-SampleLevelSource sampleLevel3() { return placeholderLevel(20, 60); }
+// The deep caves, played in the alternate mode: the player walks into the
+// screen past part models (one walking its nodes, one cycling its part lists,
+// one with a near and a far part list), a structure that sinks once a script
+// kills it, and a parked vehicle whose distance watch runs a script; a heavy
+// enemy, a large walker and an artillery piece shelling its own posts keep to
+// the far corners. The opening script calls a set-up script (switches, the
+// heavy enemy's health script, a blast, the player's speed and flag). A zone
+// with a height band sets the checkpoint, steps the player on and begins an
+// event that walks it further and takes a crate away; a zone beyond throws it
+// in an arc jump; a key zone answers fire; the end zone, 1600 units ahead, also
+// begins a closing event that completes the level.
+
+namespace {
+
+using namespace samplelevel;
+
+// Level 3 owns sets 6 and 7.
+constexpr int32_t PLATFORM_SET = 6, BOX_SET = 7;
+
+// Level object indices the scripts, the event and the route name.
+constexpr int32_t MODEL_NEAR = 8, MODEL_FAR = 9, STRUCTURE = 12, CRATE = 14,
+                  HEAVY_NEAR = 16, HEAVY_FAR = 17, WALKER_NEAR = 19,
+                  WALKER_FAR = 20, GUN_POST = 22, GUN_NODE = 23,
+                  START_ZONE = 25, EVENT_ZONE = 26, END_ZONE = 27,
+                  WALK_POST = 28, WAIT_POST = 29, JUMP_ZONE = 30,
+                  JUMP_POST = 31, KEY_ZONE = 32, KEY_SIGN = 33, HEAVY = 18;
+
+// A node a type-10 model walks: it waits `wait` ticks there, then moves on
+// at `speed` units a frame.
+LevelObjectSpec modelNode(int32_t x, int32_t y, int32_t link) {
+  return {6, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {20, 4}, {link}};
+}
+
+LevelObjectSpec shaped(int32_t kind, int32_t x, int32_t y,
+                       std::vector<int32_t> params,
+                       std::vector<int32_t> links = {}) {
+  return {kind, NO_SCRIPT,         BOX_SET,         x, y, 0, 0, 0,
+          0,    std::move(params), std::move(links)};
+}
+
+} // namespace
+
+SampleLevelSource sampleLevel3() {
+  SampleLevelSource source;
+  LevelModel &m = source.model;
+  m.sets = {PLATFORM_SET, BOX_SET};
+  LevelObjectSpec eventZone = zone(ZONE_ENTER, 1, 0, 500, 300, 120, {0, 0, 50});
+  eventZone.z = -10; // the band reaches from just below the ground
+  m.objects = startAndProps(
+      20, 4000,
+      {{{-700, 600}, {-900, 1900}, {0, 3000}, {700, 300}, {900, 1900}}}); // 0-6
+  const std::vector<LevelObjectSpec> rest = {
+      shapedProp(BOX_SET, 1200, 700),    // 7: a crate from the box set
+      modelNode(-600, 800, MODEL_FAR),   // 8: the walking model's nodes
+      modelNode(-600, 1300, MODEL_NEAR), // 9
+      shaped(10, -600, 800, {20, 4}, {MODEL_FAR}), // 10: the walking model
+      shaped(11, 600, 900, {BOX_SET, BOX_SET}),    // 11: cycles part lists
+      shaped(12, -700, 1600,
+             {40, 12, 0, 2, 30, BOX_SET}),       // 12: sinks when killed
+      shaped(14, 700, 1400, {BOX_SET, BOX_SET}), // 13: near and far parts
+      actor(153, 300, 300),                      // 14: the crate taken away
+      shaped(104, 1500, 2500, {}),               // 15: the parked vehicle
+      node(-2800, 3600, {HEAVY_FAR}),            // 16: the heavy enemy's walk
+      node(-2800, 3900, {HEAVY_NEAR}),           // 17
+      actor(105, -2800, 3600, 0, {HEAVY_FAR}),   // 18
+      node(2800, 3600, {WALKER_FAR}),            // 19: the large walker's
+      node(2800, 3900, {WALKER_NEAR}),           // 20  junctions
+      actor(108, 2800, 3600, 0, {WALKER_FAR}),   // 21
+      node(-2600, 3000),                         // 22: the artillery's post
+      node(-2200, 2800, {GUN_POST}),             // 23: the node it shells from
+      actor(109, -2200, 2500, 0, {GUN_NODE}),    // 24: the artillery piece
+      zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
+      eventZone,                                    // 26: checkpoint and event
+      zone(ZONE_ENTER, 2, 0, 1700, 400, 150),       // 27: the end
+      node(0, 800),                                 // 28: where the event walks
+      node(0, 900),                                 // 29  the player
+      zone(ZONE_ENTER, 6, 0, 1150, 300, 80),        // 30: a jump
+      node(0, 1350),                                // 31: where it lands
+      zone(ZONE_KEY, 7, 0, 1500, 200, 80, {0, 0, 0},
+           {KEY_SIGN}),        // 32: press fire here
+      item(0, 1500, INACTIVE), // 33: the key zone's sign
+  };
+  m.objects.insert(m.objects.end(), rest.begin(), rest.end());
+  // A fired zone runs its script on every tick until it is disabled, so each
+  // script disables its zone first.
+  m.scripts = {
+      {{0, {START_ZONE}},
+       {32, {102, 60}},   // the level's name
+       {66, {3}},         // the vehicle's distance watch
+       {37, {0, 0}},      // the camera follows again
+       {41, {0, 0, 4}},   // the set-up
+       {74, {12, 0, 0}}}, // a page
+      {{0, {EVENT_ZONE}},
+       {16, {1, EVENT_ZONE}},        // checkpoint 1 here
+       {55, {WALK_POST, WAIT_POST}}, // a step on, the view along
+       {33, {0, 1}}},                // the event, skippable
+      {{0, {END_ZONE}},
+       {33, {1, 0}}, // the closing event completes the level too
+       {24, {}}},
+      {{65, {}},                                 // watched once: the watch off,
+       {20, {STRUCTURE}},                        // the structure sinks
+       {28, {1}}},                               // and channel 1 falls silent
+      {{30, {MODEL_NEAR, MODEL_FAR, WALK_POST}}, // switches on posts already on
+       {31, {MODEL_NEAR, MODEL_FAR, WAIT_POST}},
+       {4, {HEAVY, 5, 50}},    // the heavy enemy's half-health script
+       {18, {HEAVY, 10, 0}},   // and a tenth of its health taken
+       {54, {HEAVY, 9, 0}},    // a box slot bit cleared
+       {21, {HEAVY_FAR, 256}}, // a blast by its walk
+       {45, {1}},
+       {46, {1}},
+       {72, {0, -1}},
+       {7, {0, 0, 0}}, // no placement actor: nothing
+       {8, {}},
+       {48, {4, 0}},     // the player's speed
+       {42, {1}},        // the side view, on
+       {42, {0}},        // and off again
+       {49, {0}}},       // the player flagged
+      {{32, {102, 30}}}, // the heavy enemy at half health
+      {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
+      {{0, {KEY_ZONE}}, {29, {6}}, {51, {1}}},       // key pressed: a shake
+                                                     // and the far camera
+  };
+  LevelEvent e;
+  e.casts = {{0, 0, -1}, {0, 0, CRATE}};
+  e.conditions = {
+      {{12, 0, -1, 0}, {WALK_POST, 8, -1}}, // walk on at 8 units a frame
+      {{6, 0, -1, 0}, {1}},                 // the crate taken away
+      {{13, 0, -1, 0}, {1, 1, 10, 60}},     // a flight prompt: none on foot
+  };
+  e.actions = {{{11, 0, -1, 10}, {WAIT_POST, -1}}}; // closing: a short walk
+  LevelEvent closing;
+  closing.conditions = {{{15, 0, -1, 0}, {}}};
+  m.events = {e, closing};
+  source.route = {
+      {EVENT_ZONE, RouteAction::Walk}, {JUMP_ZONE, RouteAction::Walk},
+      {JUMP_POST, RouteAction::Jump},  {KEY_ZONE, RouteAction::Walk},
+      {KEY_ZONE, RouteAction::Prompt}, {END_ZONE, RouteAction::Walk}};
+  source.sets = {platform(-1300, 2200, 300, 200, 40),
+                 boxShape(40, -80, 30, 40)};
+  return source;
+}
 
 }  // namespace datakit
