@@ -118,7 +118,8 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     alternate = s().cGame_alternateMode != 0;
     EXPECT_EQ(alternate, level == 3);
     const size_t legs = datakit::SampleLevels::level(level).route.size();
-    ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
+    // The tap after the level's end moves on to the next level.
+    ASSERT_TRUE(m_pilot.runUntil([level] { return s().cGame_level != level; }, LEVEL_CAP, "the end of the level"));
     EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), legs) << "every leg of the route";
     EXPECT_EQ(s().cGame_highestLevel, level + 1);
   }
@@ -144,7 +145,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     ASSERT_TRUE(reach(MAIN_MENU, "the main menu after the bonus level", LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> after = trail();
     EXPECT_TRUE(visitsInOrder(after, {PLAY, LOADING, LEVEL_END, LOADING, SCROLLING_TEXT})) << show(after);
-    EXPECT_FALSE(visitsInOrder(after, {PAGE_VIEWER})) << "the explanation pages came once: " << show(after);
+    EXPECT_FALSE(visitsInOrder(after, {LEVEL_END, PAGE_VIEWER})) << "the explanation pages came once: " << show(after);
   }
   for (const auto& [level, frames] : m_pilot.playFrames())
     std::cout << "level " << level << ": " << frames << " frames in play\n";

@@ -25,8 +25,12 @@ constexpr UINT SELECT = VK_RETURN, LEFT_SOFT = VK_F1, RIGHT_SOFT = VK_F2;
 constexpr int32_t YES_DIALOGS[] = {39, 45, 95};
 // Text ids of the level list: entry k names level k.
 constexpr int32_t LEVEL_ENTRY_BASE = 196;  // levels 6..8 are 202..204
+// A level object's flag: switched off (a zone that fired and was disabled, one not yet woken).
+constexpr int32_t OBJECT_INACTIVE = 1;
 // The button prompt that ends at a released up key.
 constexpr int32_t PROMPT_TIMED_PRESS = 1;
+// Frames a fired prompt zone is given to show its prompt.
+constexpr int PROMPT_GRACE = 15;
 
 // Reach in whole units: a walk ends within it; a fire leg closes in to it before firing.
 constexpr int32_t WALK_REACH = 40, JUMP_REACH = 60, FIRE_RANGE = 300;
@@ -141,7 +145,8 @@ void Autopilot::frame() {
       m_playLevel = S().cGame_level;
       m_leg = 0;
       m_legFrames = 0;
-      m_promptSeen = false;
+      m_promptSeen = m_zoneSeenOn = false;
+      m_zoneOffFrames = 0;
     }
     if (state != PLAY) hold({});
     note("screen " + std::to_string(state));
@@ -201,9 +206,10 @@ void Autopilot::play() {
   ++m_playFrames[s.cGame_level];
   if (s.cGame_levelComplete) {
     hold({});
-    // The level's end is what the last leg waits for.
+    // The level's end is what the last leg waits for or walks into.
     const std::vector<datakit::RouteLeg>& legs = route();
-    if (m_leg < static_cast<int>(legs.size()) && legs[static_cast<size_t>(m_leg)].action == datakit::RouteAction::Wait)
+    if (m_leg + 1 == static_cast<int>(legs.size()) &&
+        (legs.back().action == datakit::RouteAction::Wait || legs.back().action == datakit::RouteAction::Walk))
       legDone();
     if (s.cGame_levelCompleteFrames >= cGame::COMPLETE_TAP_FRAMES - 1 && m_frame - m_lastAction >= 2) {
       tap(400, 240);
@@ -233,6 +239,15 @@ void Autopilot::followLeg() {
   }
   const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
   ++m_legFrames;
+  // A button prompt, whenever one shows, is answered first with the key it asks for.
+  if (s.cGame_promptActive) {
+    m_promptSeen = true;
+    hold({});
+    if ((m_frame & 1) == 0)
+      press(s.cGame_promptKind == PROMPT_TIMED_PRESS ? static_cast<UINT>('2')
+                                                     : static_cast<UINT>('0' + s.cGame_promptKey % 10));
+    return;
+  }
   int32_t x = 0, y = 0;
   const bool placed = objectAt(leg.object, x, y);
   bool done = false;
@@ -262,16 +277,14 @@ void Autopilot::followLeg() {
       break;
     }
     case datakit::RouteAction::Prompt: {
-      if (s.cGame_promptActive) {
-        m_promptSeen = true;
-        hold({});
-        if ((m_frame & 1) == 0)
-          press(s.cGame_promptKind == PROMPT_TIMED_PRESS ? static_cast<UINT>('2')
-                                                         : static_cast<UINT>('0' + s.cGame_promptKey % 10));
-      } else if (m_promptSeen) {
+      // Done when a prompt shown on the leg has ended, or when the zone has switched itself off and no
+      // prompt followed; a key zone (no prompt) takes the select key while the player stands in it.
+      const bool zoneOn = objectActive(leg.object);
+      if (zoneOn) m_zoneSeenOn = true;
+      if (m_promptSeen || (m_zoneSeenOn && !zoneOn && ++m_zoneOffFrames > PROMPT_GRACE)) {
         done = true;
-      } else if (!placed || steer(x, y, WALK_REACH)) {
-        hold({});
+      } else if ((!placed || steer(x, y, WALK_REACH)) && zoneOn && (m_frame & 3) == 0) {
+        press(SELECT);
       }
       break;
     }
@@ -292,7 +305,8 @@ void Autopilot::legDone() {
        " object " + std::to_string(leg.object) + ") done after " + std::to_string(m_legFrames) + " frames");
   ++m_leg;
   m_legFrames = 0;
-  m_promptSeen = false;
+  m_promptSeen = m_zoneSeenOn = false;
+  m_zoneOffFrames = 0;
   hold({});
 }
 
@@ -318,6 +332,14 @@ bool Autopilot::playerAt(int32_t& x, int32_t& y) {
   x = p->m_x >> 8;
   y = p->m_y >> 8;
   return true;
+}
+
+bool Autopilot::objectActive(int32_t object) {
+  const GameStatics& s = S();
+  if (object < 0 || object >= s.cGame_levelObjectCount || !s.cGame_levelObjectFlags ||
+      object >= s.cGame_levelObjectFlags->m_length)
+    return false;
+  return (s.cGame_levelObjectFlags->data()[object] & OBJECT_INACTIVE) == 0;
 }
 
 bool Autopilot::objectAt(int32_t object, int32_t& x, int32_t& y) {

@@ -86,6 +86,8 @@ class Autopilot {
   // The positions in whole units of the player and of a level object; false without them.
   static bool playerAt(int32_t& x, int32_t& y);
   static bool objectAt(int32_t object, int32_t& x, int32_t& y);
+  // Whether the level object is switched on.
+  static bool objectActive(int32_t object);
 
  private:
   friend struct ScreenTable;
@@ -122,6 +124,8 @@ class Autopilot {
   int m_leg = 0;
   int m_legFrames = 0;
   bool m_promptSeen = false;
+  bool m_zoneSeenOn = false;
+  int m_zoneOffFrames = 0;
   int m_promoPages = 0;
   int32_t m_lastState = -1;
   std::map<int32_t, int> m_playFrames;
