@@ -12,11 +12,13 @@
 
 #include "classlib/util/java_util_Random.h"
 #include "game/actor/cActor.h"
+#include "game/promo/Plinq.h"
 #include "tools/datakit/SampleLevels.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +34,8 @@ constexpr int32_t STORY_LEVELS = 6;
 class PlaythroughTest : public gametest::GameHarness {
  protected:
   void SetUp() override {
-    gametest::FakeSoundPort::instance().install();
     GameHarness::SetUp();
+    gametest::FakeSoundPort::instance().install();
     statics().cGame_random->setSeed(0);
   }
   void TearDown() override {
@@ -64,6 +66,17 @@ class PlaythroughTest : public gametest::GameHarness {
   void frame() {
     step();
     if (m_trail.empty() || m_trail.back() != state()) m_trail.push_back(state());
+    if (state() == PROMO && s().Plinq_pageState == Plinq::PAGE_SHOWN) {
+      m_promoPages.insert(s().Plinq_currentItem);
+      m_promoPageCount = s().Plinq_itemCount;
+    }
+  }
+  // The channels sounds were started on in the silent port.
+  static std::set<int32_t> channelsStarted() {
+    std::set<int32_t> out;
+    for (const gametest::FakeSoundPort::Call& c : gametest::FakeSoundPort::instance().calls())
+      if (c.op == "start") out.insert(c.channel);
+    return out;
   }
 
   Autopilot m_pilot{Controls{[this] { frame(); }, [this](UINT vk, bool down) { key(vk, down); },
@@ -73,6 +86,8 @@ class PlaythroughTest : public gametest::GameHarness {
                              },
                              [this](bool back) { back ? focusBack() : focusAway(); }}};
   std::vector<int32_t> m_trail;
+  std::set<int32_t> m_promoPages;  // the promotion's pages shown
+  int32_t m_promoPageCount = 0;
 };
 
 // The screens of a trail in their order, left out those between.
@@ -132,6 +147,10 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   EXPECT_EQ(s().cGame_level, 0);
   EXPECT_EQ(s().cGame_gameCompleted, 0) << "the intro is shown once";
   EXPECT_EQ(s().cGame_showPromoExit, 0) << "so is the exit";
+  EXPECT_GT(m_promoPageCount, 1);
+  EXPECT_EQ(m_promoPages.size(), static_cast<size_t>(m_promoPageCount)) << "every page of the promotion seen";
+  // Sound on: music (channel 0) and effects (channel 1) played on the way.
+  EXPECT_EQ(channelsStarted(), (std::set<int32_t>{0, 1}));
 
   // The bonus levels, each from the bonus-level menu through the mode choice; each counts as the end of
   // the story again and passes the ending text on its way back.

@@ -135,26 +135,29 @@ bool Autopilot::runUntil(const std::function<bool()>& done, int cap, const std::
 }
 
 void Autopilot::frame() {
-  for (UINT vk : m_release) {
-    m_controls.key(vk, false);
-  }
+  for (UINT vk : m_release) m_controls.key(vk, false);
   m_release.clear();
-  const int32_t state = S().cGame_state;
-  if (state != m_lastState) {
-    if (state == PLAY && m_lastState == LOADING) {
-      m_playLevel = S().cGame_level;
-      m_leg = 0;
-      m_legFrames = 0;
-      m_promptSeen = m_zoneSeenOn = false;
-      m_zoneOffFrames = 0;
-    }
-    if (state != PLAY) hold({});
-    note("screen " + std::to_string(state));
-    m_lastState = state;
-  }
-  if (!S().cGame_stateChangePending) answer(state);
+  noticeScreen();
+  if (!S().cGame_stateChangePending) answer(S().cGame_state);
   m_controls.frame();
   ++m_frame;
+  noticeScreen();
+}
+
+void Autopilot::noticeScreen() {
+  const int32_t state = S().cGame_state;
+  if (state == m_lastState) return;
+  // A level entered from its loading starts its route again.
+  if (state == PLAY && m_lastState == LOADING) {
+    m_playLevel = S().cGame_level;
+    m_leg = 0;
+    m_legFrames = 0;
+    m_promptSeen = m_zoneSeenOn = false;
+    m_zoneOffFrames = 0;
+  }
+  if (state != PLAY) hold({});
+  note("screen " + std::to_string(state));
+  m_lastState = state;
 }
 
 void Autopilot::answer(int32_t state) {

@@ -92,6 +92,8 @@ class Autopilot {
  private:
   friend struct ScreenTable;
   void answer(int32_t state);
+  // Notes a change of screen; a level entered from its loading starts its route.
+  void noticeScreen();
   void play();
   void followLeg();
   void legDone();
