@@ -83,8 +83,7 @@ class PlaythroughTest : public gametest::GameHarness {
                              [this](int x, int y) {
                                pointer(platform::PointerAction::Down, x, y);
                                pointer(platform::PointerAction::Up, x, y);
-                             },
-                             [this](bool back) { back ? focusBack() : focusAway(); }}};
+                             }}};
   std::vector<int32_t> m_trail;
   std::set<int32_t> m_promoPages;  // the promotion's pages shown
   int32_t m_promoPageCount = 0;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace playtest {
 
@@ -397,7 +397,9 @@ std::string Autopilot::saveFailure(const std::string& name) const {
     platform::headless::savePng(*last, (folder / (name + ".png")).string());
   std::ofstream out(folder / (name + ".txt"));
   const GameStatics& s = S();
-  out << "state " << s.cGame_state << " (frames " << s.cGame_stateFrames << "), level " << s.cGame_level
+  const ScreenTable::Row* row = ScreenTable::find(s.cGame_state);
+  out << "state " << s.cGame_state << " (" << (row ? row->what : "not answered") << ", frames " << s.cGame_stateFrames
+      << "), level " << s.cGame_level
       << ", leg " << m_leg << ", complete " << int{s.cGame_levelComplete} << ", failed " << int{s.cGame_levelFailed}
       << "\n";
   if (const cActor* p = s.cActor_player)

@@ -24,7 +24,6 @@ struct Controls {
   std::function<void()> frame;            // one pass of the loop
   std::function<void(UINT, bool)> key;    // a key down or up through the backend
   std::function<void(int, int)> tap;      // a stylus down and up at a screen point
-  std::function<void(bool)> focus;        // the person switches away (false) and back (true)
 };
 
 // Game states the autopilot answers.
@@ -76,8 +75,6 @@ class Autopilot {
   const std::map<int32_t, int>& playFrames() const { return m_playFrames; }
   // Route legs finished in the level in play.
   int legsDone() const { return m_leg; }
-  int frames() const { return m_frame; }
-  const std::vector<std::string>& log() const { return m_log; }
 
   // Saves the last frame (<name>.png), the input log and the player's state (<name>.txt) under
   // <build>/playthrough-failures/; answers the folder.
