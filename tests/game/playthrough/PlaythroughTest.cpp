@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <numeric>
 #include <set>
 #include <string>
 #include <utility>
@@ -218,6 +219,21 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   EXPECT_TRUE(visitsInOrder(continued, {MAIN_MENU, LOADING, PLAY})) << show(continued);
   ASSERT_TRUE(reach(LEVEL_END, "the level end", LEVEL_CAP + SCREENS_CAP));
   EXPECT_EQ(s().cGame_highestLevel, 2);
+}
+
+TEST_F(PlaythroughTest, TheLevelEndsPointsAreSpentOnUpgradesBeforeTheNextLevel) {
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  ASSERT_TRUE(playing(0));
+  // Points as if earned on the level: one more than the first upgrade can take.
+  const int32_t points = cGame::MAX_UPGRADE_LEVEL + 1;
+  s().cGame_upgradePoints = points;
+  ASSERT_TRUE(playing(1, LEVEL_CAP + SCREENS_CAP));
+  EXPECT_EQ(s().cGame_upgradePoints, 0);
+  IntArray* levels = s().cGame_upgradeLevels;
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->data()[0], cGame::MAX_UPGRADE_LEVEL);
+  EXPECT_EQ(std::accumulate(levels->data(), levels->data() + levels->m_length, 0), points);
 }
 
 TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {

@@ -103,13 +103,7 @@ struct ScreenTable {
       {PLAY, "play: the route", 0, 0, [](Autopilot& a) { a.play(); }},
       {SCROLLING_TEXT, "ending text: right soft key", 20, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
       {PAGE_VIEWER, "pages: tap each", 6, 3, [](Autopilot& a) { a.tap(400, 240); }},
-      {LEVEL_END, "level end: select, then yes", 2, 4,
-       [](Autopilot& a) {
-         if (S().cGame_dialogOpen)
-           a.dialogYes();
-         else
-           a.press(SELECT);
-       }},
+      {LEVEL_END, "level end: points spent, select, then yes", 2, 4, [](Autopilot& a) { a.levelEnd(); }},
       {TEXT_PAGES, "help pages: right soft key", 6, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
       {MODE_CHOICE, "mode choice: the remembered mode", 2, 8, [](Autopilot& a) { a.press(SELECT); }},
       {BONUS_LEVEL_SELECT, "bonus levels: the chosen level", 1, 3,
@@ -191,6 +185,23 @@ void Autopilot::dialogYes() {
     return;
   }
   press(S().cGame_dialogAnswer == 1 ? SELECT : VK_UP);
+}
+
+void Autopilot::levelEnd() {
+  if (S().cGame_dialogOpen) {
+    dialogYes();
+    return;
+  }
+  // Points are spent first: right raises the upgrade at the cursor, down moves to one not yet full.
+  IntArray* levels = S().cGame_upgradeLevels;
+  const int32_t cursor = S().cGame_menuCursor;
+  auto full = [levels](int32_t i) { return levels->data()[i] >= cGame::MAX_UPGRADE_LEVEL; };
+  bool open = false;
+  for (int32_t i = 0; levels && i < levels->m_length; ++i) open = open || !full(i);
+  if (S().cGame_upgradePoints > 0 && open)
+    press(cursor >= 0 && cursor < levels->m_length && !full(cursor) ? VK_RIGHT : VK_DOWN);
+  else
+    press(SELECT);
 }
 
 void Autopilot::promo() {

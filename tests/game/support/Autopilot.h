@@ -99,6 +99,7 @@ class Autopilot {
   void menu(int32_t entry);
   void dialogYes();
   void promo();
+  void levelEnd();
   // A press now and its release in the next frame.
   void press(UINT vk);
   void tap(int x, int y);
