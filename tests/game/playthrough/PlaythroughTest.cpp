@@ -237,9 +237,16 @@ TEST_F(PlaythroughTest, TheLevelEndsPointsAreSpentOnUpgradesBeforeTheNextLevel) 
 }
 
 TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
-  // Level 0's textured floor, its flat floor, then its end.
-  const std::vector<datakit::RouteLeg> route = {
-      {5, datakit::RouteAction::Walk}, {2, datakit::RouteAction::Walk}, {11, datakit::RouteAction::Wait}};
+  // Two of level 0's flat props (painted, no height) as walks, then the level's own route.
+  const datakit::SampleLevelSource level0 = datakit::SampleLevels::level(0);
+  std::vector<datakit::RouteLeg> route;
+  for (size_t i = 0; i < level0.model.objects.size() && route.size() < 2; ++i) {
+    const datakit::LevelObjectSpec& o = level0.model.objects[i];
+    if (o.kind == 0 && o.flags != 0 && o.params.size() > 2 && o.params[2] == 0)
+      route.push_back({static_cast<int32_t>(i), datakit::RouteAction::Walk});
+  }
+  ASSERT_EQ(route.size(), 2u);
+  route.insert(route.end(), level0.route.begin(), level0.route.end());
   m_pilot.useRoute(0, route);
   ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
   m_pilot.chooseEntry(ENTRY_NEW_GAME);
@@ -256,7 +263,7 @@ TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
     EXPECT_LE(std::abs(py - oy), 60) << py << " to " << oy;
   }
   ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
-  EXPECT_EQ(m_pilot.legsDone(), 3);
+  EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), route.size());
 }
 
 }  // namespace
