@@ -27,6 +27,8 @@ constexpr int32_t YES_DIALOGS[] = {39, 45, 95};
 constexpr int32_t LEVEL_ENTRY_BASE = 196;  // levels 6..8 are 202..204
 // A level object's flag: switched off (a zone that fired and was disabled, one not yet woken).
 constexpr int32_t OBJECT_INACTIVE = 1;
+// The level-object kind of trigger zones.
+constexpr int32_t ZONE_KIND = 2;
 // The button prompt that ends at a released up key.
 constexpr int32_t PROMPT_TIMED_PRESS = 1;
 // Frames a fired prompt zone is given to show its prompt.
@@ -146,8 +148,8 @@ void Autopilot::noticeScreen() {
     m_playLevel = S().cGame_level;
     m_leg = 0;
     m_legFrames = 0;
-    m_promptSeen = m_zoneSeenOn = false;
-    m_zoneOffFrames = 0;
+    m_promptShown = m_zoneSeenOn = false;
+    m_zoneOffFrames = m_promptsEnded = 0;
   }
   if (state != PLAY) hold({});
   note("screen " + std::to_string(state));
@@ -253,9 +255,14 @@ void Autopilot::followLeg() {
   }
   const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
   ++m_legFrames;
-  // A button prompt, whenever one shows, is answered first with the key it asks for.
+  // A button prompt, whenever one shows, is answered first with the key it asks for; a prompt leg
+  // claims each one that has ended, on its own leg or on the way there.
+  if (!s.cGame_promptActive && m_promptShown) {
+    m_promptShown = false;
+    ++m_promptsEnded;
+  }
   if (s.cGame_promptActive) {
-    m_promptSeen = true;
+    m_promptShown = true;
     hold({});
     if ((m_frame & 1) == 0)
       press(s.cGame_promptKind == PROMPT_TIMED_PRESS ? static_cast<UINT>('2')
@@ -265,8 +272,12 @@ void Autopilot::followLeg() {
   int32_t x = 0, y = 0;
   const bool placed = objectAt(leg.object, x, y);
   bool done = false;
+  // A zone on the way fires as the player enters it and is switched off by its script: reached.
+  const bool on = objectActive(leg.object);
+  if (on) m_zoneSeenOn = true;
+  const bool fired = m_zoneSeenOn && !on && kindOf(leg.object) == ZONE_KIND;
   switch (leg.action) {
-    case datakit::RouteAction::Walk: done = !placed || steer(x, y, WALK_REACH); break;
+    case datakit::RouteAction::Walk: done = !placed || fired || steer(x, y, WALK_REACH); break;
     case datakit::RouteAction::Jump: done = !placed || steer(x, y, JUMP_REACH); break;
     case datakit::RouteAction::Lift: {
       cActor* object = actorOf(leg.object);
@@ -291,13 +302,14 @@ void Autopilot::followLeg() {
       break;
     }
     case datakit::RouteAction::Prompt: {
-      // Done when a prompt shown on the leg has ended, or when the zone has switched itself off and no
-      // prompt followed; a key zone (no prompt) takes the select key while the player stands in it.
-      const bool zoneOn = objectActive(leg.object);
-      if (zoneOn) m_zoneSeenOn = true;
-      if (m_promptSeen || (m_zoneSeenOn && !zoneOn && ++m_zoneOffFrames > PROMPT_GRACE)) {
+      // Done when a prompt has ended, or when the zone has switched itself off and no prompt followed;
+      // a key zone (no prompt) takes the select key while the player stands in it.
+      if (m_promptsEnded > 0) {
+        --m_promptsEnded;
         done = true;
-      } else if ((!placed || steer(x, y, WALK_REACH)) && zoneOn && (m_frame & 3) == 0) {
+      } else if (fired && ++m_zoneOffFrames > PROMPT_GRACE) {
+        done = true;
+      } else if ((!placed || steer(x, y, WALK_REACH)) && on && (m_frame & 3) == 0) {
         press(SELECT);
       }
       break;
@@ -319,7 +331,7 @@ void Autopilot::legDone() {
        " object " + std::to_string(leg.object) + ") done after " + std::to_string(m_legFrames) + " frames");
   ++m_leg;
   m_legFrames = 0;
-  m_promptSeen = m_zoneSeenOn = false;
+  m_zoneSeenOn = false;
   m_zoneOffFrames = 0;
   hold({});
 }
@@ -346,6 +358,14 @@ bool Autopilot::playerAt(int32_t& x, int32_t& y) {
   x = p->m_x >> 8;
   y = p->m_y >> 8;
   return true;
+}
+
+int32_t Autopilot::kindOf(int32_t object) {
+  const GameStatics& s = S();
+  if (object < 0 || object >= s.cGame_levelObjectCount || !s.cGame_levelObjectKind ||
+      object >= s.cGame_levelObjectKind->m_length)
+    return -1;
+  return s.cGame_levelObjectKind->data()[object];
 }
 
 bool Autopilot::objectActive(int32_t object) {

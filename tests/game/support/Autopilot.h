@@ -83,8 +83,9 @@ class Autopilot {
   // The positions in whole units of the player and of a level object; false without them.
   static bool playerAt(int32_t& x, int32_t& y);
   static bool objectAt(int32_t object, int32_t& x, int32_t& y);
-  // Whether the level object is switched on.
+  // Whether the level object is switched on; its kind (-1 without one).
   static bool objectActive(int32_t object);
+  static int32_t kindOf(int32_t object);
 
  private:
   friend struct ScreenTable;
@@ -123,7 +124,8 @@ class Autopilot {
   int32_t m_playLevel = -1;
   int m_leg = 0;
   int m_legFrames = 0;
-  bool m_promptSeen = false;
+  bool m_promptShown = false;  // a button prompt runs
+  int m_promptsEnded = 0;      // prompts ended that no prompt leg has claimed yet
   bool m_zoneSeenOn = false;
   int m_zoneOffFrames = 0;
   int m_promoPages = 0;
