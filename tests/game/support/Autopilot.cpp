@@ -236,7 +236,8 @@ void Autopilot::play() {
   if (s.cGame_levelFailed) {
     hold({});
     if (m_frame - m_lastAction >= 4) {
-      press(m_retry ? LEFT_SOFT : RIGHT_SOFT);
+      // A retry from the checkpoint; a scored level offers none, so it is left.
+      press(cGame::isScoredLevel(s.cGame_level) ? RIGHT_SOFT : LEFT_SOFT);
       m_lastAction = m_frame;
     }
     return;

@@ -61,8 +61,6 @@ class Autopilot {
   void choosePauseEntry(int32_t entry) { m_pauseEntry = entry; }
   // A route for the level in place of its own.
   void useRoute(int32_t level, std::vector<datakit::RouteLeg> route) { m_routes[level] = std::move(route); }
-  // A failed level: retry from the checkpoint (the default) or quit to the main menu.
-  void onFailure(bool retry) { m_retry = retry; }
 
   // Frames, each answered by the screen table, until done() holds after a frame; at most cap frames.
   // False (and a line in the log) when the cap is reached first or the game has stopped.
@@ -119,7 +117,6 @@ class Autopilot {
   int32_t m_menuEntry = ENTRY_NEW_GAME;
   int32_t m_bonusLevel = 6;
   int32_t m_pauseEntry = ENTRY_RESUME;
-  bool m_retry = true;
   // The level being played and where its route stands.
   int32_t m_playLevel = -1;
   int m_leg = 0;
