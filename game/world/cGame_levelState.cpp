@@ -57,6 +57,9 @@ void cGame::clearWorld() {
   s.cGame_effectFlags = 0;
   s.cActor_playerHitTimer = 0;
   s.cActor_probeResult = 0;
+  // The large enemy leaves with the world it stood in, dead or not: the player's up key rises only
+  // while one is alive.
+  s.cActor_bossActive = 0;
   s.cActor_player = nullptr;
   s.cGame_propList = nullptr;
   s.cGame_propCount = 0;

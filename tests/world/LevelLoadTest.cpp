@@ -394,10 +394,12 @@ TEST_F(LevelLoadTest, ClearWorldDropsTheLevelAndMakesEmptyLists) {
   s.cGame_messageTextId = 12;
   s.cGame_damageFlash = 5;
   s.cActor_probeResult = 7;
+  s.cActor_bossActive = 1;  // a large enemy left alive in the level
   cGame::clearWorld();
   EXPECT_EQ(s.cGame_messageTextId, -1);
   EXPECT_EQ(s.cGame_damageFlash, 0);
   EXPECT_EQ(s.cActor_probeResult, 0);
+  EXPECT_EQ(s.cActor_bossActive, 0) << "the next level's up key walks, it does not rise";
   expectEmptyWorld();
   EXPECT_EQ(s.cGame_drawList, nullptr);
   EXPECT_EQ(s.cActor_triggerZoneCount, 0);

@@ -1,0 +1,269 @@
+// The sample game played through on the harness, as a person would: from the boot through the sound
+// question, the title and the main menu into a new game; the story levels in the game's order with
+// their loading taps, level-end pages and upgrade screens and the mode choices; the ending text and the
+// promotion screens; then the bonus levels from their menu. And on the way: a death retried from the
+// checkpoint, play paused by switching away and resumed, a quit to the main menu and the level
+// continued from it. Virtual clock, seed 0, sound on into a silent sound port. The autopilot gives
+// every input through the keys and the screen; a failure saves its last frame, input log and the
+// player's state under the build folder.
+#include "tests/game/support/Autopilot.h"
+#include "tests/game/support/FakeSoundPort.h"
+#include "tests/game/support/GameHarness.h"
+
+#include "classlib/util/java_util_Random.h"
+#include "game/actor/cActor.h"
+#include "game/promo/Plinq.h"
+#include "tools/datakit/SampleLevels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <numeric>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace playtest;
+
+// Frames a level may take in play, and the screens around it.
+constexpr int LEVEL_CAP = 3000, SCREENS_CAP = 3000;
+constexpr int32_t STORY_LEVELS = 6;
+
+class PlaythroughTest : public gametest::GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    gametest::FakeSoundPort::instance().install();
+    statics().cGame_random->setSeed(0);
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::cout << "the failed run's frame, input log and player state: " << m_pilot.saveFailure(name) << "/"
+                << name << ".{png,txt}\n";
+    }
+    gametest::FakeSoundPort::uninstall();
+    GameHarness::TearDown();
+  }
+
+  static GameStatics& s() { return statics(); }
+  static int32_t state() { return s().cGame_state; }
+  static bool settledIn(int32_t st) { return state() == st && !s().cGame_stateChangePending; }
+  bool reach(int32_t st, const std::string& what, int cap = SCREENS_CAP) {
+    return m_pilot.runUntil([st] { return settledIn(st); }, cap, what);
+  }
+  // In play of the level, past its first ticks.
+  bool playing(int32_t level, int cap = SCREENS_CAP) {
+    return m_pilot.runUntil(
+        [level] { return settledIn(PLAY) && s().cGame_level == level && s().cGame_levelFrames > 10; }, cap,
+        "play of level " + std::to_string(level));
+  }
+  // The screens passed since the last call, each once per visit.
+  std::vector<int32_t> trail() { return std::exchange(m_trail, {}); }
+
+  void frame() {
+    step();
+    if (m_trail.empty() || m_trail.back() != state()) m_trail.push_back(state());
+    if (state() == PROMO && s().Plinq_pageState == Plinq::PAGE_SHOWN) {
+      m_promoPages.insert(s().Plinq_currentItem);
+      m_promoPageCount = s().Plinq_itemCount;
+    }
+  }
+  // The channels sounds were started on in the silent port.
+  static std::set<int32_t> channelsStarted() {
+    std::set<int32_t> out;
+    for (const gametest::FakeSoundPort::Call& c : gametest::FakeSoundPort::instance().calls())
+      if (c.op == "start") out.insert(c.channel);
+    return out;
+  }
+
+  Autopilot m_pilot{Controls{[this] { frame(); }, [this](UINT vk, bool down) { key(vk, down); },
+                             [this](int x, int y) {
+                               pointer(platform::PointerAction::Down, x, y);
+                               pointer(platform::PointerAction::Up, x, y);
+                             }}};
+  std::vector<int32_t> m_trail;
+  std::set<int32_t> m_promoPages;  // the promotion's pages shown
+  int32_t m_promoPageCount = 0;
+};
+
+// The screens of a trail in their order, left out those between.
+bool visitsInOrder(const std::vector<int32_t>& trail, const std::vector<int32_t>& screens) {
+  auto at = trail.begin();
+  for (int32_t sc : screens) {
+    at = std::find(at, trail.end(), sc);
+    if (at == trail.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+std::string show(const std::vector<int32_t>& trail) {
+  std::string out;
+  for (int32_t st : trail) out += std::to_string(st) + " ";
+  return out;
+}
+
+TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBonusLevels) {
+  // Start-up: the splash's load, the question answered yes, the title tapped.
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  EXPECT_TRUE(visitsInOrder(trail(), {SPLASH, LOADING, SOUND_QUESTION, TITLE, MAIN_MENU}));
+  EXPECT_EQ(s().cGame_musicOn, 1);
+  EXPECT_EQ(s().cGame_effectsOn, 1);
+
+  // The story: a new game, then each level leads to the next: through the level end and its upgrades,
+  // except after a level played in the alternate mode; levels 4 and 5 through the mode choice.
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  bool alternate = false;
+  for (int32_t level = 0; level < STORY_LEVELS; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_TRUE(playing(level, LEVEL_CAP + SCREENS_CAP));
+    const std::vector<int32_t> before = trail();
+    std::vector<int32_t> way = {LOADING, PLAY};
+    if (level >= 4) way.insert(way.begin(), {LOADING, MODE_CHOICE});
+    if (level == 0) way.insert(way.begin(), MAIN_MENU);
+    if (level > 0 && !alternate) way.insert(way.begin(), {LOADING, LEVEL_END});
+    EXPECT_TRUE(visitsInOrder(before, way)) << show(before);
+    EXPECT_EQ(visitsInOrder(before, {LEVEL_END}), level > 0 && !alternate) << show(before);
+    EXPECT_EQ(visitsInOrder(before, {MODE_CHOICE}), level >= 4) << show(before);
+    EXPECT_EQ(visitsInOrder(before, {LEVEL_END, PAGE_VIEWER}), level == 1) << "the explanation pages, once";
+    alternate = s().cGame_alternateMode != 0;
+    EXPECT_EQ(alternate, level == 3);
+    const size_t legs = datakit::SampleLevels::level(level).route.size();
+    // The tap after the level's end moves on to the next level.
+    ASSERT_TRUE(m_pilot.runUntil([level] { return s().cGame_level != level; }, LEVEL_CAP, "the end of the level"));
+    EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), legs) << "every leg of the route";
+    EXPECT_EQ(s().cGame_highestLevel, level + 1);
+  }
+  // The last level leads to the ending text, then the promotion's intro, its pages and its exit.
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu after the ending"));
+  const std::vector<int32_t> ending = trail();
+  EXPECT_TRUE(visitsInOrder(ending, {LEVEL_END, LOADING, SCROLLING_TEXT, PROMO_INTRO, PROMO, PROMO_EXIT, MAIN_MENU}))
+      << show(ending);
+  EXPECT_EQ(s().cGame_highestLevel, STORY_LEVELS);
+  EXPECT_EQ(s().cGame_level, 0);
+  EXPECT_EQ(s().cGame_gameCompleted, 0) << "the intro is shown once";
+  EXPECT_EQ(s().cGame_showPromoExit, 0) << "so is the exit";
+  EXPECT_GT(m_promoPageCount, 1);
+  EXPECT_EQ(m_promoPages.size(), static_cast<size_t>(m_promoPageCount)) << "every page of the promotion seen";
+  // Sound on: music (channel 0) and effects (channel 1) played on the way.
+  EXPECT_EQ(channelsStarted(), (std::set<int32_t>{0, 1}));
+
+  // The bonus levels, each from the bonus-level menu through the mode choice; each counts as the end of
+  // the story again and passes the ending text on its way back.
+  for (int32_t level = STORY_LEVELS; level < datakit::SampleLevels::COUNT; ++level) {
+    SCOPED_TRACE("bonus level " + std::to_string(level));
+    m_pilot.chooseEntry(ENTRY_BONUS_LEVELS);
+    m_pilot.chooseBonusLevel(level);
+    ASSERT_TRUE(playing(level));
+    const std::vector<int32_t> before = trail();
+    EXPECT_TRUE(visitsInOrder(before, {MAIN_MENU, BONUS_LEVEL_SELECT, MODE_CHOICE, LOADING, PLAY})) << show(before);
+    ASSERT_TRUE(reach(MAIN_MENU, "the main menu after the bonus level", LEVEL_CAP + SCREENS_CAP));
+    const std::vector<int32_t> after = trail();
+    EXPECT_TRUE(visitsInOrder(after, {PLAY, LOADING, LEVEL_END, LOADING, SCROLLING_TEXT})) << show(after);
+    EXPECT_FALSE(visitsInOrder(after, {LEVEL_END, PAGE_VIEWER})) << "the explanation pages came once: " << show(after);
+  }
+  for (const auto& [level, frames] : m_pilot.playFrames())
+    std::cout << "level " << level << ": " << frames << " frames in play\n";
+}
+
+TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevelContinuesFromTheMenu) {
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  ASSERT_TRUE(playing(0));
+  ASSERT_EQ(s().cGame_checkpointId, 0) << "the level's start is its checkpoint";
+
+  // Switching away pauses play; the pause menu's resume entry goes back to it.
+  focusAway();
+  m_pilot.frame();
+  focusBack();
+  ASSERT_TRUE(reach(PAUSE_MENU, "the pause menu after a resume", 20));
+  m_pilot.choosePauseEntry(ENTRY_RESUME);
+  ASSERT_TRUE(reach(PLAY, "play resumed", 200));
+  EXPECT_EQ(s().cGame_level, 0);
+
+  // A death: the failure prompt, and the retry from the checkpoint without leaving play.
+  cActor* player = s().cActor_player;
+  ASSERT_NE(player, nullptr);
+  const int32_t startX = player->m_x;
+  player->m_x += 40 * 256;
+  player->m_health = 0;
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed != 0; }, 400, "the failure prompt"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed == 0; }, 100, "the retry"));
+  ASSERT_EQ(state(), PLAY);
+  ASSERT_NE(s().cActor_player, nullptr);
+  EXPECT_EQ(s().cActor_player->m_x, startX) << "back at the checkpoint";
+  EXPECT_GT(s().cActor_player->m_health, 0);
+
+  // The retried level still plays to its end; the next one starts.
+  ASSERT_TRUE(playing(1, LEVEL_CAP + SCREENS_CAP));
+  trail();
+
+  // The pause key opens the menu again; its main-menu entry, answered yes, quits the level.
+  key(VK_F1, true);
+  m_pilot.frame();
+  key(VK_F1, false);
+  ASSERT_TRUE(reach(PAUSE_MENU, "the pause menu", 20));
+  m_pilot.choosePauseEntry(ENTRY_MAIN_MENU);
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu after quitting"));
+  const std::vector<int32_t> quit = trail();
+  EXPECT_TRUE(visitsInOrder(quit, {PAUSE_MENU, LOADING, MAIN_MENU})) << show(quit);
+
+  // The main menu now offers to continue, which loads the level that was quit.
+  m_pilot.chooseEntry(ENTRY_CONTINUE);
+  ASSERT_TRUE(playing(1));
+  const std::vector<int32_t> continued = trail();
+  EXPECT_TRUE(visitsInOrder(continued, {MAIN_MENU, LOADING, PLAY})) << show(continued);
+  ASSERT_TRUE(reach(LEVEL_END, "the level end", LEVEL_CAP + SCREENS_CAP));
+  EXPECT_EQ(s().cGame_highestLevel, 2);
+}
+
+TEST_F(PlaythroughTest, TheLevelEndsPointsAreSpentOnUpgradesBeforeTheNextLevel) {
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  ASSERT_TRUE(playing(0));
+  // Points as if earned on the level: one more than the first upgrade can take.
+  const int32_t points = cGame::MAX_UPGRADE_LEVEL + 1;
+  s().cGame_upgradePoints = points;
+  ASSERT_TRUE(playing(1, LEVEL_CAP + SCREENS_CAP));
+  EXPECT_EQ(s().cGame_upgradePoints, 0);
+  IntArray* levels = s().cGame_upgradeLevels;
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->data()[0], cGame::MAX_UPGRADE_LEVEL);
+  EXPECT_EQ(std::accumulate(levels->data(), levels->data() + levels->m_length, 0), points);
+}
+
+TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
+  // Two of level 0's flat props (painted, no height) as walks, then the level's own route.
+  const datakit::SampleLevelSource level0 = datakit::SampleLevels::level(0);
+  std::vector<datakit::RouteLeg> route;
+  for (size_t i = 0; i < level0.model.objects.size() && route.size() < 2; ++i) {
+    const datakit::LevelObjectSpec& o = level0.model.objects[i];
+    if (o.kind == 0 && o.flags != 0 && o.params.size() > 2 && o.params[2] == 0)
+      route.push_back({static_cast<int32_t>(i), datakit::RouteAction::Walk});
+  }
+  ASSERT_EQ(route.size(), 2u);
+  route.insert(route.end(), level0.route.begin(), level0.route.end());
+  m_pilot.useRoute(0, route);
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  ASSERT_TRUE(playing(0));
+  for (int leg = 0; leg < 2; ++leg) {
+    SCOPED_TRACE("leg " + std::to_string(leg));
+    ASSERT_TRUE(m_pilot.runUntil([this, leg] { return m_pilot.legsDone() > leg; }, 200, "the object"));
+    ASSERT_FALSE(s().cGame_levelComplete) << "walked before the level's end";
+    int32_t px = 0, py = 0, ox = 0, oy = 0;
+    ASSERT_TRUE(Autopilot::playerAt(px, py));
+    ASSERT_TRUE(Autopilot::objectAt(route[static_cast<size_t>(leg)].object, ox, oy));
+    // Within the walk's reach, give or take the step the player still makes as the keys are let go.
+    EXPECT_LE(std::abs(px - ox), 60) << px << " to " << ox;
+    EXPECT_LE(std::abs(py - oy), 60) << py << " to " << oy;
+  }
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
+  EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), route.size());
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+#include "tests/game/support/Autopilot.h"
+
+#include "game/GameStatics.h"
+#include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
+#include "game/promo/Plinq.h"
+#include "platform/headless/Headless.h"
+#include "runtime/JavaArray.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace playtest {
+
+namespace {
+
+GameStatics& S() { return gameStatics(); }
+
+// Keys as the device sends them: the select (fire) key, the soft keys, the directions.
+constexpr UINT SELECT = VK_RETURN, LEFT_SOFT = VK_F1, RIGHT_SOFT = VK_F2;
+
+// The level-end question and the others answered yes on the way (sound on, level done, to the menu).
+constexpr int32_t YES_DIALOGS[] = {39, 45, 95};
+// Text ids of the level list: entry k names level k.
+constexpr int32_t LEVEL_ENTRY_BASE = 196;  // levels 6..8 are 202..204
+// A level object's flag: switched off (a zone that fired and was disabled, one not yet woken).
+constexpr int32_t OBJECT_INACTIVE = 1;
+// The level-object kind of trigger zones.
+constexpr int32_t ZONE_KIND = 2;
+// The button prompt that ends at a released up key.
+constexpr int32_t PROMPT_TIMED_PRESS = 1;
+// Frames a fired prompt zone is given to show its prompt.
+constexpr int PROMPT_GRACE = 15;
+
+// Reach in whole units: a walk ends within it; a fire leg closes in to it before firing.
+constexpr int32_t WALK_REACH = 40, JUMP_REACH = 60, FIRE_RANGE = 300;
+// The lift reach of the player: the object ahead in depth by less than this, beside by less than that.
+constexpr int32_t LIFT_AHEAD = 100, LIFT_REACH = 30;
+// Closer than this the autopilot steps in pulses, so that it does not run past the point.
+constexpr int32_t PULSE_RANGE = 160;
+
+std::string keyName(UINT vk) {
+  switch (vk) {
+    case VK_RETURN: return "select";
+    case VK_F1: return "left-soft";
+    case VK_F2: return "right-soft";
+    case VK_LEFT: return "left";
+    case VK_RIGHT: return "right";
+    case VK_UP: return "up";
+    case VK_DOWN: return "down";
+    default: return std::string(1, static_cast<char>(vk));
+  }
+}
+
+// The level's actor built from the object, when one is active.
+cActor* actorOf(int32_t object) {
+  ObjectArray* list = S().cGame_actorList;
+  if (!list) return nullptr;
+  const int32_t n = std::min(S().cGame_actorCount, list->m_length);
+  for (int32_t i = 0; i < n; ++i) {
+    cActor* a = static_cast<cActor*>(list->data()[i]);
+    if (a && a != S().cActor_player && a->m_levelIndex == object && a->m_active) return a;
+  }
+  return nullptr;
+}
+
+const char* actionName(datakit::RouteAction a) {
+  switch (a) {
+    case datakit::RouteAction::Walk: return "walk";
+    case datakit::RouteAction::Fire: return "fire";
+    case datakit::RouteAction::Jump: return "jump";
+    case datakit::RouteAction::Lift: return "lift";
+    case datakit::RouteAction::Prompt: return "prompt";
+    case datakit::RouteAction::Wait: return "wait";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// What answers each screen: after the state has run `settle` frames, and at most every `gap` frames.
+struct ScreenTable {
+  struct Row {
+    int32_t state;
+    const char* what;
+    int settle, gap;
+    void (*answer)(Autopilot&);
+  };
+  static const Row* find(int32_t state) {
+    for (const Row& r : ROWS)
+      if (r.state == state) return &r;
+    return nullptr;
+  }
+  static constexpr Row ROWS[] = {
+      {SOUND_QUESTION, "sound question: yes", 1, 3, [](Autopilot& a) { a.dialogYes(); }},
+      {LOADING, "level loaded: tap", 0, 3,
+       [](Autopilot& a) {
+         if (S().cGame_loadingDone && S().cGame_loadingType == 1) a.tap(400, 240);
+       }},
+      {TITLE, "title: tap", 2, 5, [](Autopilot& a) { a.tap(400, 240); }},
+      {MAIN_MENU, "main menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_menuEntry); }},
+      {PAUSE_MENU, "pause menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_pauseEntry); }},
+      {PLAY, "play: the route", 0, 0, [](Autopilot& a) { a.play(); }},
+      {SCROLLING_TEXT, "ending text: right soft key", 20, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
+      {PAGE_VIEWER, "pages: tap each", 6, 3, [](Autopilot& a) { a.tap(400, 240); }},
+      {LEVEL_END, "level end: points spent, select, then yes", 2, 4, [](Autopilot& a) { a.levelEnd(); }},
+      {TEXT_PAGES, "help pages: right soft key", 6, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
+      {MODE_CHOICE, "mode choice: the remembered mode", 2, 8, [](Autopilot& a) { a.press(SELECT); }},
+      {BONUS_LEVEL_SELECT, "bonus levels: the chosen level", 1, 3,
+       [](Autopilot& a) { a.menu(LEVEL_ENTRY_BASE + a.m_bonusLevel); }},
+      {PROMO_EXIT, "promotion exit: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
+      {PROMO, "promotion: each page, then back", 0, 3, [](Autopilot& a) { a.promo(); }},
+      {PROMO_INTRO, "promotion intro: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
+  };
+};
+
+bool Autopilot::runUntil(const std::function<bool()>& done, int cap, const std::string& what) {
+  for (int i = 0; i < cap; ++i) {
+    if (done()) return true;
+    if (S().cGame_runState.load() < 0) {
+      note("the game stopped waiting for " + what);
+      return false;
+    }
+    frame();
+  }
+  if (done()) return true;
+  note("no " + what + " after " + std::to_string(cap) + " frames");
+  return false;
+}
+
+void Autopilot::frame() {
+  for (UINT vk : m_release) m_controls.key(vk, false);
+  m_release.clear();
+  noticeScreen();
+  if (!S().cGame_stateChangePending) answer(S().cGame_state);
+  m_controls.frame();
+  ++m_frame;
+  noticeScreen();
+}
+
+void Autopilot::noticeScreen() {
+  const int32_t state = S().cGame_state;
+  if (state == m_lastState) return;
+  // A level entered from its loading starts its route again.
+  if (state == PLAY && m_lastState == LOADING) {
+    m_playLevel = S().cGame_level;
+    m_leg = 0;
+    m_legFrames = 0;
+    m_promptShown = m_zoneSeenOn = false;
+    m_zoneOffFrames = m_promptsEnded = 0;
+  }
+  if (state != PLAY) hold({});
+  note("screen " + std::to_string(state));
+  m_lastState = state;
+}
+
+void Autopilot::answer(int32_t state) {
+  const ScreenTable::Row* row = ScreenTable::find(state);
+  if (!row) return;
+  if (S().cGame_stateFrames < row->settle || m_frame - m_lastAction < row->gap) return;
+  const size_t logged = m_log.size();
+  row->answer(*this);
+  if (m_log.size() != logged && row->gap > 0) m_lastAction = m_frame;
+}
+
+void Autopilot::menu(int32_t entry) {
+  if (S().cGame_dialogOpen) {
+    dialogYes();
+    return;
+  }
+  if (S().cGame_menuSelectTimer >= 0 || S().cGame_menuTransition != 0 || S().cGame_menuAction != 0) return;
+  if (cGame::menuEntryAtCursor() == entry) {
+    press(SELECT);
+    m_lastAction = m_frame + 10;  // the chosen row blinks before its action runs
+  } else {
+    press(VK_DOWN);
+  }
+}
+
+void Autopilot::dialogYes() {
+  if (!S().cGame_dialogOpen) return;
+  const int32_t id = S().cGame_dialogId;
+  if (std::find(std::begin(YES_DIALOGS), std::end(YES_DIALOGS), id) == std::end(YES_DIALOGS)) {
+    note("dialog " + std::to_string(id) + " left alone");
+    return;
+  }
+  press(S().cGame_dialogAnswer == 1 ? SELECT : VK_UP);
+}
+
+void Autopilot::levelEnd() {
+  if (S().cGame_dialogOpen) {
+    dialogYes();
+    return;
+  }
+  // Points are spent first: right raises the upgrade at the cursor, down moves to one not yet full.
+  IntArray* levels = S().cGame_upgradeLevels;
+  const int32_t cursor = S().cGame_menuCursor;
+  auto full = [levels](int32_t i) { return levels->data()[i] >= cGame::MAX_UPGRADE_LEVEL; };
+  bool open = false;
+  for (int32_t i = 0; levels && i < levels->m_length; ++i) open = open || !full(i);
+  if (S().cGame_upgradePoints > 0 && open)
+    press(cursor >= 0 && cursor < levels->m_length && !full(cursor) ? VK_RIGHT : VK_DOWN);
+  else
+    press(SELECT);
+}
+
+void Autopilot::promo() {
+  if (S().Plinq_pageState != Plinq::PAGE_SHOWN) return;
+  if (m_promoPages + 1 < S().Plinq_itemCount) {
+    ++m_promoPages;
+    press(VK_RIGHT);
+  } else {
+    m_promoPages = 0;
+    press(RIGHT_SOFT);
+  }
+}
+
+void Autopilot::play() {
+  GameStatics& s = S();
+  ++m_playFrames[s.cGame_level];
+  if (s.cGame_levelComplete) {
+    hold({});
+    // The level's end is what the last leg waits for or walks into.
+    const std::vector<datakit::RouteLeg>& legs = route();
+    if (m_leg + 1 == static_cast<int>(legs.size()) &&
+        (legs.back().action == datakit::RouteAction::Wait || legs.back().action == datakit::RouteAction::Walk))
+      legDone();
+    if (s.cGame_levelCompleteFrames >= cGame::COMPLETE_TAP_FRAMES - 1 && m_frame - m_lastAction >= 2) {
+      tap(400, 240);
+      m_lastAction = m_frame;
+    }
+    return;
+  }
+  if (s.cGame_levelFailed) {
+    hold({});
+    if (m_frame - m_lastAction >= 4) {
+      // A retry from the checkpoint; a scored level offers none, so it is left.
+      press(cGame::isScoredLevel(s.cGame_level) ? RIGHT_SOFT : LEFT_SOFT);
+      m_lastAction = m_frame;
+    }
+    return;
+  }
+  followLeg();
+}
+
+void Autopilot::followLeg() {
+  GameStatics& s = S();
+  cActor* player = s.cActor_player;
+  const std::vector<datakit::RouteLeg>& legs = route();
+  if (!player || m_leg >= static_cast<int>(legs.size()) || player->m_subMode >= 0 ||
+      s.cGame_scriptedEventRunning) {
+    hold({});
+    return;
+  }
+  const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
+  ++m_legFrames;
+  // A button prompt, whenever one shows, is answered first with the key it asks for; a prompt leg
+  // claims each one that has ended, on its own leg or on the way there.
+  if (!s.cGame_promptActive && m_promptShown) {
+    m_promptShown = false;
+    ++m_promptsEnded;
+  }
+  if (s.cGame_promptActive) {
+    m_promptShown = true;
+    hold({});
+    if ((m_frame & 1) == 0)
+      press(s.cGame_promptKind == PROMPT_TIMED_PRESS ? static_cast<UINT>('2')
+                                                     : static_cast<UINT>('0' + s.cGame_promptKey % 10));
+    return;
+  }
+  int32_t x = 0, y = 0;
+  const bool placed = objectAt(leg.object, x, y);
+  bool done = false;
+  // A zone on the way fires as the player enters it and is switched off by its script: reached.
+  const bool on = objectActive(leg.object);
+  if (on) m_zoneSeenOn = true;
+  const bool fired = m_zoneSeenOn && !on && kindOf(leg.object) == ZONE_KIND;
+  switch (leg.action) {
+    case datakit::RouteAction::Walk: done = !placed || fired || steer(x, y, WALK_REACH); break;
+    case datakit::RouteAction::Jump: done = !placed || steer(x, y, JUMP_REACH); break;
+    case datakit::RouteAction::Lift: {
+      cActor* object = actorOf(leg.object);
+      if (!object || object->m_state != 0) {
+        done = true;
+        break;
+      }
+      // Stand just before it, then the fire key lifts it.
+      if (steer(x, y - LIFT_AHEAD, LIFT_REACH) && player->m_state == 0 && (m_frame & 1) == 0) press(SELECT);
+      break;
+    }
+    case datakit::RouteAction::Fire: {
+      if (!actorOf(leg.object)) {
+        done = true;
+        break;
+      }
+      // Close in until something is locked on, then fire at it.
+      if (player->m_target || steer(x, y, FIRE_RANGE)) {
+        hold({});
+        if ((m_frame & 1) == 0) press(SELECT);
+      }
+      break;
+    }
+    case datakit::RouteAction::Prompt: {
+      // Done when a prompt has ended, or when the zone has switched itself off and no prompt followed;
+      // a key zone (no prompt) takes the select key while the player stands in it.
+      if (m_promptsEnded > 0) {
+        --m_promptsEnded;
+        done = true;
+      } else if (fired && ++m_zoneOffFrames > PROMPT_GRACE) {
+        done = true;
+      } else if ((!placed || steer(x, y, WALK_REACH)) && on && (m_frame & 3) == 0) {
+        press(SELECT);
+      }
+      break;
+    }
+    case datakit::RouteAction::Wait: hold({}); break;
+  }
+  if (done) legDone();
+}
+
+const std::vector<datakit::RouteLeg>& Autopilot::route() {
+  auto it = m_routes.find(m_playLevel);
+  if (it == m_routes.end()) it = m_routes.emplace(m_playLevel, datakit::SampleLevels::level(m_playLevel).route).first;
+  return it->second;
+}
+
+void Autopilot::legDone() {
+  const datakit::RouteLeg& leg = route()[static_cast<size_t>(m_leg)];
+  note("level " + std::to_string(m_playLevel) + " leg " + std::to_string(m_leg) + " (" + actionName(leg.action) +
+       " object " + std::to_string(leg.object) + ") done after " + std::to_string(m_legFrames) + " frames");
+  ++m_leg;
+  m_legFrames = 0;
+  m_zoneSeenOn = false;
+  m_zoneOffFrames = 0;
+  hold({});
+}
+
+bool Autopilot::steer(int32_t x, int32_t y, int32_t reach) {
+  int32_t px = 0, py = 0;
+  if (!playerAt(px, py)) return false;
+  const int32_t dx = x - px, dy = y - py;
+  const bool there = std::abs(dx) <= reach && std::abs(dy) <= reach;
+  std::vector<UINT> keys;
+  // Near the point the keys are held every other frame: each new press starts slow.
+  const bool near = std::abs(dx) < PULSE_RANGE && std::abs(dy) < PULSE_RANGE;
+  if (!there && (!near || (m_frame & 1) == 0)) {
+    if (std::abs(dx) > reach) keys.push_back(dx < 0 ? VK_LEFT : VK_RIGHT);
+    if (std::abs(dy) > reach) keys.push_back(dy < 0 ? VK_DOWN : VK_UP);
+  }
+  hold(keys);
+  return there;
+}
+
+bool Autopilot::playerAt(int32_t& x, int32_t& y) {
+  const cActor* p = S().cActor_player;
+  if (!p) return false;
+  x = p->m_x >> 8;
+  y = p->m_y >> 8;
+  return true;
+}
+
+int32_t Autopilot::kindOf(int32_t object) {
+  const GameStatics& s = S();
+  if (object < 0 || object >= s.cGame_levelObjectCount || !s.cGame_levelObjectKind ||
+      object >= s.cGame_levelObjectKind->m_length)
+    return -1;
+  return s.cGame_levelObjectKind->data()[object];
+}
+
+bool Autopilot::objectActive(int32_t object) {
+  const GameStatics& s = S();
+  if (object < 0 || object >= s.cGame_levelObjectCount || !s.cGame_levelObjectFlags ||
+      object >= s.cGame_levelObjectFlags->m_length)
+    return false;
+  return (s.cGame_levelObjectFlags->data()[object] & OBJECT_INACTIVE) == 0;
+}
+
+bool Autopilot::objectAt(int32_t object, int32_t& x, int32_t& y) {
+  if (const cActor* a = actorOf(object)) {
+    x = a->m_x >> 8;
+    y = a->m_y >> 8;
+    return true;
+  }
+  const GameStatics& s = S();
+  if (object < 0 || object >= s.cGame_levelObjectCount || !s.cGame_levelObjectX || !s.cGame_levelObjectY ||
+      object >= s.cGame_levelObjectX->m_length || object >= s.cGame_levelObjectY->m_length)
+    return false;
+  x = s.cGame_levelObjectX->data()[object] >> 8;
+  y = s.cGame_levelObjectY->data()[object] >> 8;
+  return true;
+}
+
+void Autopilot::press(UINT vk) {
+  m_controls.key(vk, true);
+  m_release.push_back(vk);
+  note("press " + keyName(vk));
+}
+
+void Autopilot::tap(int x, int y) {
+  m_controls.tap(x, y);
+  note("tap " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void Autopilot::hold(std::vector<UINT> keys) {
+  for (UINT vk : m_held)
+    if (std::find(keys.begin(), keys.end(), vk) == keys.end()) {
+      m_controls.key(vk, false);
+      note("let go " + keyName(vk));
+    }
+  for (UINT vk : keys)
+    if (std::find(m_held.begin(), m_held.end(), vk) == m_held.end()) {
+      m_controls.key(vk, true);
+      note("hold " + keyName(vk));
+    }
+  m_held = std::move(keys);
+}
+
+void Autopilot::note(const std::string& line) {
+  m_log.push_back("frame " + std::to_string(m_frame) + " state " + std::to_string(S().cGame_state) + ": " + line);
+}
+
+std::string Autopilot::saveFailure(const std::string& name) const {
+  const std::filesystem::path folder = std::filesystem::path(SKARNFELL_BINARY_DIR) / "playthrough-failures";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  if (std::optional<platform::headless::Frame> last = platform::headless::lastFrame())
+    platform::headless::savePng(*last, (folder / (name + ".png")).string());
+  std::ofstream out(folder / (name + ".txt"));
+  const GameStatics& s = S();
+  const ScreenTable::Row* row = ScreenTable::find(s.cGame_state);
+  out << "state " << s.cGame_state << " (" << (row ? row->what : "not answered") << ", frames " << s.cGame_stateFrames
+      << "), level " << s.cGame_level
+      << ", leg " << m_leg << ", complete " << int{s.cGame_levelComplete} << ", failed " << int{s.cGame_levelFailed}
+      << "\n";
+  if (const cActor* p = s.cActor_player)
+    out << "player at " << (p->m_x >> 8) << ", " << (p->m_y >> 8) << ", " << (p->m_z >> 8) << " state "
+        << p->m_state << " sub-mode " << p->m_subMode << " health " << p->m_health << " target "
+        << (p->m_target ? "locked" : "none") << "\n";
+  for (const std::string& line : m_log) out << line << "\n";
+  return folder.string();
+}
+
+}  // namespace playtest

@@ -1,0 +1,134 @@
+// The autopilot: plays the sample game the way a person would, through the fixture's key and tap
+// injection only. It reads game state to steer (the screen shown, the player's and the level objects'
+// positions, the button prompt, the lock-on) and answers each screen by a table of state -> input. In
+// play it follows the level's route (datakit's SampleLevels): walk to an object, fire at the lock-on
+// until the object is gone, jump or lift there, answer the prompt, wait for the level to complete.
+//
+// Every key and tap it gives goes to an input log; on a failed run the fixture saves the last frame,
+// that log and the player's state (saveFailure).
+#pragma once
+
+#include "platform/Backend.h"
+#include "tools/datakit/SampleLevels.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace playtest {
+
+// The fixture's injection calls.
+struct Controls {
+  std::function<void()> frame;            // one pass of the loop
+  std::function<void(UINT, bool)> key;    // a key down or up through the backend
+  std::function<void(int, int)> tap;      // a stylus down and up at a screen point
+};
+
+// Game states the autopilot answers.
+enum Screen : int32_t {
+  SPLASH = 2,
+  SOUND_QUESTION = 4,
+  LOADING = 5,
+  TITLE = 6,
+  MAIN_MENU = 7,
+  PAUSE_MENU = 10,
+  PLAY = 13,
+  SCROLLING_TEXT = 14,
+  PAGE_VIEWER = 18,
+  LEVEL_END = 19,
+  TEXT_PAGES = 21,
+  MODE_CHOICE = 22,
+  BONUS_LEVEL_SELECT = 23,
+  PROMO_EXIT = 24,
+  PROMO = 25,
+  PROMO_INTRO = 27,
+};
+
+// Main-menu and pause-menu entries (text ids).
+constexpr int32_t ENTRY_NEW_GAME = 66, ENTRY_CONTINUE = 92, ENTRY_BONUS_LEVELS = 176;
+constexpr int32_t ENTRY_RESUME = 93, ENTRY_MAIN_MENU = 65;
+
+class Autopilot {
+ public:
+  explicit Autopilot(Controls controls) : m_controls(std::move(controls)) {}
+
+  // What the menus are to choose next: the main menu's entry, the bonus level (6..8) and, at the pause
+  // menu, its entry (resume by default).
+  void chooseEntry(int32_t entry) { m_menuEntry = entry; }
+  void chooseBonusLevel(int32_t level) { m_bonusLevel = level; }
+  void choosePauseEntry(int32_t entry) { m_pauseEntry = entry; }
+  // A route for the level in place of its own.
+  void useRoute(int32_t level, std::vector<datakit::RouteLeg> route) { m_routes[level] = std::move(route); }
+
+  // Frames, each answered by the screen table, until done() holds after a frame; at most cap frames.
+  // False (and a line in the log) when the cap is reached first or the game has stopped.
+  bool runUntil(const std::function<bool()>& done, int cap, const std::string& what);
+
+  // One frame: the answer of the current screen, then the pass.
+  void frame();
+
+  // Frames spent in play per level (0..8), counted since construction.
+  const std::map<int32_t, int>& playFrames() const { return m_playFrames; }
+  // Route legs finished in the level in play.
+  int legsDone() const { return m_leg; }
+
+  // Saves the last frame (<name>.png), the input log and the player's state (<name>.txt) under
+  // <build>/playthrough-failures/; answers the folder.
+  std::string saveFailure(const std::string& name) const;
+
+  // The positions in whole units of the player and of a level object; false without them.
+  static bool playerAt(int32_t& x, int32_t& y);
+  static bool objectAt(int32_t object, int32_t& x, int32_t& y);
+  // Whether the level object is switched on; its kind (-1 without one).
+  static bool objectActive(int32_t object);
+  static int32_t kindOf(int32_t object);
+
+ private:
+  friend struct ScreenTable;
+  void answer(int32_t state);
+  // Notes a change of screen; a level entered from its loading starts its route.
+  void noticeScreen();
+  void play();
+  void followLeg();
+  void legDone();
+  const std::vector<datakit::RouteLeg>& route();
+  // Moves the cursor of the menu shown to the entry and selects it.
+  void menu(int32_t entry);
+  void dialogYes();
+  void promo();
+  void levelEnd();
+  // A press now and its release in the next frame.
+  void press(UINT vk);
+  void tap(int x, int y);
+  // The keys to hold in this frame (others are let go).
+  void hold(std::vector<UINT> keys);
+  // Steers towards a point in whole units; true once within reach.
+  bool steer(int32_t x, int32_t y, int32_t reach);
+  void note(const std::string& line);
+
+  Controls m_controls;
+  std::vector<std::string> m_log;
+  std::vector<UINT> m_held;
+  std::vector<UINT> m_release;  // pressed last frame, let go in this one
+  int m_frame = 0;
+  int m_lastAction = -100;  // frame of the last screen answer (screens get a few frames between)
+  int32_t m_menuEntry = ENTRY_NEW_GAME;
+  int32_t m_bonusLevel = 6;
+  int32_t m_pauseEntry = ENTRY_RESUME;
+  // The level being played and where its route stands.
+  int32_t m_playLevel = -1;
+  int m_leg = 0;
+  int m_legFrames = 0;
+  bool m_promptShown = false;  // a button prompt runs
+  int m_promptsEnded = 0;      // prompts ended that no prompt leg has claimed yet
+  bool m_zoneSeenOn = false;
+  int m_zoneOffFrames = 0;
+  int m_promoPages = 0;
+  int32_t m_lastState = -1;
+  std::map<int32_t, int> m_playFrames;
+  std::map<int32_t, std::vector<datakit::RouteLeg>> m_routes;  // by level, read once
+};
+
+}  // namespace playtest
