@@ -3,6 +3,7 @@
 
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Class.h"
 #include "runtime/StaticClass.h"
 
@@ -45,6 +46,8 @@ void BraeLibPlayer::setSprite(ASpriteEx* sprite) {
 }
 
 void BraeLibPlayer::setAnimation(int32_t animation, int32_t loops) {
+  if (UsageRecorder::on() && m_sprite && animation != s_noAnimation)
+    m_sprite->reportUsage(UsageRequest::ANIMATION, animation, -1, animation >= 0 && animation < m_sprite->getAnimCount());
   if (!m_finished && animation == m_animation) return;
   m_animation = animation;
   setFrame(0);

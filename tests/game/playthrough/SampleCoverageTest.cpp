@@ -1,0 +1,119 @@
+// What the sample game asks of its data, heard while it runs: boot, the menus, a new game, level 0
+// played to its end and the level-end screen with its pages. Every distinct request goes to
+// <build>/sample-usage.txt; the test fails naming each request the data cannot meet (a missing item, an
+// index out of range, an empty text, a sound not loaded), and lists apart the sprite-table slots a
+// painter asked for that the loader never fills. A number the code names that the data lacks fails
+// here: the fix is a constant or a table that the sample data follows.
+#include "tests/game/support/StartedGameSupport.h"
+#include "tests/game/support/UsageLog.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using startedtest::StartedGameTest;
+
+constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
+constexpr int32_t SELECT = -5;
+
+// Requests today's sample data does not meet yet, each as its line in sample-usage.txt: the sample
+// sprites are being remade, and this list empties as they land. A line here that the run meets, or
+// no longer makes, is only reported.
+const std::set<std::string> KNOWN_GAPS = {
+    "animation pack=137 item=29 animation=5 frame=0",
+    "animation pack=137 item=29 animation=10 frame=0",
+    "frame pack=137 item=34 frame=9",
+};
+
+class SampleCoverageTest : public StartedGameTest {
+ protected:
+  void SetUp() override {
+    // Installed before the start-up, so that boot's loads are heard too; sound on, so that plays are.
+    m_usage.install();
+    m_soundOn = true;
+    StartedGameTest::SetUp();
+  }
+  void TearDown() override {
+    StartedGameTest::TearDown();
+    m_usage.uninstall();
+  }
+
+  void newGameThroughLoading() {
+    ASSERT_EQ(state(), MAIN_MENU);
+    ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
+    statics().cGame_menuCursor = 0;
+    tapKey(SELECT);
+    ASSERT_TRUE(stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000));
+    tap(400, 240);
+    ASSERT_TRUE(stepUntilState(PLAY, 5));
+  }
+  // Play until the level is complete, then the taps that leave it, the leaving loading, the level-end
+  // screen's first-visit pages tapped through.
+  void playLevelToItsEndScreen() {
+    ASSERT_TRUE(stepUntil([] { return state() != PLAY || statics().cGame_levelComplete != 0; }, 2000));
+    ASSERT_EQ(state(), PLAY);
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          if (state() == PLAY && !statics().cGame_stateChangePending) tap(400, 240);
+          return state() != PLAY;
+        },
+        200));
+    ASSERT_TRUE(stepUntil([] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; },
+                          3000));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          if (state() == PAGES) tap(400, 240);
+          return state() == LEVEL_END && !statics().cGame_stateChangePending;
+        },
+        400));
+  }
+
+  usagetest::UsageLog m_usage;
+};
+
+TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTheLevelEndScreen) {
+  newGameThroughLoading();
+  playLevelToItsEndScreen();
+  EXPECT_EQ(statics().cGame_level, 1) << "level 0 was completed";
+
+  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage.txt";
+  EXPECT_TRUE(m_usage.write(path)) << path;
+
+  // The run heard every kind of request it makes.
+  for (int32_t kind : std::initializer_list<int32_t>{UsageRequest::PACK_ITEM, UsageRequest::SPRITE_LOAD, UsageRequest::FRAME, UsageRequest::TEXT,
+                       UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD, UsageRequest::SOUND_PLAY, UsageRequest::ACTOR_INIT,
+                       UsageRequest::ACTOR_UPDATE, usagetest::PAINTER}) {
+    EXPECT_TRUE(std::any_of(m_usage.requests().begin(), m_usage.requests().end(),
+                            [&](const usagetest::Request& r) { return r.kind == kind; }))
+        << "no request of kind " << kind;
+  }
+
+  // Slots a painter found empty that the loader has no recipe for are listed apart.
+  std::set<int32_t> emptySlots;
+  for (const usagetest::Request& r : m_usage.unmet())
+    if (r.kind == UsageRequest::SPRITE_SLOT) emptySlots.insert(r.id);
+  const std::set<int32_t> neverLoaded = usagetest::slotsWithoutLoader(emptySlots);
+  for (int32_t id : neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
+
+  std::vector<std::string> failures;
+  std::set<std::string> gapsSeen;
+  for (const usagetest::Request& r : m_usage.unmet()) {
+    if (r.kind == UsageRequest::SPRITE_SLOT && neverLoaded.count(r.id)) continue;
+    const std::string what = usagetest::describe(r);
+    if (KNOWN_GAPS.count(what)) {
+      gapsSeen.insert(what);
+      continue;
+    }
+    failures.push_back(what);
+  }
+  for (const std::string& gap : KNOWN_GAPS)
+    if (!gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
+  for (const std::string& f : failures) ADD_FAILURE() << "the sample data cannot meet: " << f;
+}
+
+}  // namespace
