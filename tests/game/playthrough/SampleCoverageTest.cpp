@@ -4,10 +4,13 @@
 // index out of range, an empty text, a sound not loaded), and lists apart the sprite-table slots a
 // painter asked for that the loader never fills. A number the code names that the data lacks fails
 // here: the fix is a constant or a table that the sample data follows.
+#include "game/actor/ActorPaintSupport.h"
+#include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
 #include "tests/game/support/UsageLog.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <set>
@@ -114,6 +117,60 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
   for (const std::string& gap : KNOWN_GAPS)
     if (!gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
   for (const std::string& f : failures) ADD_FAILURE() << "the sample data cannot meet: " << f;
+}
+
+// Each kind of request the data can fail is heard as unmet, beside one it meets, so that the run
+// above can trust a clean log.
+TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
+  ASSERT_EQ(state(), MAIN_MENU);
+  auto menuSprite = [] { return static_cast<ASpriteEx*>(statics().cGame_spriteTable->data()[59]); };
+  ASSERT_NE(menuSprite(), nullptr);
+  auto openSpritePack = [] {
+    statics().cGame_packMode = cGame::PACK_MODE_ARCHIVE;
+    cGame::openPack(StaticClass::getConstantString(cGame::SPRITE_PACK_TEXT), nullptr, 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    int32_t kind, pack, id, index;
+    bool met;
+  } cases[] = {
+      {"a text", [] { cGame::getText(98); }, UsageRequest::TEXT, -1, 98, -1, true},
+      {"a text past the package", [] { cGame::getText(100000); }, UsageRequest::TEXT, -1, 100000, -1, false},
+      {"a string past the table", [] { cGame::getPackString(1000); }, UsageRequest::PACK_STRING, -1, 1000, -1, false},
+      {"a constant past the table", [] { StaticClass::getConstantString(100000); }, UsageRequest::CONSTANT, -1,
+       100000, -1, false},
+      {"an item of the sprite pack", [&] { openSpritePack(), cGame::readPackItem(59); }, UsageRequest::PACK_ITEM,
+       cGame::SPRITE_PACK_TEXT, 59, -1, true},
+      {"an item past the sprite pack", [&] { openSpritePack(), cGame::readPackItem(5000); }, UsageRequest::PACK_ITEM,
+       cGame::SPRITE_PACK_TEXT, 5000, -1, false},
+      {"a frame", [&] { menuSprite()->paintFrame(nullptr, 0, 0, 0, 0, 0, 0); }, UsageRequest::FRAME,
+       cGame::SPRITE_PACK_TEXT, 59, 0, true},
+      {"a frame past the sprite", [&] { menuSprite()->paintFrame(nullptr, 5000, 0, 0, 0, 0, 0); },
+       UsageRequest::FRAME, cGame::SPRITE_PACK_TEXT, 59, 5000, false},
+      {"an animation past the sprite", [&] { menuSprite()->paintAnimFrame(nullptr, 200, 0, 0, 0, 0, 0, 0); },
+       UsageRequest::ANIMATION, cGame::SPRITE_PACK_TEXT, 59, 200, false},
+      {"a palette past the sprite", [&] { menuSprite()->setPalette(15); }, UsageRequest::PALETTE,
+       cGame::SPRITE_PACK_TEXT, 59, 15, false},
+      {"a module map the sprite lacks", [&] { menuSprite()->setModuleMap(20); }, UsageRequest::MODULE_MAP,
+       cGame::SPRITE_PACK_TEXT, 59, 20, false},
+      {"a sound past the sound pack", [] { cGame::playSound(1, 99, false); }, UsageRequest::SOUND_PLAY, -1, 99, -1,
+       false},
+      {"an empty slot of the actor sprites", [] { actorpaint::actorSprite(14); }, UsageRequest::SPRITE_SLOT,
+       cGame::SPRITE_PACK_TEXT, 14, -1, false},
+  };
+  for (const auto& c : cases) {
+    c.call();
+    const bool heard = std::any_of(m_usage.requests().begin(), m_usage.requests().end(), [&](const usagetest::Request& r) {
+      return r.kind == c.kind && r.pack == c.pack && r.id == c.id && r.index == c.index && r.met == c.met;
+    });
+    EXPECT_TRUE(heard) << c.what;
+  }
+  menuSprite()->setModuleMap(-1);
+
+  // An empty slot is listed apart when the loader has no recipe for it: the item sprite 29 has one,
+  // 200 lies past the table.
+  EXPECT_EQ(usagetest::slotsWithoutLoader({29, 200}), (std::set<int32_t>{200}));
 }
 
 }  // namespace
