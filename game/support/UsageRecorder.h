@@ -24,6 +24,7 @@ struct UsageRequest {
     ANIMATION,     // animation `index` of sprite `id`, at its frame `entry` (-1: the whole); met: it has it
     PALETTE,       // palette `index` of sprite `id`, chosen or named by a load's mask; met: it has it
     MODULE_MAP,    // module-map slot `index` of sprite `id` selected (-1: none); met: the slot holds a map
+    CHARACTER,     // character `index` of font sprite `id`; met: the font maps it to a frame
     TEXT,          // text `id`; met: not empty
     PACK_STRING,   // string-table entry `id`; met: not empty
     CONSTANT,      // constant `id`; met: the table has it

@@ -89,7 +89,8 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
 
   // The run heard every kind of request it makes.
   for (int32_t kind : std::initializer_list<int32_t>{UsageRequest::PACK_ITEM, UsageRequest::SPRITE_LOAD, UsageRequest::FRAME, UsageRequest::TEXT,
-                       UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD, UsageRequest::SOUND_PLAY, UsageRequest::ACTOR_INIT,
+                       UsageRequest::CHARACTER, UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD,
+                       UsageRequest::SOUND_PLAY, UsageRequest::ACTOR_INIT,
                        UsageRequest::ACTOR_UPDATE, usagetest::PAINTER}) {
     EXPECT_TRUE(std::any_of(m_usage.requests().begin(), m_usage.requests().end(),
                             [&](const usagetest::Request& r) { return r.kind == kind; }))
@@ -125,6 +126,11 @@ TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
   ASSERT_EQ(state(), MAIN_MENU);
   auto menuSprite = [] { return static_cast<ASpriteEx*>(statics().cGame_spriteTable->data()[59]); };
   ASSERT_NE(menuSprite(), nullptr);
+  // The menu font, entry 2 of the menus' sprites, made from an item of the font pack.
+  constexpr int32_t FONT_PACK = 210;
+  auto menuFont = [] { return static_cast<ASpriteEx*>(statics().cGame_sprites->data()[2]); };
+  ASSERT_NE(menuFont(), nullptr);
+  const int32_t fontItem = menuFont()->m_spriteId;
   auto openSpritePack = [] {
     statics().cGame_packMode = cGame::PACK_MODE_ARCHIVE;
     cGame::openPack(StaticClass::getConstantString(cGame::SPRITE_PACK_TEXT), nullptr, 0);
@@ -154,6 +160,10 @@ TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
        cGame::SPRITE_PACK_TEXT, 59, 15, false},
       {"a module map the sprite lacks", [&] { menuSprite()->setModuleMap(20); }, UsageRequest::MODULE_MAP,
        cGame::SPRITE_PACK_TEXT, 59, 20, false},
+      {"a character of the menu font", [&] { menuFont()->getCharFrame(u'A'); }, UsageRequest::CHARACTER, FONT_PACK,
+       fontItem, 'A', true},
+      {"a character the menu font lacks", [&] { menuFont()->getCharFrame(u'\u4E00'); }, UsageRequest::CHARACTER,
+       FONT_PACK, fontItem, 0x4E00, false},
       {"a sound past the sound pack", [] { cGame::playSound(1, 99, false); }, UsageRequest::SOUND_PLAY, -1, 99, -1,
        false},
       {"an empty slot of the actor sprites", [] { actorpaint::actorSprite(14); }, UsageRequest::SPRITE_SLOT,

@@ -59,6 +59,8 @@ inline std::string describe(const Request& r) {
       return "palette" + field("pack", r.pack) + field("item", r.id) + field("palette", r.index);
     case UsageRequest::MODULE_MAP:
       return "module-map" + field("pack", r.pack) + field("item", r.id) + field("slot", r.index);
+    case UsageRequest::CHARACTER:
+      return "character" + field("pack", r.pack) + field("item", r.id) + field("code", r.index);
     case UsageRequest::TEXT: return "text" + field("id", r.id);
     case UsageRequest::PACK_STRING: return "string" + field("id", r.id);
     case UsageRequest::CONSTANT: return "constant" + field("id", r.id);
@@ -138,7 +140,8 @@ class UsageLog {
       case UsageRequest::FRAME:
       case UsageRequest::ANIMATION:
       case UsageRequest::PALETTE:
-      case UsageRequest::MODULE_MAP: {
+      case UsageRequest::MODULE_MAP:
+      case UsageRequest::CHARACTER: {
         auto it = log->m_spritePack.find(u.sprite);
         r.pack = it == log->m_spritePack.end() ? -1 : it->second;
         break;
