@@ -17,24 +17,27 @@ ASpriteEx* ASpriteEx::createFromPack(int32_t item, int32_t paletteMask, int32_t 
   ByteArray* data = cGame::readPackItem(item);
   // A failure reading a stored item is the caller's to see; the sprite stays empty.
   if (Application::checkPending(0)) data = nullptr;
-  sprite->loadFromData(data, 0);
-  sprite->m_spriteId = item;
-  for (int32_t i = 0; i < 32 && (paletteMask >> i) != 0; ++i) {
-    if (paletteMask & (1 << i)) {
-      if (paletteMode == 1)
-        sprite->applyPaletteAlpha(i, alpha, sprite->m_hasTransparency, sprite->m_hasPartialAlpha);
-      else if (paletteMode == 2)
-        sprite->applyAlphaMaskPalette(i, sprite->m_paletteCount - 1);
-      if (buildImages) {
-        if (buildAll)
-          sprite->buildCacheImageTable();
-        else
-          sprite->buildCacheImages(i, 0, -1, -1);
+  {
+    UsageRecorder::Quiet quiet;
+    sprite->loadFromData(data, 0);
+    sprite->m_spriteId = item;
+    for (int32_t i = 0; i < 32 && (paletteMask >> i) != 0; ++i) {
+      if (paletteMask & (1 << i)) {
+        if (paletteMode == 1)
+          sprite->applyPaletteAlpha(i, alpha, sprite->m_hasTransparency, sprite->m_hasPartialAlpha);
+        else if (paletteMode == 2)
+          sprite->applyAlphaMaskPalette(i, sprite->m_paletteCount - 1);
+        if (buildImages) {
+          if (buildAll)
+            sprite->buildCacheImageTable();
+          else
+            sprite->buildCacheImages(i, 0, -1, -1);
+        }
       }
+      sprite->computeBounds();
     }
-    sprite->computeBounds();
+    if (buildImages && freeData) sprite->freeImageData();
   }
-  if (buildImages && freeData) sprite->freeImageData();
   if (UsageRecorder::on()) reportLoad(sprite, paletteMask);
   return sprite;
 }

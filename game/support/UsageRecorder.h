@@ -53,4 +53,16 @@ struct UsageRecorder {
   static void report(const UsageRequest& request) {
     if (s_testRecorder) s_testRecorder(request);
   }
+  // Holds reports back for its scope: what the sprite engine does on its own while it makes a sprite
+  // (measuring every frame, building every palette's images) is no request of the game's.
+  class Quiet {
+   public:
+    Quiet() : m_kept(s_testRecorder) { s_testRecorder = nullptr; }
+    ~Quiet() { s_testRecorder = m_kept; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+   private:
+    void (*m_kept)(const UsageRequest&);
+  };
 };
