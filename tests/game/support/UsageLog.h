@@ -5,7 +5,7 @@
 //
 // Sprite requests name the sprite by the pack item it was made from; the pack is the one its load came
 // from (a sprite made before the log was installed has pack -1). What the log keeps lives in native
-// memory: the seams hand it values and it touches no collected object.
+// memory: the seams hand it values, and it allocates no collected memory.
 #pragma once
 
 #include "game/GameStatics.h"
@@ -37,7 +37,6 @@ struct Request {
 
   auto key() const { return std::tie(kind, pack, id, index, entry, painter, met); }
   bool operator<(const Request& o) const { return key() < o.key(); }
-  bool operator==(const Request& o) const { return key() == o.key(); }
 };
 
 // Painter dispatch, beside the kinds of UsageRequest.
@@ -86,17 +85,16 @@ class UsageLog {
   void install() {
     if (s_current == this) return;
     s_current = this;
-    m_previousPainter = cActor::s_testPainterRecorder;
+    s_previousPainter = cActor::s_testPainterRecorder;
     UsageRecorder::s_testRecorder = onRequest;
     StaticClass::s_testConstantRecorder = onConstant;
     cActor::s_testPainterRecorder = onPainter;
-    s_previousPainter = m_previousPainter;
   }
   void uninstall() {
     if (s_current != this) return;
     UsageRecorder::s_testRecorder = nullptr;
     StaticClass::s_testConstantRecorder = nullptr;
-    cActor::s_testPainterRecorder = m_previousPainter;
+    cActor::s_testPainterRecorder = s_previousPainter;
     s_previousPainter = nullptr;
     s_current = nullptr;
   }
@@ -107,11 +105,6 @@ class UsageLog {
     for (const Request& r : m_requests)
       if (!r.met) out.push_back(r);
     return out;
-  }
-  bool has(int32_t kind, int32_t id) const {
-    for (const Request& r : m_requests)
-      if (r.kind == kind && r.id == id) return true;
-    return false;
   }
   // Every distinct request, one line each, sorted; false when the file cannot be written.
   bool write(const std::string& path) const {
@@ -126,10 +119,8 @@ class UsageLog {
   static inline UsageLog* s_current = nullptr;
   static inline void (*s_previousPainter)(const char*, cActor*, int32_t, int32_t) = nullptr;
 
-  void add(Request r) {
-    // A request met once and unmet another time keeps both lines.
-    m_requests.insert(std::move(r));
-  }
+  // A request met once and unmet another time keeps both lines.
+  void add(Request r) { m_requests.insert(std::move(r)); }
 
   static void onRequest(const UsageRequest& u) {
     UsageLog* log = s_current;
@@ -160,8 +151,8 @@ class UsageLog {
   }
 
   std::set<Request> m_requests;
+  // The pack each sprite (by address) was made from.
   std::map<const void*, int32_t> m_spritePack;
-  void (*m_previousPainter)(const char*, cActor*, int32_t, int32_t) = nullptr;
 };
 
 // The sprite-table ids among `ids` that the level loader has no recipe for: asked to load one, it
