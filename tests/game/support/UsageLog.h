@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -119,13 +120,18 @@ class UsageLog {
   static inline UsageLog* s_current = nullptr;
   static inline void (*s_previousPainter)(const char*, cActor*, int32_t, int32_t) = nullptr;
 
-  // A request met once and unmet another time keeps both lines.
-  void add(Request r) { m_requests.insert(std::move(r)); }
+  // A request met once and unmet another time keeps both lines. Constants may be asked for on any
+  // runtime thread.
+  void add(Request r) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.insert(std::move(r));
+  }
 
   static void onRequest(const UsageRequest& u) {
     UsageLog* log = s_current;
     if (!log) return;
     Request r{u.kind, u.pack, u.id, u.index, u.entry, {}, u.met};
+    std::unique_lock<std::mutex> lock(log->m_mutex);
     switch (u.kind) {
       case UsageRequest::SPRITE_LOAD: log->m_spritePack[u.sprite] = u.pack; break;
       case UsageRequest::FRAME:
@@ -140,6 +146,7 @@ class UsageLog {
       case UsageRequest::SOUND_PLAY: r.index = -1; break;  // the channel is no part of the request
       default: break;
     }
+    lock.unlock();
     log->add(std::move(r));
   }
   static void onConstant(int n, bool found) {
@@ -150,6 +157,7 @@ class UsageLog {
     if (s_previousPainter) s_previousPainter(painter, a, partList, flag);
   }
 
+  std::mutex m_mutex;
   std::set<Request> m_requests;
   // The pack each sprite (by address) was made from.
   std::map<const void*, int32_t> m_spritePack;
