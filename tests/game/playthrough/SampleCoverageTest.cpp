@@ -88,36 +88,20 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
   EXPECT_TRUE(m_usage.write(path)) << path;
 
   // The run heard every kind of request it makes.
-  for (int32_t kind : std::initializer_list<int32_t>{UsageRequest::PACK_ITEM, UsageRequest::SPRITE_LOAD, UsageRequest::FRAME, UsageRequest::TEXT,
-                       UsageRequest::CHARACTER, UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD,
-                       UsageRequest::SOUND_PLAY, UsageRequest::ACTOR_INIT,
-                       UsageRequest::ACTOR_UPDATE, usagetest::PAINTER}) {
+  for (int32_t kind : std::initializer_list<int32_t>{
+           UsageRequest::PACK_ITEM, UsageRequest::SPRITE_LOAD, UsageRequest::FRAME, UsageRequest::TEXT,
+           UsageRequest::CHARACTER, UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD, UsageRequest::SOUND_PLAY,
+           UsageRequest::ACTOR_INIT, UsageRequest::ACTOR_UPDATE, usagetest::PAINTER}) {
     EXPECT_TRUE(std::any_of(m_usage.requests().begin(), m_usage.requests().end(),
                             [&](const usagetest::Request& r) { return r.kind == kind; }))
         << "no request of kind " << kind;
   }
 
-  // Slots a painter found empty that the loader has no recipe for are listed apart.
-  std::set<int32_t> emptySlots;
-  for (const usagetest::Request& r : m_usage.unmet())
-    if (r.kind == UsageRequest::SPRITE_SLOT) emptySlots.insert(r.id);
-  const std::set<int32_t> neverLoaded = usagetest::slotsWithoutLoader(emptySlots);
-  for (int32_t id : neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
-
-  std::vector<std::string> failures;
-  std::set<std::string> gapsSeen;
-  for (const usagetest::Request& r : m_usage.unmet()) {
-    if (r.kind == UsageRequest::SPRITE_SLOT && neverLoaded.count(r.id)) continue;
-    const std::string what = usagetest::describe(r);
-    if (KNOWN_GAPS.count(what)) {
-      gapsSeen.insert(what);
-      continue;
-    }
-    failures.push_back(what);
-  }
+  const usagetest::Verdict verdict = usagetest::judge(m_usage, KNOWN_GAPS);
+  for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
   for (const std::string& gap : KNOWN_GAPS)
-    if (!gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
-  for (const std::string& f : failures) ADD_FAILURE() << "the sample data cannot meet: " << f;
+    if (!verdict.gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
+  for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
 }
 
 // Each kind of request the data can fail is heard as unmet, beside one it meets, so that the run

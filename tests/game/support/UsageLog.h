@@ -187,4 +187,30 @@ inline std::set<int32_t> slotsWithoutLoader(const std::set<int32_t>& ids) {
   return out;
 }
 
+// What a run's log says of the data: each request it cannot meet (as its line, without the known
+// gaps), the known gaps the run made, and the sprite-table slots a painter found empty that no recipe
+// loads (listed apart: no data can fill them). Probes the loader, so the game must still be up.
+struct Verdict {
+  std::vector<std::string> unmet;
+  std::set<std::string> gapsSeen;
+  std::set<int32_t> neverLoaded;
+};
+
+inline Verdict judge(const UsageLog& log, const std::set<std::string>& knownGaps) {
+  Verdict v;
+  std::set<int32_t> emptySlots;
+  for (const Request& r : log.unmet())
+    if (r.kind == UsageRequest::SPRITE_SLOT) emptySlots.insert(r.id);
+  v.neverLoaded = slotsWithoutLoader(emptySlots);
+  for (const Request& r : log.unmet()) {
+    if (r.kind == UsageRequest::SPRITE_SLOT && v.neverLoaded.count(r.id)) continue;
+    const std::string what = describe(r);
+    if (knownGaps.count(what))
+      v.gapsSeen.insert(what);
+    else
+      v.unmet.push_back(what);
+  }
+  return v;
+}
+
 }  // namespace usagetest
