@@ -46,8 +46,10 @@ void BraeLibPlayer::setSprite(ASpriteEx* sprite) {
 }
 
 void BraeLibPlayer::setAnimation(int32_t animation, int32_t loops) {
-  if (UsageRecorder::on() && m_sprite && animation != s_noAnimation)
-    m_sprite->reportUsage(UsageRequest::ANIMATION, animation, -1, animation >= 0 && animation < m_sprite->getAnimCount());
+  if (UsageRecorder::on() && m_sprite && animation != s_noAnimation) {
+    const bool present = animation >= 0 && animation < m_sprite->getAnimCount();
+    m_sprite->reportUsage(UsageRequest::ANIMATION, animation, -1, present);
+  }
   if (!m_finished && animation == m_animation) return;
   m_animation = animation;
   setFrame(0);

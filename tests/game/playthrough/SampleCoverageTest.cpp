@@ -66,8 +66,8 @@ class SampleCoverageTest : public StartedGameTest {
           return state() != PLAY;
         },
         200));
-    ASSERT_TRUE(stepUntil([] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; },
-                          3000));
+    ASSERT_TRUE(stepUntil(
+        [] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; }, 3000));
     ASSERT_TRUE(stepUntil(
         [&] {
           if (state() == PAGES) tap(400, 240);
@@ -155,7 +155,8 @@ TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
   };
   for (const auto& c : cases) {
     c.call();
-    const bool heard = std::any_of(m_usage.requests().begin(), m_usage.requests().end(), [&](const usagetest::Request& r) {
+    const auto& requests = m_usage.requests();
+    const bool heard = std::any_of(requests.begin(), requests.end(), [&](const usagetest::Request& r) {
       return r.kind == c.kind && r.pack == c.pack && r.id == c.id && r.index == c.index && r.met == c.met;
     });
     EXPECT_TRUE(heard) << c.what;
