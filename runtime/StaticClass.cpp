@@ -88,7 +88,9 @@ bool StaticClass::loadConstants(StaticClass* record) {
 String* StaticClass::getConstantString(int n) {
   StaticClass* record = g_GetStaticClass();
   if (!record || !Application::nullCheck(record->m_constants)) return nullptr;
-  if (n < 0 || n >= record->m_constants->m_length) {
+  const bool found = n >= 0 && n < record->m_constants->m_length;
+  if (s_testConstantRecorder) s_testConstantRecorder(n, found);
+  if (!found) {
     g_DebugLog("StaticClass::getConstantString: no constant %d", n);
     return String::fromCString("");
   }

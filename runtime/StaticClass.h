@@ -66,6 +66,9 @@ class StaticClass {
   static bool loadConstants(StaticClass* record);
   // Constant n, or (logged) the empty String for a number outside the array.
   static String* getConstantString(int n);
+  // Test seam: every constant asked for, and whether the table has it (null in the program; the
+  // recorder must not allocate collected memory).
+  static inline void (*s_testConstantRecorder)(int n, bool found) = nullptr;
 
   static ClassRecord* getClassById(int classId);
   static bool isSubclassOf(const ClassRecord* a, const ClassRecord* b);

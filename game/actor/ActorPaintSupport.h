@@ -4,7 +4,9 @@
 
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
+#include "game/flow/cGame.h"
 #include "game/sprite/ASpriteEx.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -20,8 +22,12 @@ inline void tellSeam(const char* painter, cActor* a, int32_t partList = 0, int32
 
 inline ASpriteEx* actorSprite(int32_t id) {
   ObjectArray* sprites = gameStatics().cActor_sprites;
-  if (!sprites || id < 0 || id >= sprites->m_length) return nullptr;
-  return static_cast<ASpriteEx*>(sprites->data()[id]);
+  ASpriteEx* sprite =
+      sprites && id >= 0 && id < sprites->m_length ? static_cast<ASpriteEx*>(sprites->data()[id]) : nullptr;
+  // -1 is the painters' "no sprite".
+  if (UsageRecorder::on() && id != -1)
+    UsageRecorder::report({UsageRequest::SPRITE_SLOT, cGame::SPRITE_PACK_TEXT, id, -1, -1, sprite != nullptr});
+  return sprite;
 }
 
 // a * focal / d in 64 bits, kept in 32; d must not be 0.

@@ -11,6 +11,7 @@
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASprite.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -208,6 +209,7 @@ void cActor::init(int32_t spriteId, int32_t type, int32_t levelIndex, int32_t ji
       g_DebugLog("cActor::init: no level object %d, type %d built without one", levelIndex, type);
   }
   self->initType();
+  if (UsageRecorder::on()) UsageRecorder::report({UsageRequest::ACTOR_INIT, -1, type, self->m_spriteId});
 }
 
 void cActor::initFromLevelObject(int32_t i) {

@@ -4,6 +4,7 @@
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/JavaArray.h"
 
 namespace {
@@ -75,6 +76,10 @@ void runSecondary(cActor* a) {
   }
 }
 
+void reportUpdate(cActor* a) {
+  if (UsageRecorder::on()) UsageRecorder::report({UsageRequest::ACTOR_UPDATE, -1, a->m_type});
+}
+
 void walkMainList() {
   bool candidateSeen = false, grabbedSeen = false;
   // The count is read again after every slot: actors added during the walk are reached this frame,
@@ -86,6 +91,7 @@ void walkMainList() {
     if (a == S().cActor_grabbedEnemy) grabbedSeen = true;
     if (a->m_type == ActorType::STANDING_HOLDER) continue;
     if (acts(a)) {
+      reportUpdate(a);
       runTypeRoutine(a);
       a->updateCommon();
     } else if (isGrabbable(a->m_type)) {
@@ -101,6 +107,7 @@ void walkSecondaryList() {
   for (int32_t i = 0; i < S().cGame_secondaryActorCount; ++i) {
     cActor* a = slotOf(S().cGame_secondaryActorList, i);
     if (!a || !a->m_active || a->m_type < 60 || a->m_type > 69) continue;
+    reportUpdate(a);
     runSecondary(a);
   }
 }

@@ -537,10 +537,15 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static void loadStringTable(String* fileName);
   // String `type` of the table; the empty text when the table is unset or has no such string.
   static String* getPackString(int32_t type);
+  // getPackString without the usage report.
+  static String* packString(int32_t type);
   // Reads the stream to its end as a text package; the bytes consumed (4 + 4N + text bytes), or 0
   // with an empty package when the bytes are no package.
   static int32_t loadTextPackage(java_io_InputStream* in);
+  // Text `id` of the package; null for an empty text or an id outside it.
   static String* getText(int32_t id);
+  // getText without the usage report.
+  static String* textOf(int32_t id);
   // The package's own decoder: three-byte leads include F0-FF; malformed input is the empty text.
   static String* decodeUtf8(ByteArray* bytes, int32_t start, int32_t length);
   static void cacheAllTexts();
@@ -826,6 +831,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static java_io_InputStream* openPackStream(String* fileName);
   static int32_t selectPackItem(int32_t item);
   static ByteArray* readPackItem(int32_t item);
+  // The constant that names the open pack, -1 when none does (for the usage seam; allocates nothing).
+  static int32_t openPackConstant();
+  // readPackItem without the usage report.
+  static ByteArray* readPackItemBytes(int32_t item);
   static Object* readPackData(int32_t item);
   static void seekPack(int32_t position);
   static void skipPackBytes(int32_t n);

@@ -8,6 +8,7 @@
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/sprite/BraeLibPlayer.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Application.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
@@ -460,6 +461,8 @@ void BraeLibPlayer::releaseChannel(int32_t c) {
 // ---- the game's sound calls ----
 
 void cGame::playSound(int32_t channel, int32_t sound, bool loop) {
+  if (UsageRecorder::on() && sound >= 0)
+    UsageRecorder::report({UsageRequest::SOUND_PLAY, -1, sound, channel, -1, BraeLibPlayer::isSoundLoaded(sound)});
   GameStatics& s = S();
   if (s.cGame_skippingCutscene || (!s.cGame_musicOn && !s.cGame_effectsOn)) return;
   BraeLibPlayer::playSound(channel, sound, loop ? 0 : 1, FULL_VOLUME, 0);

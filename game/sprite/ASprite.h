@@ -214,6 +214,9 @@ class ASprite : public Object {
   void setModuleMapping(int32_t slot, ByteArray* pairs);
   void setModuleMap(int32_t slot);
   void freeImageData();
+  // Hands a request on this sprite to the usage seam (game/support/UsageRecorder.h); callers test
+  // UsageRecorder::on() first.
+  void reportUsage(int32_t kind, int32_t index, int32_t entry, bool met);
 
   // ---- painting ----
   void paintFrame(javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags,

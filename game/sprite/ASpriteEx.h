@@ -40,6 +40,8 @@ class ASpriteEx : public BSprite {
   static ASpriteEx* createFromPack(int32_t item, int32_t paletteMask, int32_t paletteMode, int32_t alpha,
                                    bool buildImages, bool freeData, bool unused, bool buildAll);
   static ASpriteEx* loadFromPack(int32_t item, int32_t paletteMask, bool buildImages, bool freeData);
+  // The load and the palettes of its mask, to the usage seam.
+  static void reportLoad(ASpriteEx* sprite, int32_t paletteMask);
 
   void computeBounds();
   void freePixelData();

@@ -8,6 +8,7 @@
 #include "game/GameArrays.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
@@ -47,7 +48,11 @@ ShortArray* rectArray(const int32_t r[4]) {
 bool ASpriteEx::measureIndexFrame(int32_t frame, int32_t out[4]) {
   IntArray* r = newArray<IntArray>(4);
   if (!r) return false;
-  getFrameRect(r, frame, 0, 0, 0);
+  {
+    // Building index images is the engine's own work, no request of the game's.
+    UsageRecorder::Quiet quiet;
+    getFrameRect(r, frame, 0, 0, 0);
+  }
   const int64_t minX = r->data()[0], minY = r->data()[1];
   const int64_t fw = int64_t{r->data()[2]} - minX, fh = int64_t{r->data()[3]} - minY;
   // An empty frame measures backwards; one past the Image cap would never be drawable.

@@ -11,6 +11,7 @@
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
 #include "game/sprite/SpriteHooks.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/JavaArray.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ void drawBlock(IntArray* buffer, int64_t x, int64_t y, int64_t w, int64_t h, boo
 
 void ASpriteEx::paintFrameScaled(int32_t frame, int32_t scaleX, int32_t scaleY, int32_t x, int32_t y, int32_t flags,
                                  int32_t, int32_t alpha, int32_t effect) {
+  if (UsageRecorder::on()) reportUsage(UsageRequest::FRAME, frame, -1, validFrame(frame));
   const bool timed = spriteStatics().cGame_debugMode == 1;
   if (timed) spriteHooks().startProfileTimer(0);
   if (m_moduleIndexImages)
@@ -249,6 +251,7 @@ void ASpriteEx::paintFrameScaledByModules(int32_t frame, int32_t scaleX, int32_t
 
 void ASpriteEx::paintAnimFrameScaled(int32_t anim, int32_t aframe, int32_t scaleX, int32_t scaleY, int32_t x,
                                      int32_t y, int32_t flags, int32_t unused, int32_t alpha, int32_t effect) {
+  if (UsageRecorder::on()) reportUsage(UsageRequest::ANIMATION, anim, aframe, animEntry(anim, aframe) >= 0);
   if (!m_animFirstFrame || anim < 0 || anim >= m_animFirstFrame->m_length) return;
   const int64_t k = int64_t{m_animFirstFrame->data()[anim]} + aframe;
   if (k < 0 || !has(m_aframeFrame, k)) return;
@@ -272,6 +275,7 @@ void ASpriteEx::paintAnimFrameScaledAlpha(int32_t anim, int32_t aframe, int32_t 
 
 void ASpriteEx::paintModuleSpan(int32_t frame, int32_t x0, int32_t top0, int32_t x1, int32_t top1, int32_t,
                                 int32_t bottom1, int32_t, int32_t bottom0, int32_t flags) {
+  if (UsageRecorder::on()) reportUsage(UsageRequest::FRAME, frame, -1, validFrame(frame));
   ByteArray* image = static_cast<ByteArray*>(ref(m_frameIndexImages, frame));
   ShortArray* rect = static_cast<ShortArray*>(ref(m_frameIndexRects, frame));
   if (!image || image->m_length == 0 || length(rect) < 4) return;

@@ -10,6 +10,7 @@
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
 #include "game/sprite/SpriteHooks.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/JavaArray.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ int32_t ASprite::scalePercent() {
 }
 
 void ASprite::setPalette(int32_t palette) {
+  if (UsageRecorder::on()) reportUsage(UsageRequest::PALETTE, palette, -1, palette >= 0 && palette < m_paletteCount);
   if (palette >= 0 && palette < m_paletteCount) m_currentPalette = palette;
 }
 
@@ -82,6 +84,7 @@ int32_t ASprite::getShapeParamIndex(int32_t module) {
 }
 
 void ASprite::paintFrame(Graphics* g, int32_t frame, int32_t x, int32_t y, int32_t flags, int32_t a, int32_t b) {
+  if (UsageRecorder::on()) reportUsage(UsageRequest::FRAME, frame, -1, validFrame(frame));
   int32_t visits = MAX_FRAME_MODULE_VISITS;
   paintFrameDepth(g, frame, x, y, flags, a, b, 0, visits);
 }
@@ -148,6 +151,7 @@ void ASprite::paintFrameModuleDepth(Graphics* g, int32_t frame, int32_t index, i
 void ASprite::paintAnimFrame(Graphics* g, int32_t anim, int32_t entry, int32_t x, int32_t y, int32_t flags, int32_t a,
                              int32_t b) {
   const int32_t k = animEntry(anim, entry);
+  if (UsageRecorder::on()) reportUsage(UsageRequest::ANIMATION, anim, entry, k >= 0);
   if (k < 0) return;
   const int32_t frame = u8(m_aframeFrame, k) | (u8(m_aframeFlags, k) & 0xC0) << 2;
   int32_t ox = s16(m_aframeX, k), oy = s16(m_aframeY, k);

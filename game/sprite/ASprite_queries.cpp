@@ -4,6 +4,7 @@
 #include "game/sprite/ASprite.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/JavaArray.h"
 
 #include <algorithm>
@@ -136,7 +137,11 @@ int32_t ASprite::getModuleDataOffset(int32_t module) { return i32(m_moduleDataOf
 ByteArray* ASprite::getModuleData() { return m_moduleData; }
 bool ASprite::hasModuleData() { return m_moduleDataOffset && m_moduleData; }
 int32_t ASprite::getModuleMap() { return m_currentModuleMap; }
-void ASprite::setModuleMap(int32_t slot) { m_currentModuleMap = slot; }
+void ASprite::setModuleMap(int32_t slot) {
+  if (UsageRecorder::on())
+    reportUsage(UsageRequest::MODULE_MAP, slot, -1, slot == -1 || ref(m_moduleMaps, slot) != nullptr);
+  m_currentModuleMap = slot;
+}
 
 void ASprite::getFrameRect(IntArray* out, int32_t frame, int32_t x, int32_t y, int32_t flags) {
   GameStatics& s = spriteStatics();

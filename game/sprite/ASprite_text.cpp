@@ -8,6 +8,7 @@
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
 #include "game/sprite/SpriteHooks.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 #include "runtime/StaticClass.h"
@@ -87,7 +88,12 @@ int32_t ASprite::getCharFrame(char16_t c) {
   auto* bucket = static_cast<ShortArray*>(ref(m_charMap, c % m_charMapBuckets));
   const int16_t ch = static_cast<int16_t>(c);
   for (int32_t i = 0; i + 1 < length(bucket); i += 2)
-    if (bucket->data()[i] == ch) return bucket->data()[i + 1];
+    if (bucket->data()[i] == ch) {
+      if (UsageRecorder::on()) reportUsage(UsageRequest::CHARACTER, c, -1, true);
+      return bucket->data()[i + 1];
+    }
+  // A character the font lacks shows as its frame 1.
+  if (UsageRecorder::on()) reportUsage(UsageRequest::CHARACTER, c, -1, false);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/SpriteData.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Class.h"
 #include "runtime/StaticClass.h"
 
@@ -45,6 +46,10 @@ void BraeLibPlayer::setSprite(ASpriteEx* sprite) {
 }
 
 void BraeLibPlayer::setAnimation(int32_t animation, int32_t loops) {
+  if (UsageRecorder::on() && m_sprite && animation != s_noAnimation) {
+    const bool present = animation >= 0 && animation < m_sprite->getAnimCount();
+    m_sprite->reportUsage(UsageRequest::ANIMATION, animation, -1, present);
+  }
   if (!m_finished && animation == m_animation) return;
   m_animation = animation;
   setFrame(0);

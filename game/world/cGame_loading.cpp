@@ -9,6 +9,7 @@
 #include "game/promo/Plinq.h"
 #include "game/sprite/ASpriteEx.h"
 #include "game/sprite/BraeLibPlayer.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -278,6 +279,8 @@ void cGame::loadStartupSounds() {
     if (Application::checkPending(0)) return;
     BraeLibPlayer::loadSound(data, S().cGame_packItemType, id, true);
     if (Application::checkPending(0)) return;
+    if (UsageRecorder::on())
+      UsageRecorder::report({UsageRequest::SOUND_LOAD, SOUND_PACK_TEXT, id, -1, -1, BraeLibPlayer::isSoundLoaded(id)});
   }
 }
 

@@ -4,6 +4,7 @@
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Application.h"
 #include "runtime/Class.h"
 #include "runtime/CompiledCode.h"
@@ -304,7 +305,26 @@ void cGame::resetPackStream() {
   if (S().cGame_packMode == PACK_MODE_MEMORY) S().cGame_packData = nullptr;
 }
 
+int32_t cGame::openPackConstant() {
+  String* name = S().cGame_packName;
+  StaticClass* record = g_GetStaticClass();
+  ObjectArray* constants = record ? record->m_constants : nullptr;
+  if (!name || !constants) return -1;
+  for (int32_t i = 0; i < constants->m_length; ++i)
+    if (constants->data()[i] == name) return i;
+  for (int32_t i = 0; i < constants->m_length; ++i)
+    if (constants->data()[i] && name->equals(constants->data()[i])) return i;
+  return -1;
+}
+
 ByteArray* cGame::readPackItem(int32_t item) {
+  ByteArray* read = readPackItemBytes(item);
+  if (UsageRecorder::on())
+    UsageRecorder::report({UsageRequest::PACK_ITEM, openPackConstant(), item, -1, -1, read && read->m_length > 0});
+  return read;
+}
+
+ByteArray* cGame::readPackItemBytes(int32_t item) {
   const int32_t n = selectPackItem(item);
   if (n < 0) return nullptr;
   if (S().cGame_packItemCompressed) {

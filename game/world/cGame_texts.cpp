@@ -8,6 +8,7 @@
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
+#include "game/support/UsageRecorder.h"
 #include "runtime/Application.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
@@ -131,6 +132,13 @@ void cGame::loadStringTable(String* fileName) {
 }
 
 String* cGame::getPackString(int32_t type) {
+  String* text = packString(type);
+  if (UsageRecorder::on())
+    UsageRecorder::report({UsageRequest::PACK_STRING, -1, type, -1, -1, text && text->length() > 0});
+  return text;
+}
+
+String* cGame::packString(int32_t type) {
   ObjectArray* table = S().cGame_stringTable;
   if (!table || type < 0 || type >= table->m_length) return constant(EMPTY_TEXT);
   auto* bytes = static_cast<ByteArray*>(table->data()[type]);
@@ -174,6 +182,12 @@ int32_t cGame::loadTextPackage(java_io_InputStream* in) {
 }
 
 String* cGame::getText(int32_t id) {
+  String* text = textOf(id);
+  if (UsageRecorder::on()) UsageRecorder::report({UsageRequest::TEXT, -1, id, -1, -1, text && text->length() > 0});
+  return text;
+}
+
+String* cGame::textOf(int32_t id) {
   ObjectArray* cache = S().cGame_textCache;
   if (cache) return id >= 0 && id < cache->m_length ? static_cast<String*>(cache->data()[id]) : nullptr;
   IntArray* offsets = S().cGame_textOffsets;

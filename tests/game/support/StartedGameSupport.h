@@ -38,6 +38,8 @@ class StartedGameTest : public gametest::GameHarness {
     cGame::s_testPaintRecorder = nullptr;
     GameHarness::TearDown();
   }
+  // The sound question's answer; a fixture that wants sound sets it before SetUp.
+  bool m_soundOn = false;
   static int32_t state() { return statics().cGame_state; }
   // Frames until the condition holds, at most n; whether it held.
   template <class F>
@@ -55,6 +57,11 @@ class StartedGameTest : public gametest::GameHarness {
     statics().cGame_stateTime = cGame::SPLASH_END_MS + 1;
     ASSERT_TRUE(stepUntilState(4, 200));
     step();
+    if (m_soundOn) {
+      // Yes lies one row above the preselected no.
+      keyPress(VK_UP);
+      step(2);
+    }
     keyPress(VK_RETURN);
     ASSERT_TRUE(stepUntilState(6, 40));
     key('5', true);
