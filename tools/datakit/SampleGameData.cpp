@@ -453,10 +453,11 @@ ArchiveEntries makeSpritePack() {
   std::map<int32_t, SpriteModel> sprites;
   std::map<int32_t, Frame> hints;
   for (int32_t f : {1, 6, 10}) hints[f] = panel(0, 0, 160, 90, 0xFFA0A0A0u, 0xFF000000u | (0x203010u * (f % 5 + 1)));
-  // Frames 0-10 the loading screen's hints; frames 11-15 and animations 0-4 the item of sprite 29
-  // (its animation chooses its state), painted scaled from index images.
+  // Frames 0-10 the loading screen's hints; frames 11-15 and animations 0-10 the item of sprite 29
+  // (a level item's animation chooses its look; the item's own states ask for up to 10), painted
+  // scaled from index images.
   sprites[29] = boxSprite(framesUpTo(11, hints));
-  addImageFrames(sprites[29], standing(5, 36, 36), 5, 2);
+  addImageFrames(sprites[29], standing(5, 36, 36), 11, 2);
   // The pictures of the pages by number (0-8), frame 8 also the level's picture on its loading screen:
   // drawn at (5, 160) on a page, below its title's plate and left of it; at (10, 145) on the loading
   // screen, left of the hint.

@@ -27,11 +27,7 @@ constexpr int32_t SELECT = -5;
 // Requests today's sample data does not meet yet, each as its line in sample-usage.txt: the sample
 // sprites are being remade, and this list empties as they land. A line here that the run meets, or
 // no longer makes, is only reported.
-const std::set<std::string> KNOWN_GAPS = {
-    "animation pack=137 item=29 animation=5 frame=0",
-    "animation pack=137 item=29 animation=10 frame=0",
-    "frame pack=137 item=34 frame=9",
-};
+const std::set<std::string> KNOWN_GAPS = {};
 
 class SampleCoverageTest : public StartedGameTest {
  protected:
