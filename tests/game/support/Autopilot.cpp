@@ -310,7 +310,8 @@ void Autopilot::followLeg() {
         done = true;
       } else if (fired && ++m_zoneOffFrames > PROMPT_GRACE) {
         done = true;
-      } else if ((!placed || steer(x, y, WALK_REACH)) && on && (m_frame & 3) == 0) {
+      } else if ((!placed || steer(x, y, WALK_REACH) || insideZone(leg.object)) && on && (m_frame & 3) == 0) {
+        // A player in flight passes through the zone on its own way: it answers while inside.
         press(SELECT);
       }
       break;
@@ -375,6 +376,17 @@ bool Autopilot::objectActive(int32_t object) {
       object >= s.cGame_levelObjectFlags->m_length)
     return false;
   return (s.cGame_levelObjectFlags->data()[object] & OBJECT_INACTIVE) == 0;
+}
+
+bool Autopilot::insideZone(int32_t object) {
+  const GameStatics& s = S();
+  int32_t px = 0, py = 0, x = 0, y = 0;
+  if (kindOf(object) != ZONE_KIND || !playerAt(px, py) || !objectAt(object, x, y) || !s.cGame_levelObjectHalfSizeX ||
+      !s.cGame_levelObjectHalfSizeY || object >= s.cGame_levelObjectHalfSizeX->m_length ||
+      object >= s.cGame_levelObjectHalfSizeY->m_length)
+    return false;
+  return std::abs(px - x) <= s.cGame_levelObjectHalfSizeX->data()[object] &&
+         std::abs(py - y) <= s.cGame_levelObjectHalfSizeY->data()[object];
 }
 
 bool Autopilot::objectAt(int32_t object, int32_t& x, int32_t& y) {

@@ -84,6 +84,8 @@ class Autopilot {
   // Whether the level object is switched on; its kind (-1 without one).
   static bool objectActive(int32_t object);
   static int32_t kindOf(int32_t object);
+  // Whether the player stands within the trigger zone's bounds on the ground plane.
+  static bool insideZone(int32_t object);
 
  private:
   friend struct ScreenTable;
