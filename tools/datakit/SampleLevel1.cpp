@@ -65,14 +65,14 @@ SampleLevelSource sampleLevel1() {
       actor(154, 0, 1350),                          // 22: on the road, lifted
       actor(155, 700, 1600),                        // 23
       actor(160, -450, 600),                        // 24
-      zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
+      timer(0, 5), // 25: opening
       zone(ZONE_ENTER, 1, 0, 800, 300,
            120), // 26: checkpoint, wakes the key zone
       zone(ZONE_OUTSIDE, 2, 0, 100, 250, 250),      // 27: the start left behind
       zone(ZONE_CLEARED, 3, -1500, 3600, 100, 100), // 28: nobody there
       zone(ZONE_ENTER, 4, 0, 1700, 400, 150),       // 29: the end
       node(0, 1300), // 30: where the camera looks
-      zone(ZONE_KEY | INACTIVE, 5, 0, 1150, 200, 100, {0, 0, 0},
+      zone(ZONE_KEY_INSIDE | INACTIVE, 5, 0, 1150, 200, 100, {0, 0, 0},
            {KEY_SIGN}),        // 31: press fire here
       item(0, 1150, INACTIVE), // 32: the key zone's sign
       node(0, 1250),           // 33: before the crate

@@ -62,14 +62,14 @@ SampleLevelSource sampleLevel2() {
       actor(128, 1500, 2600, 0, {SEGMENT}), // 19: the cluster's root, built
                                             // after what it links
       actor(70, 0, 200),                    // 20: streaks
-      zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 21: opening
+      timer(0, 5), // 21: opening
       zone(ZONE_ENTER, 1, 0, 600, 400, 150),        // 22: take off
       zone(ZONE_ENTER, 2, 0, 1800, 800, 200),       // 23: the prompt
       zone(ZONE_TYPE_INSIDE, 3, -1500, 1500, 200, 600,
            {0, 102, 0}), // 24: the drone seen
       zone(ZONE_TYPE_CLEARED, 4, 0, 4200, 100, 100,
            {0, 116}), // 25: no emplacement
-      zone(ZONE_COUNT, NO_SCRIPT, 0, 2000, 400, 400,
+      zone(ZONE_COUNTS, NO_SCRIPT, 0, 2000, 400, 400,
            {0, 13}),                          // 26: counts walkers
       zone(ZONE_ENTER, 6, 0, 3200, 800, 200), // 27: the end
   };

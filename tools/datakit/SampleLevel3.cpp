@@ -74,14 +74,14 @@ SampleLevelSource sampleLevel3() {
       node(-2600, 3000),                         // 22: the artillery's post
       node(-2200, 2800, {GUN_POST}),             // 23: the node it shells from
       actor(109, -2200, 2500, 0, {GUN_NODE}),    // 24: the artillery piece
-      zone(ZONE_TIMER, 0, 0, 0, 10, 10, {5, 0, 0}), // 25: opening
+      timer(0, 5), // 25: opening
       eventZone,                                    // 26: checkpoint and event
       zone(ZONE_ENTER, 2, 0, 1700, 400, 150),       // 27: the end
       node(0, 800),                                 // 28: where the event walks
       node(0, 900),                                 // 29  the player
       zone(ZONE_ENTER, 6, 0, 1150, 300, 80),        // 30: a jump
       node(0, 1350),                                // 31: where it lands
-      zone(ZONE_KEY, 7, 0, 1500, 200, 80, {0, 0, 0},
+      zone(ZONE_KEY_INSIDE, 7, 0, 1500, 200, 80, {0, 0, 0},
            {KEY_SIGN}),        // 32: press fire here
       item(0, 1500, INACTIVE), // 33: the key zone's sign
   };

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleLevelBlocks.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -12,7 +12,7 @@ namespace datakit {
 
 namespace {
 
-using namespace levelblocks;
+using namespace samplelevel;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {
@@ -32,10 +32,8 @@ enum : int32_t {
 // Scripts.
 enum : int32_t { END_SCRIPT, START_SCRIPT, CHECKPOINT_SCRIPT, EVENT_SCRIPT, PAGE_SCRIPT };
 
-// Level-object flags of holders and their riders.
-constexpr int32_t PRESENT = 4, CHILD = 0x400, RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
-// Trigger-zone variants.
-constexpr int32_t ENTERS = 2, COUNTS = 2 | 0x40, TYPE_INSIDE = 2 | 0x80, LEAVES = 0x10, TIMER = 0x20;
+// Level-object flags of holders' riders and walks.
+constexpr int32_t RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
 
 // Level 4 owns sets 8 and 9.
 std::vector<GeometrySet> sets() {
@@ -47,14 +45,14 @@ std::vector<GeometrySet> sets() {
       ramp(850, 950, 1050, 1150, 0, 60),
       flatFloor(850, 950, 1150, 1250, 60),
       {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
-       GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], 850, 1260, 140, 950, 60})},
+       GeometryRecord::rectangle(0, {sharedImage(1), 850, 1260, 140, 950, 60})},
   });
   // Set 9, a billboard on a post at (1800, 1300): the post's front wall quad and the board.
   GeometrySet board;
   board.colours = geometryColours();
   board.records = records({
       wall(1790, 1810, 1300, 0, 120),
-      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 1700, 1299, 200, 1900, 120})},
+      {GeometryRecord::rectangle(0, {sharedImage(0), 1700, 1299, 200, 1900, 120})},
   });
   return {rock, board};
 }
@@ -67,31 +65,31 @@ SampleLevelSource sampleLevel4() {
   m.sets = {8, 9};
   m.objects = {
       playerStart(20, 0, 100),                          // 0: on foot
-      prop(0, 1200, 1000, 2400, 1000, {0, 0, 0}),       // 1: the ground, x -1200..3600
-      prop(0x08, 400, 500, 200, 100, {0, 0, 0}),        // 2: a flat floor
-      prop(0x10, -300, 900, 60, 60, {0, 0, 40}),        // 3: a box 40 units high
-      prop(0x20, 1200, 1600, 1200, 20, {0, 0, 30}),     // 4: a strip across the far ground
-      prop(0x03, 1600, 500, 100, 100, {0, 0, 0}),       // 5: a textured floor
-      prop(0x01, 2200, 1200, 200, 10, {0, 0, 0}),       // 6: a near strip
-      prop(0, 900, 1100, 0, 0, {0, 0, 0}, 8),           // 7: the rock (set 8)
+      prop(0, 1200, 1000, 2400, 1000),       // 1: the ground, x -1200..3600
+      prop(0x08, 400, 500, 200, 100),        // 2: a flat floor
+      prop(0x10, -300, 900, 60, 60, 40),        // 3: a box 40 units high
+      prop(0x20, 1200, 1600, 1200, 20, 30),     // 4: a strip across the far ground
+      prop(0x03, 1600, 500, 100, 100),       // 5: a textured floor
+      prop(0x01, 2200, 1200, 200, 10),       // 6: a near strip
+      shapedProp(8, 900, 1100),           // 7: the rock (set 8)
       {1, NO_SCRIPT, 9, 1800, 1300, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
       // The riders come before their holders: a holder builds from the rows read so far.
       spawned(CHILD | RIDES, 600, 700, {111}),            // 9: rides on the walking holder
       spawned(CHILD | RIDES | FOLLOWS, 600, 700, {111}),  // 10: follows it, one unit nearer
       spawned(CHILD | RIDES, 1700, 1000, {111}),          // 11: the standing holder's rider
       // 12: the walking holder, on its first node; its walk: 13 (halts), 14, 15 (exit).
-      spawned(PRESENT, 600, 700, {127}, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}),
+      actor(127, 600, 700, 0, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}),
       spawned(HALTS, 1000, 700, {4}, {14}),                    // 13
       spawned(0, 1500, 700, {4}, {15}),                        // 14
       spawned(EXIT, 2600, 700, {4}),                           // 15
-      spawned(PRESENT, 1700, 1000, {121}, {STANDING_RIDER}),  // 16: the standing holder
-      spot(800, 100),  // 17: where the checkpoint puts the player
-      zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                   // 18: at once
-      zone(CHECKPOINT_SCRIPT, ENTERS, 800, 100, 40, 400, {0, 0, 0}),     // 19
-      zone(EVENT_SCRIPT, LEAVES, 0, 100, 150, 400, {}),                  // 20: left the start
-      zone(NO_SCRIPT, COUNTS, 1400, 700, 1400, 200, {0, 111}),           // 21: riders on the walk
-      zone(PAGE_SCRIPT, TYPE_INSIDE, 1300, 100, 40, 400, {0, 25, 0}),    // 22: the flier passes
-      zone(END_SCRIPT, ENTERS, 2000, 100, 40, 400, {0, 0, 0}),           // 23
+      actor(121, 1700, 1000, 0, {STANDING_RIDER}),  // 16: the standing holder
+      node(800, 100),  // 17: where the checkpoint puts the player
+      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                   // 18: at once
+      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 800, 100, 40, 400, {0, 0, 0}),     // 19
+      zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),                  // 20: left the start
+      zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),           // 21: riders on the walk
+      zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),    // 22: the flier passes
+      zone(ZONE_ENTER, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),           // 23
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleLevelBlocks.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -13,7 +13,7 @@ namespace datakit {
 
 namespace {
 
-using namespace levelblocks;
+using namespace samplelevel;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {
@@ -46,10 +46,6 @@ enum : int32_t {
   BLAST_SCRIPT
 };
 
-constexpr int32_t PRESENT = 4, INACTIVE = 1;
-// Trigger-zone variants.
-constexpr int32_t ENTERS = 2, PRESS_INSIDE = 2 | 0x100, NONE_HITTABLE = 2 | 8, TYPE_GONE = 2 | 4, TIMER = 0x20;
-
 // Level 5 owns sets 10 and 11.
 std::vector<GeometrySet> sets() {
   // Set 10, the first arena's back: a wall behind the large enemy's floor, a ramp rising 80 units
@@ -68,7 +64,7 @@ std::vector<GeometrySet> sets() {
   gate.records = records({
       wall(880, 900, 1500, 0, 180),
       wall(1500, 1520, 1500, 0, 180),
-      {GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[0], 880, 1499, 250, 1520, 180})},
+      {GeometryRecord::rectangle(0, {sharedImage(0), 880, 1499, 250, 1520, 180})},
   });
   return {back, gate};
 }
@@ -81,31 +77,31 @@ SampleLevelSource sampleLevel5() {
   m.sets = {10, 11};
   m.objects = {
       playerStart(20, 0, 100),                          // 0: on foot
-      prop(0, 300, 1000, 2400, 1000, {0, 0, 0}),        // 1: the ground, x -2100..2700
+      prop(0, 300, 1000, 2400, 1000),        // 1: the ground, x -2100..2700
       // The arenas' floors, the flat floors nearest to each boss.
-      prop(0x08, -1500, 1300, 250, 100, {0, 0, 0}),  // 2: the large enemy's: three summon slots
-      prop(0x08, 1200, 1300, 300, 100, {0, 0, 0}),   // 3: the two-part enemy's
-      prop(0x10, -300, 700, 60, 60, {0, 0, 40}),     // 4: a box 40 units high
-      prop(0x20, 300, 1700, 1500, 20, {0, 0, 30}),   // 5: a strip across the far ground
-      prop(0x03, 600, 500, 100, 100, {0, 0, 0}),     // 6: a textured floor
-      prop(0x01, 1600, 900, 200, 10, {0, 0, 0}),     // 7: a near strip
-      prop(0, -1500, 1550, 0, 0, {0, 0, 0}, 10),     // 8: the first arena's back (set 10)
+      prop(0x08, -1500, 1300, 250, 100),  // 2: the large enemy's: three summon slots
+      prop(0x08, 1200, 1300, 300, 100),   // 3: the two-part enemy's
+      prop(0x10, -300, 700, 60, 60, 40),     // 4: a box 40 units high
+      prop(0x20, 300, 1700, 1500, 20, 30),   // 5: a strip across the far ground
+      prop(0x03, 600, 500, 100, 100),     // 6: a textured floor
+      prop(0x01, 1600, 900, 200, 10),     // 7: a near strip
+      shapedProp(10, -1500, 1550),     // 8: the first arena's back (set 10)
       {1, NO_SCRIPT, 11, 1200, 1550, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
-      spawned(PRESENT, -1500, 1300, {118}),  // 10: the large enemy
-      spawned(PRESENT, 1200, 1300, {119}),   // 11: the two-part enemy
+      actor(118, -1500, 1300),  // 10: the large enemy
+      actor(119, 1200, 1300),   // 11: the two-part enemy
       spawned(0, -300, 600, {113}),          // 12: where the start script puts a minion
       spawned(0, 700, 800, {161}),           // 13: where it lays the broken part
-      {7, NO_SCRIPT, -1, 500, 300, 0, INACTIVE, 0, 0, {29, 0, 0, 0}, {}},  // 14: the press zone's sign
-      spot(300, 100),   // 15: where the checkpoint puts the player
-      spot(1000, 100),  // 16: where the cut-scene walks the player
-      spot(800, 900),   // 17: where it moves the part
-      zone(START_SCRIPT, TIMER, 0, 0, 10, 10, {1, 0}),                                   // 18: at once
-      zone(CHECKPOINT_SCRIPT, ENTERS, 300, 100, 40, 400, {0, 0, 0}),                     // 19
-      zone(PRESS_SCRIPT, PRESS_INSIDE, 500, 100, 60, 400, {0, 0, 0}, {PRESS_INDICATOR}),  // 20
-      zone(PAGE_SCRIPT, NONE_HITTABLE | INACTIVE, 1600, 400, 100, 100, {}),              // 21: armed later
-      zone(ARENA_SCRIPT, ENTERS, 900, 100, 40, 400, {0, 0, 0}),                          // 22
-      zone(BOSS_GONE_SCRIPT, TYPE_GONE, 1200, 1300, 400, 200, {0, 119}),                 // 23
-      zone(END_SCRIPT, ENTERS, 1800, 100, 40, 400, {0, 0, 0}),                           // 24
+      item(500, 300, INACTIVE),  // 14: the press zone's sign
+      node(300, 100),   // 15: where the checkpoint puts the player
+      node(1000, 100),  // 16: where the cut-scene walks the player
+      node(800, 900),   // 17: where it moves the part
+      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                                   // 18: at once
+      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 300, 100, 40, 400, {0, 0, 0}),                     // 19
+      zone(ZONE_KEY_INSIDE, PRESS_SCRIPT, 500, 100, 60, 400, {0, 0, 0}, {PRESS_INDICATOR}),  // 20
+      zone(ZONE_CLEARED | INACTIVE, PAGE_SCRIPT, 1600, 400, 100, 100, {}),              // 21: armed later
+      zone(ZONE_ENTER, ARENA_SCRIPT, 900, 100, 40, 400, {0, 0, 0}),                          // 22
+      zone(ZONE_TYPE_CLEARED, BOSS_GONE_SCRIPT, 1200, 1300, 400, 200, {0, 119}),                 // 23
+      zone(ZONE_ENTER, END_SCRIPT, 1800, 100, 40, 400, {0, 0, 0}),                           // 24
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleBonusLevelParts.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -14,7 +14,7 @@ namespace datakit {
 
 namespace {
 
-using namespace bonus;
+using namespace samplelevel;
 
 enum Object : int32_t {
   START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
@@ -32,44 +32,44 @@ SampleLevelSource sampleLevel6() {
   LevelModel& m = source.model;
   m.sets = {12, 13};
   m.objects = {
-      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {20}, {}},  // START, form 20
-      prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),      // GROUND, depth 0..2000
-      prop(0x08, 0, 500, 200, 100, {0, 0, 0}),
-      prop(0x10, -450, 900, 60, 60, {0, 0, 40}),
-      prop(0x20, 0, 1900, 800, 20, {0, 0, 30}),
-      prop(0x03, 450, 400, 100, 100, {0, 0, 0}),
-      prop(0x01, -500, 1300, 200, 10, {0, 0, 0}),
-      prop(0, 700, 1100, 0, 0, {0, 0, 0}, 12),  // YARD: the yard model (set 12) placed here
-      prop(0, -700, 600, 0, 0, {0, 0, 0}, 13),  // POST: the post model (set 13) placed here
+      playerStart(20, 0, 100),  // START, form 20
+      prop(0, 0, 1000, 3000, 1000),      // GROUND, depth 0..2000
+      prop(0x08, 0, 500, 200, 100),
+      prop(0x10, -450, 900, 60, 60, 40),
+      prop(0x20, 0, 1900, 800, 20, 30),
+      prop(0x03, 450, 400, 100, 100),
+      prop(0x01, -500, 1300, 200, 10),
+      shapedProp(12, 700, 1100),  // YARD: the yard model (set 12) placed here
+      shapedProp(13, -700, 600),  // POST: the post model (set 13) placed here
       enemySpawner(350, 1000, 250, 200, 3),
       extraSpawner(-350, 1100, 35, 0),
-      actor(7, -150, 300, 0, {29, 2, 0, 0}),             // ITEM of animation 2
-      actor(9, -900, 700, 0, {3, 80, 1, 20}),            // TRAP_LEFT: reaches 80 units left
-      actor(9, 900, 700, 0, {4, 80, 1, 20}),             // TRAP_RIGHT: reaches 80 units right
-      actor(9, -900, 1300, 0, {2, 30, 1, 0}, 0, 40, 40), // FLAME: burns 30 ticks at a time
-      actor(9, 900, 1300, 0, {5, 0, 1, 20}),             // PILLAR
-      actor(9, 900, 300, 0, {0}),                         // TRAP, sprung by stepping on it
+      item(-150, 300, 0, 2),             // ITEM of animation 2
+      hazard(-900, 700, {3, 80, 1, 20}),            // TRAP_LEFT: reaches 80 units left
+      hazard(900, 700, {4, 80, 1, 20}),             // TRAP_RIGHT: reaches 80 units right
+      hazard(-900, 1300, {2, 30, 1, 0}, 0, 40, 40), // FLAME: burns 30 ticks at a time
+      hazard(900, 1300, {5, 0, 1, 20}),             // PILLAR
+      hazard(900, 300, {0}),                         // TRAP, sprung by stepping on it
       // Blocks of the post's shape (set 13): one to shoot (its wreck the same shape), one to push, one
       // without a slot of its own.
-      {8, 0xFF, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
-      {8, 0xFF, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
-      {8, 0xFF, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
+      {8, NO_SCRIPT, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
+      {8, NO_SCRIPT, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
+      {8, NO_SCRIPT, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
       // Spawned actors present from the start: a marker, a walker between two nodes, and an object
       // that has only its speed.
-      {4, 0xFF, -1, -900, 300, 0, 0x4, 0, 0, {4}, {}},                 // MARKER
-      {4, 0xFF, -1, -900, 1000, 0, 0x4, 0, 0, {151}, {NODE_A, NODE_B}},  // STRIDER
-      {6, 0xFF, -1, -900, 900, 0, 0, 0, 0, {}, {NODE_B}},               // NODE_A
-      {6, 0xFF, -1, -900, 1200, 0, 0, 0, 0, {}, {NODE_A}},              // NODE_B
-      {4, 0xFF, -1, 900, 1000, 0, 0x4, 0, 0, {150}, {}},                // SPEEDSTER
-      {6, 0xFF, -1, 0, 1000, 0, 0, 0, 0, {}, {}},                       // WALK_SPOT of the event
+      actor(4, -900, 300),                 // MARKER
+      actor(151, -900, 1000, 0, {NODE_A, NODE_B}),  // STRIDER
+      node(-900, 900, {NODE_B}),               // NODE_A
+      node(-900, 1200, {NODE_A}),              // NODE_B
+      actor(150, 900, 1000),                // SPEEDSTER
+      node(0, 1000),                       // WALK_SPOT of the event
       timer(BEGIN, 1),
       timer(SPAWN, 20),
-      zone(NO_SCRIPT, ZONE_ACTORS | ZONE_COUNT, -350, 1100, 200, 200, 0, 13),
-      zone(PAGE, ZONE_ACTORS, 0, 450, 400, 80),
-      zone(CLEAR, ZONE_ACTORS, 0, 850, 400, 80),
-      zone(CLEARED, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TYPE, 350, 1000, 250, 200, 0, 106),
-      zone(PROMPT, ZONE_ACTORS, 0, 1250, 400, 80),
-      zone(END, ZONE_ACTORS, 0, 1650, 400, 80),
+      zone(ZONE_COUNTS, NO_SCRIPT, -350, 1100, 200, 200, {0, 13, 0}),
+      zone(ZONE_ENTER, PAGE, 0, 450, 400, 80),
+      zone(ZONE_ENTER, CLEAR, 0, 850, 400, 80),
+      zone(ZONE_TYPE_CLEARED | INACTIVE, CLEARED, 350, 1000, 250, 200, {0, 106, 0}),
+      zone(ZONE_ENTER, PROMPT, 0, 1250, 400, 80),
+      zone(ZONE_ENTER, END, 0, 1650, 400, 80),
       timer(TIME_UP, 3000),
   };
   m.scripts = {

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleBonusLevelParts.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -13,7 +13,7 @@ namespace datakit {
 
 namespace {
 
-using namespace bonus;
+using namespace samplelevel;
 
 enum Object : int32_t {
   START, GROUND, FLAT_FLOOR, BOX, STRIP, TEXTURED, NEAR_STRIP, YARD, POST,
@@ -30,29 +30,29 @@ SampleLevelSource sampleLevel7() {
   LevelModel& m = source.model;
   m.sets = {14, 15};
   m.objects = {
-      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {24}, {}},  // START, form 24
-      prop(0, 0, 1500, 3000, 1500, {0, 0, 0}),      // GROUND, depth 0..3000
+      playerStart(24, 0, 100),  // START, form 24
+      prop(0, 0, 1500, 3000, 1500),      // GROUND, depth 0..3000
       // The other props stand more than 1000 units to the side: the flight keeps to the nearest
       // ground within that reach, and that is to be the ground itself.
-      prop(0x08, -1200, 500, 150, 100, {0, 0, 0}),
-      prop(0x10, 1200, 1200, 60, 60, {0, 0, 40}),
-      prop(0x20, 0, 2900, 900, 20, {0, 0, 30}),
-      prop(0x03, 1200, 600, 100, 100, {0, 0, 0}),
-      prop(0x01, -1300, 1700, 200, 10, {0, 0, 0}),
-      prop(0, 1400, 2000, 0, 0, {0, 0, 0}, 14),  // YARD: the yard model (set 14) placed here
-      prop(0, -1300, 1000, 0, 0, {0, 0, 0}, 15),  // POST: the post model (set 15) placed here
+      prop(0x08, -1200, 500, 150, 100),
+      prop(0x10, 1200, 1200, 60, 60, 40),
+      prop(0x20, 0, 2900, 900, 20, 30),
+      prop(0x03, 1200, 600, 100, 100),
+      prop(0x01, -1300, 1700, 200, 10),
+      shapedProp(14, 1400, 2000),  // YARD: the yard model (set 14) placed here
+      shapedProp(15, -1300, 1000),  // POST: the post model (set 15) placed here
       enemySpawner(250, 1500, 300, 300, 4),
-      actor(7, 350, 1000, 0, {29, 0, 0, 0}),                  // INDICATOR of the key zone
-      actor(9, -1000, 1400, 0, {8}, 0, 40, 40),               // COLUMN: a tall trap
-      actor(9, 1000, 1400, 0, {1, 60, 1, 20}),                // SPIKES
+      item(350, 1000),                  // INDICATOR of the key zone
+      hazard(-1000, 1400, {8}, 0, 40, 40),               // COLUMN: a tall trap
+      hazard(1000, 1400, {1, 60, 1, 20}),                // SPIKES
       timer(BEGIN, 1),
       timer(SPAWN, 1),
-      zone(LEFT_START, ZONE_OUTSIDE, 0, 250, 600, 250),
-      zone(DRONE_SEEN, ZONE_ACTORS | ZONE_TYPE, 250, 1500, 300, 300, 0, 102),
-      zone(KEY, ZONE_ACTORS | ZONE_KEY, 0, 1000, 600, 250, 0, 0, {INDICATOR}),
-      zone(EMPTY, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TARGET, 250, 1500, 300, 300),
-      zone(PROMPT, ZONE_ACTORS, 0, 1900, 600, 100),
-      zone(END, ZONE_ACTORS, 0, 2500, 600, 100),
+      zone(ZONE_OUTSIDE, LEFT_START, 0, 250, 600, 250),
+      zone(ZONE_TYPE_INSIDE, DRONE_SEEN, 250, 1500, 300, 300, {0, 102, 0}),
+      zone(ZONE_KEY_INSIDE, KEY, 0, 1000, 600, 250, {0, 0, 0}, {INDICATOR}),
+      zone(ZONE_CLEARED | INACTIVE, EMPTY, 250, 1500, 300, 300),
+      zone(ZONE_ENTER, PROMPT, 0, 1900, 600, 100),
+      zone(ZONE_ENTER, END, 0, 2500, 600, 100),
       timer(TIME_UP, 3000),
   };
   m.scripts = {

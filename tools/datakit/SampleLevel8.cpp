@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleBonusLevelParts.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -12,7 +12,7 @@ namespace datakit {
 
 namespace {
 
-using namespace bonus;
+using namespace samplelevel;
 
 constexpr int32_t Y = 400;  // the depth the player drifts along
 
@@ -31,26 +31,26 @@ SampleLevelSource sampleLevel8() {
   LevelModel& m = source.model;
   m.sets = {16, 17};
   m.objects = {
-      {3, 0xFF, -1, -1000, Y, 0, 0, 0, 0, {20}, {}},  // START: form 20, switched to 25 at once
-      prop(0, 0, 1000, 3000, 1000, {0, 0, 0}),        // GROUND, depth 0..2000
-      prop(0x08, -500, 700, 200, 100, {0, 0, 0}),
-      prop(0x10, 300, 900, 60, 60, {0, 0, 40}),
-      prop(0x20, 0, 1800, 1200, 20, {0, 0, 30}),
-      prop(0x03, 800, 800, 100, 100, {0, 0, 0}),
-      prop(0x01, -200, 1200, 300, 10, {0, 0, 0}),
-      prop(0, 600, 1400, 0, 0, {0, 0, 0}, 16),  // YARD: the yard model (set 16) placed here
-      prop(0, -700, 1000, 0, 0, {0, 0, 0}, 17),  // POST: the post model (set 17) placed here
+      playerStart(20, -1000, Y),  // START: form 20, switched to 25 at once
+      prop(0, 0, 1000, 3000, 1000),        // GROUND, depth 0..2000
+      prop(0x08, -500, 700, 200, 100),
+      prop(0x10, 300, 900, 60, 60, 40),
+      prop(0x20, 0, 1800, 1200, 20, 30),
+      prop(0x03, 800, 800, 100, 100),
+      prop(0x01, -200, 1200, 300, 10),
+      shapedProp(16, 600, 1400),  // YARD: the yard model (set 16) placed here
+      shapedProp(17, -700, 1000),  // POST: the post model (set 17) placed here
       enemySpawner(0, 900, 300, 200, 3),
-      actor(7, -600, 1500, 0, {29, 3, 0, 0}),  // MARKER_ITEM of animation 3
-      {6, 0xFF, -1, 200, 1500, 0, 0, 0, 0, {}, {}},  // MARKER_SPOT the event places it on
-      actor(9, 1000, 150, 0, {2, 20, 1, 0}, 0x02, 40, 40),  // SPARKS: a mirrored flame, no slot
-      actor(9, -1300, 1700, 0, {9, 0, 0, 0}),  // BEAM
+      item(-600, 1500, 0, 3),  // MARKER_ITEM of animation 3
+      node(200, 1500),  // MARKER_SPOT the event places it on
+      hazard(1000, 150, {2, 20, 1, 0}, 0x02, 40, 40),  // SPARKS: a mirrored flame, no slot
+      hazard(-1300, 1700, {9, 0, 0, 0}),  // BEAM
       timer(BEGIN, 1),
       timer(SPAWN, 1),
       // BAND_ZONE: the player inside, between 10 units below the ground and 590 above.
-      {2, BAND, -1, -200, Y, -10, ZONE_ACTORS, 100, 150, {0, 0, 600}, {}},
-      zone(GONE, ZONE_OFF | ZONE_ACTORS | ZONE_NO_TYPE, 0, 900, 300, 200, 0, 117),
-      zone(END, ZONE_ACTORS, 900, Y, 100, 300),
+      {2, BAND, -1, -200, Y, -10, ZONE_ENTER, 100, 150, {0, 0, 600}, {}},
+      zone(ZONE_TYPE_CLEARED | INACTIVE, GONE, 0, 900, 300, 200, {0, 117, 0}),
+      zone(ZONE_ENTER, END, 900, Y, 100, 300),
       timer(TIME_UP, 3000),
   };
   m.scripts = {

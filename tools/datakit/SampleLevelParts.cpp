@@ -4,23 +4,9 @@
 
 namespace samplelevel {
 
-using datakit::GeometryRecord;
-
-namespace {
-
-// Colour entries: upper half a painter value, low byte the shared image.
-std::vector<uint32_t> colours() {
-  return {0x00A07000u |
-              static_cast<uint32_t>(datakit::SampleGameData::SHARED_IMAGES[0]),
-          0x00604000u |
-              static_cast<uint32_t>(datakit::SampleGameData::SHARED_IMAGES[1])};
+int32_t sharedImage(int32_t image) {
+  return datakit::SampleGameData::SHARED_IMAGES[image];
 }
-
-// Geometry records flagged 1 are sorted by the loader: level faces become
-// floors, constant-x slopes side faces, the rest walls.
-constexpr int32_t FACE = 1;
-
-} // namespace
 
 LevelObjectSpec playerStart(int32_t type, int32_t x, int32_t y) {
   return {3, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {type}, {}};
@@ -51,27 +37,35 @@ LevelObjectSpec shapedProp(int32_t set, int32_t x, int32_t y) {
 LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
                      int32_t halfX, int32_t halfY, std::vector<int32_t> params,
                      std::vector<int32_t> links) {
-  return {2,
-          script,
-          -1,
-          x,
-          y,
-          0,
-          flags,
-          halfX,
-          halfY,
-          std::move(params),
+  return {2,     script, -1,    x,
+          y,     0,      flags, halfX,
+          halfY, std::move(params), std::move(links)};
+}
+
+LevelObjectSpec timer(int32_t script, int32_t ticks) {
+  return zone(ZONE_TIMER, script, 0, 0, 10, 10, {ticks, 0, 0});
+}
+
+LevelObjectSpec spawned(int32_t flags, int32_t x, int32_t y,
+                        std::vector<int32_t> params,
+                        std::vector<int32_t> links) {
+  return {4, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, std::move(params),
           std::move(links)};
 }
 
 LevelObjectSpec actor(int32_t type, int32_t x, int32_t y, int32_t flags,
                       std::vector<int32_t> links) {
-  return {4,      NO_SCRIPT,       -1, x, y, 0, PRESENT | flags, 0, 0,
-          {type}, std::move(links)};
+  return spawned(PRESENT | flags, x, y, {type}, std::move(links));
 }
 
-LevelObjectSpec item(int32_t x, int32_t y, int32_t flags) {
-  return {7, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {29, 0, 0, 0}, {}};
+LevelObjectSpec item(int32_t x, int32_t y, int32_t flags, int32_t animation) {
+  return {7, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {29, animation, 0, 0}, {}};
+}
+
+LevelObjectSpec hazard(int32_t x, int32_t y, std::vector<int32_t> params,
+                       int32_t flags, int32_t halfX, int32_t halfY) {
+  return {9, NO_SCRIPT, -1, x, y, 0, flags, halfX, halfY, std::move(params),
+          {}};
 }
 
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links,
@@ -79,54 +73,113 @@ LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links,
   return {6, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {}, std::move(links)};
 }
 
+LevelObjectSpec enemySpawner(int32_t x, int32_t y, int32_t halfX,
+                             int32_t halfY, int32_t budget) {
+  return {6, NO_SCRIPT, -1, x, y, 0, 0, halfX, halfY, {0, 1, budget, 0}, {}};
+}
+
+LevelObjectSpec extraSpawner(int32_t x, int32_t y, int32_t sprite,
+                             int32_t animation) {
+  return {13, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {sprite, animation, 0, 0, 256},
+          {}};
+}
+
+uint32_t colour(uint32_t painterValue, int32_t image) {
+  return (painterValue << 8) | static_cast<uint32_t>(sharedImage(image));
+}
+
+std::vector<uint32_t> geometryColours() {
+  return {colour(0x00A070u, 0), colour(0x006040u, 1)};
+}
+
+std::vector<GeometryRecord> wall(int32_t x0, int32_t x1, int32_t y, int32_t z0,
+                                 int32_t z1) {
+  return {GeometryRecord::triangle(FACE, 0, {x0, y, z0, x1, y, z0, x1, y, z1}),
+          GeometryRecord::triangle(FACE, 0, {x0, y, z0, x0, y, z1, x1, y, z1})};
+}
+
+std::vector<GeometryRecord> flatFloor(int32_t x0, int32_t x1, int32_t y0,
+                                      int32_t y1, int32_t z) {
+  return {GeometryRecord::triangle(FACE, 1, {x0, y0, z, x1, y0, z, x1, y1, z}),
+          GeometryRecord::triangle(FACE, 1, {x0, y0, z, x0, y1, z, x1, y1, z})};
+}
+
+std::vector<GeometryRecord> ramp(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                                 int32_t z0, int32_t z1, int32_t colourEntry) {
+  return {GeometryRecord::triangle(FACE, colourEntry,
+                                   {x0, y0, z0, x1, y0, z0, x1, y1, z1}),
+          GeometryRecord::triangle(FACE, colourEntry,
+                                   {x0, y0, z0, x0, y1, z1, x1, y1, z1})};
+}
+
+std::vector<GeometryRecord>
+records(std::initializer_list<std::vector<GeometryRecord>> shapes) {
+  std::vector<GeometryRecord> out;
+  for (const std::vector<GeometryRecord> &p : shapes)
+    out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 GeometrySet platform(int32_t x0, int32_t y0, int32_t width, int32_t depth,
                      int32_t height) {
   const int32_t x1 = x0 + width, y1 = y0 + depth, h = height;
-  const int32_t rampNear = y0 - depth / 2;
-  const int32_t images[] = {datakit::SampleGameData::SHARED_IMAGES[0],
-                            datakit::SampleGameData::SHARED_IMAGES[1]};
   GeometrySet s;
-  s.colours = colours();
-  s.records = {
+  s.colours = geometryColours();
+  s.records = records({
       // The front wall (a face of constant y: becomes a rectangle record and
       // a duplicate half).
-      GeometryRecord::triangle(FACE, 0, {x0, y0, 0, x1, y0, 0, x1, y0, h}),
-      GeometryRecord::triangle(FACE, 0, {x0, y0, 0, x0, y0, h, x1, y0, h}),
+      wall(x0, x1, y0, 0, h),
       // The flat top (an axis-aligned floor).
-      GeometryRecord::triangle(FACE, 1, {x0, y0, h, x1, y0, h, x1, y1, h}),
-      GeometryRecord::triangle(FACE, 1, {x0, y0, h, x0, y1, h, x1, y1, h}),
+      flatFloor(x0, x1, y0, y1, h),
       // The ramp up to the top from the near side.
-      GeometryRecord::triangle(FACE, 1,
-                               {x0, rampNear, 0, x1, rampNear, 0, x1, y0, h}),
-      GeometryRecord::triangle(FACE, 1,
-                               {x0, rampNear, 0, x0, y0, h, x1, y0, h}),
-      // A sloping side face (constant x, three heights).
-      GeometryRecord::triangle(
-          FACE, 0, {x1, y0, 0, x1, (y0 + y1) / 2, h / 2, x1, y1, h}),
-      // A floor triangle beside the platform (three different x).
-      GeometryRecord::triangle(
-          FACE, 1, {x1, y1, 0, x1 + width / 2, y0, 0, x1 + width, y1 + 10, 0}),
-      // The billboard behind it.
-      GeometryRecord::rectangle(0, {images[1], x0, y1 + 100, h + 120, x1, 0}),
-  };
+      ramp(x0, x1, y0 - depth / 2, y0, 0, h, 1),
+      {
+          // A sloping side face (constant x, three heights).
+          GeometryRecord::triangle(
+              FACE, 0, {x1, y0, 0, x1, (y0 + y1) / 2, h / 2, x1, y1, h}),
+          // A floor triangle beside the platform (three different x).
+          GeometryRecord::triangle(FACE, 1,
+                                   {x1, y1, 0, x1 + width / 2, y0, 0,
+                                    x1 + width, y1 + 10, 0}),
+          // The billboard behind it.
+          GeometryRecord::rectangle(
+              0, {sharedImage(1), x0, y1 + 100, h + 120, x1, 0}),
+      },
+  });
   return s;
 }
 
 GeometrySet boxShape(int32_t halfX, int32_t nearY, int32_t depth,
                      int32_t height) {
-  const int32_t y0 = nearY, y1 = nearY + depth;
   GeometrySet s;
-  s.colours = colours();
-  s.records = {
-      GeometryRecord::triangle(
-          FACE, 0, {-halfX, y0, 0, halfX, y0, 0, halfX, y0, height}),
-      GeometryRecord::triangle(
-          FACE, 0, {-halfX, y0, 0, -halfX, y0, height, halfX, y0, height}),
-      GeometryRecord::triangle(
-          FACE, 1, {-halfX, y0, height, halfX, y0, height, halfX, y1, height}),
-      GeometryRecord::triangle(
-          FACE, 1, {-halfX, y0, height, -halfX, y1, height, halfX, y1, height}),
-  };
+  s.colours = geometryColours();
+  s.records = records({wall(-halfX, halfX, nearY, 0, height),
+                       flatFloor(-halfX, halfX, nearY, nearY + depth, height)});
+  return s;
+}
+
+GeometrySet yard() {
+  GeometrySet s;
+  s.colours = {colour(0x00A070u, 0), colour(0x006040u, 1),
+               colour(0x003080u, 0)};
+  s.records = records({
+      wall(-200, 200, 150, 0, 90),
+      {GeometryRecord::triangle(FACE, 2,
+                                {200, -150, 0, 200, 150, 60, 200, -150, 30})},
+      flatFloor(-200, -80, -150, -30, 30),
+      {GeometryRecord::rectangle(0, {sharedImage(1), -60, 149, 150, 60, 100})},
+  });
+  return s;
+}
+
+GeometrySet post(int32_t height) {
+  GeometrySet s;
+  s.colours = geometryColours();
+  s.records = records({
+      wall(-20, 20, 0, 0, height),
+      {GeometryRecord::rectangle(
+          0, {sharedImage(1), -25, -1, height + 10, 25, height})},
+  });
   return s;
 }
 
