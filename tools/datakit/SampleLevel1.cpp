@@ -38,17 +38,8 @@ SampleLevelSource sampleLevel1() {
                               {-700, 1400}}}); // 0-6
   const std::vector<LevelObjectSpec> rest = {
       shapedProp(BOX_SET, 1200, 700), // 7: a crate from the box set
-      {8,                             // 8: the cover block
-       NO_SCRIPT,
-       BOX_SET,
-       -300,
-       900,
-       0,
-       16,
-       0,
-       0,
-       {60, 256, 18, 0, BOX_SET, 0, -1, 0},
-       {}},
+      block(BOX_SET, -300, 900, 16,
+            {60, 256, 18, 0, BOX_SET, 0, -1, 0}), // 8: the cover block
       node(-800, 1200, {NODE_B}),                   // 9: the soldiers' walk
       node(-800, 2200, {NODE_A}),                   // 10
       actor(106, -800, 1200, 0, {NODE_B}),          // 11

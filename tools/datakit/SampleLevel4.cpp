@@ -64,14 +64,14 @@ SampleLevelSource sampleLevel4() {
   LevelModel &m = source.model;
   m.sets = {8, 9};
   m.objects = {
-      playerStart(20, 0, 100),                          // 0: on foot
-      prop(0, 1200, 1000, 2400, 1000),       // 1: the ground, x -1200..3600
-      prop(0x08, 400, 500, 200, 100),        // 2: a flat floor
-      prop(0x10, -300, 900, 60, 60, 40),        // 3: a box 40 units high
-      prop(0x20, 1200, 1600, 1200, 20, 30),     // 4: a strip across the far ground
-      prop(0x03, 1600, 500, 100, 100),       // 5: a textured floor
-      prop(0x01, 2200, 1200, 200, 10),       // 6: a near strip
-      shapedProp(8, 900, 1100),           // 7: the rock (set 8)
+      playerStart(20, 0, 100),                            // 0: on foot
+      prop(0, 1200, 1000, 2400, 1000),                    // 1: the ground, x -1200..3600
+      prop(0x08, 400, 500, 200, 100),                     // 2: a flat floor
+      prop(0x10, -300, 900, 60, 60, 40),                  // 3: a box 40 units high
+      prop(0x20, 1200, 1600, 1200, 20, 30),               // 4: a strip across the far ground
+      prop(0x03, 1600, 500, 100, 100),                    // 5: a textured floor
+      prop(0x01, 2200, 1200, 200, 10),                    // 6: a near strip
+      shapedProp(8, 900, 1100),                           // 7: the rock (set 8)
       {1, NO_SCRIPT, 9, 1800, 1300, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
       // The riders come before their holders: a holder builds from the rows read so far.
       spawned(CHILD | RIDES, 600, 700, {111}),            // 9: rides on the walking holder
@@ -79,17 +79,17 @@ SampleLevelSource sampleLevel4() {
       spawned(CHILD | RIDES, 1700, 1000, {111}),          // 11: the standing holder's rider
       // 12: the walking holder, on its first node; its walk: 13 (halts), 14, 15 (exit).
       actor(127, 600, 700, 0, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}),
-      spawned(HALTS, 1000, 700, {4}, {14}),                    // 13
-      spawned(0, 1500, 700, {4}, {15}),                        // 14
-      spawned(EXIT, 2600, 700, {4}),                           // 15
-      actor(121, 1700, 1000, 0, {STANDING_RIDER}),  // 16: the standing holder
-      node(800, 100),  // 17: where the checkpoint puts the player
-      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                   // 18: at once
-      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 800, 100, 40, 400, {0, 0, 0}),     // 19
-      zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),                  // 20: left the start
-      zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),           // 21: riders on the walk
-      zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),    // 22: the flier passes
-      zone(ZONE_ENTER, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),           // 23
+      spawned(HALTS, 1000, 700, {4}, {14}),                                 // 13
+      spawned(0, 1500, 700, {4}, {15}),                                     // 14
+      spawned(EXIT, 2600, 700, {4}),                                        // 15
+      actor(121, 1700, 1000, 0, {STANDING_RIDER}),                          // 16: the standing holder
+      node(800, 100),                                                       // 17: where the checkpoint puts the player
+      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                 // 18: at once
+      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 800, 100, 40, 400, {0, 0, 0}),    // 19
+      zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),               // 20: left the start
+      zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),         // 21: riders on the walk
+      zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),  // 22: the flier passes
+      zone(ZONE_ENTER, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),          // 23
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.

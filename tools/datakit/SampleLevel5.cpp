@@ -76,32 +76,32 @@ SampleLevelSource sampleLevel5() {
   LevelModel &m = source.model;
   m.sets = {10, 11};
   m.objects = {
-      playerStart(20, 0, 100),                          // 0: on foot
-      prop(0, 300, 1000, 2400, 1000),        // 1: the ground, x -2100..2700
+      playerStart(20, 0, 100),         // 0: on foot
+      prop(0, 300, 1000, 2400, 1000),  // 1: the ground, x -2100..2700
       // The arenas' floors, the flat floors nearest to each boss.
       prop(0x08, -1500, 1300, 250, 100),  // 2: the large enemy's: three summon slots
-      prop(0x08, 1200, 1300, 300, 100),   // 3: the two-part enemy's
-      prop(0x10, -300, 700, 60, 60, 40),     // 4: a box 40 units high
-      prop(0x20, 300, 1700, 1500, 20, 30),   // 5: a strip across the far ground
-      prop(0x03, 600, 500, 100, 100),     // 6: a textured floor
-      prop(0x01, 1600, 900, 200, 10),     // 7: a near strip
-      shapedProp(10, -1500, 1550),     // 8: the first arena's back (set 10)
+      prop(0x08, 1200, 1300, 300, 100),  // 3: the two-part enemy's
+      prop(0x10, -300, 700, 60, 60, 40),  // 4: a box 40 units high
+      prop(0x20, 300, 1700, 1500, 20, 30),  // 5: a strip across the far ground
+      prop(0x03, 600, 500, 100, 100),  // 6: a textured floor
+      prop(0x01, 1600, 900, 200, 10),  // 7: a near strip
+      shapedProp(10, -1500, 1550),  // 8: the first arena's back (set 10)
       {1, NO_SCRIPT, 11, 1200, 1550, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
       actor(118, -1500, 1300),  // 10: the large enemy
-      actor(119, 1200, 1300),   // 11: the two-part enemy
-      spawned(0, -300, 600, {113}),          // 12: where the start script puts a minion
-      spawned(0, 700, 800, {161}),           // 13: where it lays the broken part
+      actor(119, 1200, 1300),  // 11: the two-part enemy
+      spawned(0, -300, 600, {113}),  // 12: where the start script puts a minion
+      spawned(0, 700, 800, {161}),  // 13: where it lays the broken part
       item(500, 300, INACTIVE),  // 14: the press zone's sign
-      node(300, 100),   // 15: where the checkpoint puts the player
+      node(300, 100),  // 15: where the checkpoint puts the player
       node(1000, 100),  // 16: where the cut-scene walks the player
-      node(800, 900),   // 17: where it moves the part
-      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                                   // 18: at once
-      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 300, 100, 40, 400, {0, 0, 0}),                     // 19
+      node(800, 900),  // 17: where it moves the part
+      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),  // 18: at once
+      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 300, 100, 40, 400, {0, 0, 0}),  // 19
       zone(ZONE_KEY_INSIDE, PRESS_SCRIPT, 500, 100, 60, 400, {0, 0, 0}, {PRESS_INDICATOR}),  // 20
-      zone(ZONE_CLEARED | INACTIVE, PAGE_SCRIPT, 1600, 400, 100, 100, {}),              // 21: armed later
-      zone(ZONE_ENTER, ARENA_SCRIPT, 900, 100, 40, 400, {0, 0, 0}),                          // 22
-      zone(ZONE_TYPE_CLEARED, BOSS_GONE_SCRIPT, 1200, 1300, 400, 200, {0, 119}),                 // 23
-      zone(ZONE_ENTER, END_SCRIPT, 1800, 100, 40, 400, {0, 0, 0}),                           // 24
+      zone(ZONE_CLEARED | INACTIVE, PAGE_SCRIPT, 1600, 400, 100, 100, {}),  // 21: armed later
+      zone(ZONE_ENTER, ARENA_SCRIPT, 900, 100, 40, 400, {0, 0, 0}),  // 22
+      zone(ZONE_TYPE_CLEARED, BOSS_GONE_SCRIPT, 1200, 1300, 400, 200, {0, 119}),  // 23
+      zone(ZONE_ENTER, END_SCRIPT, 1800, 100, 40, 400, {0, 0, 0}),  // 24
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.

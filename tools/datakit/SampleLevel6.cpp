@@ -31,37 +31,32 @@ SampleLevelSource sampleLevel6() {
   SampleLevelSource source;
   LevelModel& m = source.model;
   m.sets = {12, 13};
-  m.objects = {
-      playerStart(20, 0, 100),  // START, form 20
-      prop(0, 0, 1000, 3000, 1000),      // GROUND, depth 0..2000
-      prop(0x08, 0, 500, 200, 100),
-      prop(0x10, -450, 900, 60, 60, 40),
-      prop(0x20, 0, 1900, 800, 20, 30),
-      prop(0x03, 450, 400, 100, 100),
-      prop(0x01, -500, 1300, 200, 10),
+  // START in form 20, GROUND 0..2000 deep, and a prop of each painter flag.
+  m.objects = startAndProps(20, 2000, {{{0, 500}, {-450, 900}, {0, 1900}, {450, 400}, {-500, 1300}}});
+  const std::vector<LevelObjectSpec> rest = {
       shapedProp(12, 700, 1100),  // YARD: the yard model (set 12) placed here
       shapedProp(13, -700, 600),  // POST: the post model (set 13) placed here
       enemySpawner(350, 1000, 250, 200, 3),
       extraSpawner(-350, 1100, 35, 0),
-      item(-150, 300, 0, 2),             // ITEM of animation 2
-      hazard(-900, 700, {3, 80, 1, 20}),            // TRAP_LEFT: reaches 80 units left
-      hazard(900, 700, {4, 80, 1, 20}),             // TRAP_RIGHT: reaches 80 units right
-      hazard(-900, 1300, {2, 30, 1, 0}, 0, 40, 40), // FLAME: burns 30 ticks at a time
-      hazard(900, 1300, {5, 0, 1, 20}),             // PILLAR
+      item(-150, 300, 0, 2),                         // ITEM of animation 2
+      hazard(-900, 700, {3, 80, 1, 20}),             // TRAP_LEFT: reaches 80 units left
+      hazard(900, 700, {4, 80, 1, 20}),              // TRAP_RIGHT: reaches 80 units right
+      hazard(-900, 1300, {2, 30, 1, 0}, 0, 40, 40),  // FLAME: burns 30 ticks at a time
+      hazard(900, 1300, {5, 0, 1, 20}),              // PILLAR
       hazard(900, 300, {0}),                         // TRAP, sprung by stepping on it
       // Blocks of the post's shape (set 13): one to shoot (its wreck the same shape), one to push, one
       // without a slot of its own.
-      {8, NO_SCRIPT, 13, 450, 650, 0, 0x40, 0, 0, {20, 256, 0, 0, 13, 0, -1, 0}, {}},  // CRATE
-      {8, NO_SCRIPT, 13, -450, 1500, 0, 0x800, 0, 0, {20, 256, 0, 0, -1, 0, -1, 0}, {}},  // PUSHABLE
-      {8, NO_SCRIPT, 13, 450, 1500, 0, 0x200, 0, 0, {-1, 256, 0, 0, -1, 0, -1, 0}, {}},  // FIXED
+      block(13, 450, 650, 0x40, {20, 256, 0, 0, 13, 0, -1, 0}),     // CRATE
+      block(13, -450, 1500, 0x800, {20, 256, 0, 0, -1, 0, -1, 0}),  // PUSHABLE
+      block(13, 450, 1500, 0x200, {-1, 256, 0, 0, -1, 0, -1, 0}),   // FIXED
       // Spawned actors present from the start: a marker, a walker between two nodes, and an object
       // that has only its speed.
-      actor(4, -900, 300),                 // MARKER
+      actor(4, -900, 300),                          // MARKER
       actor(151, -900, 1000, 0, {NODE_A, NODE_B}),  // STRIDER
-      node(-900, 900, {NODE_B}),               // NODE_A
-      node(-900, 1200, {NODE_A}),              // NODE_B
-      actor(150, 900, 1000),                // SPEEDSTER
-      node(0, 1000),                       // WALK_SPOT of the event
+      node(-900, 900, {NODE_B}),                    // NODE_A
+      node(-900, 1200, {NODE_A}),                   // NODE_B
+      actor(150, 900, 1000),                        // SPEEDSTER
+      node(0, 1000),                                // WALK_SPOT of the event
       timer(BEGIN, 1),
       timer(SPAWN, 20),
       zone(ZONE_COUNTS, NO_SCRIPT, -350, 1100, 200, 200, {0, 13, 0}),
@@ -72,6 +67,7 @@ SampleLevelSource sampleLevel6() {
       zone(ZONE_ENTER, END, 0, 1650, 400, 80),
       timer(TIME_UP, 3000),
   };
+  m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   m.scripts = {
       // END: disable the zone, level complete.
       {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},

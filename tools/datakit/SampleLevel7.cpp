@@ -30,8 +30,8 @@ SampleLevelSource sampleLevel7() {
   LevelModel& m = source.model;
   m.sets = {14, 15};
   m.objects = {
-      playerStart(24, 0, 100),  // START, form 24
-      prop(0, 0, 1500, 3000, 1500),      // GROUND, depth 0..3000
+      playerStart(24, 0, 100),       // START, form 24
+      prop(0, 0, 1500, 3000, 1500),  // GROUND, depth 0..3000
       // The other props stand more than 1000 units to the side: the flight keeps to the nearest
       // ground within that reach, and that is to be the ground itself.
       prop(0x08, -1200, 500, 150, 100),
@@ -39,12 +39,12 @@ SampleLevelSource sampleLevel7() {
       prop(0x20, 0, 2900, 900, 20, 30),
       prop(0x03, 1200, 600, 100, 100),
       prop(0x01, -1300, 1700, 200, 10),
-      shapedProp(14, 1400, 2000),  // YARD: the yard model (set 14) placed here
+      shapedProp(14, 1400, 2000),   // YARD: the yard model (set 14) placed here
       shapedProp(15, -1300, 1000),  // POST: the post model (set 15) placed here
       enemySpawner(250, 1500, 300, 300, 4),
-      item(350, 1000),                  // INDICATOR of the key zone
-      hazard(-1000, 1400, {8}, 0, 40, 40),               // COLUMN: a tall trap
-      hazard(1000, 1400, {1, 60, 1, 20}),                // SPIKES
+      item(350, 1000),                      // INDICATOR of the key zone
+      hazard(-1000, 1400, {8}, 0, 40, 40),  // COLUMN: a tall trap
+      hazard(1000, 1400, {1, 60, 1, 20}),   // SPIKES
       timer(BEGIN, 1),
       timer(SPAWN, 1),
       zone(ZONE_OUTSIDE, LEFT_START, 0, 250, 600, 250),

@@ -31,20 +31,20 @@ SampleLevelSource sampleLevel8() {
   LevelModel& m = source.model;
   m.sets = {16, 17};
   m.objects = {
-      playerStart(20, -1000, Y),  // START: form 20, switched to 25 at once
-      prop(0, 0, 1000, 3000, 1000),        // GROUND, depth 0..2000
+      playerStart(20, -1000, Y),     // START: form 20, switched to 25 at once
+      prop(0, 0, 1000, 3000, 1000),  // GROUND, depth 0..2000
       prop(0x08, -500, 700, 200, 100),
       prop(0x10, 300, 900, 60, 60, 40),
       prop(0x20, 0, 1800, 1200, 20, 30),
       prop(0x03, 800, 800, 100, 100),
       prop(0x01, -200, 1200, 300, 10),
-      shapedProp(16, 600, 1400),  // YARD: the yard model (set 16) placed here
+      shapedProp(16, 600, 1400),   // YARD: the yard model (set 16) placed here
       shapedProp(17, -700, 1000),  // POST: the post model (set 17) placed here
       enemySpawner(0, 900, 300, 200, 3),
-      item(-600, 1500, 0, 3),  // MARKER_ITEM of animation 3
-      node(200, 1500),  // MARKER_SPOT the event places it on
+      item(-600, 1500, 0, 3),                          // MARKER_ITEM of animation 3
+      node(200, 1500),                                 // MARKER_SPOT the event places it on
       hazard(1000, 150, {2, 20, 1, 0}, 0x02, 40, 40),  // SPARKS: a mirrored flame, no slot
-      hazard(-1300, 1700, {9, 0, 0, 0}),  // BEAM
+      hazard(-1300, 1700, {9, 0, 0, 0}),               // BEAM
       timer(BEGIN, 1),
       timer(SPAWN, 1),
       // BAND_ZONE: the player inside, between 10 units below the ground and 590 above.

@@ -68,6 +68,11 @@ LevelObjectSpec hazard(int32_t x, int32_t y, std::vector<int32_t> params,
           {}};
 }
 
+LevelObjectSpec block(int32_t set, int32_t x, int32_t y, int32_t flags,
+                      std::vector<int32_t> params) {
+  return {8, NO_SCRIPT, set, x, y, 0, flags, 0, 0, std::move(params), {}};
+}
+
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links,
                      int32_t flags) {
   return {6, NO_SCRIPT, -1, x, y, 0, flags, 0, 0, {}, std::move(links)};

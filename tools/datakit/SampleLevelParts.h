@@ -93,6 +93,10 @@ LevelObjectSpec item(int32_t x, int32_t y, int32_t flags = 0,
 LevelObjectSpec hazard(int32_t x, int32_t y, std::vector<int32_t> params,
                        int32_t flags = 0, int32_t halfX = 0,
                        int32_t halfY = 0);
+// A block (kind 8) drawn from geometry set `set`, of the flags and
+// parameters given.
+LevelObjectSpec block(int32_t set, int32_t x, int32_t y, int32_t flags,
+                      std::vector<int32_t> params);
 // A node of the link graph the walkers follow, or a bare place scripts and
 // events name (kind 6: builds nothing).
 LevelObjectSpec node(int32_t x, int32_t y, std::vector<int32_t> links = {},
