@@ -72,25 +72,25 @@ SampleLevelSource sampleLevel1() {
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
   m.scripts = {
-      {{0, {START_ZONE}},
-       {32, {100, 60}},   // the level's name
-       {51, {1}},         // the far camera
-       {27, {3, 0, 1}},   // a sound on channel 1
-       {74, {15, 0, 0}}}, // a page
-      {{0, {CHECKPOINT_ZONE}},
-       {16, {1, CHECKPOINT_ZONE}}, // checkpoint 1 here
-       {1, {KEY_ZONE}}},           // the key zone beyond it wakes
-      {{0, {LEAVE_ZONE}},
-       {51, {0}},                            // the near camera again
-       {75, {CAMERA_POST, 10, 10, 0, 0, 0}}, // a glance ahead
-       {33, {0, 1}}},                        // the short event
-      {{0, {EMPTY_ZONE}}, {19, {10}}, {23, {30, 5}}},
-      {{0, {END_ZONE}}, {24, {}}},
-      {{0, {KEY_ZONE}},
-       {61, {}},           // key pressed: a flash,
-       {22, {0, 0}},       // the first weapon,
-       {29, {8}},          // a shake
-       {64, {GOAL_POST}}}, // and a walk up to the crate beyond
+      {{OP_DISABLE, {START_ZONE}},
+       {OP_MESSAGE, {100, 60}}, // the level's name
+       {OP_CAMERA_PRESET, {1}}, // the far camera
+       {OP_SOUND, {3, 0, 1}},   // a sound on channel 1
+       {OP_PAGE, {15, 0, 0}}},  // a page
+      {{OP_DISABLE, {CHECKPOINT_ZONE}},
+       {OP_CHECKPOINT, {1, CHECKPOINT_ZONE}}, // checkpoint 1 here
+       {OP_ENABLE, {KEY_ZONE}}},              // the key zone beyond it wakes
+      {{OP_DISABLE, {LEAVE_ZONE}},
+       {OP_CAMERA_PRESET, {0}},                        // the near camera again
+       {OP_CAMERA_TO, {CAMERA_POST, 10, 10, 0, 0, 0}}, // a glance ahead
+       {OP_EVENT, {0, 1}}},                            // the short event
+      {{OP_DISABLE, {EMPTY_ZONE}}, {OP_HEAL, {10}}, {OP_SCRIPT_TIME, {30, 5}}},
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},
+      {{OP_DISABLE, {KEY_ZONE}},
+       {OP_FLASH, {}},             // key pressed: a flash,
+       {OP_WEAPON, {0, 0}},        // the first weapon,
+       {OP_SHAKE, {8}},            // a shake
+       {OP_WALK_TO, {GOAL_POST}}}, // and a walk up to the crate beyond
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}};

@@ -77,19 +77,20 @@ SampleLevelSource sampleLevel2() {
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
   m.scripts = {
-      {{0, {START_ZONE}},
-       {32, {101, 60}},   // the level's name
-       {51, {0}},         // the near camera
-       {74, {10, 0, 0}}}, // a page
-      {{0, {FLIGHT_ZONE}},
-       {58, {24}},                                // take to the air
-       {16, {1, FLIGHT_ZONE}},                    // checkpoint 1 here
-       {68, {50}}},                               // the flight's top speed
-      {{0, {PROMPT_ZONE}}, {69, {5, 1, 10, 60}}}, // a timed mash prompt
-      {{0, {DRONE_ZONE}}, {33, {0, 0}}},
-      {{0, {EMPTY_ZONE}}, {19, {10}}},
-      {{61, {}}, {29, {8}}}, // prompt won
-      {{0, {END_ZONE}}, {58, {22}}, {24, {}}},
+      {{OP_DISABLE, {START_ZONE}},
+       {OP_MESSAGE, {101, 60}}, // the level's name
+       {OP_CAMERA_PRESET, {0}}, // the near camera
+       {OP_PAGE, {10, 0, 0}}},  // a page
+      {{OP_DISABLE, {FLIGHT_ZONE}},
+       {OP_PLAY_MODE, {24}}, // take to the air
+       {OP_CHECKPOINT, {1, FLIGHT_ZONE}}, // checkpoint 1 here
+       {OP_FORM_SPEED, {50}}}, // the flight's top speed
+      // A timed mash prompt.
+      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {5, 1, 10, 60}}},
+      {{OP_DISABLE, {DRONE_ZONE}}, {OP_EVENT, {0, 0}}},
+      {{OP_DISABLE, {EMPTY_ZONE}}, {OP_HEAL, {10}}},
+      {{OP_FLASH, {}}, {OP_SHAKE, {8}}}, // prompt won
+      {{OP_DISABLE, {END_ZONE}}, {OP_PLAY_MODE, {22}}, {OP_COMPLETE, {}}},
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, DRONE}};

@@ -89,41 +89,44 @@ SampleLevelSource sampleLevel3() {
   // A fired zone runs its script on every tick until it is disabled, so each
   // script disables its zone first.
   m.scripts = {
-      {{0, {START_ZONE}},
-       {32, {102, 60}},   // the level's name
-       {66, {3}},         // the vehicle's distance watch
-       {37, {0, 0}},      // the camera follows again
-       {41, {0, 0, 4}},   // the set-up
-       {74, {12, 0, 0}}}, // a page
-      {{0, {EVENT_ZONE}},
-       {16, {1, EVENT_ZONE}},        // checkpoint 1 here
-       {55, {WALK_POST, WAIT_POST}}, // a step on, the view along
-       {33, {0, 1}}},                // the event, skippable
-      {{0, {END_ZONE}},
-       {33, {1, 0}}, // the closing event completes the level too
-       {24, {}}},
-      {{65, {}},                                 // watched once: the watch off,
-       {20, {STRUCTURE}},                        // the structure sinks
-       {28, {1}}},                               // and channel 1 falls silent
-      {{30, {MODEL_NEAR, MODEL_FAR, WALK_POST}}, // switches on posts already on
-       {31, {MODEL_NEAR, MODEL_FAR, WAIT_POST}},
-       {4, {HEAVY, 5, 50}},    // the heavy enemy's half-health script
-       {18, {HEAVY, 10, 0}},   // and a tenth of its health taken
-       {54, {HEAVY, 9, 0}},    // a box slot bit cleared
-       {21, {HEAVY_FAR, 256}}, // a blast by its walk
-       {45, {1}},
-       {46, {1}},
-       {72, {0, -1}},
-       {7, {0, 0, 0}}, // no placement actor: nothing
-       {8, {}},
-       {48, {4, 0}},     // the player's speed
-       {42, {1}},        // the side view, on
-       {42, {0}},        // and off again
-       {49, {0}}},       // the player flagged
-      {{32, {102, 30}}}, // the heavy enemy at half health
-      {{0, {JUMP_ZONE}}, {73, {JUMP_POST, 15, 40}}}, // an arc jump
-      {{0, {KEY_ZONE}}, {29, {6}}, {51, {1}}},       // key pressed: a shake
-                                                     // and the far camera
+      {{OP_DISABLE, {START_ZONE}},
+       {OP_MESSAGE, {102, 60}},  // the level's name
+       {OP_WATCH_ON, {3}},       // the vehicle's distance watch
+       {OP_SCREEN_LOCK, {0, 0}}, // the camera follows again
+       {OP_CALL, {0, 0, 4}},     // the set-up
+       {OP_PAGE, {12, 0, 0}}},   // a page
+      {{OP_DISABLE, {EVENT_ZONE}},
+       {OP_CHECKPOINT, {1, EVENT_ZONE}},          // checkpoint 1 here
+       {OP_SHIFT_PLAYER, {WALK_POST, WAIT_POST}}, // a step on, the view along
+       {OP_EVENT, {0, 1}}},                       // the event, skippable
+      {{OP_DISABLE, {END_ZONE}},
+       {OP_EVENT, {1, 0}}, // the closing event completes the level too
+       {OP_COMPLETE, {}}},
+      {{OP_WATCH_OFF, {}},          // watched once: the watch off,
+       {OP_KILL_ACTOR, {STRUCTURE}}, // the structure sinks
+       {OP_STOP_SOUND, {1}}},        // and channel 1 falls silent
+      // Switches on posts already on.
+      {{OP_ENABLE_IF_BOTH, {MODEL_NEAR, MODEL_FAR, WALK_POST}},
+       {OP_ENABLE_IF_EITHER, {MODEL_NEAR, MODEL_FAR, WAIT_POST}},
+       // The heavy enemy's half-health script.
+       {OP_HEALTH_SCRIPT, {HEAVY, 5, 50}},
+       {OP_DAMAGE, {HEAVY, 10, 0}},      // and a tenth of its health taken
+       {OP_BOX_SLOT_BIT, {HEAVY, 9, 0}}, // a box slot bit cleared
+       {OP_BLAST, {HEAVY_FAR, 256}},     // a blast by its walk
+       {OP_STORE_A, {1}},
+       {OP_STORE_B, {1}},
+       {OP_COUNTDOWN, {0, -1}},
+       {OP_PLACE, {0, 0, 0}}, // no placement actor: nothing
+       {OP_PLACED_GONE, {}},
+       {OP_SPEED_RAMP, {4, 0}}, // the player's speed
+       {OP_VIEW_MODE, {1}},     // the side view, on
+       {OP_VIEW_MODE, {0}},     // and off again
+       {OP_FLAG_PLAYER, {0}}},  // the player flagged
+      {{OP_MESSAGE, {102, 30}}}, // the heavy enemy at half health
+      // An arc jump.
+      {{OP_DISABLE, {JUMP_ZONE}}, {OP_JUMP_TO, {JUMP_POST, 15, 40}}},
+      // Key pressed: a shake and the far camera.
+      {{OP_DISABLE, {KEY_ZONE}}, {OP_SHAKE, {6}}, {OP_CAMERA_PRESET, {1}}},
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, CRATE}};

@@ -94,14 +94,23 @@ SampleLevelSource sampleLevel4() {
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
   m.scripts = {
-      {{0, {END_ZONE}}, {24, {}}},  // level complete
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},  // level complete
       // The flying form drifting 8 units a frame, the camera preset of flight, the level's name; the
       // enemies' fire at half its damage, so that the riders' guns cannot stop the flight.
-      {{0, {START_ZONE}}, {58, {25}}, {68, {8}}, {51, {0}}, {32, {60, 40}}, {76, {0, 50}}},
-      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {50}}},  // and half the health back
-      {{0, {LEAVE_ZONE}}, {33, {0, 1}}},  // the cut-scene, skippable
+      {{OP_DISABLE, {START_ZONE}},
+       {OP_PLAY_MODE, {25}},
+       {OP_FORM_SPEED, {8}},
+       {OP_CAMERA_PRESET, {0}},
+       {OP_MESSAGE, {60, 40}},
+       {OP_SCALE_ENEMIES, {0, 50}}},
+      // The checkpoint, and half the health back.
+      {{OP_DISABLE, {CHECKPOINT_ZONE}}, {OP_CHECKPOINT, {1, CHECKPOINT_SPOT}}, {OP_HEAL, {50}}},
+      {{OP_DISABLE, {LEAVE_ZONE}}, {OP_EVENT, {0, 1}}},  // the cut-scene, skippable
       // The form's page, a shake, and the camera's glide to the standing holder and back.
-      {{0, {FLIER_ZONE}}, {74, {14, 0, 1}}, {29, {8}}, {75, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},
+      {{OP_DISABLE, {FLIER_ZONE}},
+       {OP_PAGE, {14, 0, 1}},
+       {OP_SHAKE, {8}},
+       {OP_CAMERA_TO, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},
   };
   // The cut-scene: a message while the camera glides to the walking holder's halt node; then a shake,
   // a blast there and a wait; closing, the camera back on the player.

@@ -106,21 +106,23 @@ SampleLevelSource sampleLevel5() {
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
   m.scripts = {
-      {{0, {END_ZONE}}, {24, {}}},  // level complete
+      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},  // level complete
       // The level's name; a minion placed 100 units wide, the part laid down; the camera glides to
       // the large enemy and back.
-      {{0, {START_ZONE}},
-       {32, {61, 40}},
-       {2, {113, MINION_SPAWNER, 0, 1, 100}},
-       {2, {161, PART_SPAWNER, 0, 1, 0}},
-       {75, {LARGE_ENEMY, 15, 15, 0, 0, 0}}},
-      {{0, {CHECKPOINT_ZONE}}, {16, {1, CHECKPOINT_SPOT}}, {19, {25}}},  // and a quarter of the health back
-      {{0, {PRESS_ZONE}}, {41, {0, 0, SHAKE_SCRIPT}}, {51, {1}}},  // a shake, the camera drawn back
-      {{0, {ARENA_ZONE}}, {33, {0, 1}}},            // the cut-scene, skippable
-      {{0, {CLEAR_ZONE}}, {74, {15, 0, 6}}},        // the bosses' page
-      {{29, {12}}},                                 // a shake
-      {{0, {BOSS_GONE_ZONE}}, {32, {172, 40}}},
-      {{21, {PART_SPOT, 256}}, {29, {12}}},         // a blast where the part now lies, a shake
+      {{OP_DISABLE, {START_ZONE}},
+       {OP_MESSAGE, {61, 40}},
+       {OP_SPAWN, {113, MINION_SPAWNER, 0, 1, 100}},
+       {OP_SPAWN, {161, PART_SPAWNER, 0, 1, 0}},
+       {OP_CAMERA_TO, {LARGE_ENEMY, 15, 15, 0, 0, 0}}},
+      // The checkpoint, and a quarter of the health back.
+      {{OP_DISABLE, {CHECKPOINT_ZONE}}, {OP_CHECKPOINT, {1, CHECKPOINT_SPOT}}, {OP_HEAL, {25}}},
+      // A shake, the camera drawn back.
+      {{OP_DISABLE, {PRESS_ZONE}}, {OP_CALL, {0, 0, SHAKE_SCRIPT}}, {OP_CAMERA_PRESET, {1}}},
+      {{OP_DISABLE, {ARENA_ZONE}}, {OP_EVENT, {0, 1}}},  // the cut-scene, skippable
+      {{OP_DISABLE, {CLEAR_ZONE}}, {OP_PAGE, {15, 0, 6}}},  // the bosses' page
+      {{OP_SHAKE, {12}}},  // a shake
+      {{OP_DISABLE, {BOSS_GONE_ZONE}}, {OP_MESSAGE, {172, 40}}},
+      {{OP_BLAST, {PART_SPOT, 256}}, {OP_SHAKE, {12}}},  // a blast where the part now lies, a shake
   };
   // The cut-scene at the second arena: its name, the player walked on, the part moved and a blast
   // where it lies, the press zone shut and then the clear zone armed; closing, the part taken away.

@@ -36,18 +36,22 @@ constexpr int32_t ZONE_ENTER = ZONE_ACTORS,
 
 // Script opcodes.
 constexpr int32_t OP_DISABLE = 0, OP_ENABLE = 1, OP_SPAWN = 2,
-                  OP_KILL_IN_AREA = 6, OP_CHECKPOINT = 16, OP_DAMAGE = 18,
+                  OP_HEALTH_SCRIPT = 4, OP_KILL_IN_AREA = 6, OP_PLACE = 7,
+                  OP_PLACED_GONE = 8, OP_CHECKPOINT = 16, OP_DAMAGE = 18,
                   OP_HEAL = 19, OP_KILL_ACTOR = 20, OP_BLAST = 21,
                   OP_WEAPON = 22, OP_SCRIPT_TIME = 23, OP_COMPLETE = 24,
                   OP_FAILED = 25, OP_SOUND = 27, OP_STOP_SOUND = 28,
                   OP_SHAKE = 29, OP_ENABLE_IF_BOTH = 30,
                   OP_ENABLE_IF_EITHER = 31, OP_MESSAGE = 32, OP_EVENT = 33,
                   OP_SCREEN_LOCK = 37, OP_CALL = 41, OP_VIEW_MODE = 42,
-                  OP_STORE_A = 45, OP_STORE_B = 46, OP_CAMERA_PRESET = 51,
-                  OP_SPAWN_BUDGET = 57, OP_PLAY_MODE = 58,
-                  OP_PROMPT_SEQUENCE = 63, OP_WATCH_OFF = 65, OP_WATCH_ON = 66,
-                  OP_FORM_SPEED = 68, OP_PROMPT = 69, OP_COUNTDOWN = 72,
-                  OP_PAGE = 74, OP_CAMERA_TO = 75, OP_SCALE_ENEMIES = 76;
+                  OP_STORE_A = 45, OP_STORE_B = 46, OP_SPEED_RAMP = 48,
+                  OP_FLAG_PLAYER = 49, OP_CAMERA_PRESET = 51,
+                  OP_BOX_SLOT_BIT = 54, OP_SHIFT_PLAYER = 55,
+                  OP_SPAWN_BUDGET = 57, OP_PLAY_MODE = 58, OP_FLASH = 61,
+                  OP_PROMPT_SEQUENCE = 63, OP_WALK_TO = 64, OP_WATCH_OFF = 65,
+                  OP_WATCH_ON = 66, OP_FORM_SPEED = 68, OP_PROMPT = 69,
+                  OP_COUNTDOWN = 72, OP_JUMP_TO = 73, OP_PAGE = 74,
+                  OP_CAMERA_TO = 75, OP_SCALE_ENEMIES = 76;
 
 struct Spot {
   int32_t x, y;
