@@ -43,19 +43,4 @@ GeometryModel SampleLevels::geometry() {
   return g;
 }
 
-SampleLevelSource placeholderLevel(int32_t playerType, int32_t ticks) {
-  constexpr int32_t END_ZONE = 2;
-  SampleLevelSource s;
-  s.model.objects = {
-      {3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {playerType}, {}},      // 0: the player's
-                                                                // start
-      {0, 0xFF, -1, 0, 1000, 0, 0, 3000, 1000, {0, 0, 0}, {}},  // 1: the ground
-      {2, 0, -1, 0, 0, 0, 0x20, 10, 10, {ticks, 0, 0}, {}},     // 2: timer zone,
-                                                                // script 0
-  };
-  s.model.scripts = {{{0, {END_ZONE}}, {24, {}}}};  // disable the zone, level complete
-  s.route = {{END_ZONE, RouteAction::Wait}};
-  return s;
-}
-
 }  // namespace datakit

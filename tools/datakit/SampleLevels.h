@@ -54,9 +54,4 @@ SampleLevelSource sampleLevel6();
 SampleLevelSource sampleLevel7();
 SampleLevelSource sampleLevel8();
 
-// A level that only stands the player of the given type on a ground and
-// completes itself after `ticks` (a timer zone running the level-complete
-// opcode): what a level not yet laid out holds.
-SampleLevelSource placeholderLevel(int32_t playerType, int32_t ticks);
-
 }  // namespace datakit
