@@ -4,9 +4,12 @@
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleLevels.h"
+#include "tools/datakit/SampleManifest.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 #include "tools/datakit/Utf8.h"
+
+#include "game/world/check/PackTables.h"
 
 #include <array>
 #include <cmath>
@@ -177,6 +180,14 @@ SpriteModel imageSprite(const std::vector<Tile>& tiles, int32_t paletteCount, ui
   addImageFrames(s, tiles, anims, perAnim);
   s.paletteFormat = 0x8888;
   s.pixelFormat = 0x5602;
+  return s;
+}
+
+// A sprite item the sample has no art for yet: one transparent 8 x 8 frame, one animation, the
+// palettes its loaders allow.
+SpriteModel placeholderSprite(int32_t palettes) {
+  SpriteModel s = imageSprite({{8, 8, -4, -8}}, std::max(1, palettes), 0x808080u, 1, 1);
+  for (SpriteModule& m : s.modules) std::fill(m.pixels.begin(), m.pixels.end(), 0);
   return s;
 }
 
@@ -459,14 +470,18 @@ ArchiveEntries SampleGameData::spritePack() {
   sprites[73] = boxSprite(framesUpTo(TOUCH_BUTTON_FRAMES, touchButtonFrames()), 2);
 
   PackWriter pack;
-  for (int32_t id = 0; id <= 73; ++id) {
-    auto it = sprites.find(id);
-    if (id == 66 || id == 67)
-      pack.addPlain(0, moduleMapItem({{id - 66, id - 65}}));  // sprite 0's module maps 0 and 1
-    else if (it == sprites.end())
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SPRITE_PACK)) {
+    auto it = sprites.find(item.item);
+    if (item.kind == ManifestItem::Kind::ModuleMap) {
+      // Mapping k shows module k + 1 in place of module k (within the sprite's modules).
+      auto owner = sprites.find(item.mapSprite);
+      const int32_t modules = owner != sprites.end() ? static_cast<int32_t>(owner->second.modules.size()) : 1;
+      pack.addPlain(0, moduleMapItem({{item.mapSlot % modules, (item.mapSlot + 1) % modules}}));
+    } else if (item.kind == ManifestItem::Kind::Empty) {
       pack.addEmpty();
-    else
-      pack.addPlain(0, writeSprite(it->second));
+    } else {
+      pack.addPlain(0, writeSprite(it != sprites.end() ? it->second : placeholderSprite(item.palettes)));
+    }
   }
   return packEntries(SPRITE_PACK, pack);
 }
@@ -501,23 +516,26 @@ ArchiveEntries SampleGameData::surfacePack() {
   for (int32_t id : {10, 12})  // strip tiles
     sprites[id] = imageSprite({{STRIP_TILE_WIDTH, STRIP_TILE_HEIGHT, 0, -STRIP_TILE_HEIGHT}}, 1, 0x507030u, 1, 1);
   PackWriter pack;
-  for (int32_t id = 0; id < 20; ++id) {
-    auto it = sprites.find(id);
-    if (it == sprites.end())
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SURFACE_PACK)) {
+    auto it = sprites.find(item.item);
+    if (item.kind == ManifestItem::Kind::Empty)
       pack.addEmpty();
     else
-      pack.addPlain(0, writeSprite(it->second));
+      pack.addPlain(0, writeSprite(it != sprites.end() ? it->second : placeholderSprite(item.palettes)));
   }
   return packEntries(SURFACE_PACK, pack);
 }
 
 ArchiveEntries SampleGameData::sharedPack() {
   PackWriter pack;
-  for (int32_t id = 0; id < 255; ++id) {
-    if (id == SHARED_IMAGES[0] || id == SHARED_IMAGES[1])
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SHARED_PACK)) {
+    const int32_t id = item.item;
+    if (item.kind == ManifestItem::Kind::Empty)
+      pack.addEmpty();
+    else if (id == SHARED_IMAGES[0] || id == SHARED_IMAGES[1])
       pack.addPlain(0, writeSprite(imageSprite({{32, 32, 0, 0}}, 1, id == SHARED_IMAGES[0] ? 0x806040u : 0x608040u, 1, 1)));
     else
-      pack.addEmpty();
+      pack.addPlain(0, writeSprite(placeholderSprite(item.palettes)));
   }
   return packEntries(SHARED_PACK, pack);
 }
@@ -536,7 +554,8 @@ ArchiveEntries SampleGameData::stringTable() {
 ArchiveEntries SampleGameData::soundPack() {
   constexpr uint8_t WAVE = 0, MIDI = 2;
   PackWriter pack;
-  for (int32_t id = 0; id < 25; ++id) {
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SOUND_PACK)) {
+    const int32_t id = item.item;
     if (id == 0 || id == 1 || id == 2 || id == 4 || id == 6)
       pack.addPlain(MIDI, midiLoop({60 + id, 64 + id, 67 + id, 72 + id}));
     else

@@ -36,9 +36,10 @@ struct SampleGameData {
   static ArchiveEntries splashPack();
   // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
   static ArchiveEntries fontPack();
-  // Items 0..73: the start-up sprites 29, 51, 59-62, 71, 72; the play sprites of level 0 (the
-  // player's sprite 0, the sprites every level loads, the HUD, prompt and panel sprites, 63 the panels of the menus and screens); module
-  // maps 66 and 67 (sprite 0's two palettes). The others are empty.
+  // One item per sprite-pack slot of the manifest (SampleManifest): the start-up sprites 29, 51,
+  // 59-62, 71, 72; the play sprites of level 0 (the player's sprite 0, the sprites every level loads,
+  // the HUD, prompt and panel sprites, 63 the panels of the menus and screens); the module maps (66
+  // and 67 sprite 0's two palettes). Sprites without art yet are transparent placeholders.
   static ArchiveEntries spritePack();
   // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels).
   static ArchiveEntries levelPack();
@@ -51,7 +52,8 @@ struct SampleGameData {
   static constexpr int32_t SKY_HEIGHT = 120;
   static constexpr int32_t STRIP_TILE_WIDTH = 64;
   static constexpr int32_t STRIP_TILE_HEIGHT = 24;
-  // Items 0..254: the images the level's geometry names (SHARED_IMAGES), the others empty.
+  // One item per shared-pack slot of the manifest: the images the level's geometry names
+  // (SHARED_IMAGES), transparent placeholders for the other shared sprites, empty slots.
   static ArchiveEntries sharedPack();
   static constexpr int32_t SHARED_IMAGES[] = {7, 33};
   // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.
