@@ -15,8 +15,8 @@
 #include "runtime/host/app/ApplicationLifeCycle.h"
 
 #include <algorithm>
-#include <string>
 #include <iterator>
+#include <string>
 
 using Graphics = javax_microedition_lcdui_Graphics;
 

@@ -109,15 +109,21 @@ void markActorGeometry(cActor* actor) {
   }
 }
 
+// Marks the level sprites of the {key, first id, second id or -1} rows whose key is given.
+template <size_t N>
+void markRows(const int32_t (&table)[N][3], int32_t key) {
+  for (const auto& row : table) {
+    if (row[0] != key) continue;
+    mark(S().cGame_spriteNeeded, row[1], "level");
+    if (row[2] >= 0) mark(S().cGame_spriteNeeded, row[2], "level");
+  }
+}
+
 void markDrawnSprites(cActor* actor) {
   BoolArray* needed = S().cGame_spriteNeeded;
   if (actor->m_spriteId >= 0) mark(needed, actor->m_spriteId, "level");
   if (actor->m_savedSpriteId >= 0) mark(needed, actor->m_savedSpriteId, "level");
-  for (const auto& row : SpriteTables::DRAWN_SPRITES) {
-    if (row[0] != actor->m_type) continue;
-    mark(needed, row[1], "level");
-    if (row[2] >= 0) mark(needed, row[2], "level");
-  }
+  markRows(SpriteTables::DRAWN_SPRITES, actor->m_type);
   if (actor->m_type == SpriteTables::HAZARD_TYPE) {
     const int32_t sprite = SpriteTables::hazardSprite(entry(actor->m_params, 0));
     if (sprite >= 0) mark(needed, sprite, "level");
@@ -132,11 +138,7 @@ void markSpawnSprites(int32_t type, ShortArray* operands) {
     mark(needed, entry(params, 0), "level");
     return;
   }
-  for (const auto& row : SpriteTables::SPAWN_SPRITES) {
-    if (row[0] != type) continue;
-    mark(needed, row[1], "level");
-    if (row[2] >= 0) mark(needed, row[2], "level");
-  }
+  markRows(SpriteTables::SPAWN_SPRITES, type);
 }
 
 void markScriptSprites() {

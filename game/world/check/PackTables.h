@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace PackTables {
+
 // Pack names are string constants; the string table is a file of its own.
 inline constexpr int32_t SPRITE_PACK = 137;
 inline constexpr int32_t STRING_TABLE_FILE = 138;
@@ -68,4 +69,5 @@ inline constexpr int32_t PROFILE_MODEL_DISTANCE[PROFILE_COUNT] = {2000, 2000, 18
 inline constexpr int32_t PROFILE_GEOMETRY_DISTANCE[PROFILE_COUNT] = {5000, 5000, 3500, 5000, 6000};
 inline constexpr int32_t PROFILE_ACTOR_DISTANCE[PROFILE_COUNT] = {1800, 1800, 1500, 1800, 4000};
 inline constexpr int32_t PROFILE_PART_DISTANCE[PROFILE_COUNT] = {3000, 3000, 2000, 3000, 6000};
+
 }  // namespace PackTables

@@ -5,11 +5,11 @@
 // game's loaders and datakit's manifest of the sample data read the same tables.
 #pragma once
 
-#include "game/world/check/PackTables.h"
-
+#include <cstddef>
 #include <cstdint>
 
 namespace SpriteTables {
+
 // ---- the level sprites' recipes ----
 // Index images built after the load: none, all at once (module images), or frame by frame.
 enum class IndexImages : uint8_t { None, AtOnce, EachFrame };
@@ -33,6 +33,14 @@ struct Recipe {
 };
 // The player's sprite and sprite 70 show palette 1 in the alternate play mode, 0 otherwise.
 inline constexpr int32_t PLAY_MODE_PALETTES = 2;
+// The second entry of the {key, value} row whose key is given, or the fallback.
+template <size_t N>
+constexpr int32_t lookup(const int32_t (&table)[N][2], int32_t key, int32_t fallback) {
+  for (const auto& row : table)
+    if (row[0] == key) return row[1];
+  return fallback;
+}
+// The palettes 0..n-1 a loader's palette mask reaches.
 constexpr int32_t paletteCount(int32_t mask) {
   int32_t n = 0;
   while (mask >> n) ++n;
@@ -124,11 +132,7 @@ inline constexpr int32_t DRAWN_SPRITES[][3] = {{7, 10, -1}, {113, 46, 47}, {122,
 // A hazard's sprite by its variant (parameter 0); the other variants show none.
 inline constexpr int32_t HAZARD_SPRITES[][2] = {{1, 55}, {3, 55}, {4, 55}, {5, 55}, {2, 6}, {8, 6}};
 inline constexpr int32_t HAZARD_TYPE = 9;
-inline constexpr int32_t hazardSprite(int32_t variant) {
-  for (const auto& row : HAZARD_SPRITES)
-    if (row[0] == variant) return row[1];
-  return -1;
-}
+inline constexpr int32_t hazardSprite(int32_t variant) { return lookup(HAZARD_SPRITES, variant, -1); }
 
 // ---- which sprite an actor type shows ----
 // The sprite each type's set-up gives its actor; types 7, 8, 9, 12 and 13 take theirs from their
@@ -140,11 +144,7 @@ inline constexpr int32_t ACTOR_TYPE_SPRITES[][2] = {
     {153, 26}, {154, 38}, {155, 39}, {160, 49}, {161, 38},
 };
 inline constexpr int32_t ITEM_SPRITE = 29;
-inline constexpr int32_t actorTypeSprite(int32_t type) {
-  for (const auto& row : ACTOR_TYPE_SPRITES)
-    if (row[0] == type) return row[1];
-  return -1;
-}
+inline constexpr int32_t actorTypeSprite(int32_t type) { return lookup(ACTOR_TYPE_SPRITES, type, -1); }
 
 // ---- shared sprites ----
 // Shared ids: {id, the id whose data it uses}; any other id uses its own.
@@ -155,11 +155,8 @@ inline constexpr int32_t SHARED_SPRITE_IDS[][2] = {
     {54, 26},   {205, 195}, {206, 195}, {208, 195}, {200, 209}, {201, 209}, {202, 209}, {203, 209}, {242, 241},
     {145, 146}, {144, 154}, {155, 154}, {159, 150}, {164, 157}, {249, 160}, {163, 166},
 };
-inline constexpr int32_t sharedSpriteId(int32_t id) {
-  for (const auto& row : SHARED_SPRITE_IDS)
-    if (row[0] == id) return row[1];
-  return id;
-}
+inline constexpr int32_t sharedSpriteId(int32_t id) { return lookup(SHARED_SPRITE_IDS, id, id); }
 // Shared ids the shared loader passes over.
 inline constexpr int32_t SKIPPED_SHARED_SPRITES[10] = {42, 43, 46, 47, 48, 49, 107, 108, 113, 167};
+
 }  // namespace SpriteTables
