@@ -5,10 +5,11 @@
 // its tap), and the autopilot follows the level's route until the game leaves the level.
 //
 // BM_PlaySampleLevelByAutopilot/<level>, per frame of the level's play: the tick + paint (the frame's
-// content; its presentation to the display is left out) as a mean, 95th percentile and worst in µs and
-// as a share of the game's 66 ms frame, the tick and the paint apart; then each heap's peak since the
-// game started and, for comparison, its peak at the main menu before the level's load. A table at the
-// end holds the levels side by side against the 1.3 ms goal.
+// content) as a mean, 95th percentile and worst in µs and as a share of the game's 66 ms frame, the
+// same over the frames that did not save, the tick, the paint and the presentation (the screen handed
+// to the display, not part of the figure) apart; then each heap's peak since the game started and, for
+// comparison, its peak at the main menu before the level's load. A table at the end holds the levels
+// side by side against the 1.3 ms goal.
 #include "bench/GamePassBench.h"
 #include "classlib/ClassLibrary.h"
 #include "classlib/util/java_util_Random.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <string>
@@ -38,9 +40,11 @@ constexpr int32_t LEVEL_LOADING = 1;
 // The level the game plays in its alternate mode when the story reaches it.
 constexpr int32_t ALTERNATE_LEVEL = 3;
 
-// One level's frames in play: tick + paint, tick and paint, in µs.
+// One level's frames in play: tick + paint, tick, paint and the presentation, in µs; and the tick +
+// paint of the frames that did not save (a save writes a record store to the device folder and waits
+// for the disk).
 struct PlayFrames {
-  std::vector<double> tickPaint, tick, paint;
+  std::vector<double> tickPaint, tick, paint, present, withoutSave;
 };
 
 // The harness opened and closed by hand (no test around it), with the autopilot on its input.
@@ -64,8 +68,8 @@ class AutopilotRun final : public gametest::GameHarness {
 
   // The level loaded as the game loads the next level of the story (or a bonus level in the mode it
   // remembers), played along its route until the game loads to leave it (pages the level shows on the
-  // way are screens of their own, not timed); false (with the reason printed) when it does not start or
-  // complete within the caps.
+  // way are screens of their own, not timed); false (with the reason printed, and the autopilot's last
+  // frame, input log and player state saved) when it does not start or complete within the caps.
   bool play(int32_t level, PlayFrames& out) {
     GameStatics& s = statics();
     s.cGame_level = level;
@@ -74,7 +78,7 @@ class AutopilotRun final : public gametest::GameHarness {
     cGame::loadThen(LEVEL_LOADING, PLAY);
     if (!m_pilot.runUntil([level] { return settledIn(PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
                           "play of the level"))
-      return fail("play of the level was not entered");
+      return failed(level, "play of the level was not entered");
     m_timed = level;
     m_frames = &out;
     bool completed = false;
@@ -87,8 +91,8 @@ class AutopilotRun final : public gametest::GameHarness {
         LEVEL_CAP, "the end of the level");
     m_timed = -1;
     m_frames = nullptr;
-    if (!ended) return fail("the level did not end");
-    return completed || fail("the level ended without completing");
+    if (!ended) return failed(level, "the level did not end");
+    return completed || failed(level, "the level ended without completing");
   }
 
  private:
@@ -97,15 +101,29 @@ class AutopilotRun final : public gametest::GameHarness {
     std::fprintf(stderr, "sample playthrough: %s\n", why);
     return false;
   }
+  bool failed(int32_t level, const char* why) const {
+    const std::string name = "SamplePlaythroughBench-level" + std::to_string(level);
+    std::fprintf(stderr, "sample playthrough, level %d: %s (%s/%s.{png,txt})\n", level, why,
+                 m_pilot.saveFailure(name).c_str(), name.c_str());
+    return false;
+  }
 
   // A pass of the loop; timed when it starts in settled play of the level being measured and ticks.
   void frame() {
     const bool inPlay = m_frames && settledIn(PLAY) && statics().cGame_level == m_timed;
+    const std::filesystem::file_time_type stores = storesWritten();
     const gamebench::PassStages::Times t = gamebench::PassStages::time([this] { step(); });
     if (!inPlay || !t.ticked) return;
     m_frames->tickPaint.push_back(t.tickUs + t.paintUs);
     m_frames->tick.push_back(t.tickUs);
     m_frames->paint.push_back(t.paintUs);
+    m_frames->present.push_back(t.presentUs);
+    if (storesWritten() == stores) m_frames->withoutSave.push_back(t.tickUs + t.paintUs);
+  }
+  // A record store is written beside its old copy and renamed over it: the install folder changes.
+  std::filesystem::file_time_type storesWritten() const {
+    std::error_code ignored;
+    return std::filesystem::last_write_time(install(), ignored);
   }
 
   Autopilot m_pilot{Controls{[this] { frame(); }, [this](UINT vk, bool down) { key(vk, down); },
@@ -142,11 +160,16 @@ void BM_PlaySampleLevelByAutopilot(benchmark::State& state) {
     const gamebench::HeapPeaks peaks = gamebench::HeapPeaks::now();
     const double meanUs = mean(frames.tickPaint), worstUs = gamebench::percentile(frames.tickPaint, 1.0);
     state.counters["frames"] = static_cast<double>(frames.tickPaint.size());
+    state.counters["saving_frames"] = static_cast<double>(frames.tickPaint.size() - frames.withoutSave.size());
     state.counters["tick_paint_us"] = meanUs;
     state.counters["tick_paint_us_p95"] = gamebench::percentile(frames.tickPaint, 0.95);
     state.counters["tick_paint_us_max"] = worstUs;
+    state.counters["tick_paint_us_no_save"] = mean(frames.withoutSave);
+    state.counters["tick_paint_us_max_no_save"] = gamebench::percentile(frames.withoutSave, 1.0);
     state.counters["tick_us"] = mean(frames.tick);
     state.counters["paint_us"] = mean(frames.paint);
+    state.counters["present_us"] = mean(frames.present);
+    state.counters["present_us_max"] = gamebench::percentile(frames.present, 1.0);
     state.counters["of_66ms_pct"] = 100 * meanUs / FRAME_US;
     state.counters["worst_of_66ms_pct"] = 100 * worstUs / FRAME_US;
     state.counters["object_heap_peak_KiB"] = peaks.objectKiB;
@@ -172,22 +195,29 @@ class LevelTable : public benchmark::ConsoleReporter {
   }
 
   void print() const {
-    std::printf("\nPer level over the autopilot run: tick + paint per frame (goal <= %.1f ms of the %.0f ms frame)\n",
-                GOAL_US / 1000, FRAME_US / 1000);
-    std::printf("%-6s %7s %10s %10s %10s %8s %8s  %-12s %14s %14s\n", "level", "frames", "mean_us", "p95_us",
-                "worst_us", "mean/66", "worst/66", "goal(m/w)", "obj_peak_KiB", "data_peak_KiB");
+    std::printf("\nPer level over the autopilot run: tick + paint per frame in us, against the %.0f ms frame and the "
+                "goal <= %.1f ms (mean/worst); then the frames that saved and the figures without them\n",
+                FRAME_US / 1000, GOAL_US / 1000);
+    std::printf("%-5s %6s %8s %8s %8s %7s %7s %-13s %5s %8s %8s %-13s %9s %9s\n", "level", "frames", "mean",
+                "p95", "worst", "mean/66", "wrst/66", "goal", "saves", "mean-s", "worst-s", "goal-s", "obj_KiB",
+                "data_KiB");
     for (const auto& [level, c] : m_rows) {
       auto at = [&c](const char* name) { return c.count(name) ? c.at(name).value : 0.0; };
-      const double meanUs = at("tick_paint_us"), worstUs = at("tick_paint_us_max");
-      const std::string goal =
-          std::string(meanUs <= GOAL_US ? "met" : "MISSED") + "/" + (worstUs <= GOAL_US ? "met" : "MISSED");
-      std::printf("%-6s %7.0f %10.1f %10.1f %10.1f %7.2f%% %7.2f%%  %-12s %14.1f %14.1f\n", level.c_str(),
-                  at("frames"), meanUs, at("tick_paint_us_p95"), worstUs, at("of_66ms_pct"), at("worst_of_66ms_pct"),
-                  goal.c_str(), at("object_heap_peak_KiB"), at("data_heap_peak_KiB"));
+      std::printf("%-5s %6.0f %8.1f %8.1f %8.1f %6.2f%% %6.2f%% %-13s %5.0f %8.1f %8.1f %-13s %9.1f %9.1f\n",
+                  level.c_str(), at("frames"), at("tick_paint_us"), at("tick_paint_us_p95"), at("tick_paint_us_max"),
+                  at("of_66ms_pct"), at("worst_of_66ms_pct"),
+                  goal(at("tick_paint_us"), at("tick_paint_us_max")).c_str(),
+                  at("saving_frames"), at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save"),
+                  goal(at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save")).c_str(),
+                  at("object_heap_peak_KiB"), at("data_heap_peak_KiB"));
     }
   }
 
  private:
+  static std::string goal(double meanUs, double worstUs) {
+    return std::string(meanUs <= GOAL_US ? "met" : "MISSED") + "/" + (worstUs <= GOAL_US ? "met" : "MISSED");
+  }
+
   std::map<std::string, benchmark::UserCounters> m_rows;
 };
 
