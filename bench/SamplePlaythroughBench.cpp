@@ -26,6 +26,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -188,6 +189,9 @@ BENCHMARK(BM_PlaySampleLevelByAutopilot)
 // The console table as usual, then the levels side by side against the frame and the goal.
 class LevelTable : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved run reads plainly.
+  LevelTable() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred) m_rows[run.run_name.args] = run.counters;
