@@ -12,12 +12,11 @@
 #include "runtime/DebugLog.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
+#include "bench/GamePassBench.h"
 #include "tests/game/support/StartedGameSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +30,7 @@ namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
+using gamebench::percentile;
 
 constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13;
 constexpr int32_t SELECT = -5;
@@ -88,20 +88,6 @@ void BM_PaintWorldSampleLevelFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintWorldSampleLevelFirstFrame)->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point g_contentEnded, g_tickBegan, g_tickEnded;
-
-// A pass paints the frame's content, presents it (the screen converted and handed to the display),
-// then ticks; these mark where the content ends and the tick begins and ends.
-void timeStages(int32_t stage) {
-  const Clock::time_point now = Clock::now();
-  if (stage == 0) g_contentEnded = now;
-  if (stage == 2) g_tickBegan = now;
-  if (stage == 1) g_tickEnded = now;
-}
-
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
 // What the runtime has handed out and collected so far.
 struct RuntimeCounts {
   MemoryManager::Counters objects, data;
@@ -120,12 +106,6 @@ struct FrameRecord {
   uint64_t allocations, allocatedBytes, collections;
   double pauseUs;
 };
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 // Resident bytes of [start, start + size) (whole pages).
 double residentKiB(const uint8_t* start, size_t size) {
@@ -178,17 +158,14 @@ void BM_PlaySampleLevel(benchmark::State& state) {
       std::fputs("5", f);
       std::fclose(f);
     }
-    cGame::s_testFrameHook = timeStages;
     std::vector<FrameRecord> frames;
     const uint64_t start = platform::tickCount64();
     RuntimeCounts before = RuntimeCounts::now();
-    while (platform::tickCount64() - start < PLAY_MS && SampleLevel::gameState() == PLAY) {
-      const Clock::time_point passBegan = Clock::now();
-      g_contentEnded = g_tickBegan = g_tickEnded = passBegan;
-      game.runFrame();
+    for (gamebench::PassStages stages;
+         platform::tickCount64() - start < PLAY_MS && SampleLevel::gameState() == PLAY;) {
+      const gamebench::PassStages::Times t = gamebench::PassStages::time([&game] { game.runFrame(); });
       const RuntimeCounts after = RuntimeCounts::now();
-      frames.push_back({micros(g_contentEnded - passBegan), micros(g_tickBegan - g_contentEnded),
-                        micros(g_tickEnded - g_tickBegan),
+      frames.push_back({t.paintUs, t.presentUs, t.tickUs,
                         after.objects.allocations - before.objects.allocations +
                             after.data.allocations - before.data.allocations + after.systemBlocks -
                             before.systemBlocks,
@@ -199,7 +176,6 @@ void BM_PlaySampleLevel(benchmark::State& state) {
                         static_cast<double>(after.collectionNanos - before.collectionNanos) / 1000.0});
       before = after;
     }
-    cGame::s_testFrameHook = nullptr;
     if (SampleLevel::gameState() != PLAY) {
       state.SkipWithError("the game left play before 30 s of game time");
       game.close();
@@ -234,11 +210,12 @@ void BM_PlaySampleLevel(benchmark::State& state) {
     state.counters["gcs"] = collections / n;
     state.counters["gc_pause_us"] = mean(pause);
     state.counters["gc_pause_us_max"] = percentile(pause, 1.0);
+    const gamebench::HeapPeaks peaks = gamebench::HeapPeaks::now();
+    state.counters["object_heap_peak_KiB"] = peaks.objectKiB;
+    state.counters["data_heap_peak_KiB"] = peaks.dataKiB;
     Application* app = ApplicationImpl::instance()->m_application;
-    for (auto [name, heap] : {std::pair{"object", app->m_objectHeap}, std::pair{"data", app->m_dataHeap}}) {
-      state.counters[std::string(name) + "_heap_peak_KiB"] = static_cast<double>(heap->counters().peak) / 1024.0;
+    for (auto [name, heap] : {std::pair{"object", app->m_objectHeap}, std::pair{"data", app->m_dataHeap}})
       state.counters[std::string(name) + "_heap_resident_KiB"] = residentKiB(heap->base(), heap->heapSize());
-    }
     state.counters["rss_KiB"] = statusKiB("VmRSS");
     state.counters["rss_play_peak_KiB"] = statusKiB("VmHWM");
     game.close();

@@ -28,7 +28,7 @@ constexpr int32_t KEEP = INT32_MIN;
 constexpr int32_t NO_GROUND = -2560000;
 constexpr int32_t TIMER_WAITS_FOR_SCRIPT = -2;
 constexpr int32_t BOSS_MUSIC = 8;
-constexpr int32_t ITEM_SPRITE = 29;
+constexpr int32_t ITEM_SPRITE = SpriteTables::ITEM_SPRITE;
 constexpr int32_t SUMMON_SPACING = 25600;  // 100 units
 constexpr int32_t LARGE_ENEMY_SPRITE = 57;
 constexpr int32_t LARGE_ENEMY_ATTACK = 16;
@@ -49,49 +49,50 @@ constexpr int32_t ENEMY_SOURCES = ObjectFlags::OPTION_8 | ObjectFlags::MIRRORED 
 constexpr int32_t ENEMY_FLAGS = ActorFlags::ENEMY | ActorFlags::TARGETABLE;
 
 // What a type's row sets before its own set-up: the fields (KEEP: the common value stays), the flags,
-// the level object's flags it carries over, and whether it takes a box slot of its own.
+// the level object's flags it carries over, and whether it takes a box slot of its own. The type's
+// sprite is SpriteTables::actorTypeSprite.
 struct TypeRow {
   int16_t type;
-  int32_t sprite, health, range, speed, size;
+  int32_t health, range, speed, size;
   int32_t flags, fromObject;
   bool slot;
 };
 
 constexpr TypeRow TYPE_ROWS[] = {
-    {102, 5, 50, 307200, 15360, KEEP, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
-    {104, KEEP, KEEP, KEEP, 12800, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {105, 8, 2000, 384000, 4608, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
-    {106, 11, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
-    {107, 11, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
-    {108, 14, 2000, 409600, 5120, 384, ENEMY_FLAGS, 0, true},
-    {109, 5, KEEP, KEEP, 12800, KEEP, 0, 0, false},
-    {110, 11, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
-    {111, KEEP, KEEP, KEEP, KEEP, KEEP, ActorFlags::LINKED | ActorFlags::TARGETABLE, 0, false},
-    {112, 14, 20000, 409600, 15360, 384, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8 | ObjectFlags::MIRRORED, true},
-    {113, 46, 300, KEEP, 6400, KEEP, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
-    {116, 48, 900, 512000, 0, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
-    {117, 48, 900, 512000, 0, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
-    {118, 57, 5000, 25600, 2560, 384, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
-    {119, 58, 10000, KEEP, 0, 1024, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
-    {121, 19, 2000, 384000, 2560, 768, ActorFlags::OWNS_CHILDREN | ActorFlags::TARGETABLE, 0, false},
-    {122, 11, 111, 307200, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
-    {123, 11, 112, 256000, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
-    {124, 11, 115, 51200, 7680, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
-    {125, 11, 113, 153600, 5120, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
-    {126, 11, 114, 179200, 5120, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
-    {127, 20, KEEP, 384000, 2560, 768, ActorFlags::OWNS_CHILDREN | ActorFlags::UNHURT | ActorFlags::TARGETABLE, 0,
+    {102, 50, 307200, 15360, KEEP, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
+    {104, KEEP, KEEP, 12800, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {105, 2000, 384000, 4608, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
+    {106, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
+    {107, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
+    {108, 2000, 409600, 5120, 384, ENEMY_FLAGS, 0, true},
+    {109, KEEP, KEEP, 12800, KEEP, 0, 0, false},
+    {110, 110, 102400, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
+    {111, KEEP, KEEP, KEEP, KEEP, ActorFlags::LINKED | ActorFlags::TARGETABLE, 0, false},
+    {112, 20000, 409600, 15360, 384, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8 | ObjectFlags::MIRRORED, true},
+    {113, 300, KEEP, 6400, KEEP, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
+    {116, 900, 512000, 0, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
+    {117, 900, 512000, 0, 512, ActorFlags::TARGETABLE, ObjectFlags::MIRRORED, true},
+    {118, 5000, 25600, 2560, 384, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
+    {119, 10000, KEEP, 0, 1024, ActorFlags::TARGETABLE, ObjectFlags::OPTION_8, true},
+    {121, 2000, 384000, 2560, 768, ActorFlags::OWNS_CHILDREN | ActorFlags::TARGETABLE, 0, false},
+    {122, 111, 307200, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
+    {123, 112, 256000, 5120, KEEP, ENEMY_FLAGS, COMMON_ENEMY_SOURCES, true},
+    {124, 115, 51200, 7680, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
+    {125, 113, 153600, 5120, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
+    {126, 114, 179200, 5120, KEEP, ENEMY_FLAGS, ENEMY_SOURCES, true},
+    {127, KEEP, 384000, 2560, 768, ActorFlags::OWNS_CHILDREN | ActorFlags::UNHURT | ActorFlags::TARGETABLE, 0,
      true},
-    {128, 30, 20, KEEP, 15360, KEEP, ActorFlags::TARGETABLE, 0, false},
-    {129, 50, 110, 102400, 5120, KEEP, ENEMY_FLAGS,
+    {128, 20, KEEP, 15360, KEEP, ActorFlags::TARGETABLE, 0, false},
+    {129, 110, 102400, 5120, KEEP, ENEMY_FLAGS,
      ObjectFlags::OPTION_2000 | ObjectFlags::OPTION_4000 | ObjectFlags::OPTION_8 | ObjectFlags::NO_SLOT_OR_BONUS, true},
-    {150, 12, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {151, 13, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {152, 18, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {153, 26, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {154, 38, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {155, 39, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {160, 49, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
-    {161, 38, 300, KEEP, KEEP, KEEP, ActorFlags::TARGETABLE, 0, true},
+    {150, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {151, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {152, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {153, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {154, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {155, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {160, KEEP, KEEP, KEEP, KEEP, 0, ObjectFlags::OPTION_8, false},
+    {161, 300, KEEP, KEEP, KEEP, ActorFlags::TARGETABLE, 0, true},
 };
 
 const TypeRow* rowOf(int32_t type) {
@@ -102,7 +103,6 @@ const TypeRow* rowOf(int32_t type) {
 
 // The row's fields, flags and box slot.
 void applyRow(cActor* a, const TypeRow& row) {
-  if (row.sprite != KEEP) a->m_spriteId = static_cast<int16_t>(row.sprite);
   if (row.health != KEEP) a->m_health = a->m_maxHealth = row.health;
   if (row.range != KEEP) a->m_senseRange = row.range;
   if (row.speed != KEEP) a->m_speed = row.speed;
@@ -249,6 +249,8 @@ void cActor::initType() {
   const int32_t type = self->m_type;
   if (type == ActorType::JUNCTION_WALKER || type == ActorType::LARGE_ENEMY || type == ActorType::TWO_PART_BOSS)
     cGame::playMusic(BOSS_MUSIC, true);
+  const int32_t sprite = SpriteTables::actorTypeSprite(type);
+  if (sprite >= 0) self->m_spriteId = static_cast<int16_t>(sprite);
   if (const TypeRow* row = rowOf(type)) applyRow(self, *row);
   switch (type) {
     case ActorType::SCENERY:
@@ -377,7 +379,6 @@ void cActor::initSceneryBox() {
 
 void cActor::initPlayer() {
   cActor* self = this;
-  self->m_spriteId = 0;
   self->initPlayerHealth();
   GameStatics& s = S();
   s.cActor_inputCooldown = 0;
@@ -482,7 +483,7 @@ void cActor::initHazard() {
       self->changeSlotFlags(BoxSlotFlags::TRAP, 0);
       break;
     case 1: case 3: case 4: case 5: {
-      self->m_spriteId = 55;
+      self->m_spriteId = static_cast<int16_t>(SpriteTables::hazardSprite(variant));
       self->takeSlot();
       if (variant == 3) {
         self->setBoxSlotExtents(x - p1 * U, y - 10 * U, z - 60 * U, x, y + 10 * U, z + 60 * U);
@@ -495,7 +496,7 @@ void cActor::initHazard() {
       break;
     }
     case 2:
-      self->m_spriteId = 6;
+      self->m_spriteId = static_cast<int16_t>(SpriteTables::hazardSprite(variant));
       if (!(self->m_objectFlags & ObjectFlags::MIRRORED)) {
         self->takeSlot();
         self->setBoxSlotExtents(x - hx, y - hy, z - 20 * U, x + hx, y + hy, z + 20 * U);
@@ -505,7 +506,7 @@ void cActor::initHazard() {
       self->setObjectState(10);
       break;
     case 8:
-      self->m_spriteId = 6;
+      self->m_spriteId = static_cast<int16_t>(SpriteTables::hazardSprite(variant));
       self->takeSlot();
       self->setBoxSlotExtents(x - hx, y - hy, z - 500 * U, x + hx, y + hy, z + 500 * U);
       self->changeSlotFlags(BoxSlotFlags::ARMED, 0);

@@ -31,7 +31,7 @@ namespace {
 GameStatics& S() { return gameStatics(); }
 
 constexpr int32_t IMAGE_POOL_SIZES[] = {40, 30, 30};
-constexpr int32_t PACK_BASE_NAMES[] = {220, 221, 222, 223, 224, 225, 226, 69, 227, 228, 229, 230, 231, 232, 233};
+constexpr const auto& PACK_BASE_NAMES = PackTables::LANGUAGE_PACK_NAMES;
 constexpr int32_t ANCHOR_TOP_LEFT = 20;
 constexpr int32_t SMALL_FONT = 1;
 

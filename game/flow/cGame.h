@@ -25,6 +25,8 @@
 
 #include "classlib/lang/java_lang_Runnable.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Canvas.h"
+#include "game/world/check/PackTables.h"
+#include "game/world/check/SpriteTables.h"
 
 #include <cstdint>
 #include <vector>
@@ -526,7 +528,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t EMPTY_TEXT = 21;
   static constexpr int32_t PAD_ZERO_TEXT = 33;
   static constexpr int32_t UTF8_ENCODING_TEXT = 68;
-  static constexpr int32_t STRING_TABLE_FILE_TEXT = 138;
+  static constexpr int32_t STRING_TABLE_FILE_TEXT = PackTables::STRING_TABLE_FILE;
   static constexpr int32_t NUMBER_SEPARATOR_TEXT = 167;
   static constexpr int32_t THOUSANDS_DOT_TEXT = 171;
   static constexpr int32_t THOUSANDS_COMMA_TEXT = 238;
@@ -609,7 +611,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // short[8] {1, image id, min x, y, top z, max x, bottom z, flags}. Triangle flags: 1 wall, 2
   // axis-aligned floor rectangle, 4 face of constant x, 8 floor triangle, 0x400 the second half of a
   // face the record before it already describes (painters and collision skip it).
-  static constexpr int32_t GEOMETRY_ITEM = 9;
+  static constexpr int32_t GEOMETRY_ITEM = PackTables::GEOMETRY_ITEM;
   static constexpr int32_t PROP_LIST_SIZE = 400;
   static constexpr int32_t ACTOR_LIST_SIZE = 1300;
   static constexpr int32_t SECONDARY_LIST_SIZE = 150;
@@ -619,7 +621,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t RECORD_SIDE = 4;
   static constexpr int32_t RECORD_FLOOR_TRIANGLE = 8;
   static constexpr int32_t RECORD_DUPLICATE = 0x400;
-  static constexpr int32_t LEVEL_COUNT = 9;
+  static constexpr int32_t LEVEL_COUNT = PackTables::LEVEL_COUNT;
 
   // Builds the level from the open level pack. false, with the reason logged and the world left as
   // clearWorld made it, when an item is missing or the level check refuses the pair. restoring: the
@@ -644,33 +646,34 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Sprites keep their raw module data only until their frame index images exist. A sprite whose item
   // is missing or bad leaves its slot empty (logged) and the rest of its step is skipped; painters
   // skip empty slots. Ids from data outside the tables mark nothing (logged).
-  static constexpr int32_t SPRITE_TABLE_SIZE = 75;
-  static constexpr int32_t SHARED_SPRITE_COUNT = 255;
-  static constexpr int32_t SURFACE_SPRITE_COUNT = 20;
-  static constexpr int32_t SPRITE_PACK_TEXT = 137;
-  static constexpr int32_t STRING_TABLE_TEXT = 138;
-  static constexpr int32_t SOUND_PACK_TEXT = 139;
-  static constexpr int32_t PROMO_IMAGE_PACK_TEXT = 141;
-  static constexpr int32_t SURFACE_PACK_TEXT = 148;
-  static constexpr int32_t SHARED_PACK_TEXT = 158;
+  // The tables live in game/world/check/ (PackTables, SpriteTables), where datakit reads them too.
+  static constexpr int32_t SPRITE_TABLE_SIZE = PackTables::SPRITE_TABLE_SIZE;
+  static constexpr int32_t SHARED_SPRITE_COUNT = PackTables::SHARED_SPRITE_COUNT;
+  static constexpr int32_t SURFACE_SPRITE_COUNT = PackTables::SURFACE_SPRITE_COUNT;
+  static constexpr int32_t SPRITE_PACK_TEXT = PackTables::SPRITE_PACK;
+  static constexpr int32_t STRING_TABLE_TEXT = PackTables::STRING_TABLE_FILE;
+  static constexpr int32_t SOUND_PACK_TEXT = PackTables::SOUND_PACK;
+  static constexpr int32_t PROMO_IMAGE_PACK_TEXT = PackTables::PROMO_IMAGE_PACK;
+  static constexpr int32_t SURFACE_PACK_TEXT = PackTables::SURFACE_PACK;
+  static constexpr int32_t SHARED_PACK_TEXT = PackTables::SHARED_PACK;
   static constexpr int32_t MARK_TRACE_TEXT = 172;
   // Per level 0..8: its view profile and its surface sprites (-1 none).
-  static constexpr int32_t LEVEL_PROFILE[LEVEL_COUNT] = {0, 0, 1, 1, 3, 3, 0, 1, 3};
-  static constexpr int32_t LEVEL_BACKDROP_SPRITES[LEVEL_COUNT][2] = {{0, -1}, {0, -1}, {1, -1}, {1, 3}, {5, -1},
-                                                                    {5, -1}, {0, -1}, {1, 3},  {5, -1}};
-  static constexpr int32_t LEVEL_GROUND_SPRITE[LEVEL_COUNT] = {6, 6, 9, 9, 16, 16, 6, 9, 16};
-  static constexpr int32_t LEVEL_QUAD_SPRITE[LEVEL_COUNT] = {11, 7, 8, 8, 17, 17, 11, 8, 17};
-  static constexpr int32_t LEVEL_STRIP_SPRITE[LEVEL_COUNT] = {10, 10, 12, 12, 12, 12, 10, 12, 12};
+  static constexpr const auto& LEVEL_PROFILE = PackTables::LEVEL_PROFILE;
+  static constexpr const auto& LEVEL_BACKDROP_SPRITES = PackTables::LEVEL_BACKDROP_SPRITES;
+  static constexpr const auto& LEVEL_EXTRA_SURFACE_SPRITE = PackTables::LEVEL_EXTRA_SURFACE_SPRITE;
+  static constexpr const auto& LEVEL_GROUND_SPRITE = PackTables::LEVEL_GROUND_SPRITE;
+  static constexpr const auto& LEVEL_QUAD_SPRITE = PackTables::LEVEL_QUAD_SPRITE;
+  static constexpr const auto& LEVEL_STRIP_SPRITE = PackTables::LEVEL_STRIP_SPRITE;
   // View distances by profile 0..4 (whole units), scaled by s_viewScale / 256.
-  static constexpr int32_t PROFILE_UPDATE_DISTANCE[5] = {4000, 4000, 2000, 4000, 6000};
-  static constexpr int32_t PROFILE_MODEL_DISTANCE[5] = {2000, 2000, 1800, 2000, 6000};
-  static constexpr int32_t PROFILE_GEOMETRY_DISTANCE[5] = {5000, 5000, 3500, 5000, 6000};
-  static constexpr int32_t PROFILE_ACTOR_DISTANCE[5] = {1800, 1800, 1500, 1800, 4000};
-  static constexpr int32_t PROFILE_PART_DISTANCE[5] = {3000, 3000, 2000, 3000, 6000};
+  static constexpr const auto& PROFILE_UPDATE_DISTANCE = PackTables::PROFILE_UPDATE_DISTANCE;
+  static constexpr const auto& PROFILE_MODEL_DISTANCE = PackTables::PROFILE_MODEL_DISTANCE;
+  static constexpr const auto& PROFILE_GEOMETRY_DISTANCE = PackTables::PROFILE_GEOMETRY_DISTANCE;
+  static constexpr const auto& PROFILE_ACTOR_DISTANCE = PackTables::PROFILE_ACTOR_DISTANCE;
+  static constexpr const auto& PROFILE_PART_DISTANCE = PackTables::PROFILE_PART_DISTANCE;
   // Level sprites every level loads, whatever it marks.
-  static constexpr int32_t FORCED_LEVEL_SPRITES[17] = {15, 69, 63, 17, 1, 65, 3, 2, 28, 29, 34, 7, 70, 4, 16, 68, 73};
+  static constexpr const auto& FORCED_LEVEL_SPRITES = SpriteTables::FORCED_LEVEL_SPRITES;
   // Shared ids that loadActorSprite passes over.
-  static constexpr int32_t SKIPPED_SHARED_SPRITES[10] = {42, 43, 46, 47, 48, 49, 107, 108, 113, 167};
+  static constexpr const auto& SKIPPED_SHARED_SPRITES = SpriteTables::SKIPPED_SHARED_SPRITES;
   // Sprite id of the open pack (ASpriteEx::loadFromPack); null, logged, when its item is missing or bad.
   static ASpriteEx* loadPackSprite(int32_t id, int32_t paletteMask, bool buildImages, bool freeData);
   static void loadLevelSprites(int32_t id);
@@ -701,7 +704,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t COMPLETE_TAP_FRAMES = 24;
   // How often one tick may repeat the world update while a cut-scene is skipped.
   static constexpr int32_t SKIP_PASS_LIMIT = 10000;
-  static constexpr int32_t LEVEL_PACK_TEXT = 144;
+  static constexpr int32_t LEVEL_PACK_TEXT = PackTables::LEVEL_PACK;
   // The slot, or -1 (logged) when the main list or the draw list is full or missing.
   static int32_t addActor(cActor* actor);
   // False when the secondary list or the draw list is full or missing.

@@ -15,6 +15,7 @@
 #include "runtime/host/app/ApplicationLifeCycle.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 using Graphics = javax_microedition_lcdui_Graphics;
@@ -24,13 +25,13 @@ namespace {
 GameStatics& S() { return gameStatics(); }
 
 // String constants.
-constexpr int32_t SPRITE_PACK = 137;
+constexpr int32_t SPRITE_PACK = PackTables::SPRITE_PACK;
 constexpr int32_t ELLIPSIS_DOT = 171;
 constexpr int32_t APP_PROPERTY_KEY = 173;
-constexpr int32_t BOOT_PACK = 207;
+constexpr int32_t BOOT_PACK = PackTables::BOOT_PACK;
 constexpr int32_t TEXT_ENCODING = 208;
-constexpr int32_t SPLASH_PACK = 209;
-constexpr int32_t FONT_PACK = 210;
+constexpr int32_t SPLASH_PACK = PackTables::SPLASH_PACK;
+constexpr int32_t FONT_PACK = PackTables::FONT_PACK;
 constexpr int32_t PERCENT_SIGN = 211;
 
 // Texts.
@@ -46,10 +47,14 @@ const int32_t LEVEL_NAME_TEXTS[9] = {178, 178, 179, 179, 181, 181, 178, 179, 181
 
 constexpr int32_t SMALL_FONT = 1;
 constexpr int32_t MENU_FONT = 2;
-constexpr int32_t LOADING_OVERLAY = 24;
-constexpr int32_t SPLASH_BACKGROUNDS = 25;
-constexpr int32_t BOOT_TABLE_LENGTH = 65;
+constexpr int32_t LOADING_OVERLAY = PackTables::SPLASH_SLOTS[PackTables::LOADING_OVERLAY_ITEM];
+constexpr int32_t SPLASH_BACKGROUNDS = PackTables::SPLASH_SLOTS[PackTables::SPLASH_BACKGROUNDS_ITEM];
+constexpr int32_t SPLASH_LOGO = PackTables::SPLASH_SLOTS[PackTables::SPLASH_LOGO_ITEM];
+constexpr int32_t BOOT_TABLE_LENGTH = PackTables::BOOT_TABLE_LENGTH;
 constexpr int32_t LOADING_LEVEL = 1;
+constexpr SpriteTables::ScreenSprite LOADING_ICONS = SpriteTables::LOADING_ICONS;
+constexpr SpriteTables::ScreenSprite LOADING_PICTURES = SpriteTables::LOADING_PICTURES;
+constexpr SpriteTables::ScreenSprite HINT_PICTURES = SpriteTables::HINT_PICTURES;
 
 constexpr int32_t ANCHOR_CENTRE = Graphics::HCENTER | Graphics::VCENTER;
 constexpr int32_t ANCHOR_TOP_CENTRE = Graphics::HCENTER | Graphics::TOP;
@@ -86,14 +91,14 @@ void openArchivePack(int32_t nameConstant) {
   cGame::openPack(constant(nameConstant), nullptr, 0);
 }
 
-// Sprite id of the sprite pack into the sprite table when it is not there yet.
-void loadTableSpriteIfMissing(int32_t id, bool buildImages, int32_t pool) {
-  if (tableSprite(id) || !S().cGame_spriteTable) return;
+// A sprite of the sprite pack into the sprite table when it is not there yet.
+void loadTableSpriteIfMissing(const SpriteTables::ScreenSprite& m) {
+  if (tableSprite(m.id) || !S().cGame_spriteTable) return;
   openArchivePack(SPRITE_PACK);
-  ASpriteEx* sprite = ASpriteEx::loadFromPack(id, 1, buildImages, buildImages);
+  ASpriteEx* sprite = ASpriteEx::loadFromPack(m.id, m.paletteMask, m.images, m.images);
   if (Application::checkPending(0) || !sprite) return;
-  if (pool >= 0) sprite->setImagePool(pool);
-  setTableSprite(id, sprite);
+  if (m.pool >= 0) sprite->setImagePool(m.pool);
+  setTableSprite(m.id, sprite);
 }
 
 void paintSprite(ASpriteEx* sprite, int32_t frame, int32_t x, int32_t y) {
@@ -167,7 +172,7 @@ bool textPackagePresent(String* packFile) {
 
 // The font sprite of the font pack with palettes 0 to 2, in image pool 0, with the character map.
 ASpriteEx* loadFont(int32_t item, ShortArray* charMap) {
-  ASpriteEx* font = ASpriteEx::createFromPack(item, 7, 0, 0, true, false, false, false);
+  ASpriteEx* font = ASpriteEx::createFromPack(item, PackTables::FONT_PALETTE_MASK, 0, 0, true, false, false, false);
   if (Application::checkPending(0) || !loaded(font)) return nullptr;
   font->setImagePool(0);
   font->setCharMap(charMap);
@@ -177,12 +182,13 @@ ASpriteEx* loadFont(int32_t item, ShortArray* charMap) {
 // The splash's heavy load, once, at 1.75 s.
 void loadStartupData() {
   GameStatics& s = S();
-  s.cGame_spriteTable = newObjectArray(75);
+  s.cGame_spriteTable = newObjectArray(PackTables::SPRITE_TABLE_SIZE);
   openArchivePack(SPRITE_PACK);
-  ASpriteEx* picture = ASpriteEx::loadFromPack(72, 1, true, true);
+  constexpr SpriteTables::ScreenSprite PICTURE = SpriteTables::SPLASH_PICTURE;
+  ASpriteEx* picture = ASpriteEx::loadFromPack(PICTURE.id, PICTURE.paletteMask, PICTURE.images, PICTURE.images);
   if (Application::checkPending(0)) return;
-  setTableSprite(72, picture);
-  cGame::loadPackDataPair(constant(BOOT_PACK), 0, 1);
+  setTableSprite(PICTURE.id, picture);
+  cGame::loadPackDataPair(constant(BOOT_PACK), PackTables::BOOT_TABLE_ITEM, PackTables::BOOT_SECOND_ITEM);
   if (Application::checkPending(0)) return;
   if (!isBootTable(S().cGame_cosTable)) return cGame::failBoot("boot pack item 0");
   cGame::loadProgress();
@@ -191,18 +197,18 @@ void loadStartupData() {
   if (Application::checkPending(0)) return;
   String* textPack = cGame::getPackFileName(S().cGame_language);
   if (!textPack || !textPackagePresent(textPack)) return cGame::failBoot("text package");
-  cGame::loadTextPackageFromPack(textPack, 0);
+  cGame::loadTextPackageFromPack(textPack, PackTables::TEXT_PACKAGE_ITEM);
   if (Application::checkPending(0)) return;
   openArchivePack(FONT_PACK);
   if (!S().cGame_packValid) return cGame::failBoot("font pack");
-  Object* map = cGame::readPackData(0);
+  Object* map = cGame::readPackData(PackTables::CHAR_MAP_ITEM);
   if (Application::checkPending(0)) return;
   if (!map || map->m_classId != ID_ShortArray) return cGame::failBoot("character map");
   ShortArray* charMap = static_cast<ShortArray*>(map);
-  ASpriteEx* small = loadFont(2, charMap);
+  ASpriteEx* small = loadFont(PackTables::SMALL_FONT_ITEM, charMap);
   if (!small) return cGame::failBoot("small font");
   setInterfaceSprite(SMALL_FONT, small);
-  ASpriteEx* menu = loadFont(1, charMap);
+  ASpriteEx* menu = loadFont(PackTables::MENU_FONT_ITEM, charMap);
   if (!menu) return cGame::failBoot("menu font");
   setInterfaceSprite(MENU_FONT, menu);
   cGame::resetPackStream();
@@ -243,7 +249,7 @@ void drawHintPage(int32_t hint, String* text, int32_t x, int32_t y, int32_t anch
   ASpriteEx* font = interfaceSprite(SMALL_FONT);
   if (!text || !font) return;
   recordText(SMALL_FONT, hint, text, x, y, anchor);
-  ASpriteEx* icons = tableSprite(62);
+  ASpriteEx* icons = tableSprite(LOADING_ICONS.id);
   font->setPalette(0);
   ShortArray* lines = ASpriteEx::wrapTextWithIcons(font, text, 740, 0, icons);
   if (Application::checkPending(0) || !lines) return;
@@ -257,7 +263,7 @@ void paintLoadingHint() {
   String* text = textWithProperty(hint);
   if (Application::checkPending(0) || !text) return;
   if (hint >= 12 && hint <= 14) {
-    ASpriteEx* pictures = tableSprite(29);
+    ASpriteEx* pictures = tableSprite(HINT_PICTURES.id);
     const int32_t frame = hint == 12 ? 10 : hint == 13 ? 1 : 6;
     int32_t y = 100;
     if (pictures) {
@@ -278,12 +284,12 @@ void paintLoadingLevel() {
   paintLoadingGradient();
   // One try per entry: a failed load retried at every paint would reopen the sprite pack under the
   // pack the loader has open.
-  if (!tableSprite(51) && !s.cGame_loadingPicturesTried) {
+  if (!tableSprite(LOADING_PICTURES.id) && !s.cGame_loadingPicturesTried) {
     s.cGame_loadingPicturesTried = 1;
-    loadTableSpriteIfMissing(51, false, 2);
+    loadTableSpriteIfMissing(LOADING_PICTURES);
     if (Application::checkPending(0)) return;
   }
-  if (level < 6) paintSprite(tableSprite(51), 8, 10, 145);
+  if (level < 6) paintSprite(tableSprite(LOADING_PICTURES.id), 8, 10, 145);
   paintSprite(interfaceSprite(LOADING_OVERLAY), 0, 0, 0);
   if (level < 6) drawPage(SMALL_FONT, 0, TEXT_LEVEL_CAPTION, cGame::getText(TEXT_LEVEL_CAPTION), 800, 660, 85,
                           ANCHOR_TOP_CENTRE, 0);
@@ -322,11 +328,12 @@ void chooseLoadingHint() {
     s.cGame_loadingHint = cGame::randomInt(8, 16);
   }
   const int32_t hint = S().cGame_loadingHint;
-  if (hint >= 12 && hint <= 14 && !tableSprite(29)) {
+  if (hint >= 12 && hint <= 14 && !tableSprite(HINT_PICTURES.id)) {
     openArchivePack(SPRITE_PACK);
-    ASpriteEx* pictures = ASpriteEx::createFromPack(29, 1, 0, 0, true, true, false, true);
+    ASpriteEx* pictures = ASpriteEx::createFromPack(HINT_PICTURES.id, HINT_PICTURES.paletteMask, 0, 0,
+                                                    HINT_PICTURES.images, HINT_PICTURES.images, false, true);
     if (Application::checkPending(0)) return;
-    setTableSprite(29, pictures);
+    setTableSprite(HINT_PICTURES.id, pictures);
   }
 }
 
@@ -344,10 +351,10 @@ void cGame::stateBoot(cGame*, int32_t message) {
   if (message == MSG_ENTER) {
     openArchivePack(BOOT_PACK);
     if (!S().cGame_packValid) return failBoot("boot pack");
-    Object* table = readPackData(0);
+    Object* table = readPackData(PackTables::BOOT_TABLE_ITEM);
     if (Application::checkPending(0)) return;
     S().cGame_cosTable = table;
-    Object* second = readPackData(1);
+    Object* second = readPackData(PackTables::BOOT_SECOND_ITEM);
     if (Application::checkPending(0)) return;
     S().cGame_bootTableB = second;
     closePackStream();
@@ -373,11 +380,10 @@ void cGame::stateSplash(cGame*, int32_t message) {
   switch (message) {
     case MSG_ENTER: {
       openArchivePack(SPLASH_PACK);
-      const int32_t slots[4] = {0, LOADING_OVERLAY, SPLASH_BACKGROUNDS, 26};
-      for (int32_t i = 0; i < 4; ++i) {
+      for (int32_t i = 0; i < static_cast<int32_t>(std::size(PackTables::SPLASH_SLOTS)); ++i) {
         ASpriteEx* sprite = ASpriteEx::createFromPack(i, 1, 0, 0, true, true, false, false);
         if (Application::checkPending(0)) return;
-        setInterfaceSprite(slots[i], sprite);
+        setInterfaceSprite(PackTables::SPLASH_SLOTS[i], sprite);
       }
       closePackStream();
       S().cGame_repaint = 1;
@@ -400,7 +406,7 @@ void cGame::stateSplash(cGame*, int32_t message) {
       const int32_t t = S().cGame_stateTime;
       if (t < 3500) {
         fillScreen(0xFFFFFF);
-        paintSprite(interfaceSprite(0), 0, 400, 240);
+        paintSprite(interfaceSprite(SPLASH_LOGO), 0, 400, 240);
       } else if (t < 7000) {
         fillScreen(0x000000);
         paintSprite(interfaceSprite(SPLASH_BACKGROUNDS), 0, 400, 240);
@@ -408,16 +414,16 @@ void cGame::stateSplash(cGame*, int32_t message) {
       } else {
         fillScreen(0x000000);
         paintSprite(interfaceSprite(SPLASH_BACKGROUNDS), 1, 400, 240);
-        paintSprite(tableSprite(72), 0, 400, 240);
+        paintSprite(tableSprite(SpriteTables::SPLASH_PICTURE.id), 0, 400, 240);
         drawPage(SMALL_FONT, 0, TEXT_SPLASH_PICTURE, getText(TEXT_SPLASH_PICTURE), 780, 400, 340, ANCHOR_CENTRE,
                  0);
       }
       break;
     }
     case MSG_LEAVE:
-      setInterfaceSprite(0, nullptr);
+      setInterfaceSprite(SPLASH_LOGO, nullptr);
       setInterfaceSprite(SPLASH_BACKGROUNDS, nullptr);
-      setTableSprite(72, nullptr);
+      setTableSprite(SpriteTables::SPLASH_PICTURE.id, nullptr);
       break;
     default:
       break;
@@ -434,13 +440,13 @@ void cGame::stateLoading(cGame*, int32_t message) {
       stopSoundIfMusicOn(0);
       if (!interfaceSprite(LOADING_OVERLAY)) {
         openArchivePack(SPLASH_PACK);
-        ASpriteEx* overlay = ASpriteEx::createFromPack(1, 1, 0, 0, true, true, false, false);
+        ASpriteEx* overlay = ASpriteEx::createFromPack(PackTables::LOADING_OVERLAY_ITEM, 1, 0, 0, true, true, false, false);
         if (Application::checkPending(0)) return;
         setInterfaceSprite(LOADING_OVERLAY, overlay);
       }
-      loadTableSpriteIfMissing(62, false, 2);
+      loadTableSpriteIfMissing(LOADING_ICONS);
       if (Application::checkPending(0)) return;
-      if (ASpriteEx* icons = tableSprite(62)) ASpriteEx::setIconSprite(icons);
+      if (ASpriteEx* icons = tableSprite(LOADING_ICONS.id)) ASpriteEx::setIconSprite(icons);
       clearSoftKeys();
       beginLoading();
       chooseLoadingHint();

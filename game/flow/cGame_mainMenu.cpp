@@ -30,7 +30,7 @@ constexpr int32_t ICON_SPRITE = 26;
 constexpr int32_t BACKDROP_SPRITE = 59;
 constexpr int32_t BAR_SPRITE = 60;
 constexpr int32_t PANEL_SPRITE = 61;
-constexpr int32_t INTERFACE_PACK_TEXT = 137;
+constexpr int32_t INTERFACE_PACK_TEXT = PackTables::SPRITE_PACK;
 constexpr int32_t ANCHOR_CENTRE = 3;
 constexpr int32_t ANCHOR_TOP_RIGHT = 24;
 

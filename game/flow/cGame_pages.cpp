@@ -23,7 +23,7 @@ GameStatics& S() { return gameStatics(); }
 
 constexpr int32_t SMALL_FONT = 1;
 constexpr int32_t MENU_FONT = 2;
-constexpr int32_t SPRITE_PACK_TEXT = 137;
+constexpr int32_t SPRITE_PACK_TEXT = PackTables::SPRITE_PACK;
 constexpr int32_t PROPERTY_KEY_TEXT = 173;
 constexpr int32_t EMPTY_CONSTANT = 21;
 constexpr int32_t COUNTER_SEPARATOR = 130;

@@ -19,34 +19,15 @@ namespace {
 
 GameStatics& S() { return gameStatics(); }
 
-constexpr int32_t KEPT_TABLE_SPRITES[] = {59, 60, 61};
-
-// Shared ids: {id, the id whose data it uses}.
-constexpr int32_t SHARED_SPRITE_IDS[][2] = {
-    {192, 190}, {199, 190}, {204, 190}, {9, 198},   {31, 198},  {121, 198}, {122, 198}, {210, 198}, {8, 194},
-    {6, 7},     {12, 7},    {193, 2},   {207, 2},   {226, 2},   {20, 28},   {22, 28},   {30, 28},   {96, 93},
-    {97, 93},   {1, 26},    {27, 26},   {37, 26},   {39, 26},   {42, 26},   {50, 26},   {51, 26},   {53, 26},
-    {54, 26},   {205, 195}, {206, 195}, {208, 195}, {200, 209}, {201, 209}, {202, 209}, {203, 209}, {242, 241},
-    {145, 146}, {144, 154}, {155, 154}, {159, 150}, {164, 157}, {249, 160}, {163, 166},
-};
-
-// Level sprites a script spawn of an actor type needs: {type, first id, second id or -1}.
-constexpr int32_t SPAWN_SPRITES[][3] = {
-    {102, 5, -1},   {109, 5, -1},   {105, 8, -1},   {106, 11, -1},  {107, 11, -1},  {110, 11, -1},  {123, 11, -1},
-    {124, 11, -1},  {125, 11, -1},  {126, 11, -1},  {122, 11, 46},  {108, 14, -1},  {112, 14, -1},  {113, 46, 47},
-    {116, 48, -1},  {117, 48, -1},  {118, 47, 57},  {119, 58, -1},  {127, 20, -1},  {128, 30, -1},  {129, 50, -1},
-    {150, 12, -1},  {151, 13, -1},  {152, 18, -1},  {154, 38, -1},  {161, 38, -1},  {158, 44, -1},  {159, 45, -1},
-    {160, 49, -1},
-};
+using Recipe = SpriteTables::Recipe;
+using IndexImages = SpriteTables::IndexImages;
 
 constexpr int32_t OPCODE_SPAWN = 2;
 constexpr int32_t OPCODE_NEED_SPRITE = 36;
-constexpr int32_t SPAWN_BY_LEVEL_OBJECT = 13;
 constexpr int32_t RECORD_TRIANGLE = 0;
 constexpr int32_t RECORD_RECTANGLE = 1;
 constexpr int32_t TRIANGLE_FLAGS = 12;
 constexpr int32_t MARKING_FLAGS = 1 | 2 | 4 | 8;
-constexpr int32_t TARGET_CURSOR_SPRITE = 17;
 
 template <class T, size_t N>
 bool contains(const T (&table)[N], int32_t value) {
@@ -128,37 +109,36 @@ void markActorGeometry(cActor* actor) {
   }
 }
 
+// Marks the level sprites of the {key, first id, second id or -1} rows whose key is given.
+template <size_t N>
+void markRows(const int32_t (&table)[N][3], int32_t key) {
+  for (const auto& row : table) {
+    if (row[0] != key) continue;
+    mark(S().cGame_spriteNeeded, row[1], "level");
+    if (row[2] >= 0) mark(S().cGame_spriteNeeded, row[2], "level");
+  }
+}
+
 void markDrawnSprites(cActor* actor) {
   BoolArray* needed = S().cGame_spriteNeeded;
   if (actor->m_spriteId >= 0) mark(needed, actor->m_spriteId, "level");
   if (actor->m_savedSpriteId >= 0) mark(needed, actor->m_savedSpriteId, "level");
-  switch (actor->m_type) {
-    case 7: mark(needed, 10, "level"); break;
-    case 113: mark(needed, 46, "level"); mark(needed, 47, "level"); break;
-    case 122: mark(needed, 46, "level"); break;
-    case 9: {
-      const int32_t kind = entry(actor->m_params, 0);
-      if (kind == 1 || kind == 3 || kind == 4 || kind == 5) mark(needed, 55, "level");
-      if (kind == 2 || kind == 8) mark(needed, 6, "level");
-      break;
-    }
-    default: break;
+  markRows(SpriteTables::DRAWN_SPRITES, actor->m_type);
+  if (actor->m_type == SpriteTables::HAZARD_TYPE) {
+    const int32_t sprite = SpriteTables::hazardSprite(entry(actor->m_params, 0));
+    if (sprite >= 0) mark(needed, sprite, "level");
   }
 }
 
 void markSpawnSprites(int32_t type, ShortArray* operands) {
   BoolArray* needed = S().cGame_spriteNeeded;
-  if (type == SPAWN_BY_LEVEL_OBJECT) {
+  if (type == SpriteTables::SPAWN_BY_LEVEL_OBJECT) {
     const int32_t object = entry(operands, 1);
     auto* params = static_cast<ShortArray*>(element(S().cGame_levelObjectParams, object));
     mark(needed, entry(params, 0), "level");
     return;
   }
-  for (const auto& row : SPAWN_SPRITES) {
-    if (row[0] != type) continue;
-    mark(needed, row[1], "level");
-    if (row[2] >= 0) mark(needed, row[2], "level");
-  }
+  markRows(SpriteTables::SPAWN_SPRITES, type);
 }
 
 void markScriptSprites() {
@@ -194,8 +174,6 @@ void buildEveryFrame(ASpriteEx* sprite) {
   }
 }
 
-void buildAllAtOnce(ASpriteEx* sprite) { sprite->buildAllFrameIndexImages(); }
-
 // The palette, and module map, that the alternate mode selects.
 int32_t modePalette() { return S().cGame_alternateMode ? 1 : 0; }
 
@@ -211,77 +189,82 @@ bool installMapping(ASpriteEx* sprite, int32_t slot, int32_t item) {
   return !Application::checkPending(0);
 }
 
-// Post-load work of a recipe: index images (none, at once, or frame by frame) and the data dropped.
-enum class Frames { None, AtOnce, EachFrame };
+// The sprite's module mappings from their pack items; false when one is missing or bad.
+bool installMappings(ASpriteEx* sprite, int32_t id) {
+  for (const SpriteTables::ModuleMaps& maps : SpriteTables::MODULE_MAPS) {
+    if (maps.sprite != id) continue;
+    for (int32_t slot = 0; slot < maps.count; ++slot)
+      if (!installMapping(sprite, slot, maps.firstItem + slot)) return false;
+  }
+  return true;
+}
 
-bool finish(ASpriteEx* sprite, Frames frames, bool drop) {
-  if (frames == Frames::AtOnce) buildAllAtOnce(sprite);
-  if (frames == Frames::EachFrame) buildEveryFrame(sprite);
+// Post-load work of a recipe: index images (none, at once, or frame by frame) and the data dropped.
+bool finish(ASpriteEx* sprite, const Recipe& r) {
+  if (r.index == IndexImages::AtOnce) sprite->buildAllFrameIndexImages();
+  if (r.index == IndexImages::EachFrame) buildEveryFrame(sprite);
   if (Application::checkPending(0)) return false;
-  if (drop) dropModuleData(sprite);
+  if (r.dropData) dropModuleData(sprite);
   return true;
 }
 
 // Sprite id of the open pack into the sprite table; null (logged, the slot left empty) when the item
 // is missing or bad.
-ASpriteEx* loadTableSprite(int32_t id, int32_t paletteMask, bool buildImages) {
-  ASpriteEx* sprite = cGame::loadPackSprite(id, paletteMask, buildImages, false);
-  if (sprite) setElement(S().cGame_spriteTable, id, sprite);
+ASpriteEx* loadTableSprite(const Recipe& r) {
+  ASpriteEx* sprite = cGame::loadPackSprite(r.id, r.paletteMask, r.images, false);
+  if (sprite) setElement(S().cGame_spriteTable, r.id, sprite);
   return sprite;
 }
 
-void loadSimple(int32_t id, int32_t mask, bool images, Frames frames, bool drop, int32_t pool = -1) {
-  ASpriteEx* sprite = loadTableSprite(id, mask, images);
+void loadSimple(const Recipe& r) {
+  ASpriteEx* sprite = loadTableSprite(r);
   if (!sprite) return;
-  if (pool >= 0) sprite->setImagePool(pool);
-  finish(sprite, frames, drop);
+  if (r.pool >= 0) sprite->setImagePool(r.pool);
+  finish(sprite, r);
 }
 
-void loadPlayerSprite() {
-  ASpriteEx* sprite = loadTableSprite(0, 1, false);
-  if (!sprite) return;
-  if (!installMapping(sprite, 0, 66) || !installMapping(sprite, 1, 67)) return;
+void loadPlayerSprite(const Recipe& r) {
+  ASpriteEx* sprite = loadTableSprite(r);
+  if (!sprite || !installMappings(sprite, r.id)) return;
   const int32_t p = modePalette();
   sprite->setPalette(p);
   if (Application::checkPending(0)) return;
   sprite->setModuleMap(p);
-  if (!finish(sprite, Frames::AtOnce, true)) return;
-  sprite->setImagePool(1);
+  if (!finish(sprite, r)) return;
+  sprite->setImagePool(r.pool);
 }
 
-void loadMappedSprite11() {
-  ASpriteEx* sprite = loadTableSprite(11, 1, false);
-  if (!sprite) return;
-  for (int32_t slot = 0; slot < 4; ++slot)
-    if (!installMapping(sprite, slot, 21 + slot)) return;
+void loadMappedSprite(const Recipe& r) {
+  ASpriteEx* sprite = loadTableSprite(r);
+  if (!sprite || !installMappings(sprite, r.id)) return;
   sprite->setModuleMap(0);
-  finish(sprite, Frames::AtOnce, true);
+  finish(sprite, r);
 }
 
-void loadTargetCursor() {
-  if (!loadTableSprite(TARGET_CURSOR_SPRITE, 15, true)) return;
+void loadTargetCursor(const Recipe& r) {
+  if (!loadTableSprite(r)) return;
   cActor* cursor = newDefault<cActor>(ID_cActor);
   if (!cursor) return;
-  cursor->init(TARGET_CURSOR_SPRITE, -1, -1, 0);
+  cursor->init(r.id, -1, -1, 0);
   if (Application::checkPending(0)) return;
   S().cGame_targetCursor = cursor;
 }
 
-void loadSprite57() {
-  if (!loadTableSprite(57, 1, false)) return;
-  if (!finish(tableSprite(57), Frames::AtOnce, true)) return;
-  if (!tableSprite(38)) loadSimple(38, 1, true, Frames::EachFrame, true);
+void loadWithCompanion(const Recipe& r) {
+  ASpriteEx* sprite = loadTableSprite(r);
+  if (!sprite || !finish(sprite, r)) return;
+  if (!tableSprite(SpriteTables::COMPANION_RECIPE.id)) loadSimple(SpriteTables::COMPANION_RECIPE);
 }
 
-void loadPaletteSprite70() {
-  ASpriteEx* sprite = loadTableSprite(70, 1, true);
+void loadModePaletteSprite(const Recipe& r) {
+  ASpriteEx* sprite = loadTableSprite(r);
   if (!sprite) return;
   const int32_t p = modePalette();
   sprite->buildCacheImages(p, 0, -1, -1);
   if (Application::checkPending(0)) return;
   sprite->setPalette(p);
   if (Application::checkPending(0)) return;
-  finish(sprite, Frames::EachFrame, true);
+  finish(sprite, r);
 }
 
 }  // namespace
@@ -296,11 +279,7 @@ ASpriteEx* cGame::loadPackSprite(int32_t id, int32_t paletteMask, bool buildImag
   return sprite;
 }
 
-int32_t cGame::getSharedSpriteId(int32_t id) {
-  for (const auto& row : SHARED_SPRITE_IDS)
-    if (row[0] == id) return row[1];
-  return id;
-}
+int32_t cGame::getSharedSpriteId(int32_t id) { return SpriteTables::sharedSpriteId(id); }
 
 void cGame::markRecordSprites(int32_t setId) {
   GameStatics& s = S();
@@ -369,28 +348,15 @@ void cGame::loadActorSprite(int32_t id) {
 }
 
 void cGame::loadLevelSprites(int32_t id) {
-  switch (id) {
-    case 0: loadPlayerSprite(); break;
-    case 1: loadSimple(1, 3, true, Frames::AtOnce, true); break;
-    case 2: case 4: case 5: case 6: case 8: case 13: case 15: case 18: case 20: case 25: case 28: case 30: case 31:
-    case 35: case 38: case 46: case 48: case 49: case 50: case 55:
-    // The sprites of the walkers 108 and 112, the two-part boss, the holder's riders, the objects with
-    // speed, the slot-only objects 153 and 155 and the script's types 158 and 159: marked like the
-    // others, by the actors that show them and the spawns that make them.
-    case 12: case 14: case 19: case 26: case 39: case 44: case 45: case 58:
-      loadSimple(id, 1, false, Frames::AtOnce, true);
-      break;
-    case 3: case 16: case 34: case 47: loadSimple(id, 1, true, Frames::EachFrame, true); break;
-    case 7: loadSimple(7, 1, false, Frames::EachFrame, true, 2); break;
-    case 10: case 63: case 68: loadSimple(id, 1, false, Frames::None, false, 2); break;
-    case 11: loadMappedSprite11(); break;
-    case 17: loadTargetCursor(); break;
-    case 29: loadSimple(29, 1, true, Frames::AtOnce, true); break;
-    case 57: loadSprite57(); break;
-    case 69: loadSimple(69, 1, true, Frames::None, true); break;
-    case 70: loadPaletteSprite70(); break;
-    case 73: loadSimple(73, 3, false, Frames::None, false, 2); break;
-    default: break;
+  const Recipe* r = SpriteTables::recipeOf(id);
+  if (!r) return;
+  switch (r->extra) {
+    case SpriteTables::Extra::None: loadSimple(*r); break;
+    case SpriteTables::Extra::Player: loadPlayerSprite(*r); break;
+    case SpriteTables::Extra::ModuleMaps: loadMappedSprite(*r); break;
+    case SpriteTables::Extra::TargetCursor: loadTargetCursor(*r); break;
+    case SpriteTables::Extra::Companion: loadWithCompanion(*r); break;
+    case SpriteTables::Extra::ModePalette: loadModePaletteSprite(*r); break;
   }
 }
 
@@ -398,7 +364,7 @@ void cGame::releaseSpriteTables() {
   GameStatics& s = S();
   ObjectArray* table = s.cGame_spriteTable;
   for (int32_t id = 0; table && id < table->m_length; ++id)
-    if (!contains(KEPT_TABLE_SPRITES, id)) table->data()[id] = nullptr;
+    if (!contains(SpriteTables::KEPT_TABLE_SPRITES, id)) table->data()[id] = nullptr;
   for (ObjectArray* sprites : {s.cGame_sharedSprites, s.cGame_surfaceSprites})
     if (sprites) std::fill(sprites->data(), sprites->data() + sprites->m_length, nullptr);
 }

@@ -25,7 +25,7 @@ constexpr int32_t SPRITE_PACK = cGame::SPRITE_PACK_TEXT;
 constexpr int32_t STRING_TABLE_FILE = cGame::STRING_TABLE_TEXT;
 constexpr int32_t SOUND_PACK = cGame::SOUND_PACK_TEXT;
 constexpr int32_t PROMO_IMAGE_PACK = cGame::PROMO_IMAGE_PACK_TEXT;
-constexpr int32_t SOUND_COUNT = 25;
+constexpr int32_t SOUND_COUNT = PackTables::SOUND_COUNT;
 constexpr int32_t MAIN_MENU_STATE = 7;
 // Steps of a level load.
 constexpr int32_t FIRST_SHARED_STEP = 21;
@@ -43,28 +43,25 @@ void putTableSprite(int32_t id, ASpriteEx* sprite) {
   if (table && id >= 0 && id < table->m_length) table->data()[id] = sprite;
 }
 
-// Sprite id of the open pack into the sprite table, in image pool 2.
-bool loadMenuSprite(int32_t id, int32_t paletteMask, bool buildImages) {
-  ASpriteEx* sprite = ASpriteEx::loadFromPack(id, paletteMask, buildImages, buildImages);
+// A start-up sprite of the open pack into the sprite table.
+bool loadMenuSprite(const SpriteTables::ScreenSprite& m) {
+  ASpriteEx* sprite = ASpriteEx::loadFromPack(m.id, m.paletteMask, m.images, m.images);
   if (Application::checkPending(0)) return false;
-  if (sprite) sprite->setImagePool(2);
-  putTableSprite(id, sprite);
+  if (sprite && m.pool >= 0) sprite->setImagePool(m.pool);
+  putTableSprite(m.id, sprite);
   return true;
 }
 
 void loadMenuSprites() {
   openArchivePack(SPRITE_PACK);
-  if (!loadMenuSprite(51, 1, false)) return;
-  if (!loadMenuSprite(59, 3, true)) return;
-  if (!loadMenuSprite(71, 1, true)) return;
-  for (int32_t id : {60, 61, 62})
-    if (!loadMenuSprite(id, 1, false)) return;
+  for (const SpriteTables::ScreenSprite& m : SpriteTables::STARTUP_SPRITES)
+    if (!loadMenuSprite(m)) return;
   cGame::closePackStream();
 }
 
 void loadPromoImage() {
   openArchivePack(PROMO_IMAGE_PACK);
-  ByteArray* png = cGame::readPackItem(0);
+  ByteArray* png = cGame::readPackItem(PackTables::PROMO_IMAGE_ITEM);
   if (Application::checkPending(0)) return;
   if (png) {
     javax_microedition_lcdui_Image* image = javax_microedition_lcdui_Image::createImage(png, 0, png->m_length);
@@ -103,8 +100,7 @@ void loadBackdropSprites() {
   if (level < 0 || level >= cGame::LEVEL_COUNT) return;
   for (int32_t id : cGame::LEVEL_BACKDROP_SPRITES[level])
     if (!loadSurfaceSprite(id, true)) return;
-  if (level == 1) loadSurfaceSprite(18, true);
-  if (level == 2) loadSurfaceSprite(3, true);
+  loadSurfaceSprite(cGame::LEVEL_EXTRA_SURFACE_SPRITE[level], true);
 }
 
 void loadStripSprite() {

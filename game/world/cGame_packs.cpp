@@ -17,9 +17,8 @@
 namespace {
 
 constexpr int32_t SKIP_CHUNK = 256;
-constexpr int32_t LANGUAGE_COUNT = 15;
-constexpr int LANGUAGE_PACK_NAMES[LANGUAGE_COUNT] = {220, 221, 222, 223, 224, 225, 226, 69,
-                                                     227, 228, 229, 230, 231, 232, 233};
+constexpr int32_t LANGUAGE_COUNT = PackTables::LANGUAGE_COUNT;
+constexpr const auto& LANGUAGE_PACK_NAMES = PackTables::LANGUAGE_PACK_NAMES;
 
 GameStatics& S() { return gameStatics(); }
 

@@ -366,6 +366,14 @@ TEST_F(LevelSpritesTest, LevelSpriteRecipes) {
   }
 }
 
+TEST_F(LevelSpritesTest, LoaderFillsExactlyTheSlotsOfTheRecipeTable) {
+  openSpritePack();
+  for (int32_t id = 0; id < cGame::SPRITE_TABLE_SIZE; ++id) cGame::loadLevelSprites(id);
+  std::set<int> recipes;
+  for (const SpriteTables::Recipe& r : SpriteTables::LEVEL_SPRITE_RECIPES) recipes.insert(r.id);
+  EXPECT_EQ(filled(statics().cGame_spriteTable), recipes);
+}
+
 TEST_F(LevelSpritesTest, AlternateModeUsesPaletteOneForThePlayerAndSprite70) {
   openSpritePack();
   statics().cGame_alternateMode = 1;

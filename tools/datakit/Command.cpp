@@ -9,6 +9,7 @@
 #include "tools/datakit/OutputFile.h"
 #include "tools/datakit/RecordStoreWriter.h"
 #include "tools/datakit/SampleDevice.h"
+#include "tools/datakit/SampleManifest.h"
 #include "tools/datakit/Utf8.h"
 
 #include <cerrno>
@@ -123,6 +124,12 @@ void recordStore(const Args& args) {
   writer.write(DeviceFolder(args[1]), RecordStoreNames::fromConstants(SampleDevice::constants()), store);
 }
 
+void manifest(const Args& args) {
+  expectCount(args, 2, true);
+  const std::string text = SampleManifest::text();
+  OutputFile::write(args[1], std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 void fuzzSeeds(const Args& args) {
   expectCount(args, 2, true);
   writeFuzzSeeds(args[1]);
@@ -138,6 +145,7 @@ const char* Command::usage() {
          "  datakit jad <out> [<key>=<value>...]          an application descriptor\n"
          "  datakit recordstore <device-root> <store-name> [<record-file>...]\n"
          "                                                a record store, ids 1, 2, ... in file order\n"
+         "  datakit manifest <out>                        every archive item the game can ask for\n"
          "  datakit fuzz-seeds <folder>                   seeds for the fuzz targets of the game's readers\n";
 }
 
@@ -155,6 +163,8 @@ int Command::run(const std::vector<std::string>& args, std::ostream& err) {
       jad(args);
     } else if (command == "recordstore") {
       recordStore(args);
+    } else if (command == "manifest") {
+      manifest(args);
     } else if (command == "fuzz-seeds") {
       fuzzSeeds(args);
     } else {

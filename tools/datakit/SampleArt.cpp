@@ -1,5 +1,6 @@
 #include "tools/datakit/SampleArt.h"
 
+#include "game/world/check/SpriteTables.h"
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/SampleGameData.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 // Menu, HUD and panel pictures laid out by hand for the screens that draw them.
 constexpr int32_t HAND_LAID_SPRITES[] = {29, 51, 59, 60, 61, 62, 63, 68, 69, 71, 72, 73};
-// Module-map items: 21-24 sprite 11's four slots, 66 and 67 the player's two.
-constexpr int32_t MODULE_MAP_ITEMS[] = {21, 22, 23, 24, 66, 67};
-// The palette masks the loaders pass; the player (0) and sprite 70 select palette 0 or 1 by the play
-// mode. Every sprite not listed is loaded with mask 1.
-constexpr int32_t PALETTE_MASKS[][2] = {{0, 3}, {1, 3}, {17, 15}, {70, 3}};
 // Roles of the sprites that are not actors: the two bosses and the large holders, shots, effects (with
 // the items' spin 7 and the alternate mode's overlay 70) and the play screen's markers (the item
 // glint, the prompt's tap icon, the target cursor). Sprites whose every frame gets an index image
@@ -27,12 +23,6 @@ constexpr int32_t LARGE_SPRITES[] = {19, 20, 57, 58};
 constexpr int32_t SHOT_SPRITES[] = {3, 16, 34};
 constexpr int32_t EFFECT_SPRITES[] = {2, 4, 7, 25, 31, 35, 70};
 constexpr int32_t HUD_SPRITES[] = {10, 15, 17, 65};
-
-// Shared ids the loader reads under another id's item, and the ones it passes over.
-constexpr int32_t SHARED_ELSEWHERE[] = {192, 199, 204, 9,  31, 121, 122, 210, 8,   6,   12,  193, 207, 226, 20,
-                                        22,  30,  96,  97, 1,  27,  37,  39,  42,  50,  51,  53,  54,  205, 206,
-                                        208, 200, 201, 202, 203, 242, 145, 144, 155, 159, 164, 249, 163};
-constexpr int32_t SHARED_SKIPPED[] = {42, 43, 46, 47, 48, 49, 107, 108, 113, 167};
 
 template <size_t N>
 bool listed(const int32_t (&ids)[N], int32_t id) {
@@ -169,23 +159,26 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
 
 SampleArt::SpriteItem SampleArt::spriteItem(int32_t id) {
   if (id < 0 || id >= SPRITE_ITEMS) throw DataError("sample art: sprite " + std::to_string(id) + " outside the pack");
-  int32_t mask = 1;
-  for (const auto& row : PALETTE_MASKS)
-    if (row[0] == id) mask = row[1];
+  const SpriteTables::Recipe* recipe = SpriteTables::recipeOf(id);
+  int32_t mask = recipe ? recipe->paletteMask : 1;
+  // The player and sprite 70 take palette 0 or 1 by the play mode.
+  if (id == 0 || id == 70) mask |= (1 << SpriteTables::PLAY_MODE_PALETTES) - 1;
   const Role role = id == 0                       ? Role::Player
                     : listed(LARGE_SPRITES, id)  ? Role::Large
                     : listed(SHOT_SPRITES, id)   ? Role::Shot
                     : listed(EFFECT_SPRITES, id) ? Role::Effect
                     : listed(HUD_SPRITES, id)    ? Role::Hud
                                                  : Role::Actor;
-  const Art art = listed(HAND_LAID_SPRITES, id)  ? Art::HandLaid
-                  : listed(MODULE_MAP_ITEMS, id) ? Art::ModuleMap
-                                                 : Art::Uniform;
+  bool moduleMap = false;
+  for (const SpriteTables::ModuleMaps& maps : SpriteTables::MODULE_MAPS)
+    moduleMap |= id >= maps.firstItem && id < maps.firstItem + maps.count;
+  const Art art = listed(HAND_LAID_SPRITES, id) ? Art::HandLaid : moduleMap ? Art::ModuleMap : Art::Uniform;
   return {art, role, mask};
 }
 
 bool SampleArt::sharedItemOfItsOwn(int32_t id) {
-  return id >= 0 && id < SHARED_ITEMS && !listed(SHARED_ELSEWHERE, id) && !listed(SHARED_SKIPPED, id);
+  return id >= 0 && id < SHARED_ITEMS && SpriteTables::sharedSpriteId(id) == id &&
+         !listed(SpriteTables::SKIPPED_SHARED_SPRITES, id);
 }
 
 }  // namespace datakit

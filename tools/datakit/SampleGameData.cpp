@@ -6,9 +6,12 @@
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleArt.h"
 #include "tools/datakit/SampleLevels.h"
+#include "tools/datakit/SampleManifest.h"
 #include "tools/datakit/SpriteWriter.h"
 #include "tools/datakit/TypedValueWriter.h"
 #include "tools/datakit/Utf8.h"
+
+#include "game/world/check/PackTables.h"
 
 #include <array>
 #include <cmath>
@@ -516,23 +519,21 @@ ArchiveEntries makeSpritePack() {
   sprites[73] = boxSprite(framesUpTo(TOUCH_BUTTON_FRAMES, touchButtonFrames()), 2);
 
   PackWriter pack;
-  for (int32_t id = 0; id < SampleArt::SPRITE_ITEMS; ++id) {
-    const SampleArt::SpriteItem item = SampleArt::spriteItem(id);
-    switch (item.art) {
-      case SampleArt::Art::HandLaid: {
-        auto it = sprites.find(id);
-        if (it == sprites.end()) throw DataError("sample sprites: no picture laid for sprite " + std::to_string(id));
-        pack.addPlain(0, writeSprite(it->second));
-        break;
-      }
-      case SampleArt::Art::ModuleMap:
-        // The box onto itself: the palettes, not the modules, tell the looks apart.
-        pack.addPlain(0, moduleMapItem({{0, 0}}));
-        break;
-      case SampleArt::Art::Uniform:
-        pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, item.role, SampleArt::paletteCount(item.paletteMask))),
-                           uniformPacking());
-        break;
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SPRITE_PACK)) {
+    const int32_t id = item.item;
+    const SampleArt::SpriteItem art = SampleArt::spriteItem(id);
+    if (item.kind == ManifestItem::Kind::Empty) {
+      pack.addEmpty();
+    } else if (item.kind == ManifestItem::Kind::ModuleMap) {
+      // The box onto itself: the palettes, not the modules, tell the looks apart.
+      pack.addPlain(0, moduleMapItem({{0, 0}}));
+    } else if (art.art == SampleArt::Art::HandLaid) {
+      auto it = sprites.find(id);
+      if (it == sprites.end()) throw DataError("sample sprites: no picture laid for sprite " + std::to_string(id));
+      pack.addPlain(0, writeSprite(it->second));
+    } else {
+      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, art.role, std::max(1, item.palettes))),
+                         uniformPacking());
     }
   }
   return packEntries(SampleGameData::SPRITE_PACK, pack);
@@ -540,11 +541,12 @@ ArchiveEntries makeSpritePack() {
 
 ArchiveEntries makeSharedPack() {
   PackWriter pack;
-  for (int32_t id = 0; id < SampleArt::SHARED_ITEMS; ++id) {
-    if (SampleArt::sharedItemOfItsOwn(id))
-      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, SampleArt::Role::Tile, 1)), uniformPacking());
-    else
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SHARED_PACK)) {
+    if (item.kind == ManifestItem::Kind::Empty)
       pack.addEmpty();
+    else
+      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(item.item, SampleArt::Role::Tile, 1)),
+                         uniformPacking());
   }
   return packEntries(SampleGameData::SHARED_PACK, pack);
 }
@@ -568,8 +570,11 @@ IdCatalogue SampleGameData::catalogue() {
       [all](int32_t id) {
         return id >= 0 && static_cast<size_t>(id) < all.size() && !all[static_cast<size_t>(id)].empty();
       },
-      [](int32_t id) { return id >= 0 && id < SPRITE_ITEMS; },
-      [](int32_t id) { return id >= 0 && id < SOUND_ITEMS; },
+      [sprites = SampleManifest::packItems(PackTables::SPRITE_PACK)](int32_t id) {
+        return id >= 0 && static_cast<size_t>(id) < sprites.size() &&
+               sprites[static_cast<size_t>(id)].kind == ManifestItem::Kind::Sprite;
+      },
+      [](int32_t id) { return id >= 0 && id < PackTables::SOUND_COUNT; },
   };
 }
 
@@ -608,10 +613,12 @@ ArchiveEntries SampleGameData::surfacePack() {
   for (int32_t id : {10, 12})  // strip tiles
     sprites[id] = imageSprite({{STRIP_TILE_WIDTH, STRIP_TILE_HEIGHT, 0, -STRIP_TILE_HEIGHT}}, 1, 0x507030u, 1, 1);
   PackWriter pack;
-  for (int32_t id = 0; id < 20; ++id) {
-    auto it = sprites.find(id);
-    if (it == sprites.end())
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SURFACE_PACK)) {
+    auto it = sprites.find(item.item);
+    if (item.kind == ManifestItem::Kind::Empty)
       pack.addEmpty();
+    else if (it == sprites.end())
+      throw DataError("sample surfaces: no picture for surface sprite " + std::to_string(item.item));
     else
       pack.addPlain(0, writeSprite(it->second));
   }
@@ -632,7 +639,8 @@ ArchiveEntries SampleGameData::stringTable() {
 ArchiveEntries SampleGameData::soundPack() {
   constexpr uint8_t WAVE = 0, MIDI = 2;
   PackWriter pack;
-  for (int32_t id = 0; id < 25; ++id) {
+  for (const ManifestItem& item : SampleManifest::packItems(PackTables::SOUND_PACK)) {
+    const int32_t id = item.item;
     if (id == 0 || id == 1 || id == 2 || id == 4 || id == 6 || id == 8)
       pack.addPlain(MIDI, midiLoop({60 + id, 64 + id, 67 + id, 72 + id}));
     else

@@ -37,15 +37,15 @@ struct SampleGameData {
   static ArchiveEntries splashPack();
   // Item 0 the character map, item 1 the menu font (palettes 0-4), item 2 the small font (0-2).
   static ArchiveEntries fontPack();
-  // Items 0..74 (SampleArt::spriteItem): the hand-laid menu, HUD and panel pictures; module maps
-  // 21-24 (sprite 11's slots) and 66, 67 (the player's); every other item uniform art, compressed.
+  // One item per sprite-pack slot of the manifest (SampleManifest): the hand-laid menu, HUD and panel
+  // pictures (SampleArt::spriteItem); the module maps (21-24 sprite 11's slots, 66 and 67 the
+  // player's); every other sprite uniform art, compressed.
   static ArchiveEntries spritePack();
   // Items 0..8 the levels, item 9 the geometry sets they build (SampleLevels). Each level passes the
   // strict checks and names only texts, sprites and sounds the catalogue holds.
   static ArchiveEntries levelPack();
+  // The texts, sprites (the manifest's sprite items) and sounds the sample data holds.
   static IdCatalogue catalogue();
-  static constexpr int32_t SPRITE_ITEMS = 75;
-  static constexpr int32_t SOUND_ITEMS = 25;
   // Items 0..19 by surface sprite id: the sky images, far layers, ground, quad and strip sprites the
   // level tables name. Sky images (0, 1, 5) stand on their anchor: 800 x SKY_HEIGHT, centred; the
   // cover sky (18) is 800 x 200. The far layer (3): 1200 x 160, centred, standing on the anchor. Strip
@@ -55,9 +55,8 @@ struct SampleGameData {
   static constexpr int32_t SKY_HEIGHT = 120;
   static constexpr int32_t STRIP_TILE_WIDTH = 64;
   static constexpr int32_t STRIP_TILE_HEIGHT = 24;
-  // Items 0..254: uniform tiles for every shared id that is an item of its own
-  // (SampleArt::sharedItemOfItsOwn), compressed; the others empty. SHARED_IMAGES: the two the sample
-  // geometry names.
+  // One item per shared-pack slot of the manifest: uniform tiles, compressed, for the shared ids that
+  // are items of their own; the others empty. SHARED_IMAGES: the two level 0's geometry names.
   static ArchiveEntries sharedPack();
   static constexpr int32_t SHARED_IMAGES[] = {7, 33};
   // The media types by content type: 0 audio/x-wav, 1 audio/ogg, 2 audio/midi, 3 audio/amr.

@@ -19,6 +19,8 @@
 //     actions, casts x 3 x i16, (conditions + actions) x (4 x i16, u16 k, k x i16)).
 #pragma once
 
+#include "game/world/check/PackTables.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,7 +102,7 @@ class LevelCheck {
   static constexpr int MAX_DRAW_ENTRIES = 1600;
   static constexpr int MAX_TRIGGER_ZONES = 300;
   static constexpr int MAX_LEVEL_BOXES = 400;
-  static constexpr int SHARED_SPRITE_COUNT = 255;
+  static constexpr int SHARED_SPRITE_COUNT = PackTables::SHARED_SPRITE_COUNT;
 
   static LevelCheckResult check(const uint8_t* level, size_t levelSize, const uint8_t* geometry,
                                 size_t geometrySize);
