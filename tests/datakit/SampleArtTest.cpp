@@ -60,6 +60,15 @@ TEST(SampleArtTest, EveryRoleHasTheAnimationsFramesAndPalettesOfTheRule) {
     }
 }
 
+TEST(SampleArtTest, TheHandAndBeaconSpriteHasSixFramesAnAnimation) {
+  // The prompt's hand and the items' beacon step through frames 0-5 of their animation by a count of
+  // their own; the frames repeat the animation's three.
+  const datakit::SpriteModel s = SampleArt::uniformSprite(15, Role::Hud, 1, SampleArt::animationLength(15));
+  const datakit::SpriteAnim& anim = s.anims[1];
+  ASSERT_EQ(anim.length, 6);
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.animFrames[static_cast<size_t>(anim.firstFrame + k)].frame, 3 + k % 3);
+}
+
 TEST(SampleArtTest, EachFrameWritesItsAnimationAndFrameNumbersInDigits) {
   const datakit::SpriteModel s = SampleArt::uniformSprite(3, Role::Actor, 1);
   // Modules 1-10 are the digits 0-9; the first module of a frame is the box.

@@ -192,8 +192,8 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
   EXPECT_GT(digitModules.size(), 3u) << "digits drawn from glyphs, not one box each";
   // The interface icons (splash item 3) hold the skip button and the upgrade screen's arrows.
   EXPECT_GE(sprite(SampleGameData::SPLASH_PACK, 3, 1, true)->getFrameCount(), 18);
-  // The prompt icon's animation 0 follows the sample art's rule.
-  EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), datakit::SampleArt::ANIMATION_FRAMES);
+  // The prompt icon's animation 0 has the six frames its code steps through.
+  EXPECT_EQ(sprite(SampleGameData::SPRITE_PACK, 15, 1, false)->getAnimLength(0), 6);
   // Sprite 0's module maps 0 and 1 come from items 66 and 67: the box onto itself (the palettes tell
   // the two looks apart).
   ASpriteEx* player = sprite(SampleGameData::SPRITE_PACK, 0, 1, false);
@@ -212,15 +212,16 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
 // present, the module maps whole pairs, the shared ids without an item of their own empty.
 TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
   using datakit::SampleArt;
-  auto checkUniform = [](ASpriteEx* s, int32_t palettes, const std::string& what) {
+  auto checkUniform = [](ASpriteEx* s, int32_t palettes, int32_t length, const std::string& what) {
     ASSERT_NE(s, nullptr) << what;
     EXPECT_EQ(s->getFrameCount(), SampleArt::FRAMES) << what;
     EXPECT_EQ(s->m_paletteCount, palettes) << what;
     ASSERT_EQ(s->getAnimCount(), SampleArt::ANIMATIONS + 1) << what;
     for (int32_t a = 0; a < SampleArt::ANIMATIONS; ++a) {
-      ASSERT_EQ(s->getAnimLength(a), SampleArt::ANIMATION_FRAMES) << what << " animation " << a;
-      for (int32_t k = 0; k < SampleArt::ANIMATION_FRAMES; ++k) {
-        ASSERT_EQ(s->getAnimFrame(a, k), a * SampleArt::ANIMATION_FRAMES + k) << what << " animation " << a;
+      ASSERT_EQ(s->getAnimLength(a), length) << what << " animation " << a;
+      for (int32_t k = 0; k < length; ++k) {
+        ASSERT_EQ(s->getAnimFrame(a, k), a * SampleArt::ANIMATION_FRAMES + k % SampleArt::ANIMATION_FRAMES)
+            << what << " animation " << a;
         ASSERT_EQ(s->getAnimFrameTime(a, k), SampleArt::ANIMATION_TICKS) << what << " animation " << a;
       }
     }
@@ -247,7 +248,7 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
       continue;
     }
     ++uniform;
-    checkUniform(s, SampleArt::paletteCount(item.paletteMask), what);
+    checkUniform(s, SampleArt::paletteCount(item.paletteMask), SampleArt::animationLength(id), what);
   }
   EXPECT_EQ(uniform, SampleArt::SPRITE_ITEMS - 12 - 6) << "all but the hand-laid pictures and the module maps";
   int32_t own = 0;
@@ -260,7 +261,7 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
       continue;
     }
     ++own;
-    checkUniform(ASpriteEx::loadFromPack(id, 1, false, false), 1, what);
+    checkUniform(ASpriteEx::loadFromPack(id, 1, false, false), 1, SampleArt::ANIMATION_FRAMES, what);
   }
   // An item of its own is what the loader reads under its own number: not mapped to another id, not
   // passed over.

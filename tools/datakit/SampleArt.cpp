@@ -24,6 +24,10 @@ constexpr int32_t SHOT_SPRITES[] = {3, 16, 34};
 constexpr int32_t EFFECT_SPRITES[] = {2, 4, 7, 25, 31, 35, 70};
 constexpr int32_t HUD_SPRITES[] = {10, 15, 17, 65};
 
+// Sprite-pack sprites whose animations the code steps through by a count of its own: the button
+// prompt's hand and the items' beacon (sprite 15) show frames 0-5 of their animation.
+constexpr int32_t LONG_ANIMATIONS[][2] = {{15, 6}};
+
 template <size_t N>
 bool listed(const int32_t (&ids)[N], int32_t id) {
   return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
@@ -105,7 +109,7 @@ int32_t SampleArt::paletteCount(int32_t mask) {
   return n;
 }
 
-SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
+SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes, int32_t length) {
   if (palettes < 1 || palettes > 16) throw DataError("sample art: " + std::to_string(palettes) + " palettes");
   const Size sz = size(role);
   SpriteModel s;
@@ -141,10 +145,11 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
     frame.height = bottom - by;
     s.frames.push_back(frame);
   }
+  if (length < ANIMATION_FRAMES) throw DataError("sample art: animations of " + std::to_string(length) + " frames");
   for (int32_t a = 0; a < ANIMATIONS; ++a) {
-    s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), ANIMATION_FRAMES});
-    for (int32_t k = 0; k < ANIMATION_FRAMES; ++k)
-      s.animFrames.push_back({a * ANIMATION_FRAMES + k, ANIMATION_TICKS, 0, 0, 0});
+    s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), length});
+    for (int32_t k = 0; k < length; ++k)
+      s.animFrames.push_back({a * ANIMATION_FRAMES + k % ANIMATION_FRAMES, ANIMATION_TICKS, 0, 0, 0});
   }
   // The engine makes a module's mirrored image only when some animation frame shows it mirrored, and
   // the painters mirror a sprite for an actor facing the other way: one animation more, past every
@@ -155,6 +160,12 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes) {
   s.paletteFormat = 0x8888;
   s.pixelFormat = 0x5602;
   return s;
+}
+
+int32_t SampleArt::animationLength(int32_t id) {
+  for (const auto& row : LONG_ANIMATIONS)
+    if (row[0] == id) return row[1];
+  return ANIMATION_FRAMES;
 }
 
 SampleArt::SpriteItem SampleArt::spriteItem(int32_t id) {

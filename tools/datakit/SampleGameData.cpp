@@ -532,8 +532,9 @@ ArchiveEntries makeSpritePack() {
       if (it == sprites.end()) throw DataError("sample sprites: no picture laid for sprite " + std::to_string(id));
       pack.addPlain(0, writeSprite(it->second));
     } else {
-      pack.addCompressed(0, writeSprite(SampleArt::uniformSprite(id, art.role, std::max(1, item.palettes))),
-                         uniformPacking());
+      const SpriteModel sprite =
+          SampleArt::uniformSprite(id, art.role, std::max(1, item.palettes), SampleArt::animationLength(id));
+      pack.addCompressed(0, writeSprite(sprite), uniformPacking());
     }
   }
   return packEntries(SampleGameData::SPRITE_PACK, pack);
