@@ -60,13 +60,21 @@ TEST(SampleArtTest, EveryRoleHasTheAnimationsFramesAndPalettesOfTheRule) {
     }
 }
 
-TEST(SampleArtTest, TheHandAndBeaconSpriteHasSixFramesAnAnimation) {
-  // The prompt's hand and the items' beacon step through frames 0-5 of their animation by a count of
-  // their own; the frames repeat the animation's three.
-  const datakit::SpriteModel s = SampleArt::uniformSprite(15, Role::Hud, 1, SampleArt::animationLength(15));
-  const datakit::SpriteAnim& anim = s.anims[1];
-  ASSERT_EQ(anim.length, 6);
-  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.animFrames[static_cast<size_t>(anim.firstFrame + k)].frame, 3 + k % 3);
+TEST(SampleArtTest, AnimationsTheCodeStepsThroughByItsOwnCountAreLonger) {
+  // The prompt's hand and the items' beacon (sprite 15) show frames 0-5 of their animations, the
+  // player's states 72 and 73 frames 0-4 and 0-19 of animations 74 and 75; the frames repeat the
+  // animation's three. The shared pack's tiles of the same ids keep the rule.
+  const struct {
+    int32_t sprite, animation, length;
+  } cases[] = {{15, 0, 6}, {15, 1, 6}, {15, 2, 3}, {0, 74, 5}, {0, 75, 20}, {0, 73, 3}};
+  for (const auto& c : cases) {
+    const datakit::SpriteModel s = SampleArt::uniformSprite(c.sprite, c.sprite ? Role::Hud : Role::Player, 1, true);
+    const datakit::SpriteAnim& anim = s.anims[static_cast<size_t>(c.animation)];
+    ASSERT_EQ(anim.length, c.length) << c.sprite << " " << c.animation;
+    for (int32_t k = 0; k < c.length; ++k)
+      EXPECT_EQ(s.animFrames[static_cast<size_t>(anim.firstFrame + k)].frame, 3 * c.animation + k % 3);
+  }
+  EXPECT_EQ(SampleArt::uniformSprite(15, Role::Tile, 1).anims[0].length, SampleArt::ANIMATION_FRAMES);
 }
 
 TEST(SampleArtTest, EachFrameWritesItsAnimationAndFrameNumbersInDigits) {

@@ -212,12 +212,13 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
 // present, the module maps whole pairs, the shared ids without an item of their own empty.
 TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
   using datakit::SampleArt;
-  auto checkUniform = [](ASpriteEx* s, int32_t palettes, int32_t length, const std::string& what) {
+  auto checkUniform = [](ASpriteEx* s, int32_t palettes, bool spritePack, int32_t id, const std::string& what) {
     ASSERT_NE(s, nullptr) << what;
     EXPECT_EQ(s->getFrameCount(), SampleArt::FRAMES) << what;
     EXPECT_EQ(s->m_paletteCount, palettes) << what;
     ASSERT_EQ(s->getAnimCount(), SampleArt::ANIMATIONS + 1) << what;
     for (int32_t a = 0; a < SampleArt::ANIMATIONS; ++a) {
+      const int32_t length = spritePack ? SampleArt::animationLength(id, a) : SampleArt::ANIMATION_FRAMES;
       ASSERT_EQ(s->getAnimLength(a), length) << what << " animation " << a;
       for (int32_t k = 0; k < length; ++k) {
         ASSERT_EQ(s->getAnimFrame(a, k), a * SampleArt::ANIMATION_FRAMES + k % SampleArt::ANIMATION_FRAMES)
@@ -248,7 +249,7 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
       continue;
     }
     ++uniform;
-    checkUniform(s, SampleArt::paletteCount(item.paletteMask), SampleArt::animationLength(id), what);
+    checkUniform(s, SampleArt::paletteCount(item.paletteMask), true, id, what);
   }
   EXPECT_EQ(uniform, SampleArt::SPRITE_ITEMS - 12 - 6) << "all but the hand-laid pictures and the module maps";
   int32_t own = 0;
@@ -261,7 +262,7 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
       continue;
     }
     ++own;
-    checkUniform(ASpriteEx::loadFromPack(id, 1, false, false), 1, SampleArt::ANIMATION_FRAMES, what);
+    checkUniform(ASpriteEx::loadFromPack(id, 1, false, false), 1, false, id, what);
   }
   // An item of its own is what the loader reads under its own number: not mapped to another id, not
   // passed over.

@@ -24,9 +24,10 @@ constexpr int32_t SHOT_SPRITES[] = {3, 16, 34};
 constexpr int32_t EFFECT_SPRITES[] = {2, 4, 7, 25, 31, 35, 70};
 constexpr int32_t HUD_SPRITES[] = {10, 15, 17, 65};
 
-// Sprite-pack sprites whose animations the code steps through by a count of its own: the button
-// prompt's hand and the items' beacon (sprite 15) show frames 0-5 of their animation.
-constexpr int32_t LONG_ANIMATIONS[][2] = {{15, 6}};
+// Animations of sprite-pack sprites that the code steps through by counts of its own: {sprite,
+// animation, frames}. The button prompt's hand and the items' beacon (sprite 15, animations 0 and 1)
+// show frames 0-5; the player's animations 74 and 75 (states 72 and 73) frames 0-4 and 0-19.
+constexpr int32_t LONG_ANIMATIONS[][3] = {{15, 0, 6}, {15, 1, 6}, {0, 74, 5}, {0, 75, 20}};
 
 template <size_t N>
 bool listed(const int32_t (&ids)[N], int32_t id) {
@@ -109,7 +110,7 @@ int32_t SampleArt::paletteCount(int32_t mask) {
   return n;
 }
 
-SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes, int32_t length) {
+SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes, bool spritePack) {
   if (palettes < 1 || palettes > 16) throw DataError("sample art: " + std::to_string(palettes) + " palettes");
   const Size sz = size(role);
   SpriteModel s;
@@ -145,8 +146,8 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes, in
     frame.height = bottom - by;
     s.frames.push_back(frame);
   }
-  if (length < ANIMATION_FRAMES) throw DataError("sample art: animations of " + std::to_string(length) + " frames");
   for (int32_t a = 0; a < ANIMATIONS; ++a) {
+    const int32_t length = spritePack ? animationLength(id, a) : ANIMATION_FRAMES;
     s.anims.push_back({static_cast<int32_t>(s.animFrames.size()), length});
     for (int32_t k = 0; k < length; ++k)
       s.animFrames.push_back({a * ANIMATION_FRAMES + k % ANIMATION_FRAMES, ANIMATION_TICKS, 0, 0, 0});
@@ -162,9 +163,9 @@ SpriteModel SampleArt::uniformSprite(int32_t id, Role role, int32_t palettes, in
   return s;
 }
 
-int32_t SampleArt::animationLength(int32_t id) {
+int32_t SampleArt::animationLength(int32_t id, int32_t animation) {
   for (const auto& row : LONG_ANIMATIONS)
-    if (row[0] == id) return row[1];
+    if (row[0] == id && row[1] == animation) return row[2];
   return ANIMATION_FRAMES;
 }
 

@@ -21,9 +21,9 @@ struct SampleArt {
   // makes the mirrored images of every module; no code asks for it by number.
   static constexpr int32_t MIRRORED_FRAMES = 10 * ANIMATION_FRAMES;
   static constexpr int32_t FLIP_X = 1;
-  // The animation frames of each animation of sprite-pack sprite `id`: ANIMATION_FRAMES, or more for a
-  // sprite whose animations the code steps through by a count of its own.
-  static int32_t animationLength(int32_t id);
+  // The animation frames of animation `animation` of sprite-pack sprite `id`: ANIMATION_FRAMES, or more
+  // where the code steps through an animation by a count of its own (those repeat frames 3a..3a+2).
+  static int32_t animationLength(int32_t id, int32_t animation);
 
   // Palette indices of every uniform sprite: 0 transparent, 1 the box, 2 the border and the digits'
   // plate, 3 the notch and the digits.
@@ -40,10 +40,10 @@ struct SampleArt {
   // The number of palettes a loader's palette mask selects from: its highest set bit + 1.
   static int32_t paletteCount(int32_t mask);
 
-  // The sprite of `id` (its colours) in `role` with `palettes` palettes and animations of `length`
-  // frames (at least ANIMATION_FRAMES; longer ones repeat frames 3a..3a+2); palette 1 of the player is
-  // the alternate player's colours.
-  static SpriteModel uniformSprite(int32_t id, Role role, int32_t palettes, int32_t length = ANIMATION_FRAMES);
+  // The sprite of `id` (its colours) in `role` with `palettes` palettes, its animations as long as
+  // animationLength gives for a sprite of the sprite pack; palette 1 of the player is the alternate
+  // player's colours.
+  static SpriteModel uniformSprite(int32_t id, Role role, int32_t palettes, bool spritePack = false);
 
   // The sprite pack's items: hand-laid pictures (menus, HUD, panels), module maps, uniform art.
   enum class Art { HandLaid, ModuleMap, Uniform };

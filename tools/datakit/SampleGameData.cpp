@@ -532,8 +532,7 @@ ArchiveEntries makeSpritePack() {
       if (it == sprites.end()) throw DataError("sample sprites: no picture laid for sprite " + std::to_string(id));
       pack.addPlain(0, writeSprite(it->second));
     } else {
-      const SpriteModel sprite =
-          SampleArt::uniformSprite(id, art.role, std::max(1, item.palettes), SampleArt::animationLength(id));
+      const SpriteModel sprite = SampleArt::uniformSprite(id, art.role, std::max(1, item.palettes), true);
       pack.addCompressed(0, writeSprite(sprite), uniformPacking());
     }
   }
