@@ -1,7 +1,7 @@
 // UsageRecorder: a test seam that hears every request the game makes of its data — pack items read,
 // sprites made, frames, animations, palettes and module maps asked of a sprite, sprite-table slots a
 // painter looks up, texts, string-table entries, sounds loaded and played — and what the game does with
-// its actors (made, updated). Each request says whether the data met it, so a test can run the game
+// its actors (made, updated) and its level logic (script instructions and event steps performed). Each request says whether the data met it, so a test can run the game
 // and name what its data lacks.
 //
 // The game has no separate test build: the recorder is null in the program and every reporting site
@@ -32,8 +32,10 @@ struct UsageRequest {
     SOUND_PLAY,    // sound `id` played on channel `index`; met: loaded
     ACTOR_INIT,    // an actor of type `id` made, with sprite `index`
     ACTOR_UPDATE,  // an actor of type `id` ran its update in the actor pass
+    LOGIC_STEP,    // level logic performed: `index` SCRIPT_OPCODE (`id` the opcode) or EVENT_STEP (`id` its type)
     KIND_COUNT
   };
+  enum Logic : int32_t { SCRIPT_OPCODE, EVENT_STEP };
   int32_t kind = PACK_ITEM;
   // The pack's name constant (137 the sprites, 139 the sounds, ...), -1 where it does not apply or the
   // open pack is no named one.

@@ -9,6 +9,7 @@
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/world/ScriptSupport.h"
+#include "game/support/UsageRecorder.h"
 #include "game/world/check/LevelCheck.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
@@ -325,8 +326,11 @@ bool cGame::checkEvent(int32_t e, bool run) {
     bool done;
     if (rule && !scriptsupport::fits(rule->minOperands, rule->roles, st.o, castSize(e), "cGame::checkEvent: event, step", e, j))
       done = true;
-    else
+    else {
+      if (UsageRecorder::on())
+        UsageRecorder::report({UsageRequest::LOGIC_STEP, -1, st.type, UsageRequest::EVENT_STEP});
       done = perform(st);
+    }
     if (done) flags->data()[j] = static_cast<int16_t>(flags->data()[j] | STEP_DONE);
     setTimer(j, timerOf(j) - 1);
     flags->data()[j] = static_cast<int16_t>(flags->data()[j] | STEP_STARTED);

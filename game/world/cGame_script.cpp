@@ -10,6 +10,7 @@
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "game/world/ScriptSupport.h"
+#include "game/support/UsageRecorder.h"
 #include "game/world/check/LevelCheck.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/DebugLog.h"
@@ -537,6 +538,7 @@ void runScriptAtDepth(int32_t id) {
     if (r && !scriptsupport::fits(r->minOperands, r->roles, a, 0, "cGame::runScript: script, instruction", id, i))
       continue;
     if (needsPlayer(op) && !player()) continue;
+    if (UsageRecorder::on()) UsageRecorder::report({UsageRequest::LOGIC_STEP, -1, op, UsageRequest::SCRIPT_OPCODE});
     run(op, a);
   }
   --S().cGame_scriptDepth;

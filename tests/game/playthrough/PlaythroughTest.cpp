@@ -6,9 +6,17 @@
 // continued from it. Virtual clock, seed 0, sound on into a silent sound port. The autopilot gives
 // every input through the keys and the screen; a failure saves its last frame, input log and the
 // player's state under the build folder.
+//
+// The story run also hears the whole game through the usage seams: every request it makes of its data
+// goes to <build>/sample-usage.txt and each one the data cannot meet fails, as does a kind of actor,
+// play mode, trigger zone, script instruction or event step that no level puts to use. Every run probes
+// the texts of each kind of screen it shows against the panel drawn for them.
 #include "tests/game/support/Autopilot.h"
 #include "tests/game/support/FakeSoundPort.h"
+#include "tests/game/support/GameCoverage.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/ScreenPanels.h"
+#include "tests/game/support/UsageLog.h"
 
 #include "classlib/util/java_util_Random.h"
 #include "game/actor/cActor.h"
@@ -32,9 +40,39 @@ using namespace playtest;
 constexpr int LEVEL_CAP = 3000, SCREENS_CAP = 3000;
 constexpr int32_t STORY_LEVELS = 6;
 
+// What no sample level puts to use yet, each as coveragetest::missing names it: the levels' scripts
+// and events have no instruction or step of these. A line here that the run covers is only reported.
+const std::set<std::string> KNOWN_GAPS = {
+    "play mode 21 never used",           "play mode 23 never used",
+    "script opcode 3 never performed",   "script opcode 25 never performed",
+    "script opcode 62 never performed",  "script opcode 70 never performed",
+    "event step 14 never performed",     "event step 16 never performed",
+};
+
+// Requests the sample data does not meet yet, each as its line in sample-usage.txt: the uniform art
+// gives every animation three frames, where the player's animations 74 and 75 and the HUD sprite 15's
+// animation 0 run longer, and one palette to sprites whose painters choose more (the common enemies'
+// sprite 11 by type, the emplacements' sprite 48 by state).
+std::set<std::string> knownUnmet() {
+  std::set<std::string> out;
+  auto frames = [&out](int32_t item, int32_t animation, int32_t first, int32_t last) {
+    for (int32_t f = first; f <= last; ++f)
+      out.insert("animation pack=137 item=" + std::to_string(item) + " animation=" + std::to_string(animation) +
+                 " frame=" + std::to_string(f));
+  };
+  frames(0, 74, 3, 4);
+  frames(0, 75, 3, 19);
+  frames(15, 0, 3, 5);
+  for (int32_t p = 1; p <= 6; ++p) out.insert("palette pack=137 item=11 palette=" + std::to_string(p));
+  out.insert("palette pack=137 item=48 palette=1");
+  return out;
+}
+
 class PlaythroughTest : public gametest::GameHarness {
  protected:
   void SetUp() override {
+    // Before the start-up, so that boot's requests are heard too.
+    m_usage.install();
     GameHarness::SetUp();
     gametest::FakeSoundPort::instance().install();
     statics().cGame_random->setSeed(0);
@@ -47,6 +85,7 @@ class PlaythroughTest : public gametest::GameHarness {
     }
     gametest::FakeSoundPort::uninstall();
     GameHarness::TearDown();
+    m_usage.uninstall();
   }
 
   static GameStatics& s() { return statics(); }
@@ -66,6 +105,8 @@ class PlaythroughTest : public gametest::GameHarness {
 
   void frame() {
     step();
+    m_coverage.frame();
+    m_screenFit.frame();
     if (m_trail.empty() || m_trail.back() != state()) m_trail.push_back(state());
     if (state() == PROMO && s().Plinq_pageState == Plinq::PAGE_SHOWN) {
       m_promoPages.insert(s().Plinq_currentItem);
@@ -85,6 +126,9 @@ class PlaythroughTest : public gametest::GameHarness {
                                pointer(platform::PointerAction::Down, x, y);
                                pointer(platform::PointerAction::Up, x, y);
                              }}};
+  usagetest::UsageLog m_usage;
+  coveragetest::CoverageWatch m_coverage;
+  screenpanels::ScreenFitWatch m_screenFit;
   std::vector<int32_t> m_trail;
   std::set<int32_t> m_promoPages;  // the promotion's pages shown
   int32_t m_promoPageCount = 0;
@@ -168,6 +212,32 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   }
   for (const auto& [level, frames] : m_pilot.playFrames())
     std::cout << "level " << level << ": " << frames << " frames in play\n";
+
+  // The whole game's requests, each met by the data.
+  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage.txt";
+  EXPECT_TRUE(m_usage.write(path)) << path;
+  const std::set<std::string> unmetKnown = knownUnmet();
+  const usagetest::Verdict verdict = usagetest::judge(m_usage, unmetKnown);
+  for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
+  for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
+  for (const std::string& gap : unmetKnown)
+    if (!verdict.gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
+
+  // Every actor type built, run and painted, every play mode, zone variant, script opcode and event step
+  // put to use somewhere in the game, but for the known gaps.
+  for (const coveragetest::Unbuilt& u : coveragetest::unbuiltTypes())
+    std::cout << "actor types " << u.first << ".." << u.last << " left out: " << u.why << '\n';
+  const std::vector<std::string> missing = coveragetest::missing(m_usage, m_coverage);
+  for (const std::string& m : missing)
+    if (!KNOWN_GAPS.count(m)) ADD_FAILURE() << "the sample game: " << m;
+  for (const std::string& gap : KNOWN_GAPS)
+    if (std::find(missing.begin(), missing.end(), gap) == missing.end())
+      std::cout << "known gap now covered: " << gap << '\n';
+  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known\n";
+
+  // Each kind of screen the run shows had its texts probed.
+  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end"})
+    EXPECT_TRUE(m_screenFit.probed().count(screen)) << "the " << screen << " screen was never probed";
 }
 
 TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevelContinuesFromTheMenu) {
@@ -183,6 +253,7 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   ASSERT_TRUE(reach(PAUSE_MENU, "the pause menu after a resume", 20));
   m_pilot.choosePauseEntry(ENTRY_RESUME);
   ASSERT_TRUE(reach(PLAY, "play resumed", 200));
+  EXPECT_TRUE(m_screenFit.probed().count("pause menu")) << "the pause menu's texts were probed";
   EXPECT_EQ(s().cGame_level, 0);
 
   // A death: the failure prompt, and the retry from the checkpoint without leaving play.

@@ -1,8 +1,9 @@
 // What the sample game asks of its data, heard while it runs: boot, the menus, a new game, level 0
 // played to its end and the level-end screen with its pages. Every distinct request goes to
-// <build>/sample-usage.txt; the test fails naming each request the data cannot meet (a missing item, an
-// index out of range, an empty text, a sound not loaded), and lists apart the sprite-table slots a
-// painter asked for that the loader never fills. A number the code names that the data lacks fails
+// <build>/sample-usage-level0.txt (the playthrough writes the whole game's to sample-usage.txt); the
+// test fails naming each request the data cannot meet (a missing item, an index out of range, an empty
+// text, a sound not loaded), and lists apart the sprite-table slots a painter asked for that the loader
+// never fills. A number the code names that the data lacks fails
 // here: the fix is a constant or a table that the sample data follows.
 #include "game/actor/ActorPaintSupport.h"
 #include "game/sprite/ASpriteEx.h"
@@ -24,7 +25,7 @@ using startedtest::StartedGameTest;
 constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
 
-// Requests today's sample data does not meet yet, each as its line in sample-usage.txt: the sample
+// Requests today's sample data does not meet yet, each as its line in sample-usage-level0.txt: the sample
 // sprites are being remade, and this list empties as they land. A line here that the run meets, or
 // no longer makes, is only reported.
 const std::set<std::string> KNOWN_GAPS = {};
@@ -80,14 +81,14 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
   playLevelToItsEndScreen();
   EXPECT_EQ(statics().cGame_level, 1) << "level 0 was completed";
 
-  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage.txt";
+  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage-level0.txt";
   EXPECT_TRUE(m_usage.write(path)) << path;
 
   // The run heard every kind of request it makes.
   for (int32_t kind : std::initializer_list<int32_t>{
            UsageRequest::PACK_ITEM, UsageRequest::SPRITE_LOAD, UsageRequest::FRAME, UsageRequest::TEXT,
            UsageRequest::CHARACTER, UsageRequest::CONSTANT, UsageRequest::SOUND_LOAD, UsageRequest::SOUND_PLAY,
-           UsageRequest::ACTOR_INIT, UsageRequest::ACTOR_UPDATE, usagetest::PAINTER}) {
+           UsageRequest::ACTOR_INIT, UsageRequest::ACTOR_UPDATE, UsageRequest::LOGIC_STEP, usagetest::PAINTER}) {
     EXPECT_TRUE(std::any_of(m_usage.requests().begin(), m_usage.requests().end(),
                             [&](const usagetest::Request& r) { return r.kind == kind; }))
         << "no request of kind " << kind;

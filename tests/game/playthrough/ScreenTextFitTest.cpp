@@ -2,6 +2,7 @@
 // corner button reads the key it stands for, and each text stays inside the panel drawn for it (the
 // panel's border whole, no text ink outside it).
 #include "tests/game/support/PanelProbe.h"
+#include "tests/game/support/ScreenPanels.h"
 #include "tests/game/support/StartedGameSupport.h"
 #include "tools/datakit/SampleGameData.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-using panelprobe::Panel;
 using panelprobe::Rect;
 using platform::headless::Frame;
 using startedtest::StartedGameTest;
@@ -19,10 +19,9 @@ using startedtest::StartedGameTest;
 constexpr int32_t LOADING = 5, OPTIONS = 8, PAUSE = 10, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
 
-// The sample fonts' inks: white (small font palette 0, menu font palette 1), the yellow of the selected
-// row and of the small font's palette 2, and the menu font's palette 3.
-constexpr uint32_t WHITE = 0xFFFFFF, YELLOW = 0xFFD040, SELECTED = 0xFFC030;
-const Rect SCREEN{0, 0, 800, 480};
+using screenpanels::SELECTED;
+using screenpanels::WHITE;
+using screenpanels::YELLOW;
 
 // The soft keys' and corner buttons' boxes (40 x 32) where the painters put them.
 const Rect LEFT_SOFT_KEY{10, 433, 40, 32}, RIGHT_SOFT_KEY{750, 433, 40, 32};
@@ -106,17 +105,11 @@ TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
 TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
   std::optional<Frame> menu = settledMenu();
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(panelprobe::textFits(*menu, {{0, 0, 800, 84}, 3, 0x6080A0, "main menu header"}, {0x949294},
-                                   {0, 0, 800, 90}));
+  EXPECT_TRUE(screenpanels::mainMenuFits(*menu));
 
   std::optional<Frame> page = firstVisitPages();
   ASSERT_TRUE(page);
-  constexpr int o = 26;
-  const Panel body{{8, 10 + o, 784, 340}, 3, 0x8090A0, "page"};
-  EXPECT_TRUE(panelprobe::textFits(*page, body, {WHITE}, {0, 0, 800, 420}));
-  EXPECT_TRUE(panelprobe::textFits(*page, {{120, 130 + o, 128, 30}, 3, 0xE0C060, "page title"}, {WHITE},
-                                   {body.rect.x + 3, 130 + o - 10, 240, 50}));
-  EXPECT_TRUE(panelprobe::borderWhole(*page, {{15, 170 + o, 100, 120}, 3, 0x8090A0, "page picture"}));
+  EXPECT_TRUE(screenpanels::pagesFit(*page, screenpanels::LEVEL_END_PAGES_OFFSET));
 
   ASSERT_TRUE(pagesSkipped());
   // The info box, an outline of (w + 1) x (h + 1) pixels, with each category's text at its highest
@@ -134,10 +127,7 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
     step();
     std::optional<Frame> screen = lastFrame();
     ASSERT_TRUE(screen);
-    const int x = s().cGame_upgradeInfoX, y = s().cGame_upgradeInfoY;
-    const int w = s().cGame_upgradeInfoWidth, h = s().cGame_upgradeInfoHeight;
-    EXPECT_TRUE(panelprobe::textFits(*screen, {{x, y, w + 1, h + 1}, 1, 0xE6EDFA, "info box"}, {WHITE},
-                                     {520, y - 30, 280, h + 60}));
+    EXPECT_TRUE(screenpanels::upgradeInfoFits(*screen));
   }
 }
 
@@ -146,11 +136,7 @@ TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   ASSERT_TRUE(settledMenu());
   std::optional<Frame> loading = loadLevelZero();
   ASSERT_TRUE(loading);
-  // Caption, level name, hint, progress and the invitation to tap inside the overlay's frame, clear of
-  // the level's picture.
-  EXPECT_TRUE(panelprobe::textFits(*loading, {{10, 50, 780, 390}, 3, 0x6080A0, "loading frame"}, {WHITE, YELLOW},
-                                   SCREEN));
-  EXPECT_TRUE(panelprobe::borderWhole(*loading, {{20, 155, 100, 120}, 3, 0x8090A0, "level picture"}));
+  EXPECT_TRUE(screenpanels::loadingFits(*loading, 0));
   EXPECT_GT(panelprobe::inkCount(*loading, {YELLOW}, {200, 385, 400, 30}), 0) << "the invitation to tap is shown";
   EXPECT_GT(panelprobe::inkCount(*loading, {WHITE}, {0, 225, 800, 30}), 0) << "the hint is shown";
 
@@ -165,9 +151,7 @@ TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   step(10);
   std::optional<Frame> pause = lastFrame();
   ASSERT_TRUE(pause);
-  // Left of x 100 the HUD shows through, with white digits of its own.
-  EXPECT_TRUE(panelprobe::textFits(*pause, {{120, 50, 560, 420}, 3, 0xC0C8D0, "pause panel"}, {WHITE, SELECTED},
-                                   {100, 0, 700, 480}));
+  EXPECT_TRUE(screenpanels::pauseFits(*pause));
   // The first row, highlighted: its button's inside (left of the label at x 338, on the row's y 101)
   // sets off the selected ink.
   EXPECT_GT(panelprobe::inkCount(*pause, {SELECTED}, {338, 86, 200, 30}), 0) << "the highlighted label";
@@ -187,7 +171,7 @@ TEST_F(SplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
   ASSERT_EQ(statics().cGame_state, 2);
   std::optional<Frame> frame = lastFrame();
   ASSERT_TRUE(frame);
-  EXPECT_TRUE(panelprobe::textFits(*frame, {{200, 140, 400, 230}, 3, 0xE0E0E0, "splash picture"}, {WHITE}, SCREEN));
+  EXPECT_TRUE(screenpanels::splashFits(*frame));
   EXPECT_GT(panelprobe::inkCount(*frame, {WHITE}, {200, 320, 400, 40}), 0) << "the caption is drawn";
 }
 

@@ -68,6 +68,8 @@ inline std::string describe(const Request& r) {
     case UsageRequest::SOUND_PLAY: return "sound-play" + field("id", r.id);
     case UsageRequest::ACTOR_INIT: return "actor-init" + field("type", r.id) + field("sprite", r.index);
     case UsageRequest::ACTOR_UPDATE: return "actor-update" + field("type", r.id);
+    case UsageRequest::LOGIC_STEP:
+      return r.index == UsageRequest::EVENT_STEP ? "event-step" + field("type", r.id) : "script-op" + field("op", r.id);
     case PAINTER: return "painter" + field("type", r.id) + " " + r.painter;
     default: return "kind" + field("kind", r.kind);
   }
