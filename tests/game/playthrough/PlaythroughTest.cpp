@@ -236,7 +236,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known\n";
 
   // Each kind of screen the run shows had its texts probed.
-  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end"})
+  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels"})
     EXPECT_TRUE(m_screenFit.probed().count(screen)) << "the " << screen << " screen was never probed";
 }
 

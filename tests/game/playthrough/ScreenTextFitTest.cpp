@@ -105,7 +105,7 @@ TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
 TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
   std::optional<Frame> menu = settledMenu();
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(screenpanels::mainMenuFits(*menu));
+  EXPECT_TRUE(screenpanels::menuHeaderFits(*menu));
 
   std::optional<Frame> page = firstVisitPages();
   ASSERT_TRUE(page);

@@ -1,7 +1,7 @@
 // The panels the sample game's screens draw their texts on, and the probe of each screen's texts
 // against its panels (PanelProbe.h): the fixed screens' tests and the playthrough ask the same.
 //
-//   mainMenuFits(frame)                  the title on the main menu's header strip
+//   menuHeaderFits(frame)                a menu's title on its header strip (the main menu, the bonus levels)
 //   loadingFits(frame, level)            a level's loading screen: its texts inside the overlay's frame
 //   pagesFit(frame, offset)              the page viewer's body, title and picture (drawn `offset` lower)
 //   upgradeInfoFits(frame)               the level-end screen's info box, where the game placed it
@@ -38,8 +38,8 @@ inline ::testing::AssertionResult both(::testing::AssertionResult a, ::testing::
   return a ? b : a;
 }
 
-inline ::testing::AssertionResult mainMenuFits(const Frame& frame) {
-  return panelprobe::textFits(frame, {{0, 0, 800, 84}, 3, 0x6080A0, "main menu header"}, {0x949294}, {0, 0, 800, 90});
+inline ::testing::AssertionResult menuHeaderFits(const Frame& frame) {
+  return panelprobe::textFits(frame, {{0, 0, 800, 84}, 3, 0x6080A0, "menu header"}, {0x949294}, {0, 0, 800, 90});
 }
 
 // Caption, level name, hint, progress and the invitation to tap inside the overlay's frame, clear of the
@@ -117,6 +117,7 @@ class ScreenFitWatch {
   // The sample game's screens by their state (see the game's state table) and what shows them settled.
   static std::vector<Screen> standardScreens() {
     constexpr int32_t SPLASH = 2, LOADING = 5, MAIN_MENU = 7, PAUSE = 10, PAGES = 18, LEVEL_END = 19;
+    constexpr int32_t BONUS_LEVELS = 23;
     auto in = [](int32_t st) {
       const GameStatics& s = gameStatics();
       return s.cGame_state == st && !s.cGame_stateChangePending && !s.cGame_dialogOpen;
@@ -130,7 +131,8 @@ class ScreenFitWatch {
         {"level loading",
          [in] { return in(LOADING) && gameStatics().cGame_loadingType == 1 && gameStatics().cGame_loadingDone; }, 0,
          [](const Frame& f) { return loadingFits(f, gameStatics().cGame_level); }},
-        {"main menu", [in, menuStill] { return in(MAIN_MENU) && menuStill(); }, 1, mainMenuFits},
+        {"main menu", [in, menuStill] { return in(MAIN_MENU) && menuStill(); }, 1, menuHeaderFits},
+        {"bonus levels", [in, menuStill] { return in(BONUS_LEVELS) && menuStill(); }, 1, menuHeaderFits},
         {"pause menu", [in, menuStill] { return in(PAUSE) && menuStill(); }, 1, pauseFits},
         {"level-end pages", [in] { return in(PAGES) && gameStatics().cGame_stateFrames >= 6; }, 0,
          [](const Frame& f) { return pagesFit(f, LEVEL_END_PAGES_OFFSET); }},
