@@ -51,8 +51,9 @@ const std::set<std::string> KNOWN_GAPS = {
 
 // Requests the sample data does not meet yet, each as its line in sample-usage.txt: the uniform art
 // gives every animation three frames, where the player's animations 74 and 75 and the HUD sprite 15's
-// animation 0 run longer, and one palette to sprites whose painters choose more (the common enemies'
-// sprite 11 by type, the emplacements' sprite 48 by state).
+// animation 0 run longer; and the palettes a sprite's loader selects, where its painters choose more
+// (the common enemies' looks sprite 11's palettes up to 6 by type, the emplacements sprite 48's
+// palette 1 by state).
 std::set<std::string> knownUnmet() {
   std::set<std::string> out;
   auto frames = [&out](int32_t item, int32_t animation, int32_t first, int32_t last) {
