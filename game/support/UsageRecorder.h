@@ -1,8 +1,8 @@
 // UsageRecorder: a test seam that hears every request the game makes of its data — pack items read,
 // sprites made, frames, animations, palettes and module maps asked of a sprite, sprite-table slots a
-// painter looks up, texts, string-table entries, sounds loaded and played — and what the game does with
-// its actors (made, updated) and its level logic (script instructions and event steps performed). Each request says whether the data met it, so a test can run the game
-// and name what its data lacks.
+// painter looks up, texts, string-table entries, sounds loaded and played — what the game does with its
+// actors (made, updated) and the level logic it performs (script instructions, event steps). Each
+// request says whether the data met it, so a test can run the game and name what its data lacks.
 //
 // The game has no separate test build: the recorder is null in the program and every reporting site
 // costs one pointer test. Reports are values handed over on the game thread; a recorder keeps what it

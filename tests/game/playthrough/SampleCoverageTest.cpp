@@ -3,8 +3,8 @@
 // <build>/sample-usage-level0.txt (the playthrough writes the whole game's to sample-usage.txt); the
 // test fails naming each request the data cannot meet (a missing item, an index out of range, an empty
 // text, a sound not loaded), and lists apart the sprite-table slots a painter asked for that the loader
-// never fills. A number the code names that the data lacks fails
-// here: the fix is a constant or a table that the sample data follows.
+// never fills. A number the code names that the data lacks fails here: the fix is a constant or a
+// table that the sample data follows.
 #include "game/actor/ActorPaintSupport.h"
 #include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -25,8 +25,8 @@ using startedtest::StartedGameTest;
 constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
 
-// Requests today's sample data does not meet yet, each as its line in sample-usage-level0.txt: the sample
-// sprites are being remade, and this list empties as they land. A line here that the run meets, or
+// Requests today's sample data does not meet yet, each as its line in sample-usage-level0.txt: the
+// sample sprites are being remade, and this list empties as they land. A line here that the run meets, or
 // no longer makes, is only reported.
 const std::set<std::string> KNOWN_GAPS = {};
 

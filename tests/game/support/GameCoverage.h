@@ -167,9 +167,11 @@ inline std::vector<std::string> missing(const usagetest::UsageLog& log, const Co
   for (int32_t v = 0; v < ZONE_VARIANTS; ++v)
     if (!watch.zones().count(v)) out.push_back(std::string("zone variant '") + zoneVariantName(v) + "' never watched");
   for (int32_t op : handledOpcodes())
-    if (!performed(UsageRequest::SCRIPT_OPCODE, op)) out.push_back("script opcode " + std::to_string(op) + " never performed");
+    if (!performed(UsageRequest::SCRIPT_OPCODE, op))
+      out.push_back("script opcode " + std::to_string(op) + " never performed");
   for (int32_t st = FIRST_EVENT_STEP; st <= LAST_EVENT_STEP; ++st)
-    if (!performed(UsageRequest::EVENT_STEP, st)) out.push_back("event step " + std::to_string(st) + " never performed");
+    if (!performed(UsageRequest::EVENT_STEP, st))
+      out.push_back("event step " + std::to_string(st) + " never performed");
   return out;
 }
 
