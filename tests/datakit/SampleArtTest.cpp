@@ -62,11 +62,11 @@ TEST(SampleArtTest, EveryRoleHasTheAnimationsFramesAndPalettesOfTheRule) {
 
 TEST(SampleArtTest, AnimationsTheCodeStepsThroughByItsOwnCountAreLonger) {
   // The prompt's hand and the items' beacon (sprite 15) show frames 0-5 of their animations, the
-  // player's states 72 and 73 frames 0-4 and 0-19 of animations 74 and 75; the frames repeat the
+  // player's dashes (states 72 and 73) up to 20 frames of animations 74 and 75; the frames repeat the
   // animation's three. The shared pack's tiles of the same ids keep the rule.
   const struct {
     int32_t sprite, animation, length;
-  } cases[] = {{15, 0, 6}, {15, 1, 6}, {15, 2, 3}, {0, 74, 5}, {0, 75, 20}, {0, 73, 3}};
+  } cases[] = {{15, 0, 6}, {15, 1, 6}, {15, 2, 3}, {0, 74, 20}, {0, 75, 20}, {0, 73, 3}};
   for (const auto& c : cases) {
     const datakit::SpriteModel s = SampleArt::uniformSprite(c.sprite, c.sprite ? Role::Hud : Role::Player, 1, true);
     const datakit::SpriteAnim& anim = s.anims[static_cast<size_t>(c.animation)];

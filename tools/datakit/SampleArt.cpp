@@ -26,8 +26,9 @@ constexpr int32_t HUD_SPRITES[] = {10, 15, 17, 65};
 
 // Animations of sprite-pack sprites that the code steps through by counts of its own: {sprite,
 // animation, frames}. The button prompt's hand and the items' beacon (sprite 15, animations 0 and 1)
-// show frames 0-5; the player's animations 74 and 75 (states 72 and 73) frames 0-4 and 0-19.
-constexpr int32_t LONG_ANIMATIONS[][3] = {{15, 0, 6}, {15, 1, 6}, {0, 74, 5}, {0, 75, 20}};
+// show frames 0-5; the player's dashes to either side (states 72 and 73, animations 74 and 75) step
+// through one frame a tick for as long as they last, 20 frames at most in the sample game.
+constexpr int32_t LONG_ANIMATIONS[][3] = {{15, 0, 6}, {15, 1, 6}, {0, 74, 20}, {0, 75, 20}};
 
 template <size_t N>
 bool listed(const int32_t (&ids)[N], int32_t id) {

@@ -49,13 +49,11 @@ const std::set<std::string> KNOWN_GAPS = {
     "event step 14 never performed",     "event step 16 never performed",
 };
 
-// Requests the sample data does not meet yet, each as its line in sample-usage.txt: the player's
-// animation 74 runs to frame 8 in play, past the frames the sample art gives it; and the palettes a
-// sprite's loader selects, where its painters choose more (the common enemies' looks sprite 11's
-// palettes up to 6 by type, the emplacements sprite 48's palette 1 by state).
+// Requests the sample data cannot meet, each as its line in sample-usage.txt: palettes past the ones a
+// sprite's loader selects, which its painters choose (the common enemies' looks sprite 11's palettes up
+// to 6 by type, the emplacements sprite 48's palette 1 by state).
 std::set<std::string> knownUnmet() {
   std::set<std::string> out;
-  for (int32_t f = 5; f <= 8; ++f) out.insert("animation pack=137 item=0 animation=74 frame=" + std::to_string(f));
   for (int32_t p = 1; p <= 6; ++p) out.insert("palette pack=137 item=11 palette=" + std::to_string(p));
   out.insert("palette pack=137 item=48 palette=1");
   return out;
