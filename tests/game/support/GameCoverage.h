@@ -15,6 +15,7 @@
 #include "tests/game/support/UsageLog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -162,8 +163,13 @@ inline std::vector<std::string> missing(const usagetest::UsageLog& log, const Co
     if (std::none_of(actorTypes().begin(), actorTypes().end(), [type](const TypeUse& t) { return t.type == type; }))
       out.push_back("actor type " + std::to_string(type) + " has no row in the coverage table");
   if (!was(UsageRequest::ACTOR_INIT, FIRST_PLAY_MODE)) out.push_back("the player never built");
-  for (int32_t m = FIRST_PLAY_MODE; m <= LAST_PLAY_MODE; ++m)
-    if (!watch.modes().count(m)) out.push_back("play mode " + std::to_string(m) + " never used");
+  // Modes 21 and 23 only store their code as the player's type and do the common steps: no form
+  // behaves as 21 or 23, so no level can play in them.
+  constexpr int32_t FORMLESS_MODES[] = {21, 23};
+  for (int32_t m = FIRST_PLAY_MODE; m <= LAST_PLAY_MODE; ++m) {
+    const bool formless = std::find(std::begin(FORMLESS_MODES), std::end(FORMLESS_MODES), m) != std::end(FORMLESS_MODES);
+    if (!formless && !watch.modes().count(m)) out.push_back("play mode " + std::to_string(m) + " never used");
+  }
   for (int32_t v = 0; v < ZONE_VARIANTS; ++v)
     if (!watch.zones().count(v)) out.push_back(std::string("zone variant '") + zoneVariantName(v) + "' never watched");
   for (int32_t op : handledOpcodes())
