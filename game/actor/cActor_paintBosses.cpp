@@ -9,6 +9,7 @@
 #include "game/actor/EnemyPaint.h"
 #include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
+#include "game/world/check/SpriteTables.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 
@@ -25,6 +26,10 @@ GameStatics& S() { return gameStatics(); }
 constexpr int32_t MINION_MARKED_STATE = 1;
 constexpr int32_t LARGE_MARKED_STATE = 29;
 constexpr int32_t TWO_PART_MARKED_STATE = 19;
+// The marked state shows palette 1 of each one's sprite.
+static_assert(SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::MINION)) > 1 &&
+              SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::LARGE_ENEMY)) > 1 &&
+              SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::TWO_PART_BOSS)) > 1);
 
 constexpr int32_t MINION_OVERLAY_SPRITE = 47;
 constexpr int32_t HOVER_ANIM = 0;

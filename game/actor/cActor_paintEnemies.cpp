@@ -11,6 +11,7 @@
 #include "game/actor/EnemyPaint.h"
 #include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
+#include "game/world/check/SpriteTables.h"
 #include "runtime/JavaArray.h"
 
 using actorpaint::actorSprite;
@@ -85,6 +86,20 @@ constexpr Look COMMON_LOOKS[] = {{ActorType::ENEMY_106, 0, 0}, {ActorType::ENEMY
                                  {ActorType::ENEMY_123, 0, 4}, {ActorType::ENEMY_125, 2, 2},
                                  {ActorType::ENEMY_126, 3, 1}, {ActorType::ENEMY_129, UNCHANGED, 0}};
 
+constexpr int32_t AMBUSHER_MODULE_MAP = 1;
+constexpr int32_t AMBUSHER_PALETTE = 5;
+constexpr int32_t WRECK_PALETTE = 1;
+
+// The sample data gives a sprite the palettes SpriteTables says its painters choose.
+constexpr bool looksWithinPalettes() {
+  for (const Look& look : COMMON_LOOKS)
+    if (look.palette >= SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(look.type))) return false;
+  return AMBUSHER_PALETTE < SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::AMBUSHER));
+}
+static_assert(looksWithinPalettes());
+static_assert(WRECK_PALETTE < SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::TWIN_GUN)));
+static_assert(SpriteTables::paintedPalettes(SpriteTables::actorTypeSprite(ActorType::JUNCTION_WALKER)) > 1);
+
 void applyLook(cActor* a, int32_t moduleMap, int32_t palette) {
   ASpriteEx* sprite = actorSprite(a->m_spriteId);
   if (moduleMap != UNCHANGED) ActorDraw::setModuleMap(sprite, moduleMap);
@@ -96,12 +111,12 @@ void commonLook(cActor* a) {
     if (look.type == a->m_type) applyLook(a, look.moduleMap, look.palette);
 }
 
-void ambusherLook(cActor* a) { applyLook(a, 1, 5); }
+void ambusherLook(cActor* a) { applyLook(a, AMBUSHER_MODULE_MAP, AMBUSHER_PALETTE); }
 
 void junctionWalkerPalette(cActor* a) { paletteByState(a, 1); }
 
 // The emplacements show palette 1 in state 3.
-void emplacementPalette(cActor* a) { ActorDraw::setPalette(actorSprite(a->m_spriteId), a->m_state == 3 ? 1 : 0); }
+void emplacementPalette(cActor* a) { ActorDraw::setPalette(actorSprite(a->m_spriteId), a->m_state == 3 ? WRECK_PALETTE : 0); }
 
 // ---- shadows and frames ----
 

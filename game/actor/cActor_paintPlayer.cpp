@@ -9,6 +9,7 @@
 #include "game/actor/EnemyPaint.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
+#include "game/world/check/SpriteTables.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
 
@@ -24,6 +25,9 @@ GameStatics& S() { return gameStatics(); }
 constexpr int32_t UNSCALED = 256;
 constexpr int32_t SHADOW_SPRITE = 1;
 constexpr int32_t SHIELD_SPRITE = 34;
+// The first hits show the shield whole in palettes 0, 1, 2; later ones break it frame by frame.
+constexpr int32_t SHIELD_WHOLE_HITS = 3;
+static_assert(SpriteTables::paintedPalettes(SHIELD_SPRITE) >= SHIELD_WHOLE_HITS);
 constexpr int32_t SIDE_FORM = 25;
 constexpr int32_t AFTER_IMAGE_STEP = 5120;  // 20 units behind each
 constexpr int32_t AFTER_IMAGES = 4;
@@ -111,7 +115,7 @@ void cActor::paintPlayerEffectOverlay() {
   }
   const int32_t dy = shieldOffset(self);
   const int32_t x = self->m_screenX, y = self->m_screenY + dy, scale = self->m_scale;
-  if (n <= 3) {
+  if (n <= SHIELD_WHOLE_HITS) {
     const int32_t length = shield->getAnimLength(1);
     if (length <= 0) {
       static bool said = false;

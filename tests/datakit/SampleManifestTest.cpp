@@ -131,7 +131,9 @@ TEST(SampleManifestTest, TablesLandInTheirPacks) {
   struct Palettes {
     int32_t id, palettes;
   };
-  for (const Palettes& c : {Palettes{0, 2}, {1, 2}, {17, 4}, {59, 2}, {70, 2}, {73, 2}, {29, 1}, {74, 1}})
+  // Past the masks, the palettes the painters choose: the common enemies', the shield's, the wrecks'.
+  for (const Palettes& c :
+       {Palettes{0, 2}, {1, 2}, {17, 4}, {59, 2}, {70, 2}, {73, 2}, {29, 1}, {74, 1}, {11, 7}, {34, 3}, {48, 2}})
     EXPECT_EQ(item(sprites, c.id).palettes, c.palettes) << c.id;
   for (const SpriteTables::ModuleMaps& maps : SpriteTables::MODULE_MAPS)
     for (int32_t slot = 0; slot < maps.count; ++slot) {

@@ -143,8 +143,11 @@ std::vector<ManifestItem> spritePack() {
     }
     auto it = loads.find(id);
     if (it != loads.end()) {
-      out.push_back(entry(P::SPRITE_PACK, id, Kind::Sprite, joined(it->second, "; ") + namedBy(id),
-                          T::paletteCount(masks[id])));
+      // Painted from index images, a sprite shows any palette its data holds: the painters' choices too.
+      const int32_t palettes = std::max(T::paletteCount(masks[id]), T::paintedPalettes(id));
+      std::string text = joined(it->second, "; ") + namedBy(id);
+      if (palettes > T::paletteCount(masks[id])) text += "; painters choose palettes up to " + std::to_string(palettes - 1);
+      out.push_back(entry(P::SPRITE_PACK, id, Kind::Sprite, text, palettes));
     } else {
       m = entry(P::SPRITE_PACK, id, Kind::Sprite, "no recipe: the level loader passes over it" + namedBy(id), 1);
       m.loaded = false;

@@ -20,7 +20,7 @@ struct ManifestItem {
   int32_t pack = 0;  // the string constant naming the pack or file
   int32_t item = 0;  // -1: the file is no pack
   Kind kind = Kind::Empty;
-  int32_t palettes = 0;  // sprites: the palettes the loaders' masks allow
+  int32_t palettes = 0;  // sprites: the palettes the loaders' masks allow and the painters choose
   bool loaded = false;   // some loader reads it
   std::string recipe;    // how it is loaded, or why it is not
   int32_t mapSprite = -1;  // module maps: the sprite and the mapping slot

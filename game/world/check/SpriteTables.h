@@ -146,6 +146,15 @@ inline constexpr int32_t ACTOR_TYPE_SPRITES[][2] = {
 inline constexpr int32_t ITEM_SPRITE = 29;
 inline constexpr int32_t actorTypeSprite(int32_t type) { return lookup(ACTOR_TYPE_SPRITES, type, -1); }
 
+// ---- palettes the painters choose ----
+// A loader's palette mask names the palettes it prepares; a sprite painted from index images takes
+// any palette its data holds, and some painters choose past the mask's: the common enemies (11) tell
+// themselves apart by palettes up to 6, the shield (34) shows its strength in palettes 0-2, and the
+// walkers (14), the bosses and their minions (46, 57, 58) and the emplacements' wreck (48) show
+// palette 1. {sprite, palettes chosen}; the painters check their choices against it.
+inline constexpr int32_t PAINTED_PALETTES[][2] = {{11, 7}, {14, 2}, {34, 3}, {46, 2}, {48, 2}, {57, 2}, {58, 2}};
+inline constexpr int32_t paintedPalettes(int32_t id) { return lookup(PAINTED_PALETTES, id, 1); }
+
 // ---- shared sprites ----
 // Shared ids: {id, the id whose data it uses}; any other id uses its own.
 inline constexpr int32_t SHARED_SPRITE_IDS[][2] = {

@@ -48,16 +48,6 @@ const std::set<std::string> KNOWN_GAPS = {
     "event step 14 never performed",     "event step 16 never performed",
 };
 
-// Requests the sample data cannot meet, each as its line in sample-usage.txt: palettes past the ones a
-// sprite's loader selects, which its painters choose (the common enemies' looks sprite 11's palettes up
-// to 6 by type, the emplacements sprite 48's palette 1 by state).
-std::set<std::string> knownUnmet() {
-  std::set<std::string> out;
-  for (int32_t p = 1; p <= 6; ++p) out.insert("palette pack=137 item=11 palette=" + std::to_string(p));
-  out.insert("palette pack=137 item=48 palette=1");
-  return out;
-}
-
 class PlaythroughTest : public gametest::GameHarness {
  protected:
   void SetUp() override {
@@ -206,12 +196,9 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   // The whole game's requests, each met by the data.
   const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage.txt";
   EXPECT_TRUE(m_usage.write(path)) << path;
-  const std::set<std::string> unmetKnown = knownUnmet();
-  const usagetest::Verdict verdict = usagetest::judge(m_usage, unmetKnown);
+  const usagetest::Verdict verdict = usagetest::judge(m_usage, {});
   for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
   for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
-  for (const std::string& gap : unmetKnown)
-    if (!verdict.gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
 
   // Every actor type built, run and painted, every play mode, zone variant, script opcode and event step
   // put to use somewhere in the game, but for the known gaps.
