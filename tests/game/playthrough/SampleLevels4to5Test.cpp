@@ -5,6 +5,8 @@
 // within a frame cap in the player's form of the level.
 #include "tests/game/support/SampleLevelRunSupport.h"
 
+#include <tuple>
+
 namespace {
 
 using leveltest::LevelRun;
@@ -17,14 +19,61 @@ TEST_P(SampleLevels4to5Test, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) { 
 INSTANTIATE_TEST_SUITE_P(
     Levels, SampleLevels4to5Test,
     ::testing::Values(
-        // Flown past the holders and their riders.
-        LevelRun{.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER_SIDE_FLIGHT, .frameCap = 3000,
-                 .painted = {T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
+        // Flown past the holders and their riders, then walked to the end.
+        LevelRun{.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
+                 .painted = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
                  .moving = {T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER}},
         // Walked past both bosses.
         LevelRun{.level = 5, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
                  .painted = {T::PLAYER, T::LARGE_ENEMY, T::TWO_PART_BOSS, T::MINION, T::LARGE_ENEMY_PART},
                  .moving = {T::PLAYER, T::TWO_PART_BOSS}}),
     leveltest::levelName);
+
+class SampleLevel4Test : public leveltest::SampleLevelRunTest {};
+
+// The operands of the first instruction of the opcode in the level's scripts; empty without one.
+std::vector<int32_t> operandsOf(const datakit::LevelModel& m, int32_t opcode) {
+  for (const auto& script : m.scripts)
+    for (const datakit::ScriptInstruction& in : script)
+      if (in.opcode == opcode) return in.operands;
+  return {};
+}
+
+bool objectOn(int32_t object) { return (ShortArray::get(gameStatics().cGame_levelObjectFlags, object) & 1) == 0; }
+
+TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScriptOpensTheEnd) {
+  const datakit::LevelModel m = datakit::SampleLevels::level(4).model;
+  // What the scripts name: where the player is set down, the actors handed a script and that script.
+  const std::vector<int32_t> landing = operandsOf(m, 62), handed = operandsOf(m, 3);
+  ASSERT_EQ(landing.size(), 1u);
+  ASSERT_EQ(handed.size(), 2u);
+  const auto& actorScript = m.scripts.at(static_cast<size_t>(handed[1]));
+  const int32_t board = actorScript.at(3).operands.at(0), end = actorScript.at(4).operands.at(0);
+  ASSERT_EQ(actorScript.at(3).opcode, 0);
+  ASSERT_EQ(actorScript.at(4).opcode, 1);
+  load(4);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_type == T::PLAYER_SIDE_FLIGHT; }, 100, "the flight"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_type == T::PLAYER; }, 3000, "the landing"));
+  const cActor* p = s().cActor_player;
+  const datakit::LevelObjectSpec& spot = m.objects.at(static_cast<size_t>(landing[0]));
+  EXPECT_EQ(std::make_tuple(p->m_x >> 8, p->m_y >> 8, p->m_z >> 8), std::make_tuple(spot.x, spot.y, spot.z));
+  EXPECT_EQ(s().cGame_formResetPending, 0);
+  EXPECT_NE(cActor::findActorByLevelIndex(handed[0]), nullptr);
+  EXPECT_FALSE(objectOn(end)) << "the end stays shut until the actor script opens it";
+
+  // Only the opened end zone completes the level.
+  ASSERT_GE(playRoute(3000), 0);
+  EXPECT_EQ(s().cActor_player->m_type, T::PLAYER);
+  EXPECT_FALSE(objectOn(board));
+  EXPECT_EQ(cActor::findActorByLevelIndex(handed[0]), nullptr) << "the actor that ran the script removed itself";
+  for (int32_t i = 0; i < s().cGame_propCount; ++i) {
+    auto* a = static_cast<cActor*>(ObjectArray::get(s().cGame_propList, i));
+    if (a && a->m_levelIndex == board) {
+      EXPECT_FALSE(a->m_active) << "the board blown up";
+    }
+  }
+  expectClean();
+}
 
 }  // namespace
