@@ -112,11 +112,11 @@ SampleLevelSource sampleLevel4() {
       zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),               // 20: left the start
       zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),         // 21: riders on the walk
       zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),  // 22: the flier passes
-      zone(ZONE_ENTER, LAND_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),         // 23: the flight's end
-      node(2100, 100),                                                      // 24: set down here
-      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 2250, 100, 40, 400, {0, 0, 0}),   // 25
+      zone(ZONE_ENTER, LAND_SCRIPT, 1500, 100, 40, 400, {0, 0, 0}),         // 23: the flight's end
+      node(1550, 100),                                                      // 24: set down here
+      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, 100, 40, 400, {0, 0, 0}),   // 25: before the rider
       // 26: the end, opened by the rider's script.
-      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, 2500, 100, 60, 400, {0, 0, 0}),
+      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
@@ -144,7 +144,7 @@ SampleLevelSource sampleLevel4() {
       // Run by the rider: held while its animation plays four times, then a big blast at the
       // billboard with a shake, the billboard gone, the end zone on, and the rider's own end.
       {{ACT_WAIT_ANIMATION, {0, 4}},
-       {OP_BLAST, {BILLBOARD, 600}},
+       {OP_BLAST, {BILLBOARD, 1024}},
        {OP_SHAKE, {12}},
        {OP_DISABLE, {BILLBOARD}},
        {OP_ENABLE, {END_ZONE}},
