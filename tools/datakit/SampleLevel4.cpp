@@ -141,7 +141,7 @@ SampleLevelSource sampleLevel4() {
       // The flight is over: on foot at the landing spot.
       {{OP_DISABLE, {LAND_ZONE}}, {OP_FORM_RESET_AT, {LANDING_SPOT}}},
       {{OP_DISABLE, {RIDER_ZONE}}, {OP_START_ACTOR_SCRIPT, {STANDING_RIDER, RIDER_SCRIPT}}},
-      // Run by the rider: held while its animation plays four times, then a big blast at the
+      // Run by the rider: held on an animation for four counts of its ends, then a big blast at the
       // billboard with a shake, the billboard gone, the end zone on, and the rider's own end.
       {{ACT_WAIT_ANIMATION, {0, 4}},
        {OP_BLAST, {BILLBOARD, 1024}},

@@ -2,7 +2,8 @@
 // start by the autopilot along each level's route: every level object of an actor kind builds its actor
 // with its type, nothing is refused or left out on the way, the level's types are painted and their
 // behaviours move them on from their first states, the checkpoint is passed and the level is finished
-// within a frame cap in the player's form of the level.
+// within a frame cap in the player's form of the level. Level 4 is also followed through the end of its
+// flight, where its script sets the player down on foot, and the set piece an actor's own script plays.
 #include "tests/game/support/SampleLevelRunSupport.h"
 
 #include <tuple>
@@ -31,26 +32,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SampleLevel4Test : public leveltest::SampleLevelRunTest {};
 
-// The operands of the first instruction of the opcode in the level's scripts; empty without one.
-std::vector<int32_t> operandsOf(const datakit::LevelModel& m, int32_t opcode) {
-  for (const auto& script : m.scripts)
+using Scripts = std::vector<std::vector<datakit::ScriptInstruction>>;
+
+// The operands of the first instruction of the opcode in the scripts; empty without one.
+std::vector<int32_t> operandsOf(const Scripts& scripts, int32_t opcode) {
+  for (const auto& script : scripts)
     for (const datakit::ScriptInstruction& in : script)
       if (in.opcode == opcode) return in.operands;
   return {};
 }
 
+// Whether the level object is switched on (its flag 1 clear).
 bool objectOn(int32_t object) { return (ShortArray::get(gameStatics().cGame_levelObjectFlags, object) & 1) == 0; }
 
 TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScriptOpensTheEnd) {
   const datakit::LevelModel m = datakit::SampleLevels::level(4).model;
-  // What the scripts name: where the player is set down, the actors handed a script and that script.
-  const std::vector<int32_t> landing = operandsOf(m, 62), handed = operandsOf(m, 3);
+  // What the scripts name: where the player is set down, the actors handed a script, and what that
+  // script switches off (the board) and on (the end zone).
+  const std::vector<int32_t> landing = operandsOf(m.scripts, 62), handed = operandsOf(m.scripts, 3);
   ASSERT_EQ(landing.size(), 1u);
   ASSERT_EQ(handed.size(), 2u);
-  const auto& actorScript = m.scripts.at(static_cast<size_t>(handed[1]));
-  const int32_t board = actorScript.at(3).operands.at(0), end = actorScript.at(4).operands.at(0);
-  ASSERT_EQ(actorScript.at(3).opcode, 0);
-  ASSERT_EQ(actorScript.at(4).opcode, 1);
+  const Scripts actorScript = {m.scripts.at(static_cast<size_t>(handed[1]))};
+  const std::vector<int32_t> off = operandsOf(actorScript, 0), on = operandsOf(actorScript, 1);
+  ASSERT_EQ(off.size(), 1u);
+  ASSERT_EQ(on.size(), 1u);
+  const int32_t board = off[0], end = on[0];
   load(4);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_type == T::PLAYER_SIDE_FLIGHT; }, 100, "the flight"));
