@@ -7,6 +7,7 @@
 #include "tests/game/support/SampleLevelRunSupport.h"
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -73,12 +74,18 @@ TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScrip
   EXPECT_EQ(s().cActor_player->m_type, T::PLAYER);
   EXPECT_FALSE(objectOn(board));
   EXPECT_EQ(cActor::findActorByLevelIndex(handed[0]), nullptr) << "the actor that ran the script removed itself";
-  for (int32_t i = 0; i < s().cGame_propCount; ++i) {
-    auto* a = static_cast<cActor*>(ObjectArray::get(s().cGame_propList, i));
-    if (a && a->m_levelIndex == board) {
-      EXPECT_FALSE(a->m_active) << "the board blown up";
+  int boards = 0;
+  for (auto [list, count] : {std::pair{s().cGame_actorList, s().cGame_actorCount},
+                             std::pair{s().cGame_propList, s().cGame_propCount}}) {
+    for (int32_t i = 0; i < count; ++i) {
+      auto* a = static_cast<cActor*>(ObjectArray::get(list, i));
+      if (a && a->m_levelIndex == board) {
+        ++boards;
+        EXPECT_FALSE(a->m_active) << "the board blown up";
+      }
     }
   }
+  EXPECT_EQ(boards, 1);
   expectClean();
 }
 
