@@ -8,7 +8,10 @@ namespace datakit {
 // field: a walking one carrying two riders (one on it, one following it) along three nodes to an
 // exit, and a standing one with a rider. On the way: the checkpoint, a short cut-scene once the
 // player leaves the start, a page when it passes the middle, a glide of the camera to the standing
-// holder, and the end zone. Whole units: x across, y depth, z height.
+// holder. The flight ends in a zone that sets the player down on foot at a landing spot; walking on,
+// it passes a zone that hands the standing rider a script of its own: the rider stops firing, waits
+// out an animation, blows up the billboard, opens the end zone (switched off until then) and goes up
+// in a blast itself. Whole units: x across, y depth, z height.
 
 namespace {
 
@@ -16,6 +19,7 @@ using namespace samplelevel;
 
 // Level object indices the scripts, the event and the route name.
 enum : int32_t {
+  BILLBOARD = 8,
   RIDER_ON = 9,
   RIDER_FOLLOWING = 10,
   STANDING_RIDER = 11,
@@ -26,11 +30,30 @@ enum : int32_t {
   CHECKPOINT_ZONE = 19,
   LEAVE_ZONE = 20,
   FLIER_ZONE = 22,
-  END_ZONE = 23,
+  LAND_ZONE = 23,
+  LANDING_SPOT = 24,
+  RIDER_ZONE = 25,
+  END_ZONE = 26,
 };
 
-// Scripts.
-enum : int32_t { END_SCRIPT, START_SCRIPT, CHECKPOINT_SCRIPT, EVENT_SCRIPT, PAGE_SCRIPT };
+// Scripts; the last is the standing rider's own.
+enum : int32_t {
+  END_SCRIPT,
+  START_SCRIPT,
+  CHECKPOINT_SCRIPT,
+  EVENT_SCRIPT,
+  PAGE_SCRIPT,
+  LAND_SCRIPT,
+  RIDER_ZONE_SCRIPT,
+  RIDER_SCRIPT,
+};
+
+// Level-script opcodes only this level uses: an actor script handed to the actors of an object, the
+// player set down in form 20 at an object.
+constexpr int32_t OP_START_ACTOR_SCRIPT = 3, OP_FORM_RESET_AT = 62;
+// Instructions of actor scripts (their own set): a blast at the actor, the actor removed, and an
+// animation shown while the script waits.
+constexpr int32_t ACT_BLAST_HERE = 20, ACT_REMOVE = 5, ACT_WAIT_ANIMATION = 34;
 
 // Level-object flags of holders' riders and walks.
 constexpr int32_t RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
@@ -89,7 +112,11 @@ SampleLevelSource sampleLevel4() {
       zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),               // 20: left the start
       zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),         // 21: riders on the walk
       zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),  // 22: the flier passes
-      zone(ZONE_ENTER, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),          // 23
+      zone(ZONE_ENTER, LAND_SCRIPT, 1500, 100, 40, 400, {0, 0, 0}),         // 23: the flight's end
+      node(1550, 100),                                                      // 24: set down here
+      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, 100, 40, 400, {0, 0, 0}),   // 25: before the rider
+      // 26: the end, opened by the rider's script.
+      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
@@ -111,6 +138,18 @@ SampleLevelSource sampleLevel4() {
        {OP_PAGE, {14, 0, 1}},
        {OP_SHAKE, {8}},
        {OP_CAMERA_TO, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},
+      // The flight is over: on foot at the landing spot.
+      {{OP_DISABLE, {LAND_ZONE}}, {OP_FORM_RESET_AT, {LANDING_SPOT}}},
+      {{OP_DISABLE, {RIDER_ZONE}}, {OP_START_ACTOR_SCRIPT, {STANDING_RIDER, RIDER_SCRIPT}}},
+      // Run by the rider: held on an animation for four counts of its ends, then a big blast at the
+      // billboard with a shake, the billboard gone, the end zone on, and the rider's own end.
+      {{ACT_WAIT_ANIMATION, {0, 4}},
+       {OP_BLAST, {BILLBOARD, 1024}},
+       {OP_SHAKE, {12}},
+       {OP_DISABLE, {BILLBOARD}},
+       {OP_ENABLE, {END_ZONE}},
+       {ACT_BLAST_HERE, {0, 0}},
+       {ACT_REMOVE, {}}},
   };
   // The cut-scene: a message while the camera glides to the walking holder's halt node; then a shake,
   // a blast there and a wait; closing, the camera back on the player.
@@ -126,6 +165,7 @@ SampleLevelSource sampleLevel4() {
   e.actions = {{{2, 0, -1, 5}, {-1, 0, 0, 0, 0}}};  // the camera back to the player
   m.events = {e};
   source.route = {{CHECKPOINT_ZONE, RouteAction::Walk}, {FLIER_ZONE, RouteAction::Walk},
+                  {LAND_ZONE, RouteAction::Walk},       {RIDER_ZONE, RouteAction::Walk},
                   {END_ZONE, RouteAction::Walk}};
   source.sets = sets();
   return source;

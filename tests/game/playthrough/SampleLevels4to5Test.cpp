@@ -2,8 +2,12 @@
 // start by the autopilot along each level's route: every level object of an actor kind builds its actor
 // with its type, nothing is refused or left out on the way, the level's types are painted and their
 // behaviours move them on from their first states, the checkpoint is passed and the level is finished
-// within a frame cap in the player's form of the level.
+// within a frame cap in the player's form of the level. Level 4 is also followed through the end of its
+// flight, where its script sets the player down on foot, and the set piece an actor's own script plays.
 #include "tests/game/support/SampleLevelRunSupport.h"
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -17,14 +21,72 @@ TEST_P(SampleLevels4to5Test, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) { 
 INSTANTIATE_TEST_SUITE_P(
     Levels, SampleLevels4to5Test,
     ::testing::Values(
-        // Flown past the holders and their riders.
-        LevelRun{.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER_SIDE_FLIGHT, .frameCap = 3000,
-                 .painted = {T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
+        // Flown past the holders and their riders, then walked to the end.
+        LevelRun{.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
+                 .painted = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
                  .moving = {T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER}},
         // Walked past both bosses.
         LevelRun{.level = 5, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
                  .painted = {T::PLAYER, T::LARGE_ENEMY, T::TWO_PART_BOSS, T::MINION, T::LARGE_ENEMY_PART},
                  .moving = {T::PLAYER, T::TWO_PART_BOSS}}),
     leveltest::levelName);
+
+class SampleLevel4Test : public leveltest::SampleLevelRunTest {};
+
+using Scripts = std::vector<std::vector<datakit::ScriptInstruction>>;
+
+// The operands of the first instruction of the opcode in the scripts; empty without one.
+std::vector<int32_t> operandsOf(const Scripts& scripts, int32_t opcode) {
+  for (const auto& script : scripts)
+    for (const datakit::ScriptInstruction& in : script)
+      if (in.opcode == opcode) return in.operands;
+  return {};
+}
+
+// Whether the level object is switched on (its flag 1 clear).
+bool objectOn(int32_t object) { return (ShortArray::get(gameStatics().cGame_levelObjectFlags, object) & 1) == 0; }
+
+TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScriptOpensTheEnd) {
+  const datakit::LevelModel m = datakit::SampleLevels::level(4).model;
+  // What the scripts name: where the player is set down, the actors handed a script, and what that
+  // script switches off (the board) and on (the end zone).
+  const std::vector<int32_t> landing = operandsOf(m.scripts, 62), handed = operandsOf(m.scripts, 3);
+  ASSERT_EQ(landing.size(), 1u);
+  ASSERT_EQ(handed.size(), 2u);
+  const Scripts actorScript = {m.scripts.at(static_cast<size_t>(handed[1]))};
+  const std::vector<int32_t> off = operandsOf(actorScript, 0), on = operandsOf(actorScript, 1);
+  ASSERT_EQ(off.size(), 1u);
+  ASSERT_EQ(on.size(), 1u);
+  const int32_t board = off[0], end = on[0];
+  load(4);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_type == T::PLAYER_SIDE_FLIGHT; }, 100, "the flight"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_type == T::PLAYER; }, 3000, "the landing"));
+  const cActor* p = s().cActor_player;
+  const datakit::LevelObjectSpec& spot = m.objects.at(static_cast<size_t>(landing[0]));
+  EXPECT_EQ(std::make_tuple(p->m_x >> 8, p->m_y >> 8, p->m_z >> 8), std::make_tuple(spot.x, spot.y, spot.z));
+  EXPECT_EQ(s().cGame_formResetPending, 0);
+  EXPECT_NE(cActor::findActorByLevelIndex(handed[0]), nullptr);
+  EXPECT_FALSE(objectOn(end)) << "the end stays shut until the actor script opens it";
+
+  // Only the opened end zone completes the level.
+  ASSERT_GE(playRoute(3000), 0);
+  EXPECT_EQ(s().cActor_player->m_type, T::PLAYER);
+  EXPECT_FALSE(objectOn(board));
+  EXPECT_EQ(cActor::findActorByLevelIndex(handed[0]), nullptr) << "the actor that ran the script removed itself";
+  int boards = 0;
+  for (auto [list, count] : {std::pair{s().cGame_actorList, s().cGame_actorCount},
+                             std::pair{s().cGame_propList, s().cGame_propCount}}) {
+    for (int32_t i = 0; i < count; ++i) {
+      auto* a = static_cast<cActor*>(ObjectArray::get(list, i));
+      if (a && a->m_levelIndex == board) {
+        ++boards;
+        EXPECT_FALSE(a->m_active) << "the board blown up";
+      }
+    }
+  }
+  EXPECT_EQ(boards, 1);
+  expectClean();
+}
 
 }  // namespace
