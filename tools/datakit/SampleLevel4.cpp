@@ -58,6 +58,10 @@ constexpr int32_t ACT_BLAST_HERE = 20, ACT_REMOVE = 5, ACT_WAIT_ANIMATION = 34;
 // Level-object flags of holders' riders and walks.
 constexpr int32_t RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
 
+// Where the rock and the billboard stand; their sets are laid out in level coordinates below and drawn
+// around these.
+constexpr int32_t ROCK_X = 900, ROCK_Y = 1100, BOARD_X = 1800, BOARD_Y = 1300;
+
 // Level 4 owns sets 8 and 9.
 std::vector<GeometrySet> sets() {
   // Set 8, a rock at (900, 1100): a ramp rising 60 units over 100 of depth, a floor on its top, a
@@ -77,7 +81,7 @@ std::vector<GeometrySet> sets() {
       wall(1790, 1810, 1300, 0, 120),
       {GeometryRecord::rectangle(0, {sharedImage(0), 1700, 1299, 200, 1900, 120})},
   });
-  return {rock, board};
+  return {aroundOwner(rock, ROCK_X, ROCK_Y), aroundOwner(board, BOARD_X, BOARD_Y)};
 }
 
 } // namespace
@@ -94,8 +98,8 @@ SampleLevelSource sampleLevel4() {
       prop(0x20, 1200, 1600, 1200, 20, 30),               // 4: a strip across the far ground
       prop(0x03, 1600, 500, 100, 100),                    // 5: a textured floor
       prop(0x01, 2200, 1200, 200, 10),                    // 6: a near strip
-      shapedProp(8, 900, 1100),                           // 7: the rock (set 8)
-      {1, NO_SCRIPT, 9, 1800, 1300, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
+      shapedProp(8, ROCK_X, ROCK_Y),                      // 7: the rock (set 8)
+      {1, NO_SCRIPT, 9, BOARD_X, BOARD_Y, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
       // The riders come before their holders: a holder builds from the rows read so far.
       spawned(CHILD | RIDES, 600, 700, {111}),            // 9: rides on the walking holder
       spawned(CHILD | RIDES | FOLLOWS, 600, 700, {111}),  // 10: follows it, one unit nearer

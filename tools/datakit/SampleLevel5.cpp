@@ -46,6 +46,10 @@ enum : int32_t {
   BLAST_SCRIPT
 };
 
+// Where the first arena's back and the second arena's gate stand; their sets are laid out in level
+// coordinates below and drawn around these.
+constexpr int32_t BACK_X = -1500, BACK_Y = 1550, GATE_X = 1200, GATE_Y = 1550;
+
 // Level 5 owns sets 10 and 11.
 std::vector<GeometrySet> sets() {
   // Set 10, the first arena's back: a wall behind the large enemy's floor, a ramp rising 80 units
@@ -66,7 +70,7 @@ std::vector<GeometrySet> sets() {
       wall(1500, 1520, 1500, 0, 180),
       {GeometryRecord::rectangle(0, {sharedImage(0), 880, 1499, 250, 1520, 180})},
   });
-  return {back, gate};
+  return {aroundOwner(back, BACK_X, BACK_Y), aroundOwner(gate, GATE_X, GATE_Y)};
 }
 
 } // namespace
@@ -85,8 +89,8 @@ SampleLevelSource sampleLevel5() {
       prop(0x20, 300, 1700, 1500, 20, 30),  // 5: a strip across the far ground
       prop(0x03, 600, 500, 100, 100),  // 6: a textured floor
       prop(0x01, 1600, 900, 200, 10),  // 7: a near strip
-      shapedProp(10, -1500, 1550),  // 8: the first arena's back (set 10)
-      {1, NO_SCRIPT, 11, 1200, 1550, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
+      shapedProp(10, BACK_X, BACK_Y),  // 8: the first arena's back (set 10)
+      {1, NO_SCRIPT, 11, GATE_X, GATE_Y, 0, 0, 0, 0, {}, {}},  // 9: the second arena's gate (set 11)
       actor(118, -1500, 1300),  // 10: the large enemy
       actor(119, 1200, 1300),  // 11: the two-part enemy
       spawned(0, -300, 600, {113}),  // 12: where the start script puts a minion

@@ -125,6 +125,22 @@ records(std::initializer_list<std::vector<GeometryRecord>> shapes) {
   return out;
 }
 
+GeometrySet aroundOwner(GeometrySet set, int32_t x, int32_t y) {
+  for (GeometryRecord &r : set.records) {
+    if (r.type == 0) {
+      for (size_t v = 0; v < r.vertices.size(); v += 3) {
+        r.vertices[v] -= x;
+        r.vertices[v + 1] -= y;
+      }
+    } else if (r.type == 1) {
+      r.values[1] -= x;
+      r.values[2] -= y;
+      r.values[4] -= x;
+    }
+  }
+  return set;
+}
+
 GeometrySet platform(int32_t x0, int32_t y0, int32_t width, int32_t depth,
                      int32_t height) {
   const int32_t x1 = x0 + width, y1 = y0 + depth, h = height;

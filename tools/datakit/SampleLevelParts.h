@@ -142,6 +142,10 @@ std::vector<GeometryRecord> ramp(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
 std::vector<GeometryRecord>
 records(std::initializer_list<std::vector<GeometryRecord>> shapes);
 
+// A set drawn around its owner's position: a shape's records are placed
+// relative to the actor that shows it, so records laid out where they stand
+// in the level are moved back by the owner's position (x, y).
+GeometrySet aroundOwner(GeometrySet set, int32_t x, int32_t y);
 // A platform raised `height` over the ground at (x0..x0 + width, y0..y0 +
 // depth): a front wall, a flat top, a ramp climbing to it from the near side,
 // a sloping side face, a floor triangle beside it and a billboard behind.
