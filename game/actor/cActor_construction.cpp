@@ -282,6 +282,8 @@ void cActor::initType() {
       break;
     case ActorType::PLAYER:
     case ActorType::PLAYER_FLIGHT: self->initPlayer(); break;
+    // A level may start the player in the side-flight form: it has the other forms' health.
+    case ActorType::PLAYER_SIDE_FLIGHT: self->initPlayerHealth(); break;
     case ActorType::MODEL_VEHICLE: self->initModelVehicle(); break;
     case ActorType::HEAVY_ENEMY: self->m_facing = self->m_side = 3; break;
     case ActorType::ENEMY_106: case ActorType::ENEMY_107: case ActorType::ENEMY_110: case ActorType::ENEMY_122:

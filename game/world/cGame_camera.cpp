@@ -97,6 +97,9 @@ void moveByMode(const Point& d) {
         s.cGame_cameraX = d.x;
         s.cGame_cameraY = d.y;
         s.cGame_cameraZ = d.z;
+        // A followed actor is jumped onto, yet its approach still spends a step per tick: an
+        // event's camera step waits for the steps to run out and would otherwise never end.
+        if (s.cGame_cameraApproachSteps >= 1) --s.cGame_cameraApproachSteps;
       }
       break;
     case cGame::CAMERA_SPRING:

@@ -73,7 +73,8 @@ TEST_F(CameraTest, FollowJumpsOntoATargetAndApproachesAnAnchor) {
   cGame::setCameraFollow(target, 5, 1, 2, 3);
   cGame::updateCamera();
   EXPECT_EQ(position(), (std::array<int32_t, 3>{5011, 5982, 733}));
-  EXPECT_EQ(statics().cGame_cameraApproachSteps, 5);
+  // The jump still spends one approach step.
+  EXPECT_EQ(statics().cGame_cameraApproachSteps, 4);
 
   levelObject(1000, 2000, 310);
   placeCamera(0, 0, 0);

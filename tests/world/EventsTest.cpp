@@ -95,6 +95,38 @@ TEST_F(EventsTest, MessageStepsAndTheEndOfAnEventThatShowsOne) {
   EXPECT_EQ(statics().cGame_scriptedEventRunning, 1);
 }
 
+// A camera step is done once the camera has used up its approach steps, a tick each, whether it
+// glides to a level object or jumps onto a cast member, in either camera mode; the event then ends
+// at the same tick in every case.
+TEST_F(EventsTest, CameraStepsEndAfterTheirStepsInEveryCameraMode) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    std::vector<int32_t> operands;
+  } cases[] = {
+      {"follow mode, a level object", cGame::CAMERA_FOLLOW, {2, -1, 0, 0, 0}},
+      {"follow mode, a cast member", cGame::CAMERA_FOLLOW, {0, 1, 0, 0, 0}},
+      {"spring mode, a level object", cGame::CAMERA_SPRING, {2, -1, 0, 0, 0}},
+      {"spring mode, a cast member", cGame::CAMERA_SPRING, {0, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 1: an item with its actor, 2: a mark at (30, 40, 0).
+    loadLevel({object(7), object(6, {}, 0, 30, 40)}, {}, {event({step(2, -1, 4, c.operands)}, {}, {-1, 1})});
+    statics().cGame_cameraMode = c.mode;
+    cActor::beginScriptedEvent(0, false);
+    // The play tick's order: the event, then the camera.
+    int32_t ended = 0;
+    for (int32_t t = 1; t <= 50 && !ended; ++t) {
+      cGame::updateCurrentEvent();
+      if (statics().cGame_eventId < 0) ended = t;
+      cGame::updateCamera();
+    }
+    EXPECT_EQ(ended, 6);
+    EXPECT_EQ(statics().cGame_cameraApproachSteps, 0);
+  }
+}
+
 TEST_F(EventsTest, BeginningAnEvent) {
   loadLevel({object(6), object(6)}, {}, {event({step(7, -1, 5)}, {}, {-1, 1, 2}), event({step(7, -1, 5)})});
   cActor* member = addActor(106, 1);

@@ -1,4 +1,4 @@
-#include "tools/datakit/SampleGameData.h"
+#include "tools/datakit/SampleLevelParts.h"
 #include "tools/datakit/SampleLevels.h"
 
 namespace datakit {
@@ -21,30 +21,15 @@ LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX, int32_t
   return {0, 0xFF, shape, x, y, 0, flags, halfX, halfY, std::move(params), {}};
 }
 
-// Level 0 owns sets 0 and 1.
+// Level 0 owns sets 0 and 1, each laid out around the position of the object that shows it.
 std::vector<GeometrySet> sets() {
-  // Set 0, the crate at (300, 1030): a front wall quad (becomes a rectangle record and a duplicate
-  // half), a top floor quad and a rectangle behind. Colour entries: upper half a painter value, low
-  // byte the shared image (7 the walls, 33 the top).
-  GeometrySet crate;
-  crate.colours = {0x00A07000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[0]),
-                   0x00604000u | static_cast<uint32_t>(SampleGameData::SHARED_IMAGES[1])};
-  crate.records = {
-      GeometryRecord::triangle(1, 0, {250, 1000, 0, 350, 1000, 0, 350, 1000, 80}),
-      GeometryRecord::triangle(1, 0, {250, 1000, 0, 250, 1000, 80, 350, 1000, 80}),
-      GeometryRecord::triangle(1, 1, {250, 1000, 80, 350, 1000, 80, 350, 1060, 80}),
-      GeometryRecord::triangle(1, 1, {250, 1000, 80, 250, 1060, 80, 350, 1060, 80}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], 250, 1060, 80, 350, 0}),
-  };
-  // Set 1, a post at (-150, 700): a front wall quad 40 wide and 120 high, and a cap rectangle.
-  GeometrySet post;
-  post.colours = crate.colours;
-  post.records = {
-      GeometryRecord::triangle(1, 0, {-170, 700, 0, -130, 700, 0, -130, 700, 120}),
-      GeometryRecord::triangle(1, 0, {-170, 700, 0, -170, 700, 120, -130, 700, 120}),
-      GeometryRecord::rectangle(0, {SampleGameData::SHARED_IMAGES[1], -175, 699, 130, -125, 120}),
-  };
-  return {crate, post};
+  using namespace samplelevel;
+  // Set 0, the crate: 100 wide, 60 deep and 80 high around its prop: a front wall quad (becomes a
+  // rectangle record and a duplicate half), a top floor quad and a rectangle behind.
+  GeometrySet crate = boxShape(50, -30, 60, 80);
+  crate.records.push_back(GeometryRecord::rectangle(0, {sharedImage(1), -50, 30, 80, 50, 0}));
+  // Set 1, the post: a front wall quad 40 wide and 120 high, and a cap rectangle.
+  return {crate, post(120)};
 }
 
 }  // namespace

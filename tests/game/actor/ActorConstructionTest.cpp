@@ -183,6 +183,24 @@ TEST_F(ActorConstructionTest, PlayersClearTheirFormsStatics) {
   }
 }
 
+// Every form a level may start the player in begins at full health for the health upgrade bought;
+// a start in the side-flight form is no exception (without it the player would die on its first tick).
+TEST_F(ActorConstructionTest, EveryPlayerFormStartsAtFullHealth) {
+  GameStatics& s = statics();
+  for (int32_t form : {20, 24, 25}) {
+    for (int32_t upgrade : {0, 3}) {
+      s.cGame_upgradeLevels = intArray({upgrade, 0, 0, 0, 0, 0});
+      ASSERT_TRUE(loadLevel({playerStart(form)}));
+      cActor* p = s.cActor_player;
+      ASSERT_NE(p, nullptr);
+      const int32_t full = upgrade == 0 ? 600 : 1200;
+      EXPECT_EQ(std::vector<int32_t>({p->m_type, p->m_health, p->m_maxHealth}),
+                std::vector<int32_t>({form, full, full}))
+          << "form " << form << ", upgrade " << upgrade;
+    }
+  }
+}
+
 TEST_F(ActorConstructionTest, LurkersByTheSeededGenerator) {
   cGame::s_testRandom = nullptr;
   java_util_Random* random = newDefault<java_util_Random>(ID_java_util_Random);
