@@ -227,14 +227,15 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   const std::vector<std::string> missing = coveragetest::missing(m_usage, m_coverage);
   for (const std::string& m : missing) {
     if (auto apart = PERFORMED_APART.find(m); apart != PERFORMED_APART.end())
-      std::cout << "off the story's road: " << m << " here, performed by " << apart->second << '\n';
+      std::cout << "off the story's road (performed by " << apart->second << "): " << m << '\n';
     else if (!KNOWN_GAPS.count(m))
       ADD_FAILURE() << "the sample game: " << m;
   }
   for (const std::string& gap : KNOWN_GAPS)
     if (std::find(missing.begin(), missing.end(), gap) == missing.end())
       std::cout << "known gap now covered: " << gap << '\n';
-  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known\n";
+  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known, "
+            << PERFORMED_APART.size() << " performed apart\n";
 
   // Each kind of screen the run shows had its texts probed.
   for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels"})
