@@ -73,7 +73,8 @@ class SampleLevelFailureTest : public leveltest::SampleLevelRunTest, public ::te
   void SetUp() override {
     SampleLevelRunTest::SetUp();
     m_usage.install();
-    m_trap = zoneRunning(m_level.model, [this](const ScriptInstruction& in) { return springs(m_level.model, GetParam(), in); });
+    m_trap = zoneRunning(m_level.model,
+                         [this](const ScriptInstruction& in) { return springs(m_level.model, GetParam(), in); });
     ASSERT_GE(m_trap, 0) << "level " << LEVEL << " has no " << GetParam().name;
   }
   void TearDown() override {
@@ -104,7 +105,8 @@ TEST_P(SampleLevelFailureTest, PastTheCheckpointThePromptShowsAndARetryPutsThePl
       zoneRunning(m_level.model, [](const ScriptInstruction& in) { return in.opcode == OP_CHECKPOINT; });
   ASSERT_GE(checkpointZone, 0);
   // By the checkpoint, back to the start (the road is clear there) and across to the trap.
-  m_pilot.useRoute(LEVEL, {{checkpointZone, RouteAction::Walk}, {START, RouteAction::Walk}, {m_trap, RouteAction::Walk}});
+  m_pilot.useRoute(LEVEL,
+                   {{checkpointZone, RouteAction::Walk}, {START, RouteAction::Walk}, {m_trap, RouteAction::Walk}});
   load(LEVEL);
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed != 0; }, WALK_CAP, "the failure prompt"));
   EXPECT_EQ(m_pilot.legsDone(), 3) << "failed in the trap, not on the way";
