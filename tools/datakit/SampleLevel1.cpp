@@ -9,7 +9,10 @@ namespace datakit {
 // ahead. On the way: a page and a message at the start, a checkpoint with a
 // key zone that answers fire and walks the player up to a crate lying on the
 // road, which it lifts, a camera glide with a short event once the player
-// leaves the start, and a zone over an empty spot that fires at once.
+// leaves the start, and a zone over an empty spot that fires at once. Off the
+// road, to either side of the start, two traps for a player who strays: a pit
+// that fails the level at once, and a rockfall whose short event warns, then
+// fails it.
 
 namespace {
 
@@ -22,7 +25,8 @@ constexpr int32_t PLATFORM_SET = 2, BOX_SET = 3;
 constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25,
                   CHECKPOINT_ZONE = 26, LEAVE_ZONE = 27, EMPTY_ZONE = 28,
                   END_ZONE = 29, CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32,
-                  CRATE = 22, GOAL_POST = 33;
+                  CRATE = 22, GOAL_POST = 33, PIT_ZONE = 34,
+                  ROCKFALL_ZONE = 35;
 
 } // namespace
 
@@ -67,6 +71,10 @@ SampleLevelSource sampleLevel1() {
            {KEY_SIGN}),        // 31: press fire here
       item(0, 1150, INACTIVE), // 32: the key zone's sign
       node(0, 1250),           // 33: before the crate
+      zone(ZONE_ENTER, 6, 1000, 300, 100, 100),  // 34: the pit
+      zone(ZONE_ENTER, 7, -1000, 300, 100, 100), // 35: the rockfall
+      prop(0x03, 1000, 300, 100, 100),           // 36: the pit's mouth
+      prop(0x03, -1000, 300, 100, 100),          // 37: the rockfall's ground
   };
   m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each
@@ -91,6 +99,8 @@ SampleLevelSource sampleLevel1() {
        {OP_WEAPON, {0, 0}},        // the first weapon,
        {OP_SHAKE, {8}},            // a shake
        {OP_WALK_TO, {GOAL_POST}}}, // and a walk up to the crate beyond
+      {{OP_DISABLE, {PIT_ZONE}}, {OP_FAILED, {}}}, // fallen in
+      {{OP_DISABLE, {ROCKFALL_ZONE}}, {OP_EVENT, {1, 0}}},
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}};
@@ -99,7 +109,14 @@ SampleLevelSource sampleLevel1() {
                   {{3, 0, -1, 0}, {6}},                         // a shake
                   {{4, 0, 0, 0}, {CAMERA_POST, 0, 0, 0}}};      // a burst ahead
   e.actions = {{{7, 0, -1, 0}, {}}};
-  m.events = {e};
+  // The rockfall: a warning and a shake, a moment's wait, then the level fails.
+  LevelEvent rockfall;
+  rockfall.casts = {{0, 0, -1}};
+  rockfall.conditions = {{{1, 0, -1, 30}, {249}}, // "THE ROCKS FALL!"
+                         {{3, 0, -1, 0}, {10}},   // a shake
+                         {{7, 0, 0, 10}, {}}};    // a wait after the warning
+  rockfall.actions = {{{16, 0, -1, 0}, {}}};
+  m.events = {e, rockfall};
   source.route = {{CHECKPOINT_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Prompt},

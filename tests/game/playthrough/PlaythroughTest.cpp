@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string>
@@ -43,9 +44,14 @@ constexpr int32_t STORY_LEVELS = 6;
 // What no sample level puts to use yet, each as coveragetest::missing names it: the levels' scripts
 // and events have no instruction or step of these. A line here that the run covers is only reported.
 const std::set<std::string> KNOWN_GAPS = {
-    "script opcode 25 never performed",
     "script opcode 70 never performed",
-    "event step 14 never performed",     "event step 16 never performed",
+    "event step 14 never performed",
+};
+// What the story run leaves off its road on purpose (it fails no level), each performed by the test
+// named instead; the run only reports them.
+const std::map<std::string, std::string> PERFORMED_APART = {
+    {"script opcode 25 never performed", "SampleLevelFailureTest"},
+    {"event step 16 never performed", "SampleLevelFailureTest"},
 };
 
 class PlaythroughTest : public gametest::GameHarness {
@@ -205,12 +211,17 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   for (const coveragetest::Unbuilt& u : coveragetest::unbuiltTypes())
     std::cout << "actor types " << u.first << ".." << u.last << " left out: " << u.why << '\n';
   const std::vector<std::string> missing = coveragetest::missing(m_usage, m_coverage);
-  for (const std::string& m : missing)
-    if (!KNOWN_GAPS.count(m)) ADD_FAILURE() << "the sample game: " << m;
+  for (const std::string& m : missing) {
+    if (auto apart = PERFORMED_APART.find(m); apart != PERFORMED_APART.end())
+      std::cout << "off the story's road (performed by " << apart->second << "): " << m << '\n';
+    else if (!KNOWN_GAPS.count(m))
+      ADD_FAILURE() << "the sample game: " << m;
+  }
   for (const std::string& gap : KNOWN_GAPS)
     if (std::find(missing.begin(), missing.end(), gap) == missing.end())
       std::cout << "known gap now covered: " << gap << '\n';
-  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known\n";
+  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known, "
+            << PERFORMED_APART.size() << " performed apart\n";
 
   // Each kind of screen the run shows had its texts probed.
   for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels"})
