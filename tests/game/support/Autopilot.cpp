@@ -433,8 +433,11 @@ void Autopilot::note(const std::string& line) {
   m_log.push_back("frame " + std::to_string(m_frame) + " state " + std::to_string(S().cGame_state) + ": " + line);
 }
 
-std::string Autopilot::saveFailure(const std::string& name) const {
+std::string Autopilot::saveFailure(const std::string& testName) const {
   const std::filesystem::path folder = std::filesystem::path(SKARNFELL_BINARY_DIR) / "playthrough-failures";
+  // A parameterised test's name holds '/': the files stay in the folder.
+  std::string name = testName;
+  std::replace(name.begin(), name.end(), '/', '_');
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   if (std::optional<platform::headless::Frame> last = platform::headless::lastFrame())
