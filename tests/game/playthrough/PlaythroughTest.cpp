@@ -10,7 +10,8 @@
 // The story run also hears the whole game through the usage seams: every request it makes of its data
 // goes to <build>/sample-usage.txt and each one the data cannot meet fails, as does a kind of actor,
 // play mode, trigger zone, script instruction or event step that no level puts to use. Every run probes
-// the texts of each kind of screen it shows against the panel drawn for them.
+// the texts of each kind of screen it shows against the panel drawn for them, or the area the screen
+// lays them out in where it draws no panel.
 #include "tests/game/support/Autopilot.h"
 #include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameCoverage.h"
@@ -226,7 +227,9 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known\n";
 
   // Each kind of screen the run shows had its texts probed.
-  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels"})
+  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels",
+                             "sound question", "title", "mode choice", "ending text", "promotion intro",
+                             "promotion pages", "promotion exit"})
     EXPECT_TRUE(m_screenFit.probed().count(screen)) << "the " << screen << " screen was never probed";
 }
 
