@@ -155,6 +155,8 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   bool alternate = false;
   for (int32_t level = 0; level < STORY_LEVELS; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
+    // Level 4 in the alternate mode, chosen at its mode choice, which then reopens on it for level 5.
+    if (level >= 4) m_pilot.chooseMode(level == 4 ? ENTRY_ALTERNATE_MODE : ENTRY_STANDARD_MODE);
     ASSERT_TRUE(playing(level, LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> before = trail();
     std::vector<int32_t> way = {LOADING, PLAY};
@@ -166,7 +168,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     EXPECT_EQ(visitsInOrder(before, {MODE_CHOICE}), level >= 4) << show(before);
     EXPECT_EQ(visitsInOrder(before, {LEVEL_END, PAGE_VIEWER}), level == 1) << "the explanation pages, once";
     alternate = s().cGame_alternateMode != 0;
-    EXPECT_EQ(alternate, level == 3);
+    EXPECT_EQ(alternate, level == 3 || level == 4);
     const size_t legs = datakit::SampleLevels::level(level).route.size();
     // The tap after the level's end moves on to the next level.
     ASSERT_TRUE(m_pilot.runUntil([level] { return s().cGame_level != level; }, LEVEL_CAP, "the end of the level"));
