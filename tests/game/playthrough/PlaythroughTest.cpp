@@ -155,7 +155,8 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   bool alternate = false;
   for (int32_t level = 0; level < STORY_LEVELS; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    // Level 4 in the alternate mode, chosen at its mode choice, which then reopens on it for level 5.
+    // Level 4 in the alternate mode, chosen at its mode choice; level 5's mode choice reopens on that
+    // mode and is moved back to the standard one.
     if (level >= 4) m_pilot.chooseMode(level == 4 ? ENTRY_ALTERNATE_MODE : ENTRY_STANDARD_MODE);
     ASSERT_TRUE(playing(level, LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> before = trail();
