@@ -10,7 +10,8 @@
 // The story run also hears the whole game through the usage seams: every request it makes of its data
 // goes to <build>/sample-usage.txt and each one the data cannot meet fails, as does a kind of actor,
 // play mode, trigger zone, script instruction or event step that no level puts to use. Every run probes
-// the texts of each kind of screen it shows against the panel drawn for them.
+// the texts of each kind of screen it shows against the panel drawn for them, or the area the screen
+// lays them out in where it draws no panel.
 #include "tests/game/support/Autopilot.h"
 #include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameCoverage.h"
@@ -150,6 +151,9 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   bool alternate = false;
   for (int32_t level = 0; level < STORY_LEVELS; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
+    // Level 4 in the alternate mode, chosen at its mode choice; level 5's mode choice reopens on that
+    // mode and is moved back to the standard one.
+    if (level >= 4) m_pilot.chooseMode(level == 4 ? ENTRY_ALTERNATE_MODE : ENTRY_STANDARD_MODE);
     ASSERT_TRUE(playing(level, LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> before = trail();
     std::vector<int32_t> way = {LOADING, PLAY};
@@ -161,7 +165,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     EXPECT_EQ(visitsInOrder(before, {MODE_CHOICE}), level >= 4) << show(before);
     EXPECT_EQ(visitsInOrder(before, {LEVEL_END, PAGE_VIEWER}), level == 1) << "the explanation pages, once";
     alternate = s().cGame_alternateMode != 0;
-    EXPECT_EQ(alternate, level == 3);
+    EXPECT_EQ(alternate, level == 3 || level == 4);
     const size_t legs = datakit::SampleLevels::level(level).route.size();
     // The tap after the level's end moves on to the next level.
     ASSERT_TRUE(m_pilot.runUntil([level] { return s().cGame_level != level; }, LEVEL_CAP, "the end of the level"));
@@ -224,7 +228,9 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
             << PERFORMED_APART.size() << " performed apart\n";
 
   // Each kind of screen the run shows had its texts probed.
-  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels"})
+  for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels",
+                             "sound question", "title", "mode choice", "ending text", "promotion intro",
+                             "promotion pages", "promotion exit"})
     EXPECT_TRUE(m_screenFit.probed().count(screen)) << "the " << screen << " screen was never probed";
 }
 

@@ -1,6 +1,8 @@
 // The screens a new player meets on the sample data, probed on their pixels: every soft key and
 // corner button reads the key it stands for, and each text stays inside the panel drawn for it (the
-// panel's border whole, no text ink outside it).
+// panel's border whole, no text ink outside it) or, on a screen that draws no panel for it, inside the
+// area the screen lays it out in.
+#include "game/promo/Plinq.h"
 #include "tests/game/support/PanelProbe.h"
 #include "tests/game/support/ScreenPanels.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -24,7 +26,8 @@ using screenpanels::WHITE;
 using screenpanels::YELLOW;
 
 // The soft keys' and corner buttons' boxes (40 x 32) where the painters put them.
-const Rect LEFT_SOFT_KEY{10, 433, 40, 32}, RIGHT_SOFT_KEY{750, 433, 40, 32};
+using screenpanels::LEFT_SOFT_KEY;
+using screenpanels::RIGHT_SOFT_KEY;
 const Rect LEFT_CORNER{10, 390, 40, 32}, RIGHT_CORNER{705, 390, 40, 32};
 
 // The label inside a button's box (its 3-pixel border left out), read in the sample glyphs at scale 2.
@@ -156,6 +159,98 @@ TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   // sets off the selected ink.
   EXPECT_GT(panelprobe::inkCount(*pause, {SELECTED}, {338, 86, 200, 30}), 0) << "the highlighted label";
   EXPECT_FALSE(panelprobe::near(pause->at(300, 101), SELECTED, 64)) << panelprobe::hex(pause->at(300, 101));
+}
+
+// The screens that draw their texts on no panel: each screen as the sample game shows it, and the same
+// frame with a spot of the text's ink where text run past its area would land, which the probe sees.
+TEST_F(ScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) {
+  ASSERT_TRUE(settledMenu());
+  using Fits = ::testing::AssertionResult (*)(const Frame&);
+  const struct {
+    const char* name;
+    int32_t state;
+    int32_t level;  // the level the screen is for
+    int frames;     // after the screen is entered
+    Fits fits;
+    int x, y;  // where a spot of ink lies past the text's area
+    uint32_t ink;
+  } screens[] = {
+      {"title", 6, 0, 9, screenpanels::titleFits, 396, 460, WHITE},
+      {"title, its text past the screen's bottom", 6, 0, 9, screenpanels::titleFits, 600, 477, WHITE},
+      {"mode choice of a story level", 22, 4, 12, screenpanels::modeChoiceFits, 600, 175, WHITE},
+      {"mode choice of a bonus level", 22, 7, 12, screenpanels::modeChoiceFits, 400, 440, WHITE},
+      {"ending text", 14, 0, 30, screenpanels::endingTextFits, 98, 300, WHITE},
+      {"ending text scrolled on", 14, 0, 150, screenpanels::endingTextFits, 400, 45, 0x909090},
+      {"promotion intro", 27, 0, 3, [](const Frame& f) { return screenpanels::textPageFits(f, 241); }, 2, 240,
+       YELLOW},
+      {"promotion exit", 24, 0, 3, [](const Frame& f) { return screenpanels::textPageFits(f, 223); }, 797, 240,
+       YELLOW},
+      // Last: its question stays open over the screens after it.
+      {"sound question", 4, 0, 12, screenpanels::questionFits, 188, 300, YELLOW},
+      {"sound question, an answer off its bar", 4, 0, 12, screenpanels::questionFits, 226, 285, WHITE},
+  };
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(sc.name);
+    s().cGame_level = sc.level;
+    enter(sc.state);
+    ASSERT_TRUE(stepUntilState(sc.state, 10));
+    step(sc.frames);
+    ASSERT_EQ(state(), sc.state);
+    std::optional<Frame> frame = lastFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(sc.fits(*frame));
+    frame->pixels[static_cast<size_t>(sc.y) * frame->width + sc.x] = sc.ink;
+    EXPECT_FALSE(sc.fits(*frame)) << "ink at " << panelprobe::point(sc.x, sc.y);
+    enter(7);
+    ASSERT_TRUE(stepUntilState(7, 10));
+  }
+}
+
+// The measured lines of texts a screen shows only in part, in the sample fonts: the scrolling body, a
+// page cut at its height. A word longer than the wrap, or more lines than the height holds, is seen.
+TEST_F(ScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastThePage) {
+  ASSERT_TRUE(settledMenu());
+  std::u16string many;
+  for (int i = 0; i < 20; ++i) many += u"A LINE OF THE PAGE. ";
+  const struct {
+    const char* what;
+    int32_t font;
+    std::u16string text;
+    int wrap, height;
+    bool fits;
+  } cases[] = {
+      {"a short text", 2, u"THANK YOU FOR PLAYING.", 790, 460, true},
+      {"a word past the wrap", 1, u"A " + std::u16string(60, u'W') + u" WORD", 600, 0, false},
+      {"lines past the height", 2, many, 200, 460, false},
+      {"the same lines without a height", 2, many, 200, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(static_cast<bool>(screenpanels::linesFit(c.font, String::fromUtf16(c.text), c.wrap, c.what, c.wrap,
+                                                       c.height)),
+              c.fits);
+  }
+}
+
+// Every page of the promotion, and one with a spot drawn on the screen's left edge.
+TEST_F(ScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
+  enter(25);
+  ASSERT_TRUE(stepUntil([] { return statics().Plinq_pageState == Plinq::PAGE_SHOWN; }));
+  const int32_t pages = s().Plinq_itemCount;
+  ASSERT_GT(pages, 1);
+  for (int32_t page = 0; page < pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ASSERT_TRUE(stepUntil([page] { return statics().Plinq_currentItem == page; }));
+    step(4);
+    std::optional<Frame> frame = lastFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(screenpanels::promoPageFits(*frame));
+    if (page == 0) {
+      frame->pixels[static_cast<size_t>(350) * frame->width + 1] = 0x00B4EF;
+      EXPECT_FALSE(screenpanels::promoPageFits(*frame));
+    }
+    tapKey(-4);
+  }
 }
 
 // The splash's third picture: the caption inside the picture's frame.

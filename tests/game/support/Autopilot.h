@@ -49,14 +49,18 @@ enum Screen : int32_t {
 // Main-menu and pause-menu entries (text ids).
 constexpr int32_t ENTRY_NEW_GAME = 66, ENTRY_CONTINUE = 92, ENTRY_BONUS_LEVELS = 176;
 constexpr int32_t ENTRY_RESUME = 93, ENTRY_MAIN_MENU = 65;
+// The mode choice's entries (text ids).
+constexpr int32_t ENTRY_STANDARD_MODE = 169, ENTRY_ALTERNATE_MODE = 171;
 
 class Autopilot {
  public:
   explicit Autopilot(Controls controls) : m_controls(std::move(controls)) {}
 
-  // What the menus are to choose next: the main menu's entry, the bonus level (6..8) and, at the pause
-  // menu, its entry (resume by default).
+  // What the menus are to choose next: the main menu's entry, the bonus level (6..8), at the pause
+  // menu its entry (resume by default) and at the mode choice its entry (by default the mode it
+  // reopens on, the one chosen last).
   void chooseEntry(int32_t entry) { m_menuEntry = entry; }
+  void chooseMode(int32_t entry) { m_modeEntry = entry; }
   void chooseBonusLevel(int32_t level) { m_bonusLevel = level; }
   void choosePauseEntry(int32_t entry) { m_pauseEntry = entry; }
   // A route for the level in place of its own.
@@ -119,6 +123,7 @@ class Autopilot {
   int32_t m_menuEntry = ENTRY_NEW_GAME;
   int32_t m_bonusLevel = 6;
   int32_t m_pauseEntry = ENTRY_RESUME;
+  int32_t m_modeEntry = -1;
   // The level being played and where its route stands.
   int32_t m_playLevel = -1;
   int m_leg = 0;

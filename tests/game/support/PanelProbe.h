@@ -5,6 +5,11 @@
 //   textFits(frame, panel, inks, area)   the border is whole, and no pixel of the inks lies inside
 //                                        `area` but outside the panel
 //   inkCount(frame, inks, area)          how many pixels of the inks lie inside `area`
+//   inkConfined(frame, what, inks, allowed, searched, ignored)
+//                                        no pixel of the inks (or that a predicate picks) inside
+//                                        `searched`, but for the `ignored` rectangles, lies outside every
+//                                        `allowed` rectangle: the text of a screen that draws no panel
+//                                        for it, kept to its area
 //   readLabel(frame, box, ink, glyph)    the characters a label of glyph-table text in `box` shows
 #pragma once
 
@@ -89,24 +94,43 @@ inline int inkCount(const platform::headless::Frame& frame, const std::vector<ui
   return n;
 }
 
-// No ink of the given colours inside `area` but outside the panel.
-inline ::testing::AssertionResult inkInside(const platform::headless::Frame& frame, const Panel& p,
-                                            const std::vector<uint32_t>& inks, const Rect& area) {
+// No pixel that `isInk` picks inside `searched` but outside each of the `allowed` rectangles; the
+// `ignored` rectangles (drawings of the screen's own in an ink colour) are not looked at.
+inline ::testing::AssertionResult inkConfined(const platform::headless::Frame& frame, const std::string& what,
+                                              const std::function<bool(uint32_t)>& isInk,
+                                              const std::vector<Rect>& allowed, const Rect& searched,
+                                              const std::vector<Rect>& ignored = {}) {
+  auto within = [](const std::vector<Rect>& rects, int x, int y) {
+    return std::any_of(rects.begin(), rects.end(), [x, y](const Rect& r) { return r.contains(x, y); });
+  };
   int outside = 0, firstX = -1, firstY = -1;
-  for (int y = std::max(0, area.y); y < std::min(frame.height, area.y + area.h); ++y)
-    for (int x = std::max(0, area.x); x < std::min(frame.width, area.x + area.w); ++x) {
-      if (p.rect.contains(x, y)) continue;
-      const uint32_t c = frame.at(x, y);
-      bool ink = false;
-      for (uint32_t i : inks) ink = ink || near(c, i);
-      if (ink && outside++ == 0) {
+  for (int y = std::max(0, searched.y); y < std::min(frame.height, searched.y + searched.h); ++y)
+    for (int x = std::max(0, searched.x); x < std::min(frame.width, searched.x + searched.w); ++x) {
+      if (within(allowed, x, y) || within(ignored, x, y) || !isInk(frame.at(x, y))) continue;
+      if (outside++ == 0) {
         firstX = x;
         firstY = y;
       }
     }
   if (outside == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << p.name << ": " << outside << " pixels of text ink outside it, the first at "
+  return ::testing::AssertionFailure() << what << ": " << outside << " pixels of text ink outside it, the first at "
                                        << point(firstX, firstY);
+}
+
+// The same for the pixels of the given inks.
+inline ::testing::AssertionResult inkConfined(const platform::headless::Frame& frame, const std::string& what,
+                                              const std::vector<uint32_t>& inks, const std::vector<Rect>& allowed,
+                                              const Rect& searched, const std::vector<Rect>& ignored = {}) {
+  auto isInk = [&inks](uint32_t c) {
+    return std::any_of(inks.begin(), inks.end(), [c](uint32_t i) { return near(c, i); });
+  };
+  return inkConfined(frame, what, isInk, allowed, searched, ignored);
+}
+
+// No ink of the given colours inside `area` but outside the panel.
+inline ::testing::AssertionResult inkInside(const platform::headless::Frame& frame, const Panel& p,
+                                            const std::vector<uint32_t>& inks, const Rect& area) {
+  return inkConfined(frame, p.name, inks, {p.rect}, area);
 }
 
 inline ::testing::AssertionResult textFits(const platform::headless::Frame& frame, const Panel& p,
