@@ -4,6 +4,7 @@
 #include "tests/world/support/WorldTestSupport.h"
 
 #include "game/actor/cActor.h"
+#include "game/world/check/SpriteTables.h"
 #include "tools/datakit/SampleArt.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
@@ -208,8 +209,9 @@ TEST_F(SampleLevelTest, LevelSpritesLoadWithTheirFramesPalettesAndMaps) {
 }
 
 // Every sprite and shared item as the game's loader reads it: the uniform ones by the one rule (the
-// frame an animation frame shows, its time, the palettes its mask selects), the hand-laid pictures
-// present, the module maps whole pairs, the shared ids without an item of their own empty.
+// frame an animation frame shows, its time, the palettes its mask selects and its painters choose),
+// the hand-laid pictures present, the module maps whole pairs, the shared ids without an item of their
+// own empty.
 TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
   using datakit::SampleArt;
   auto checkUniform = [](ASpriteEx* s, int32_t palettes, bool spritePack, int32_t id, const std::string& what) {
@@ -249,7 +251,9 @@ TEST_F(SampleLevelTest, EverySpriteAndSharedItemLoadsByItsArt) {
       continue;
     }
     ++uniform;
-    checkUniform(s, SampleArt::paletteCount(item.paletteMask), true, id, what);
+    const int32_t palettes =
+        std::max(SampleArt::paletteCount(item.paletteMask), SpriteTables::paintedPalettes(id));
+    checkUniform(s, palettes, true, id, what);
   }
   EXPECT_EQ(uniform, SampleArt::SPRITE_ITEMS - 12 - 6) << "all but the hand-laid pictures and the module maps";
   int32_t own = 0;
