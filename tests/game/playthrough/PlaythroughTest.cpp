@@ -44,8 +44,7 @@ constexpr int32_t STORY_LEVELS = 6;
 // and events have no instruction or step of these. A line here that the run covers is only reported.
 const std::set<std::string> KNOWN_GAPS = {
     "script opcode 3 never performed",   "script opcode 25 never performed",
-    "script opcode 62 never performed",  "script opcode 70 never performed",
-    "event step 14 never performed",     "event step 16 never performed",
+    "script opcode 62 never performed",  "event step 16 never performed",
 };
 
 // Requests the sample data cannot meet, each as its line in sample-usage.txt: palettes past the ones a
