@@ -142,7 +142,7 @@ SampleLevelSource sampleLevel3() {
       {{OP_DISABLE, {JUMP_ZONE}}, {OP_JUMP_TO, {JUMP_POST, 15, 40}}},
       // Key pressed: a shake and the far camera.
       {{OP_DISABLE, {KEY_ZONE}}, {OP_SHAKE, {6}}, {OP_CAMERA_PRESET, {1}}},
-      // The lift pad: up, over the flat floor, and down.
+      // The lift pad: up, over the floor section ahead, and down.
       {{OP_DISABLE, {LIFT_PAD}}, {OP_WAIT_AT, {LIFT_TOP}}},
       // The other pad: an event throws the player up the same way.
       {{OP_DISABLE, {THROW_PAD}}, {OP_EVENT, {2, 0}}},
