@@ -307,6 +307,9 @@ class cActor : public Object, public IDefines {
   // (both vertical speeds counted), searched within 2000 units nearer in the draw list; m_support
   // becomes it (null none). Its height, or NO_GROUND.
   int32_t findGroundBelow(int32_t stepHeight);
+  // The same, and when that finds nothing, the ground objects farther ahead than its window too: a
+  // long strip can reach back under the actor from beyond it. For a fall that must end on the ground.
+  int32_t findGroundBelowReaching(int32_t stepHeight);
   // The same for a bare point (accepting tops up to z + step); records nothing.
   static int32_t highestGroundAt(int32_t x, int32_t y, int32_t z, int32_t step);
   // The player in form 24: takes the road strip ahead as its support when it has passed its own, and

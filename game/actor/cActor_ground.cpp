@@ -73,6 +73,15 @@ int32_t stripHeight(cActor* o, int32_t x, int32_t y) {
   return static_cast<int32_t>((t * (int64_t{o->paramAt(2)} << 8)) >> 8) + o->m_z;
 }
 
+// Entry e's top at (x, y) when e is a ground object whose footprint holds the point and the top is no
+// higher than limit(e); NO_GROUND otherwise.
+template <typename Limit>
+int32_t acceptedTop(cActor* e, int32_t x, int32_t y, Limit limit) {
+  if (!e || !isGroundType(e) || !cActor::pointInBoxXY(x, y, e->m_box)) return cActor::NO_GROUND;
+  const int32_t h = cActor::surfaceHeightAt(e, x, y);
+  return h <= limit(e) ? h : cActor::NO_GROUND;
+}
+
 // The highest top at (x, y) no higher than limit(e) among the ground objects whose footprint holds the
 // point, from just past 2000 units farther than y down to 2000 units nearer; ties keep the farther.
 template <typename Limit>
@@ -84,14 +93,38 @@ int32_t highestGround(int32_t x, int32_t y, Limit limit, cActor*& best) {
     cActor* e = drawEntry(i);
     if (!e) continue;
     if (e->m_y < y - SEARCH_BEHIND) break;
-    if (!isGroundType(e) || !cActor::pointInBoxXY(x, y, e->m_box)) continue;
-    const int32_t h = cActor::surfaceHeightAt(e, x, y);
-    if (h <= limit(e) && h > bestHeight) {
+    const int32_t h = acceptedTop(e, x, y, limit);
+    if (h != cActor::NO_GROUND && h > bestHeight) {
       best = e;
       bestHeight = h;
     }
   }
   return bestHeight;
+}
+
+// The same over the entries past the window's far side: the draw list orders the ground by its far end,
+// so a strip reaching more than 2000 units beyond y can still lie under the point. Ties keep the farther.
+template <typename Limit>
+int32_t highestGroundBeyond(int32_t x, int32_t y, Limit limit, cActor*& best) {
+  best = nullptr;
+  int32_t bestHeight = cActor::NO_GROUND;
+  const int32_t n = drawListCount();
+  if (n == 0) return bestHeight;
+  for (int32_t i = cActor::findDrawListIndexByDepth(y + SEARCH_AHEAD) + 1; i < n; ++i) {
+    cActor* e = drawEntry(i);
+    const int32_t h = acceptedTop(e, x, y, limit);
+    if (h != cActor::NO_GROUND && h >= bestHeight) {
+      best = e;
+      bestHeight = h;
+    }
+  }
+  return bestHeight;
+}
+
+// The step rule: a top at most stepHeight - 4 units above the actor's feet, both vertical speeds counted.
+auto stepLimit(cActor* self, int32_t stepHeight) {
+  const int32_t z = self->m_z, allow = stepHeight - self->m_vz;
+  return [z, allow](cActor* e) { return e->m_vz + z + allow - STEP_MARGIN; };
 }
 
 }  // namespace
@@ -105,13 +138,20 @@ int32_t cActor::surfaceHeightAt(cActor* o, int32_t x, int32_t y) {
 
 int32_t cActor::findGroundBelow(int32_t stepHeight) {
   cActor* self = this;
-  const int32_t allow = stepHeight - self->m_vz;
   cActor* best = nullptr;
-  const int32_t z = self->m_z;
-  const int32_t height =
-      highestGround(self->m_x, self->m_y, [&](cActor* e) { return e->m_vz + z + allow - STEP_MARGIN; }, best);
+  const int32_t height = highestGround(self->m_x, self->m_y, stepLimit(self, stepHeight), best);
   self->m_support = best;
   return height;
+}
+
+int32_t cActor::findGroundBelowReaching(int32_t stepHeight) {
+  cActor* self = this;
+  const int32_t height = self->findGroundBelow(stepHeight);
+  if (height != NO_GROUND) return height;
+  cActor* best = nullptr;
+  const int32_t beyond = highestGroundBeyond(self->m_x, self->m_y, stepLimit(self, stepHeight), best);
+  self->m_support = best;
+  return beyond;
 }
 
 int32_t cActor::highestGroundAt(int32_t x, int32_t y, int32_t z, int32_t step) {

@@ -126,10 +126,11 @@ void shootAt(cActor* target, int32_t x, int32_t y, int32_t z, int32_t kind, int3
   S().cActor_weaponFired = 1;
 }
 
-// The ground under the player: the surface of what it stands on, else the highest ground a step below.
+// The ground under the player: the surface of what it stands on, else the highest ground a step below,
+// a long strip reaching back from far ahead included (a fall from high up must end on the ground).
 int32_t groundUnder(cActor* p) {
   int32_t g = cActor::surfaceHeightAt(p->m_support, p->m_x, p->m_y);
-  if (g == cActor::NO_GROUND) g = p->findGroundBelow(GROUND_STEP);
+  if (g == cActor::NO_GROUND) g = p->findGroundBelowReaching(GROUND_STEP);
   return g;
 }
 

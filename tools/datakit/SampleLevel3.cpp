@@ -3,21 +3,27 @@
 
 namespace datakit {
 
-// The deep caves, played in the alternate mode: the player walks into the
-// screen past part models (one walking its nodes, one cycling its part lists,
-// one with a near and a far part list), a structure that sinks once a script
-// kills it, and a parked vehicle whose distance watch runs a script; a heavy
-// enemy, a large walker and an artillery piece shelling its own posts keep to
-// the far corners. The opening script calls a set-up script (switches, the
-// heavy enemy's health script, a blast, the player's speed and flag). A zone
-// with a height band sets the checkpoint, steps the player on and begins an
-// event that walks it further and takes a crate away; a zone beyond throws it
-// in an arc jump; a key zone answers fire; the end zone, 1600 units ahead, also
-// begins a closing event that completes the level.
+// The deep caves, played in the alternate mode: a lift pad by the start
+// throws the player high up and drops it onto the floor section ahead;
+// then it walks into the screen past part models (one walking its nodes, one
+// cycling its part lists, one with a near and a far part list), a structure
+// that sinks once a script kills it, and a parked vehicle whose distance watch
+// runs a script; a heavy enemy, a large walker and an artillery piece shelling
+// its own posts keep to the far corners. The opening script calls a set-up
+// script (switches, the heavy enemy's health script, a blast, the player's
+// speed and flag). A zone with a height band sets the checkpoint, steps the
+// player on and begins an event that walks it further and takes a crate away;
+// a zone beyond throws it in an arc jump; a pad just past its landing begins
+// an event that throws the player up and drops it into the key zone, which
+// answers fire; the end zone, 1600 units ahead, also begins a closing event
+// that completes the level.
 
 namespace {
 
 using namespace samplelevel;
+
+// The script opcode that throws the player up and drops it over an object.
+constexpr int32_t OP_WAIT_AT = 70;
 
 // Level 3 owns sets 6 and 7.
 constexpr int32_t PLATFORM_SET = 6, BOX_SET = 7;
@@ -28,7 +34,9 @@ constexpr int32_t MODEL_NEAR = 8, MODEL_FAR = 9, STRUCTURE = 12, CRATE = 14,
                   WALKER_FAR = 20, GUN_POST = 22, GUN_NODE = 23,
                   START_ZONE = 25, EVENT_ZONE = 26, END_ZONE = 27,
                   WALK_POST = 28, WAIT_POST = 29, JUMP_ZONE = 30,
-                  JUMP_POST = 31, KEY_ZONE = 32, KEY_SIGN = 33, HEAVY = 18;
+                  JUMP_POST = 31, KEY_ZONE = 32, KEY_SIGN = 33, HEAVY = 18,
+                  LIFT_PAD = 34, LIFT_TOP = 36, THROW_PAD = 38,
+                  THROW_TOP = 40;
 
 // A node a type-10 model walks: it waits `wait` ticks there, then moves on
 // at `speed` units a frame.
@@ -84,6 +92,13 @@ SampleLevelSource sampleLevel3() {
       zone(ZONE_KEY_INSIDE, 7, 0, 1500, 200, 80, {0, 0, 0},
            {KEY_SIGN}),        // 32: press fire here
       item(0, 1500, INACTIVE), // 33: the key zone's sign
+      zone(ZONE_ENTER, 8, 0, 250, 80, 50), // 34: the lift pad
+      prop(0x08, 0, 250, 80, 50),          // 35: what shows it
+      node(0, 350), // 36: where it drops the player, on the floor section
+      prop(0x08, 0, 360, 100, 30),          // 37  laid there
+      zone(ZONE_ENTER, 9, 0, 1410, 80, 50), // 38: the pad of the event
+      prop(0x08, 0, 1410, 80, 50),          // 39  that throws the player
+      node(0, 1480), // 40: where that one drops it, in the key zone
   };
   m.objects.insert(m.objects.end(), rest.begin(), rest.end());
   // A fired zone runs its script on every tick until it is disabled, so each
@@ -127,6 +142,10 @@ SampleLevelSource sampleLevel3() {
       {{OP_DISABLE, {JUMP_ZONE}}, {OP_JUMP_TO, {JUMP_POST, 15, 40}}},
       // Key pressed: a shake and the far camera.
       {{OP_DISABLE, {KEY_ZONE}}, {OP_SHAKE, {6}}, {OP_CAMERA_PRESET, {1}}},
+      // The lift pad: up, over the floor section ahead, and down.
+      {{OP_DISABLE, {LIFT_PAD}}, {OP_WAIT_AT, {LIFT_TOP}}},
+      // The other pad: an event throws the player up the same way.
+      {{OP_DISABLE, {THROW_PAD}}, {OP_EVENT, {2, 0}}},
   };
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, CRATE}};
@@ -138,10 +157,14 @@ SampleLevelSource sampleLevel3() {
   e.actions = {{{11, 0, -1, 10}, {WAIT_POST, -1}}}; // closing: a short walk
   LevelEvent closing;
   closing.conditions = {{{15, 0, -1, 0}, {}}};
-  m.events = {e, closing};
+  LevelEvent thrown;
+  thrown.conditions = {{{14, 0, -1, 0}, {THROW_TOP}}};
+  m.events = {e, closing, thrown};
   source.route = {
+      {LIFT_PAD, RouteAction::Walk},   {LIFT_TOP, RouteAction::Wait},
       {EVENT_ZONE, RouteAction::Walk}, {JUMP_ZONE, RouteAction::Walk},
-      {JUMP_POST, RouteAction::Jump},  {KEY_ZONE, RouteAction::Walk},
+      {JUMP_POST, RouteAction::Jump},  {THROW_PAD, RouteAction::Walk},
+      {THROW_TOP, RouteAction::Wait},  {KEY_ZONE, RouteAction::Walk},
       {KEY_ZONE, RouteAction::Prompt}, {END_ZONE, RouteAction::Walk}};
   source.sets = {platform(-1300, 2200, 300, 200, 40),
                  boxShape(40, -80, 30, 40)};

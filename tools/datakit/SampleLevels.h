@@ -20,7 +20,8 @@ enum class RouteAction {
   Jump,    // jump towards the object
   Lift,    // walk to the object and lift it
   Prompt,  // press the key the button prompt asks for
-  Wait,    // stand until the level completes (a timer or a script ends it)
+  Wait,    // stand until the level completes (a timer or a script ends it); at a
+           // place (kind 6), until a scripted rise has dropped the player there
 };
 
 struct RouteLeg {

@@ -119,6 +119,20 @@ TEST_F(ActorGroundTest, TheSearchSpansTwoThousandUnitsNearerAndKeepsTheFartherOf
   (void)first;
 }
 
+TEST_F(ActorGroundTest, AStripReachingBackFromBeyondTheSearchIsFoundOnlyWhenNothingNearerIs) {
+  // 4000 units deep, ending 3000 units farther than the actor, at height 10 units; a platform 2500
+  // units farther (not under the actor) is the entry the search starts from.
+  cActor* longStrip = strip(3000 * U, 2000 * U, 20 * U, {0, 0, 0});
+  platform(2500 * U, 3 * U);
+  cActor* a = listed(ActorType::HEAVY_ENEMY, 0, 0, 100 * U);
+  EXPECT_EQ(a->findGroundBelow(10 * U), NONE) << "past the search's far side";
+  EXPECT_EQ(a->findGroundBelowReaching(10 * U), 10 * U);
+  EXPECT_EQ(a->m_support, longStrip);
+  cActor* near = platform(0, 3 * U);
+  EXPECT_EQ(a->findGroundBelowReaching(10 * U), 3 * U) << "the search's own answer stands";
+  EXPECT_EQ(a->m_support, near);
+}
+
 TEST_F(ActorGroundTest, TheFlyingPlayerStaysOnItsRoad) {
   struct Case {
     const char* what;

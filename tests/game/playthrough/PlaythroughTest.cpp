@@ -42,14 +42,8 @@ using namespace playtest;
 constexpr int LEVEL_CAP = 3000, SCREENS_CAP = 3000;
 constexpr int32_t STORY_LEVELS = 6;
 
-// What no sample level puts to use yet, each as coveragetest::missing names it: the levels' scripts
-// and events have no instruction or step of these. A line here that the run covers is only reported.
-const std::set<std::string> KNOWN_GAPS = {
-    "script opcode 70 never performed",
-    "event step 14 never performed",
-};
-// What the story run leaves off its road on purpose (it fails no level), each performed by the test
-// named instead; the run only reports them.
+// What the story run leaves off its road on purpose (it fails no level), each as coveragetest::missing
+// names it, with the test that performs it instead; the run only reports them.
 const std::map<std::string, std::string> PERFORMED_APART = {
     {"script opcode 25 never performed", "SampleLevelFailureTest"},
     {"event step 16 never performed", "SampleLevelFailureTest"},
@@ -211,21 +205,19 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
   for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
 
   // Every actor type built, run and painted, every play mode, zone variant, script opcode and event step
-  // put to use somewhere in the game, but for the known gaps.
+  // put to use somewhere in the game, but for what the story leaves off its road.
   for (const coveragetest::Unbuilt& u : coveragetest::unbuiltTypes())
     std::cout << "actor types " << u.first << ".." << u.last << " left out: " << u.why << '\n';
   const std::vector<std::string> missing = coveragetest::missing(m_usage, m_coverage);
   for (const std::string& m : missing) {
     if (auto apart = PERFORMED_APART.find(m); apart != PERFORMED_APART.end())
       std::cout << "off the story's road (performed by " << apart->second << "): " << m << '\n';
-    else if (!KNOWN_GAPS.count(m))
+    else
       ADD_FAILURE() << "the sample game: " << m;
   }
-  for (const std::string& gap : KNOWN_GAPS)
-    if (std::find(missing.begin(), missing.end(), gap) == missing.end())
-      std::cout << "known gap now covered: " << gap << '\n';
-  std::cout << "coverage: " << missing.size() << " uses missing, " << KNOWN_GAPS.size() << " known, "
-            << PERFORMED_APART.size() << " performed apart\n";
+  for (const auto& [use, test] : PERFORMED_APART)
+    if (std::find(missing.begin(), missing.end(), use) == missing.end())
+      std::cout << "the story run now covers what " << test << " performs: " << use << '\n';
 
   // Each kind of screen the run shows had its texts probed.
   for (const char* screen : {"splash", "level loading", "main menu", "level-end pages", "level end", "bonus levels",

@@ -27,8 +27,10 @@ constexpr int32_t YES_DIALOGS[] = {39, 45, 95};
 constexpr int32_t LEVEL_ENTRY_BASE = 196;  // levels 6..8 are 202..204
 // A level object's flag: switched off (a zone that fired and was disabled, one not yet woken).
 constexpr int32_t OBJECT_INACTIVE = 1;
-// The level-object kind of trigger zones.
-constexpr int32_t ZONE_KIND = 2;
+// The level-object kinds of trigger zones and of bare places.
+constexpr int32_t ZONE_KIND = 2, PLACE_KIND = 6;
+// The player's hang and long fall after a scripted rise.
+constexpr int32_t HANG_STATE = 80, FALL_STATE = 79;
 // The button prompt that ends at a released up key.
 constexpr int32_t PROMPT_TIMED_PRESS = 1;
 // Frames a fired prompt zone is given to show its prompt.
@@ -317,7 +319,14 @@ void Autopilot::followLeg() {
       }
       break;
     }
-    case datakit::RouteAction::Wait: hold({}); break;
+    case datakit::RouteAction::Wait: {
+      hold({});
+      // At a place a scripted rise drops the player on: until it has come down there.
+      int32_t px = 0, py = 0;
+      done = kindOf(leg.object) == PLACE_KIND && placed && playerAt(px, py) && std::abs(px - x) <= WALK_REACH &&
+             std::abs(py - y) <= WALK_REACH && player->m_state != HANG_STATE && player->m_state != FALL_STATE;
+      break;
+    }
   }
   if (done) legDone();
 }
