@@ -4,6 +4,7 @@
 // and read here through writeInt/readInt and writeLong/readLong.
 #include "tests/classlib/support/StreamTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,7 @@ using namespace streamtest;
 
 namespace {
 
-std::string sourceDir() { return std::string(SKARNFELL_SOURCE_DIR) + "/tests/classlib/"; }
+std::string sourceDir() { return testpaths::sourceDir() + "/tests/classlib/"; }
 
 using Line = std::vector<std::string>;
 

@@ -4,6 +4,7 @@
 // code 0 below also says that shutdown released everything.
 #include "platform/headless/ControlChannel.h"
 #include "tests/platform/support/BackendTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
 
@@ -511,7 +512,7 @@ TEST_F(ProgramTest, ClosingDuringALongFrameWaitEndsTheProgram) {
 
 // A first run with settings that cannot work ends at once and says what to change.
 TEST_F(ProgramTest, UnusableDisplaySettingsEndTheProgramWithAMessage) {
-  const std::string sdlLeaks = "suppressions=" SKARNFELL_SOURCE_DIR "/tests/platform/sdl-lsan.supp";
+  const std::string sdlLeaks = "suppressions=" + testpaths::sourceDir() + "/tests/platform/sdl-lsan.supp";
   const struct {
     const char* backend;
     const char* screen;

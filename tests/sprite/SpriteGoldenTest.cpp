@@ -2,6 +2,7 @@
 // the committed picture tests/sprite/fixtures/module_kinds.txt (one character per pixel; "?" is any other
 // colour, here the translucent white fill blended over black).
 #include "tests/sprite/support/SpriteTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <map>
@@ -45,7 +46,7 @@ TEST_F(SpriteGoldenTest, ModuleKindsAndTransforms) {
   for (int32_t f = 0; f < 8; ++f) s->paintFrame(g, f, at[f][0], at[f][1], 0, 0, 0);
   for (int32_t flags = 0; flags < 8; ++flags) s->paintFrame(g, 8, 5 + flags * 7, 30, flags, 0, 0);
   const std::string got = picture(pixels(g));
-  std::ifstream in(std::string(SKARNFELL_SOURCE_DIR) + "/tests/sprite/fixtures/module_kinds.txt");
+  std::ifstream in(testpaths::sourceDir() + "/tests/sprite/fixtures/module_kinds.txt");
   std::stringstream golden;
   golden << in.rdbuf();
   EXPECT_EQ(got, golden.str()) << got;

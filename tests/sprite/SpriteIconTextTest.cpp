@@ -3,6 +3,7 @@
 // tests/sprite/fixtures/icon_page.txt (one character per pixel).
 #include "runtime/String.h"
 #include "tests/sprite/support/SpriteTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/IconBuilder.h"
 
@@ -209,7 +210,7 @@ TEST_F(SpriteIconTextTest, WrappedPageWithIconsMatchesItsPicture) {
   f->m_iconSpacing = 10;
   f->drawPageWithDefaultIcons(g, text, table, ASpriteEx::getIconLayout(), 2, 5, 0, -1, 0);
   const std::string got = picture(pixels(g), W, H);
-  std::ifstream in(std::string(SKARNFELL_SOURCE_DIR) + "/tests/sprite/fixtures/icon_page.txt");
+  std::ifstream in(testpaths::sourceDir() + "/tests/sprite/fixtures/icon_page.txt");
   std::stringstream golden;
   golden << in.rdbuf();
   EXPECT_EQ(got, golden.str()) << got;

@@ -2,6 +2,7 @@
 // screen clipping, mirroring, palettes, sprites 58 and 11, and what missing data leaves out. Blocks
 // are caught at the game's drawRGB; two small pictures are kept as goldens.
 #include "tests/sprite/support/SpriteTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <map>
@@ -491,7 +492,7 @@ std::string picture(const std::vector<int32_t>& px, int32_t w) {
 }
 
 std::string golden(const char* name) {
-  std::ifstream in(std::string(SKARNFELL_SOURCE_DIR) + "/tests/sprite/fixtures/" + name);
+  std::ifstream in(testpaths::sourceDir() + "/tests/sprite/fixtures/" + name);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -18,6 +18,7 @@
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/ScreenPanels.h"
 #include "tests/game/support/UsageLog.h"
+#include "tests/support/TestPaths.h"
 
 #include "classlib/util/java_util_Random.h"
 #include "game/actor/cActor.h"
@@ -198,7 +199,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     std::cout << "level " << level << ": " << frames << " frames in play\n";
 
   // The whole game's requests, each met by the data.
-  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage.txt";
+  const std::string path = testpaths::binaryDir() + "/sample-usage.txt";
   EXPECT_TRUE(m_usage.write(path)) << path;
   const usagetest::Verdict verdict = usagetest::judge(m_usage, {});
   for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';

@@ -9,6 +9,7 @@
 #include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
 #include "tests/game/support/UsageLog.h"
+#include "tests/support/TestPaths.h"
 
 #include <algorithm>
 #include <functional>
@@ -81,7 +82,7 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
   playLevelToItsEndScreen();
   EXPECT_EQ(statics().cGame_level, 1) << "level 0 was completed";
 
-  const std::string path = std::string(SKARNFELL_BINARY_DIR) + "/sample-usage-level0.txt";
+  const std::string path = testpaths::binaryDir() + "/sample-usage-level0.txt";
   EXPECT_TRUE(m_usage.write(path)) << path;
 
   // The run heard every kind of request it makes.

@@ -1,4 +1,5 @@
 #include "tests/game/support/Autopilot.h"
+#include "tests/support/TestPaths.h"
 
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -444,7 +445,7 @@ void Autopilot::note(const std::string& line) {
 }
 
 std::string Autopilot::saveFailure(const std::string& testName) const {
-  const std::filesystem::path folder = std::filesystem::path(SKARNFELL_BINARY_DIR) / "playthrough-failures";
+  const std::filesystem::path folder = std::filesystem::path(testpaths::binaryDir()) / "playthrough-failures";
   // A parameterised test's name holds '/': the files stay in the folder.
   std::string name = testName;
   std::replace(name.begin(), name.end(), '/', '_');

@@ -8,6 +8,7 @@
 
 #include "platform/headless/Headless.h"
 #include "tests/platform/support/BackendTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ inline bool near(uint32_t a, uint32_t b) {
 
 inline ::testing::AssertionResult matches(const platform::headless::Frame& frame, const std::string& name) {
   const platform::headless::Frame small = sampled(frame);
-  const std::string path = std::string(SKARNFELL_SOURCE_DIR) + "/tests/game/golden/" + name + ".png";
+  const std::string path = testpaths::sourceDir() + "/tests/game/golden/" + name + ".png";
   std::optional<backendtest::Picture> want = backendtest::readPng(path);
   std::string why;
   if (!want) {

@@ -7,6 +7,7 @@
 #include "runtime/JavaArray.h"
 #include "runtime/host/draw/PixelSurface.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ class DrawingTest : public RuntimeTest {
   }
 
   static std::vector<uint8_t> fixture(const std::string& name) {
-    std::filesystem::path path = std::filesystem::path(SKARNFELL_SOURCE_DIR) / "tests/host/draw/fixtures" / name;
+    std::filesystem::path path = std::filesystem::path(testpaths::sourceDir()) / "tests/host/draw/fixtures" / name;
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }

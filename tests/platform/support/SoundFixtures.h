@@ -2,6 +2,7 @@
 // committed Ogg fixture, and longer Ogg streams encoded by sox and oggenc.
 #pragma once
 
+#include "tests/support/TestPaths.h"
 #include <opencore-amrnb/interf_enc.h>
 
 #include <unistd.h>
@@ -127,7 +128,7 @@ inline std::vector<uint8_t> encodedOgg(int seconds, int rate, int channels) {
 
 // One second of a mono 44100 Hz tone (44100 samples), Ogg Vorbis (fixtures/make-fixtures.sh).
 inline std::vector<uint8_t> ogg() {
-  std::ifstream in(std::string(SKARNFELL_SOURCE_DIR) + "/tests/platform/fixtures/tone1s.ogg", std::ios::binary);
+  std::ifstream in(testpaths::sourceDir() + "/tests/platform/fixtures/tone1s.ogg", std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

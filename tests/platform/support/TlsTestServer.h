@@ -2,6 +2,7 @@
 // certificate for "skarnfell.test" (tests/platform/fixtures/tls, valid until 2099), answering a fixed
 // page for a given number of connections, then stopping by itself (or when this object goes).
 #pragma once
+#include "tests/support/TestPaths.h"
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,7 +59,7 @@ class TlsTestServer {
 
  private:
   static std::string fixture(const char* name) {
-    return std::string(SKARNFELL_SOURCE_DIR) + "/tests/platform/fixtures/tls/" + name;
+    return testpaths::sourceDir() + "/tests/platform/fixtures/tls/" + name;
   }
 
   static pid_t spawn(const std::vector<std::string>& arguments, int* outputFd) {
