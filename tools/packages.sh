@@ -2,7 +2,7 @@
 # The Debian 12 packages the build, the tests and the game need (clang 14 and its libFuzzer runtime
 # for the fuzz tree). Sourced by tools/run.sh, tools/test-all.sh and tools/fuzz-smoke.sh.
 SKARNFELL_PACKAGES=(
-  build-essential g++ cmake ninja-build ccache pkg-config
+  build-essential g++ cmake ninja-build ccache mold pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev liblzma-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev
   xvfb xauth libx11-dev locales

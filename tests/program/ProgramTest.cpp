@@ -4,6 +4,7 @@
 // code 0 below also says that shutdown released everything.
 #include "platform/headless/ControlChannel.h"
 #include "tests/platform/support/BackendTestSupport.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tests/support/TestPaths.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
@@ -248,7 +249,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 class ProgramTest : public ::testing::Test {
  public:
-  void SetUp() override { datakit::SampleDevice::write(m_root); }
+  void SetUp() override { testpaths::writeSampleDevice(m_root); }
 
   // A fresh channel name for each child of this test process.
   static std::string channelName() {
