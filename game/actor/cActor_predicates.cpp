@@ -53,6 +53,8 @@ bool cActor::isSpecialAttackState() {
   }
 }
 
+// No painter step asks this or isAboveObject: the world painter picks a prop's painting by its flags
+// alone, and nothing fills the level table, so no object is gated.
 bool cActor::isLevelGatedObject(cActor* object) {
   GameStatics& s = S();
   IntArray* table = s.cGame_levelTable;
