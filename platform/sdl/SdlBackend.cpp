@@ -251,7 +251,8 @@ class SdlBackend final : public detail::Backend {
     }
   }
 
-  // Main thread. A box closed without a button answers as its escape button.
+  // Main thread. A box closed without a button answers as its escape button; a box that cannot be
+  // shown answers 0, which no caller takes as a yes, and says why on standard error.
   int showBox(const BoxRequest& box) {
     detail::ButtonSet set;
     detail::buttonsOf(box.type, &set);
@@ -270,7 +271,18 @@ class SdlBackend final : public detail::Backend {
     data.numbuttons = set.count;
     data.buttons = buttons;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+      // SDL draws its X11 boxes in a child process with the X server's core fonts; when that child
+      // fails, its reason stays there and SDL says only that no box was shown, so what it needs is
+      // named.
+      const char* driver = SDL_GetCurrentVideoDriver();
+      const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+      std::fprintf(stderr,
+                   "skarnfell: the message box \"%s: %s\" could not be shown (SDL: %s)%s; it is taken as unanswered\n",
+                   box.caption.c_str(), box.text.c_str(), SDL_GetError(),
+                   x11 ? "; on X11 it needs core fonts on the X server, as Debian's xfonts-base installs" : "");
+      return 0;
+    }
     return chosen < 0 ? set.ids[set.count - 1] : chosen;
   }
 
