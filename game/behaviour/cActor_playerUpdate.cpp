@@ -160,8 +160,9 @@ class PlayerFrame {
     cGame::playEffect(FIRE_SOUND);
   }
   void regen();
+  // Back on the player over the usual five steps, the cover's look-ahead and the prompt's nudge gone.
   void cameraOnPlayer() {
-    cGame::setCameraMode(5);
+    cGame::setCameraTarget(p_, 5);
     S().cGame_cameraLeanTarget = 0;
   }
   void standing();
