@@ -299,10 +299,11 @@ void PlayerFrame::airborne() {
       break;
     default: p_->setAnimation(114); break;
   }
-  if (!still(28)) return;
+  // The fire keys are heard whatever state the facing led to; the flight animation is chosen only while
+  // still in flight, so an air turn or a stomp begun this frame shows its own animation.
   if (S().cActor_fireRequest) fire();
   else if (S().cActor_fireTimer >= 1 && mask() == 0) fire();
-  else p_->choosePlayerMoveAnimation();
+  else if (still(28)) p_->choosePlayerMoveAnimation();
 }
 
 // The end of the death animation: the retry prompt with a checkpoint or on a scored level, else back to

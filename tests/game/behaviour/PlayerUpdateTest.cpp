@@ -343,6 +343,35 @@ TEST_F(PlayerUpdateTest, StatesWithoutTheirObjectRunThePlayersPartAlone) {
   EXPECT_EQ(p->m_state, 0) << "no liftable to walk to";
 }
 
+// In flight a direction can turn the player (37 left, 39 right) and key 0 starts the stomp (30): a fire
+// key pressed in that frame still shoots, and the new state shows its own animation.
+TEST_F(PlayerUpdateTest, AShotInTheFrameOfAnAirTurnOrAStompLeaves) {
+  const struct {
+    const char* what;
+    int32_t key, state, animation;
+  } cases[] = {
+      {"turn left", 3, 37, 101},
+      {"turn right", 4, 39, 4},
+      {"stomp", 6, 30, 19},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    statics().cGame_targetCursor = actor(ActorType::SCENERY, 0, 0, 0);
+    statics().cGame_tickCount = 0;  // a moving player's shot leaves on even frames
+    statics().cActor_probeResult = ProbeResult::AIRBORNE;
+    p->m_z = 50 * U;
+    enter(28, 87);
+    key(c.key, 2);
+    key(5, 1);
+    step();
+    EXPECT_EQ(p->m_state, c.state) << c.what;
+    EXPECT_EQ(p->m_animation, c.animation) << c.what;
+    EXPECT_EQ(shots(), 1) << c.what;
+    key(c.key, 0);
+    key(5, 0);
+  }
+}
+
 TEST_F(PlayerUpdateTest, AShotAtTheCursorWithoutAFocalLengthGoesStraightAheadOfTheCamera) {
   GameStatics& s = statics();
   cActor* cursor = actor(ActorType::SCENERY, 0, 0, 0);
