@@ -724,14 +724,18 @@ void PlayerFrame::runSubMode() {
 }
 
 // Touching a hazard box: 50 or 100 health scaled by the difficulty (the whole health for a hazard of a
-// flagged object); the first kind also throws the player back 100 units.
+// flagged object); the first kind also throws the player back 100 units. The difficulty's share counts
+// once: a hit outside the HUD's damage flash gets it from the damage code, so only a hit during the
+// flash is scaled here (50, 55, 60 at difficulty 0, 1, 2 either way).
 void PlayerFrame::hazards() {
   GameStatics& s = S();
   if (p_->m_state == 26 || p_->m_state == 15) return;
   const bool pushes = probe(ProbeResult::HAZARD_A);
   if (!pushes && !probe(ProbeResult::HAZARD_B)) return;
   const int32_t v = probe(ProbeResult::FLAGGED_OBJECT) ? p_->m_health : pushes ? 50 : 100;
-  const int32_t damage = static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
+  const int32_t damage = s.cGame_damageFlash < 1
+                             ? v
+                             : static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
   cActor::takeDamage(p_, damage, slotOwner(p_->m_boxSlot));
   if (pushes) p_->m_y -= 25600;
   set(26);

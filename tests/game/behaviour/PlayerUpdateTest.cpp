@@ -91,6 +91,8 @@ class PlayerUpdateTest : public PlayerTest {
   cActor* p = nullptr;
 };
 
+// The difficulty's share is counted once, whether the hit starts the HUD's damage flash or comes while
+// one runs.
 TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrowsBack) {
   using F = BoxSlotFlags;
   const struct {
@@ -104,19 +106,21 @@ TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrows
       {F::HAZARD_B | F::ARMED, true, {200, 200, 200}, false},  // a flagged object's hazard kills
   };
   for (const auto& c : cases)
-    for (int32_t difficulty = 0; difficulty < 3; ++difficulty) {
-      fresh();
-      setLevelObjects({{.kind = 4, .flags = ObjectFlags::OCCUPIED}});
-      statics().cGame_difficulty = static_cast<int8_t>(difficulty);
-      slotAroundPlayer(ActorType::HAZARD, c.flags, c.flagged ? 0 : -1);
-      const int32_t y = p->m_y;
-      step();
-      const std::string what = "flags " + std::to_string(c.flags) + (c.flagged ? " flagged" : "") +
-                               ", difficulty " + std::to_string(difficulty);
-      EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
-      EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
-      EXPECT_EQ(p->m_state, 26) << what;
-    }
+    for (int32_t difficulty = 0; difficulty < 3; ++difficulty)
+      for (int32_t flash : {0, 5}) {
+        fresh();
+        setLevelObjects({{.kind = 4, .flags = ObjectFlags::OCCUPIED}});
+        statics().cGame_difficulty = static_cast<int8_t>(difficulty);
+        statics().cGame_damageFlash = flash;
+        slotAroundPlayer(ActorType::HAZARD, c.flags, c.flagged ? 0 : -1);
+        const int32_t y = p->m_y;
+        step();
+        const std::string what = "flags " + std::to_string(c.flags) + (c.flagged ? " flagged" : "") +
+                                 ", difficulty " + std::to_string(difficulty) + (flash ? ", during the flash" : "");
+        EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
+        EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
+        EXPECT_EQ(p->m_state, 26) << what;
+      }
 }
 
 TEST_F(PlayerUpdateTest, HazardsDoNothingWhileHitOrDying) {
