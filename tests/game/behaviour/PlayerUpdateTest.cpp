@@ -376,6 +376,21 @@ TEST_F(PlayerUpdateTest, AShotInTheFrameOfAnAirTurnOrAStompLeaves) {
   }
 }
 
+// A level script may put the player into the special attack it is already in: the attack runs on and
+// its volley still leaves from the special's weapon row (kind 14, the guided missile).
+TEST_F(PlayerUpdateTest, ASpecialAttackEnteredAgainFiresItsOwnVolley) {
+  for (int32_t state : {36, 99}) {
+    fresh();
+    statics().cGame_targetCursor = actor(ActorType::SCENERY, 0, 0, 0);
+    statics().cActor_gauge = 1;
+    cActor::setPlayerState(p, state);
+    cActor::setPlayerState(p, state);
+    step();
+    ASSERT_EQ(shots(), 1) << state;
+    EXPECT_EQ(lastShot()->m_projectileKind, 14) << state;
+  }
+}
+
 TEST_F(PlayerUpdateTest, AShotAtTheCursorWithoutAFocalLengthGoesStraightAheadOfTheCamera) {
   GameStatics& s = statics();
   cActor* cursor = actor(ActorType::SCENERY, 0, 0, 0);
