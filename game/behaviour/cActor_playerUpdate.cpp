@@ -160,8 +160,9 @@ class PlayerFrame {
     cGame::playEffect(FIRE_SOUND);
   }
   void regen();
+  // Back on the player over the usual five steps, the cover's look-ahead and the prompt's nudge gone.
   void cameraOnPlayer() {
-    cGame::setCameraMode(5);
+    cGame::setCameraTarget(p_, 5);
     S().cGame_cameraLeanTarget = 0;
   }
   void standing();
@@ -298,10 +299,11 @@ void PlayerFrame::airborne() {
       break;
     default: p_->setAnimation(114); break;
   }
-  if (!still(28)) return;
+  // The fire keys are heard whatever state the facing led to; the flight animation is chosen only while
+  // still in flight, so an air turn or a stomp begun this frame shows its own animation.
   if (S().cActor_fireRequest) fire();
   else if (S().cActor_fireTimer >= 1 && mask() == 0) fire();
-  else p_->choosePlayerMoveAnimation();
+  else if (still(28)) p_->choosePlayerMoveAnimation();
 }
 
 // The end of the death animation: the retry prompt with a checkpoint or on a scored level, else back to
@@ -722,14 +724,18 @@ void PlayerFrame::runSubMode() {
 }
 
 // Touching a hazard box: 50 or 100 health scaled by the difficulty (the whole health for a hazard of a
-// flagged object); the first kind also throws the player back 100 units.
+// flagged object); the first kind also throws the player back 100 units. The difficulty's share counts
+// once: a hit outside the HUD's damage flash gets it from the damage code, so only a hit during the
+// flash is scaled here (50, 55, 60 at difficulty 0, 1, 2 either way).
 void PlayerFrame::hazards() {
   GameStatics& s = S();
   if (p_->m_state == 26 || p_->m_state == 15) return;
   const bool pushes = probe(ProbeResult::HAZARD_A);
   if (!pushes && !probe(ProbeResult::HAZARD_B)) return;
   const int32_t v = probe(ProbeResult::FLAGGED_OBJECT) ? p_->m_health : pushes ? 50 : 100;
-  const int32_t damage = static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
+  const int32_t damage = s.cGame_damageFlash < 1
+                             ? v
+                             : static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
   cActor::takeDamage(p_, damage, slotOwner(p_->m_boxSlot));
   if (pushes) p_->m_y -= 25600;
   set(26);
