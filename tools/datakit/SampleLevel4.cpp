@@ -65,13 +65,14 @@ constexpr int32_t ROCK_X = 900, ROCK_Y = 1100, BOARD_X = 1800, BOARD_Y = 1300;
 // Level 4 owns sets 8 and 9.
 std::vector<GeometrySet> sets() {
   // Set 8, a rock at (900, 1100): a ramp rising 60 units over 100 of depth, a floor on its top, a
-  // face of constant x whose three heights differ, and a billboard behind.
+  // face of constant x whose three heights differ (listed as slanted walls are: the first two corners
+  // the texture's top edge, the third below the second), and a billboard behind.
   GeometrySet rock;
   rock.colours = geometryColours();
   rock.records = records({
       ramp(850, 950, 1050, 1150, 0, 60),
       flatFloor(850, 950, 1150, 1250, 60),
-      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
+      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1250, 60, 950, 1150, 30}),
        GeometryRecord::rectangle(0, {sharedImage(1), 850, 1260, 140, 950, 60})},
   });
   // Set 9, a billboard on a post at (1800, 1300): the post's front wall quad and the board.
