@@ -42,6 +42,10 @@ LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
           halfY, std::move(params), std::move(links)};
 }
 
+LevelObjectSpec levelWall(int32_t x, int32_t y, int32_t halfX, int32_t halfY) {
+  return {5, NO_SCRIPT, -1, x, y, 0, 0, halfX, halfY, {}, {}};
+}
+
 LevelObjectSpec timer(int32_t script, int32_t ticks) {
   return zone(ZONE_TIMER, script, 0, 0, 10, 10, {ticks, 0, 0});
 }
