@@ -590,7 +590,7 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
   // entries after the text package (levels, surfaces, shared images, the promotion file), which the
   // start does not read and some of which are large, are left out so that the text package lies past
   // the cut.
-  auto entries = datakit::SampleDevice::entries();
+  auto entries = testpaths::sampleEntries();
   const auto text = std::find_if(entries.begin(), entries.end(),
                                  [](const auto& e) { return e.first == datakit::SampleGameData::TEXT_PACK; });
   ASSERT_NE(text, entries.end());
