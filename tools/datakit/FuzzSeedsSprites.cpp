@@ -2,11 +2,13 @@
 // FuzzSeeds.h for the folders; fuzz/SpritePaintFuzz.cpp, fuzz/LevelSpritesFuzz.cpp and
 // fuzz/TextWrapFuzz.cpp give the layouts).
 #include "game/world/check/SpriteTables.h"
+#include "tools/datakit/DataError.h"
 #include "tools/datakit/FontBuilder.h"
 #include "tools/datakit/FuzzSeeds.h"
 #include "tools/datakit/IconBuilder.h"
 #include "tools/datakit/LzmaItemWriter.h"
 #include "tools/datakit/SampleArt.h"
+#include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/SpriteWriter.h"
 
 #include <climits>
@@ -57,6 +59,32 @@ SpriteModel smallSprite() {
   s.palettes = {{0x00FF00FFu, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu},
                 {0x00FF00FFu, 0xFF808080u, 0xFFFFFFFFu, 0xFF000000u}};
   return s;
+}
+
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+  if (at + static_cast<size_t>(bytes) > b.size()) throw DataError("fuzz seeds: sample sprite pack cut short");
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
+  return v;
+}
+
+// A hand-laid picture of the sample sprite pack (a plain item), as the game reads it.
+std::vector<uint8_t> sampleSpriteItem(int32_t id) {
+  const ArchiveEntries files = SampleGameData::spritePack();
+  const std::vector<uint8_t>& first = files.at(0).second;
+  const uint32_t total = le(first, 0, 2), parts = le(first, 2, 2);
+  if (id < 0 || static_cast<uint32_t>(id) >= total || parts > files.size())
+    throw DataError("fuzz seeds: no sample sprite " + std::to_string(id));
+  // The part holding the item, and the item's place in that part's offset table.
+  size_t p = 0;
+  while (p + 1 < parts && le(first, 4 + 2 * (p + 1), 2) <= static_cast<uint32_t>(id)) ++p;
+  const std::vector<uint8_t>& part = files.at(p).second;
+  const size_t table = p == 0 ? 4 + 2 * static_cast<size_t>(parts) : 0;
+  const size_t k = static_cast<size_t>(id) - le(first, 4 + 2 * p, 2);
+  const uint32_t from = le(part, table + 4 * k, 4), to = le(part, table + 4 * k + 4, 4);
+  if (to <= from || to > part.size() || part[from] != 0)
+    throw DataError("fuzz seeds: sample sprite " + std::to_string(id) + " is no plain item");
+  return std::vector<uint8_t>(part.begin() + from + 1, part.begin() + to);
 }
 
 // ---- sprite_paint_fuzz: a setup byte, the operations, the sprite ----
@@ -218,8 +246,14 @@ void writeSpriteFuzzSeeds(const std::filesystem::path& folder) {
   const std::vector<uint8_t> enemies = writeSprite(SampleArt::uniformSprite(11, SampleArt::Role::Actor, 7, true));
   const std::vector<uint8_t> tile = writeSprite(SampleArt::uniformSprite(198, SampleArt::Role::Tile, 1));
 
+  // Hand-laid pictures: the HUD (gauges and digits) and the pause and level-end panels (112 frames,
+  // modules up to 560 x 420, beyond the decoding buffer).
+  const std::vector<uint8_t> hud = sampleSpriteItem(68);
+  const std::vector<uint8_t> panels = sampleSpriteItem(63);
+
   const std::pair<const char*, std::vector<uint8_t>> sprites[] = {
-      {"small", small}, {"font", font}, {"icons", icons}, {"player", player}, {"tile", tile}};
+      {"small", small}, {"font", font}, {"icons", icons}, {"player", player}, {"tile", tile}, {"hud", hud},
+      {"panels", panels}};
   for (const auto& [name, sprite] : sprites) {
     const std::string n = name;
     writeSeed(folder / "paint", n + "-plain", paintSeed(0x01 | 0x02 | 0x10, plainProgram(), sprite));
