@@ -4,13 +4,12 @@
 // program runs with.
 #pragma once
 
+#include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzRuntime.h"
 #include "game/GameRegistration.h"
-#include "runtime/JavaArray.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace fuzzfullgame {
 
@@ -20,12 +19,7 @@ inline fuzzruntime::Runtime& runtime() {
   return fuzzruntime::Runtime::shared();
 }
 
-inline ByteArray* bytes(const uint8_t* data, size_t size) {
-  ByteArray* a = ByteArray::create(static_cast<int32_t>(size));
-  if (!a || a->m_length != static_cast<int32_t>(size)) return nullptr;
-  if (size) std::memcpy(a->data(), data, size);
-  return a;
-}
+using fuzzgame::bytes;
 
 // Reads the input front to back; past its end every value is 0.
 class Reader {
