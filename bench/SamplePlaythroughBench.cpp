@@ -14,6 +14,7 @@
 #include "classlib/ClassLibrary.h"
 #include "classlib/util/java_util_Random.h"
 #include "runtime/DebugLog.h"
+#include "runtime/host/files/RecordStoreWriter.h"
 #include "tests/game/support/Autopilot.h"
 #include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameHarness.h"
@@ -42,8 +43,8 @@ constexpr int32_t LEVEL_LOADING = 1;
 constexpr int32_t ALTERNATE_LEVEL = 3;
 
 // One level's frames in play: tick + paint, tick, paint and the presentation, in µs; and the tick +
-// paint of the frames that did not save (a save writes a record store to the device folder and waits
-// for the disk).
+// paint of the frames that did not save (a save hands a record to the record stores' writer thread,
+// which writes it to the device folder after the tick).
 struct PlayFrames {
   std::vector<double> tickPaint, tick, paint, present, withoutSave;
 };
@@ -112,7 +113,7 @@ class AutopilotRun final : public gametest::GameHarness {
   // A pass of the loop; timed when it starts in settled play of the level being measured and ticks.
   void frame() {
     const bool inPlay = m_frames && settledIn(PLAY) && statics().cGame_level == m_timed;
-    const std::filesystem::file_time_type stores = storesWritten();
+    const uint64_t stores = storesWritten();
     const gamebench::PassStages::Times t = gamebench::PassStages::time([this] { step(); });
     if (!inPlay || !t.ticked) return;
     m_frames->tickPaint.push_back(t.tickUs + t.paintUs);
@@ -121,11 +122,8 @@ class AutopilotRun final : public gametest::GameHarness {
     m_frames->present.push_back(t.presentUs);
     if (storesWritten() == stores) m_frames->withoutSave.push_back(t.tickUs + t.paintUs);
   }
-  // A record store is written beside its old copy and renamed over it: the install folder changes.
-  std::filesystem::file_time_type storesWritten() const {
-    std::error_code ignored;
-    return std::filesystem::last_write_time(install(), ignored);
-  }
+  // A save hands its files to the record stores' writer, which writes them after the tick.
+  static uint64_t storesWritten() { return RecordStoreWriter::handedOver(); }
 
   Autopilot m_pilot{Controls{[this] { frame(); }, [this](UINT vk, bool down) { key(vk, down); },
                              [this](int x, int y) {
