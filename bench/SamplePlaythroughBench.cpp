@@ -6,9 +6,9 @@
 //
 // BM_PlaySampleLevelByAutopilot/<level>, per frame of the level's play: the tick + paint (the frame's
 // content) as a mean, 95th percentile and worst in µs and as a share of the game's 66 ms frame, the
-// same over the frames that did not save, the tick, the paint and the presentation (the screen handed
-// to the display, not part of the figure) apart; then each heap's peak since the game started and, for
-// comparison, its peak at the main menu before the level's load. A table at the end holds the levels
+// same over the frames that did not save, the worst of those that did, the tick, the paint and the
+// presentation (the screen handed to the display, not part of the figure) apart; then each heap's
+// peak since the game started and, for comparison, its peak at the main menu before the level's load. A table at the end holds the levels
 // side by side against the 1.3 ms goal.
 #include "bench/GamePassBench.h"
 #include "classlib/ClassLibrary.h"
@@ -46,7 +46,7 @@ constexpr int32_t ALTERNATE_LEVEL = 3;
 // paint of the frames that did not save (a save hands a record to the record stores' writer thread,
 // which writes it to the device folder after the tick).
 struct PlayFrames {
-  std::vector<double> tickPaint, tick, paint, present, withoutSave;
+  std::vector<double> tickPaint, tick, paint, present, withoutSave, saving;
 };
 
 // The harness opened and closed by hand (no test around it), with the autopilot on its input.
@@ -120,7 +120,7 @@ class AutopilotRun final : public gametest::GameHarness {
     m_frames->tick.push_back(t.tickUs);
     m_frames->paint.push_back(t.paintUs);
     m_frames->present.push_back(t.presentUs);
-    if (storesWritten() == stores) m_frames->withoutSave.push_back(t.tickUs + t.paintUs);
+    (storesWritten() == stores ? m_frames->withoutSave : m_frames->saving).push_back(t.tickUs + t.paintUs);
   }
   // A save hands its files to the record stores' writer, which writes them after the tick.
   static uint64_t storesWritten() { return RecordStoreWriter::handedOver(); }
@@ -165,6 +165,7 @@ void BM_PlaySampleLevelByAutopilot(benchmark::State& state) {
     state.counters["tick_paint_us_max"] = worstUs;
     state.counters["tick_paint_us_no_save"] = mean(frames.withoutSave);
     state.counters["tick_paint_us_max_no_save"] = gamebench::percentile(frames.withoutSave, 1.0);
+    state.counters["tick_paint_us_max_saving"] = gamebench::percentile(frames.saving, 1.0);
     state.counters["tick_us"] = mean(frames.tick);
     state.counters["paint_us"] = mean(frames.paint);
     state.counters["present_us"] = mean(frames.present);
