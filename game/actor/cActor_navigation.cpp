@@ -312,7 +312,8 @@ void cActor::stepWalkerLink() {
   const int32_t t = self->m_targetObject;
   if (self->distanceToLevelObject(t) < self->m_speed && t != self->m_currentObject && isObject(t) &&
       (S().cActor_objectFlags->data()[t] & EXIT_NODE)) {
-    releaseBoxSlot(self->m_boxSlot);
+    // Only its own: a slot number it kept after giving the slot up may name another actor's slot.
+    self->releaseOwnBoxSlot();
     self->m_boxSlot = -1;
     self->m_state = 2;
     self->m_timer = 1;
@@ -329,7 +330,7 @@ void cActor::updateLinkWalker() {
     self->m_flags &= ~ActorFlags::UNHURT;
   if (self->distanceToLevelObject(t) < self->m_speed && t != self->m_currentObject && isObject(t) &&
       (S().cActor_objectFlags->data()[t] & EXIT_NODE)) {
-    releaseBoxSlot(self->m_boxSlot);
+    self->releaseOwnBoxSlot();
     self->m_boxSlot = -1;
     cGame::removeActor(self);
     self->m_state = 4;

@@ -53,6 +53,8 @@ bool cActor::isSpecialAttackState() {
   }
 }
 
+// No painter step asks this or isAboveObject: the world painter picks a prop's painting by its flags
+// alone, and nothing fills the level table, so no object is gated.
 bool cActor::isLevelGatedObject(cActor* object) {
   GameStatics& s = S();
   IntArray* table = s.cGame_levelTable;
@@ -63,9 +65,10 @@ bool cActor::isLevelGatedObject(cActor* object) {
 
 void cActor::updateGaugeLevel() {
   GameStatics& s = S();
-  const int32_t upgrade = IntArray::get(s.cGame_upgradeLevels, CHARGE_UPGRADE);
-  auto* values = static_cast<IntArray*>(ObjectArray::get(s.IMenus_UPGRADE_LEVEL_VALUES, CHARGE_UPGRADE));
-  const int32_t percent = java::idiv(m_timer * 100, IntArray::get(values, upgrade));
+  // A full charge of no length (its value missing, or 0) is reached at once: every charge counts full,
+  // as the charging states that compare their counter with the same value find.
+  const int32_t full = upgradeValue(CHARGE_UPGRADE);
+  const int32_t percent = full > 0 ? java::idiv(m_timer * 100, full) : 100;
   s.cActor_gaugeLevel = percent < 30 ? 10 : percent < 60 ? 25 : percent < 95 ? 50 : 80;
 }
 

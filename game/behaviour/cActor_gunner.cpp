@@ -4,7 +4,7 @@
 // shooter (cActor_holder) and the shot's damage (cActor_holdValue) for the player's counter-move.
 //
 // m_timer is the shot countdown (negative while counting up to the next shot) and, once dying, the
-// frames left before the gunner leaves.
+// frames left before the gunner leaves (none with a death timer of 0: that wreck stays).
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -152,9 +152,10 @@ void coolDown(cActor* self) {
   self->m_state = SHOOT;
 }
 
-// The death timer ends at 0 or below, so a gunner whose timer starts at 0 leaves on its first frame.
+// The gunner leaves when its death timer comes down to exactly 0; one whose timer started at 0
+// (flag 0x2000) counts on below it and its wreck stays where it fell.
 void die(cActor* self) {
-  if (--self->m_timer > 0) return;
+  if (--self->m_timer != 0) return;
   cActor::dropPickups(self->m_x, self->m_y, self->m_z, PICKUPS);
   cGame::removeActor(self);
   cActor::spawnBlast(self->m_x, self->m_y + AIM_RAISE_Y, self->m_z + DEATH_RAISE_Z, 256, 5, true);

@@ -214,10 +214,12 @@ void standAndVolley(cActor* self, int32_t d) {
   self->setWalkerState(10);
 }
 
-// The wreck counts its timer down by animation cycles; at 0 (or below, when it started there) it drops
-// its pickups and leaves. False once it has left.
+// The wreck counts its timer down by animation cycles; when the count reaches 0 it drops its pickups
+// and leaves. A wreck whose timer started at 0 (flag 0x2000) has nothing to count and stays. False once
+// it has left.
 bool updateWreck(cActor* self) {
-  if (self->m_timer > 0 && self->isAnimationFinished()) self->m_timer -= 1;
+  if (self->m_timer <= 0 || !self->isAnimationFinished()) return true;
+  self->m_timer -= 1;
   if (self->m_timer > 0) return true;
   cActor::dropPickups(self->m_x, self->m_y, self->m_z, WRECK_PICKUPS);
   cGame::removeActor(self);

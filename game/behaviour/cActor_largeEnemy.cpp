@@ -286,7 +286,8 @@ void cActor::updateType118() {
   self->applyDampedPush(false);
   IntArray* rect = self->computeFrameRect();
   if (self->m_state != DEATH_STATE && rect && rect->m_length >= 4) {
-    const int32_t half = (rect->data()[2] - rect->data()[0]) / 2;
+    // Half the frame's width in whole units, in the 24.8 of every box.
+    const int32_t half = ((rect->data()[2] - rect->data()[0]) / 2) << 8;
     self->setBoxSlotExtents(self->m_x - half, self->m_y, self->m_z - 2560, self->m_x + half, self->m_y + 5120,
                             self->m_z + 22272);
   }

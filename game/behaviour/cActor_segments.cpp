@@ -54,11 +54,11 @@ void countDestroyed(cActor* self) {
   self->m_state = BROKEN;
 }
 
-// A broken piece goes when its parent's count has run out; one without a parent has nothing to wait
-// for and goes at once.
+// A broken piece goes when its parent's count has run out; one without a parent has no count to run
+// out and waits for good.
 void breakUpWhenCountedOut(cActor* self) {
   cActor* parent = self->m_parent;
-  if (parent && parent->m_maxHealth >= 1) return;
+  if (!parent || parent->m_maxHealth >= 1) return;
   const int32_t x = self->m_x, y = self->m_y - BLAST_RAISE_Y, z = self->m_z + BLAST_RAISE_Z;
   cActor::spawnBlast(x, y, z, BLAST_SIZE, BLAST_ANIMATION, true);
   cActor::spawnEffect(x, y, z, BLAST_SIZE, EFFECT_SPRITE, EFFECT_ANIMATION);

@@ -196,6 +196,41 @@ TEST_F(ActorNavigationTest, AWalkerLeavesAtAnExitNode) {
   EXPECT_EQ(w->m_timer, 1);
 }
 
+// At an exit node both link walks give up the walker's own slot only: a slot number it still holds
+// after the slot went to another actor leaves that actor's box in place.
+TEST_F(ActorNavigationTest, AtAnExitOnlyTheWalkersOwnSlotIsReleased) {
+  struct Case {
+    const char* what;
+    bool drone;  // the drone's walk (it also leaves the world), else the plain walk step
+    bool own;    // the walker owns the slot it names
+  } cases[] = {
+      {"the walk step, its own slot", false, true},
+      {"the walk step, a slot now another's", false, false},
+      {"the drone's walk, its own slot", true, true},
+      {"the drone's walk, a slot now another's", true, false},
+  };
+  for (const Case& c : cases) {
+    emptyWorld();
+    setGraph();
+    statics().cActor_objectFlags->data()[1] |= 0x40;
+    cActor* w = c.drone ? listed(ActorType::DRONE) : walker(0);
+    w->m_currentObject = 0;
+    w->m_targetObject = 1;
+    w->m_speed = 11 * U;
+    cActor* other = listed(ActorType::BLOCK);
+    const int32_t slot = (c.own ? w : other)->allocBoxSlot();
+    other->m_boxSlot = c.own ? -1 : slot;
+    w->m_boxSlot = slot;
+    if (c.drone)
+      w->updateLinkWalker();
+    else
+      w->stepWalkerLink();
+    EXPECT_EQ(w->m_boxSlot, -1) << c.what;
+    EXPECT_EQ((ShortArray::get(statics().cActor_slotFlags, slot) & BoxSlotFlags::FREE) != 0, c.own)
+        << c.what << (c.own ? ": released" : ": the other actor keeps its slot");
+  }
+}
+
 TEST_F(ActorNavigationTest, EveryJunctionCell) {
   // Nodes 0..3: one junction of each kind 200..203 far on the left, the nodes the exits are measured
   // from. The walker's links: 4..7 one junction of each kind near the left, 8..11 the same kinds near

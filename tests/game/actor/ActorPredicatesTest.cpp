@@ -3,6 +3,8 @@
 #include "tests/game/actor/support/ActorCoreSupport.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
+#include "runtime/Application.h"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -28,6 +30,40 @@ TEST_F(ActorPredicatesTest, ChargeLevels) {
     p->m_timer = c.timer;
     p->updateGaugeLevel();
     EXPECT_EQ(statics().cActor_gaugeLevel, c.level) << c.timer << " frames";
+  }
+}
+
+// Without a length of the full charge (the row or the entry missing, or 0) there is nothing to divide
+// by: every charge counts full, and nothing is thrown.
+TEST_F(ActorPredicatesTest, AChargeWithoutALengthCountsFull) {
+  struct Case {
+    const char* what;
+    bool row;                     // the charge row of the upgrade values is there
+    std::vector<int32_t> values;  // its entries by upgrade level
+    int32_t upgrade;              // the charge upgrade level
+  } cases[] = {
+      {"a full charge of 0 frames", true, {0, 0, 0, 0}, 1},
+      {"an upgrade level beyond the row", true, {32, 25}, 3},
+      {"a negative upgrade level", true, {32, 25}, -1},
+      {"no charge row", false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ObjectArray* table = newObjectArray(6);
+    statics().IMenus_UPGRADE_LEVEL_VALUES = table;
+    if (c.row) {
+      IntArray* row = intArray(c.values);
+      statics().IMenus_UPGRADE_LEVEL_VALUES->data()[3] = row;
+    }
+    statics().cGame_upgradeLevels = intArray({0, 0, 0, c.upgrade, 0, 0});
+    cActor* p = player();
+    for (int32_t timer : {0, 5}) {
+      statics().cActor_gaugeLevel = -1;
+      p->m_timer = timer;
+      p->updateGaugeLevel();
+      EXPECT_EQ(Application::getPendingException(), nullptr) << c.what << ", timer " << timer;
+      Application::clearPendingException();
+      EXPECT_EQ(statics().cActor_gaugeLevel, 80) << c.what << ", timer " << timer;
+    }
   }
 }
 

@@ -151,26 +151,44 @@ TEST_F(GunnerTest, BoxSlotUntilDeath) {
   EXPECT_NE(ShortArray::get(statics().cActor_slotFlags, slot) & BoxSlotFlags::FREE, 0);
 }
 
-TEST_F(GunnerTest, DeathTimerEnds) {
+// The usual death timer runs out after 15 frames: three pickups, the blast, and the gunner leaves. A
+// timer that starts at 0 (flag 0x2000) counts on below 0: that wreck stays in its dying state for
+// good, drops nothing and makes no blast, and adds nothing to either list while it lies there.
+TEST_F(GunnerTest, DeathTimerEndsOnlyWhenItComesDownTo0) {
+  constexpr int32_t FRAMES_WATCHED = 300;
   struct Case {
     const char* what;
     int32_t flags;
-    int32_t frames;  // until it leaves the world, its dying frame counted
+    int32_t frames;  // until it leaves the world, its dying frame counted; -1 never
+    size_t pickups;
   } cases[] = {
-      {"the usual timer", 0, 15},
-      {"a zero timer (flag 0x2000) leaves at once", 0x2000, 1},
+      {"the usual timer", 0, 15, 3},
+      {"a zero timer (flag 0x2000) stays", 0x2000, -1, 0},
   };
   for (const Case& c : cases) {
     world();
     cActor* g = gunner();
     g->m_flags |= c.flags;
     g->m_health = 0;
-    int32_t left = -1;
-    for (int32_t frame = 1; frame <= 40 && left < 0; ++frame) {
+    g->updateType105();
+    ASSERT_EQ(g->m_state, 5) << c.what;
+    const int32_t listed = statics().cGame_actorCount, secondary = statics().cGame_secondaryActorCount;
+    const int32_t blasts = countOf(ActorType::EFFECT);
+    int32_t left = builtFrom(NODE) ? -1 : 1;
+    for (int32_t frame = 2; frame <= FRAMES_WATCHED && left < 0; ++frame) {
       g->updateType105();
       if (!builtFrom(NODE)) left = frame;
     }
     EXPECT_EQ(left, c.frames) << c.what;
+    EXPECT_EQ(listedOfType(ActorType::ITEM).size(), c.pickups) << c.what;
+    if (c.frames < 0) {
+      EXPECT_EQ(g->m_state, 5) << c.what;
+      EXPECT_EQ(g->m_timer, -FRAMES_WATCHED) << c.what << ": it counts on below 0";
+      EXPECT_EQ(countOf(ActorType::EFFECT), blasts) << c.what << ": no blast";
+      EXPECT_EQ(statics().cGame_actorCount, listed) << c.what << ": the main list does not grow";
+      EXPECT_EQ(statics().cGame_secondaryActorCount, secondary) << c.what << ": nor the second list";
+      EXPECT_EQ(g->m_boxSlot, -1) << c.what << ": the wreck holds no box slot";
+    }
   }
 }
 

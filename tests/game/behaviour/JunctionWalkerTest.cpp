@@ -350,18 +350,23 @@ TEST_F(JunctionWalkerTest, WaitingForATargetEndsWithAim) {
   EXPECT_EQ(w->m_state, 14) << "the post gives aim";
 }
 
-TEST_F(JunctionWalkerTest, TheWreckLeavesTheWorld) {
+// The wreck counts 20 animation cycles, then drops ten pickups and leaves. One whose timer starts at 0
+// (flag 0x2000) has nothing to count: it stays in the world for good, drops nothing, and adds nothing
+// to either list while it lies there.
+TEST_F(JunctionWalkerTest, TheWreckLeavesTheWorldWhenItsCountRunsOut) {
+  constexpr int32_t FRAMES_WATCHED = 300;
   struct Case {
     const char* what;
     int32_t flags;
     size_t blasts;
-    int32_t framesToLeave;
+    int32_t framesToLeave;  // -1 never
+    size_t pickups;
   };
   // The wreck's animation ends on every frame.
   const Case cases[] = {
-      {"a timer of 20 animation cycles", 0, 1, 20},
-      {"a wreck that does not wait leaves at once", NO_WAIT, 1, 1},
-      {"no blast", NO_BLAST | NO_WAIT, 0, 1},
+      {"a timer of 20 animation cycles", 0, 1, 20, 10},
+      {"a wreck whose timer starts at 0 stays", NO_WAIT, 1, -1, 0},
+      {"no blast, and it stays", NO_BLAST | NO_WAIT, 0, -1, 0},
   };
   for (const Case& c : cases) {
     freshWorld();
@@ -370,17 +375,24 @@ TEST_F(JunctionWalkerTest, TheWreckLeavesTheWorld) {
     w->m_boxSlot = w->allocBoxSlot();
     w->m_flags |= c.flags;
     w->m_health = 0;
-    int32_t frames = 0;
-    while (inMainList(w) && frames < 100) {
+    w->updateType108();
+    EXPECT_EQ(explosions(), c.blasts) << c.what;
+    EXPECT_EQ(w->m_boxSlot, -1) << c.what;
+    const int32_t listed = statics().cGame_actorCount, secondary = statics().cGame_secondaryActorCount;
+    int32_t frames = 1;
+    while (inMainList(w) && frames < FRAMES_WATCHED) {
       w->updateType108();
       ++frames;
-      if (frames == 1) {
-        EXPECT_EQ(explosions(), c.blasts) << c.what;
-        EXPECT_EQ(w->m_boxSlot, -1) << c.what;
-      }
     }
-    EXPECT_EQ(frames, c.framesToLeave) << c.what;
+    EXPECT_EQ(inMainList(w) ? -1 : frames, c.framesToLeave) << c.what;
     EXPECT_EQ(w->m_state, 1) << c.what;
+    EXPECT_EQ(listedOfType(ActorType::ITEM).size(), c.pickups) << c.what;
+    if (c.framesToLeave < 0) {
+      EXPECT_EQ(w->m_timer, 0) << c.what;
+      EXPECT_EQ(explosions(), c.blasts) << c.what << ": no later blast";
+      EXPECT_EQ(statics().cGame_actorCount, listed) << c.what << ": the main list does not grow";
+      EXPECT_EQ(statics().cGame_secondaryActorCount, secondary) << c.what << ": nor the second list";
+    }
   }
 }
 

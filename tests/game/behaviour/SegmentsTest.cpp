@@ -154,7 +154,7 @@ TEST_F(SegmentsTest, ABrokenPieceWaitsOnlyForAParentWithCountLeft) {
       {"the parent has one more piece", true, false, 1, 2},
       {"the parent has none left", true, false, 0, 9},
       {"the parent left the level with one more piece: its last count holds", true, true, 1, 2},
-      {"no parent: nothing to wait for", false, false, 0, 9},
+      {"no parent: no count ever runs out, it waits", false, false, 0, 2},
   };
   for (const Case& c : cases) {
     loadCluster(EXIT);
@@ -167,6 +167,36 @@ TEST_F(SegmentsTest, ABrokenPieceWaitsOnlyForAParentWithCountLeft) {
     b->updateType128();
     EXPECT_EQ(b->m_state, c.state) << c.what;
     EXPECT_EQ(effectsOf(EFFECT_SPRITE), c.state == 9 ? 1 : 0) << c.what;
+  }
+}
+
+// A broken piece without a parent never breaks up: on a dead end it waits there for good (no blast,
+// no effect, no pickups, nothing added to either list); toward an exit it leaves by the exit whole.
+TEST_F(SegmentsTest, ABrokenPieceWithoutAParentWaitsForGood) {
+  for (const int32_t flags : {0, EXIT}) {
+    loadCluster(flags);
+    pass();
+    cActor* b = linkless();
+    ASSERT_EQ(b->m_state, 2);
+    b->m_parent = nullptr;
+    const int32_t listed = statics().cGame_actorCount, secondary = statics().cGame_secondaryActorCount;
+    for (int32_t frame = 0; frame < FRAME_CAP && listedNow(b); ++frame) {
+      b->updateType128();
+      if (listedNow(b)) {
+        ASSERT_EQ(b->m_state, 2) << "frame " << frame;
+      }
+    }
+    EXPECT_EQ(effectsOf(EFFECT_SPRITE), 0) << flags;
+    EXPECT_EQ(effectsOf(BLAST_SPRITE), 0) << flags;
+    EXPECT_EQ(pickups(), 0) << flags;
+    EXPECT_EQ(statics().cGame_secondaryActorCount, secondary) << flags << ": the second list does not grow";
+    if (flags) {
+      EXPECT_FALSE(listedNow(b)) << "it leaves by the exit";
+      EXPECT_EQ(b->m_state, 10);
+    } else {
+      EXPECT_TRUE(listedNow(b)) << "on a dead end it stays";
+      EXPECT_EQ(statics().cGame_actorCount, listed) << "the main list does not grow";
+    }
   }
 }
 

@@ -31,6 +31,7 @@
 #include "tests/host/support/DeviceTestSupport.h"
 #include "tests/platform/support/WindowTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tools/datakit/SampleDevice.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ class GameHarness : public ::testing::Test {
   }
 
   // The device folder the game starts on: the sample data set, unless a fixture writes another.
-  virtual void writeDevice() { datakit::SampleDevice::write(m_device.root()); }
+  virtual void writeDevice() { testpaths::writeSampleDevice(m_device.root()); }
 
   static ApplicationImpl* impl() { return ApplicationImpl::instance(); }
   static GameStatics& statics() { return gameStatics(); }

@@ -19,6 +19,7 @@
 #include "tests/host/support/DeviceTestSupport.h"
 #include "tests/host/support/TestMIDlet.h"
 #include "tests/platform/support/WindowTestSupport.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tools/datakit/SampleDevice.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class StartupFixture : public ::testing::Test {
 
   void SetUp() override {
     StaticClass::clearTestConstants();
-    datakit::SampleDevice::write(m_device.root());
+    testpaths::writeSampleDevice(m_device.root());
     ASSERT_TRUE(platform::openBackend(platform::BackendKind::Headless));
     g_WindowState().reset();
     g_Running.store(1);
