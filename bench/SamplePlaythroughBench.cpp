@@ -6,10 +6,11 @@
 //
 // BM_PlaySampleLevelByAutopilot/<level>, per frame of the level's play: the tick + paint (the frame's
 // content) as a mean, 95th percentile and worst in µs and as a share of the game's 66 ms frame, the
-// same over the frames that did not save, the worst of those that did, the tick, the paint and the
-// presentation (the screen handed to the display, not part of the figure) apart; then each heap's
-// peak since the game started and, for comparison, its peak at the main menu before the level's load. A table at the end holds the levels
-// side by side against the 1.3 ms goal.
+// same over the frames that did not save, the worst of those that did, the worst after the level's
+// first frame (which settles the freshly loaded level), the tick, the paint and the presentation (the
+// screen handed to the display, not part of the figure) apart; then each heap's peak since the game
+// started and, for comparison, its peak at the main menu before the level's load. A table at the end
+// holds the levels side by side against the 1.3 ms goal.
 #include "bench/GamePassBench.h"
 #include "classlib/ClassLibrary.h"
 #include "classlib/util/java_util_Random.h"
@@ -166,6 +167,8 @@ void BM_PlaySampleLevelByAutopilot(benchmark::State& state) {
     state.counters["tick_paint_us_no_save"] = mean(frames.withoutSave);
     state.counters["tick_paint_us_max_no_save"] = gamebench::percentile(frames.withoutSave, 1.0);
     state.counters["tick_paint_us_max_saving"] = gamebench::percentile(frames.saving, 1.0);
+    const std::vector<double> afterFirst(frames.tickPaint.begin() + 1, frames.tickPaint.end());
+    state.counters["tick_paint_us_max_after_first"] = gamebench::percentile(afterFirst, 1.0);
     state.counters["tick_us"] = mean(frames.tick);
     state.counters["paint_us"] = mean(frames.paint);
     state.counters["present_us"] = mean(frames.present);
@@ -199,20 +202,22 @@ class LevelTable : public benchmark::ConsoleReporter {
 
   void print() const {
     std::printf("\nPer level over the autopilot run: tick + paint per frame in us, against the %.0f ms frame and the "
-                "goal <= %.1f ms (mean/worst); then the frames that saved and the figures without them\n",
+                "goal <= %.1f ms (mean/worst); then the frames that saved and the figures without them, and the worst "
+                "after the level's first frame\n",
                 FRAME_US / 1000, GOAL_US / 1000);
-    std::printf("%-5s %6s %8s %8s %8s %7s %7s %-13s %5s %8s %8s %-13s %9s %9s\n", "level", "frames", "mean",
-                "p95", "worst", "mean/66", "wrst/66", "goal", "saves", "mean-s", "worst-s", "goal-s", "obj_KiB",
-                "data_KiB");
+    std::printf("%-5s %6s %8s %8s %8s %7s %7s %-13s %5s %8s %8s %-13s %8s %-6s %9s %9s\n", "level", "frames",
+                "mean", "p95", "worst", "mean/66", "wrst/66", "goal", "saves", "mean-s", "worst-s", "goal-s",
+                "worst>1", "goal>1", "obj_KiB", "data_KiB");
     for (const auto& [level, c] : m_rows) {
       auto at = [&c](const char* name) { return c.count(name) ? c.at(name).value : 0.0; };
-      std::printf("%-5s %6.0f %8.1f %8.1f %8.1f %6.2f%% %6.2f%% %-13s %5.0f %8.1f %8.1f %-13s %9.1f %9.1f\n",
+      const double afterFirst = at("tick_paint_us_max_after_first");
+      std::printf("%-5s %6.0f %8.1f %8.1f %8.1f %6.2f%% %6.2f%% %-13s %5.0f %8.1f %8.1f %-13s %8.1f %-6s %9.1f %9.1f\n",
                   level.c_str(), at("frames"), at("tick_paint_us"), at("tick_paint_us_p95"), at("tick_paint_us_max"),
                   at("of_66ms_pct"), at("worst_of_66ms_pct"),
                   goal(at("tick_paint_us"), at("tick_paint_us_max")).c_str(),
                   at("saving_frames"), at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save"),
-                  goal(at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save")).c_str(),
-                  at("object_heap_peak_KiB"), at("data_heap_peak_KiB"));
+                  goal(at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save")).c_str(), afterFirst,
+                  afterFirst <= GOAL_US ? "met" : "MISSED", at("object_heap_peak_KiB"), at("data_heap_peak_KiB"));
     }
   }
 
