@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <set>
 #include <thread>
@@ -69,7 +70,9 @@ Entry makeEntry(RecordStoreWriter::Save save) {
   return e;
 }
 
-// The queue and its thread. The front entry is being written while m_busy is set. The thread lives
+// The queue and its thread. The save being written is held apart (m_running), so that nothing done
+// to the waiting ones (a save taking another's place, the later saves of a failed one dropped) moves
+// it while the thread writes from it. The thread lives
 // from the first save after a finish() to the next finish(); each finish() ends the thread of its
 // generation. A fork waits for the saves first, so that the child finds no thread and no lock held.
 class Queue {
@@ -81,12 +84,10 @@ class Queue {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_handedOver;
     learnIndex(entry);
-    // Only the store's last save can be taken over, and only while it has not begun (the one being
-    // written is the front).
+    // Only the store's last save can be taken over, and only while it has not begun.
     auto last = std::find_if(m_entries.rbegin(), m_entries.rend(),
                              [&](const Entry& e) { return e.storeKey == entry.storeKey; });
-    const bool waiting = last != m_entries.rend() && !(m_busy && last.base() == m_entries.begin() + 1);
-    if (waiting && entry.covers(*last)) *last = std::move(entry);
+    if (last != m_entries.rend() && entry.covers(*last)) *last = std::move(entry);
     else m_entries.push_back(std::move(entry));
     if (!m_thread.joinable()) m_thread = std::thread([this, generation = m_generation] { run(generation); });
     m_work.notify_one();
@@ -140,7 +141,7 @@ class Queue {
     std::thread ending;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_done.wait(lock, [&] { return m_entries.empty(); });
+      m_done.wait(lock, [&] { return m_entries.empty() && !m_running; });
       m_indexes.clear();
       ++m_generation;
       ending = std::move(m_thread);
@@ -150,7 +151,8 @@ class Queue {
   }
 
   bool touched(const std::string& key) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.touches(key); });
+    return (m_running && m_running->touches(key)) ||
+           std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.touches(key); });
   }
 
   // The store's index as the save leaves it.
@@ -168,7 +170,7 @@ class Queue {
   // a whole state again and stay; the others go (logged). The index is known again only through them.
   void failed(const Entry& save) {
     m_indexes.erase(save.storeKey);
-    for (auto e = m_entries.begin() + 1; e != m_entries.end();) {
+    for (auto e = m_entries.begin(); e != m_entries.end();) {
       if (e->storeKey != save.storeKey) {
         ++e;
       } else if (e->covers(save)) {
@@ -186,16 +188,15 @@ class Queue {
     for (;;) {
       m_work.wait(lock, [&] { return m_generation != generation || !m_entries.empty(); });
       if (m_generation != generation) return;
-      m_busy = true;
-      // The front stays in the queue (and so in the way of readers of its files) until it is written;
-      // nothing else moves it meanwhile.
-      const Entry& front = m_entries.front();
-      lock.unlock();
-      const bool written = write(front.save);
-      lock.lock();
-      if (!written) failed(front);
+      // Held apart until it is written, and so in the way of readers of its files; only this thread
+      // changes m_running, so it reads it unlocked while the others only look at it under the lock.
+      m_running = std::move(m_entries.front());
       m_entries.pop_front();
-      m_busy = false;
+      lock.unlock();
+      const bool written = write(m_running->save);
+      lock.lock();
+      if (!written) failed(*m_running);
+      m_running.reset();
       m_done.notify_all();
     }
   }
@@ -212,13 +213,13 @@ class Queue {
   std::mutex m_mutex;
   std::condition_variable m_work;
   std::condition_variable m_done;
-  std::deque<Entry> m_entries;
+  std::deque<Entry> m_entries;  // waiting, in order
+  std::optional<Entry> m_running;
   // Each store's index as it is on disk once the saves handed over are written, while only this
   // process wrote it since it was last read or written.
   std::map<std::string, std::vector<uint8_t>> m_indexes;
   std::thread m_thread;
   uint64_t m_generation = 0;
-  bool m_busy = false;
   uint64_t m_handedOver = 0;
 };
 

@@ -113,4 +113,21 @@ TEST_F(RecordStoreWriterThreadTest, AFailedSaveDropsTheLaterSavesOfItsStoreThatD
   EXPECT_TRUE(m_log.contains("dropped"));
 }
 
+// Several saves wait behind the failed one: each of its store is judged against the failed save
+// itself, however many went before it, and the other store's save still lands.
+TEST_F(RecordStoreWriterThreadTest, EveryLaterSaveOfAFailedStoreIsJudgedAgainstTheFailedSave) {
+  m_held.failAt = Store::REPLACE_STEP_SYNC;
+  Writer::submit(save({{RECORD, "record 1"}, {INDEX, "index 1"}}));
+  waitUntilHeld();
+  Writer::submit(save({{INDEX, "index 2"}}));
+  // The record alone: it does not take the waiting index's place, and rests on index 1 as well.
+  Writer::submit(save({{RECORD, "record 3"}}));
+  Writer::submit(Writer::Save{"\\other.idx", {{"\\other.idx", devicetest::bytes("other 4")}}});
+  release();
+  Writer::finish();
+  EXPECT_EQ(file("store.idx"), "<missing>");
+  EXPECT_EQ(file("store.idx_2.rec"), "<missing>");
+  EXPECT_EQ(file("other.idx"), "other 4");
+}
+
 }  // namespace
