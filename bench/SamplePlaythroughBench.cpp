@@ -6,14 +6,18 @@
 //
 // BM_PlaySampleLevelByAutopilot/<level>, per frame of the level's play: the tick + paint (the frame's
 // content) as a mean, 95th percentile and worst in µs and as a share of the game's 66 ms frame, the
-// same over the frames that did not save, the tick, the paint and the presentation (the screen handed
-// to the display, not part of the figure) apart; then each heap's peak since the game started and, for
-// comparison, its peak at the main menu before the level's load. A table at the end holds the levels
-// side by side against the 1.3 ms goal.
+// same over the frames that did not save, the worst of those that did, the worst after the level's
+// first frame (which settles the freshly loaded level), how many frames waited (their thread gave up
+// its core of its own accord, as for the disk: a busy machine's preemption stretches frames too, but
+// does not count) and how many of those saved, the tick, the paint and the presentation (the screen
+// handed to the display, not part of the figure) apart; then each heap's peak since the game
+// started and, for comparison, its peak at the main menu before the level's load. A table at the end
+// holds the levels side by side against the 1.3 ms goal.
 #include "bench/GamePassBench.h"
 #include "classlib/ClassLibrary.h"
 #include "classlib/util/java_util_Random.h"
 #include "runtime/DebugLog.h"
+#include "runtime/host/files/RecordStoreWriter.h"
 #include "tests/game/support/Autopilot.h"
 #include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameHarness.h"
@@ -26,6 +30,7 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,10 +47,13 @@ constexpr int32_t LEVEL_LOADING = 1;
 constexpr int32_t ALTERNATE_LEVEL = 3;
 
 // One level's frames in play: tick + paint, tick, paint and the presentation, in µs; and the tick +
-// paint of the frames that did not save (a save writes a record store to the device folder and waits
-// for the disk).
+// paint of the frames that did not save (a save hands a record to the record stores' writer thread,
+// which writes it to the device folder after the tick).
 struct PlayFrames {
-  std::vector<double> tickPaint, tick, paint, present, withoutSave;
+  std::vector<double> tickPaint, tick, paint, present, withoutSave, saving;
+  // Frames in which the game's thread gave up its core of its own accord (it waited: for the disk, a
+  // lock, another thread), unlike being preempted on a busy machine.
+  int32_t waited = 0, savingWaited = 0;
 };
 
 // The harness opened and closed by hand (no test around it), with the autopilot on its input.
@@ -112,20 +120,26 @@ class AutopilotRun final : public gametest::GameHarness {
   // A pass of the loop; timed when it starts in settled play of the level being measured and ticks.
   void frame() {
     const bool inPlay = m_frames && settledIn(PLAY) && statics().cGame_level == m_timed;
-    const std::filesystem::file_time_type stores = storesWritten();
+    const uint64_t stores = storesWritten();
+    const long waitsBefore = voluntarySwitches();
     const gamebench::PassStages::Times t = gamebench::PassStages::time([this] { step(); });
     if (!inPlay || !t.ticked) return;
+    const bool waited = voluntarySwitches() != waitsBefore, saved = storesWritten() != stores;
+    m_frames->waited += waited;
+    m_frames->savingWaited += waited && saved;
     m_frames->tickPaint.push_back(t.tickUs + t.paintUs);
     m_frames->tick.push_back(t.tickUs);
     m_frames->paint.push_back(t.paintUs);
     m_frames->present.push_back(t.presentUs);
-    if (storesWritten() == stores) m_frames->withoutSave.push_back(t.tickUs + t.paintUs);
+    (saved ? m_frames->saving : m_frames->withoutSave).push_back(t.tickUs + t.paintUs);
   }
-  // A record store is written beside its old copy and renamed over it: the install folder changes.
-  std::filesystem::file_time_type storesWritten() const {
-    std::error_code ignored;
-    return std::filesystem::last_write_time(install(), ignored);
+  static long voluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
   }
+  // A save hands its files to the record stores' writer, which writes them after the tick.
+  static uint64_t storesWritten() { return RecordStoreWriter::handedOver(); }
 
   Autopilot m_pilot{Controls{[this] { frame(); }, [this](UINT vk, bool down) { key(vk, down); },
                              [this](int x, int y) {
@@ -162,11 +176,16 @@ void BM_PlaySampleLevelByAutopilot(benchmark::State& state) {
     const double meanUs = mean(frames.tickPaint), worstUs = gamebench::percentile(frames.tickPaint, 1.0);
     state.counters["frames"] = static_cast<double>(frames.tickPaint.size());
     state.counters["saving_frames"] = static_cast<double>(frames.tickPaint.size() - frames.withoutSave.size());
+    state.counters["waited_frames"] = frames.waited;
+    state.counters["saving_frames_waited"] = frames.savingWaited;
     state.counters["tick_paint_us"] = meanUs;
     state.counters["tick_paint_us_p95"] = gamebench::percentile(frames.tickPaint, 0.95);
     state.counters["tick_paint_us_max"] = worstUs;
     state.counters["tick_paint_us_no_save"] = mean(frames.withoutSave);
     state.counters["tick_paint_us_max_no_save"] = gamebench::percentile(frames.withoutSave, 1.0);
+    state.counters["tick_paint_us_max_saving"] = gamebench::percentile(frames.saving, 1.0);
+    const std::vector<double> afterFirst(frames.tickPaint.begin() + 1, frames.tickPaint.end());
+    state.counters["tick_paint_us_max_after_first"] = gamebench::percentile(afterFirst, 1.0);
     state.counters["tick_us"] = mean(frames.tick);
     state.counters["paint_us"] = mean(frames.paint);
     state.counters["present_us"] = mean(frames.present);
@@ -200,20 +219,26 @@ class LevelTable : public benchmark::ConsoleReporter {
 
   void print() const {
     std::printf("\nPer level over the autopilot run: tick + paint per frame in us, against the %.0f ms frame and the "
-                "goal <= %.1f ms (mean/worst); then the frames that saved and the figures without them\n",
+                "goal <= %.1f ms (mean/worst); then the frames that saved and the figures without them, and the worst "
+                "after the level's first frame and the frames that waited (of them, saving)\n",
                 FRAME_US / 1000, GOAL_US / 1000);
-    std::printf("%-5s %6s %8s %8s %8s %7s %7s %-13s %5s %8s %8s %-13s %9s %9s\n", "level", "frames", "mean",
-                "p95", "worst", "mean/66", "wrst/66", "goal", "saves", "mean-s", "worst-s", "goal-s", "obj_KiB",
-                "data_KiB");
+    std::printf("%-5s %6s %8s %8s %8s %7s %7s %-13s %5s %8s %8s %-13s %8s %-6s %7s %9s %9s\n", "level",
+                "frames", "mean", "p95", "worst", "mean/66", "wrst/66", "goal", "saves", "mean-s", "worst-s",
+                "goal-s", "worst>1", "goal>1", "waited", "obj_KiB", "data_KiB");
     for (const auto& [level, c] : m_rows) {
       auto at = [&c](const char* name) { return c.count(name) ? c.at(name).value : 0.0; };
-      std::printf("%-5s %6.0f %8.1f %8.1f %8.1f %6.2f%% %6.2f%% %-13s %5.0f %8.1f %8.1f %-13s %9.1f %9.1f\n",
+      const double afterFirst = at("tick_paint_us_max_after_first");
+      const std::string waited = std::to_string(static_cast<int>(at("waited_frames"))) + " (" +
+                                 std::to_string(static_cast<int>(at("saving_frames_waited"))) + ")";
+      std::printf("%-5s %6.0f %8.1f %8.1f %8.1f %6.2f%% %6.2f%% %-13s %5.0f %8.1f %8.1f %-13s %8.1f %-6s %7s %9.1f "
+                  "%9.1f\n",
                   level.c_str(), at("frames"), at("tick_paint_us"), at("tick_paint_us_p95"), at("tick_paint_us_max"),
                   at("of_66ms_pct"), at("worst_of_66ms_pct"),
                   goal(at("tick_paint_us"), at("tick_paint_us_max")).c_str(),
                   at("saving_frames"), at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save"),
-                  goal(at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save")).c_str(),
-                  at("object_heap_peak_KiB"), at("data_heap_peak_KiB"));
+                  goal(at("tick_paint_us_no_save"), at("tick_paint_us_max_no_save")).c_str(), afterFirst,
+                  afterFirst <= GOAL_US ? "met" : "MISSED", waited.c_str(), at("object_heap_peak_KiB"),
+                  at("data_heap_peak_KiB"));
     }
   }
 

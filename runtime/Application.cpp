@@ -15,6 +15,7 @@
 #include <string>
 
 void (*Application::s_destroyMidlet)(javax_microedition_midlet_MIDlet* midlet) = nullptr;
+void (*Application::s_finishWrites)() = nullptr;
 
 Application* g_GetApplication() { return ApplicationImpl::instance()->m_application; }
 
@@ -64,6 +65,7 @@ void Application::close() {
   } else {
     g_DebugLog("m_midlet is already NULL.");
   }
+  if (s_finishWrites) s_finishWrites();
   m_screenImage = nullptr;
   m_screenGraphics = nullptr;
   m_midlet = nullptr;

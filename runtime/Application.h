@@ -42,6 +42,9 @@ class Application {
 
   // Runs the MIDlet's destroyApp(true) at close; set by the MIDlet class.
   static void (*s_destroyMidlet)(javax_microedition_midlet_MIDlet* midlet);
+  // Waits at close, after destroyApp, until the saves handed to the record stores' writer are on disk;
+  // set by the writer with its first save.
+  static void (*s_finishWrites)();
 
   Application() = default;
   ~Application();

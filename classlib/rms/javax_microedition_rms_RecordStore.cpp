@@ -1,5 +1,6 @@
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
 
+#include "classlib/io/java_io_ByteArrayInputStream.h"
 #include "classlib/io/java_io_ByteArrayOutputStream.h"
 #include "classlib/io/java_io_DataInputStream.h"
 #include "classlib/io/java_io_DataOutputStream.h"
@@ -95,6 +96,21 @@ String* buildIndexPath(String* storeName, String* vendor, String* suite, bool in
   return path;
 }
 
+// The index path open uses for these names; null with RecordStoreException pending for a name refused.
+String* indexPathOf(String* recordStoreName, String* vendor, String* suite) {
+  bool installForm = isEmpty(vendor) || isEmpty(suite);
+  String* refused = nullptr;
+  if (!acceptableName(recordStoreName)) refused = recordStoreName;
+  else if (!installForm && !acceptableName(vendor)) refused = vendor;
+  else if (!installForm && !acceptableName(suite)) refused = suite;
+  if (refused) {
+    g_DebugLog("RecordStore: name refused");
+    raise(ID_javax_microedition_rms_RecordStoreException, refused);
+    return nullptr;
+  }
+  return buildIndexPath(recordStoreName, vendor, suite, installForm);
+}
+
 javax_microedition_io_File* newFile(String* path) {
   auto* file = newDefault<javax_microedition_io_File>(ID_javax_microedition_io_File);
   if (!file) return nullptr;
@@ -171,17 +187,23 @@ void javax_microedition_rms_RecordStore::initFields() {
   StaticClass::registerReferenceFields(this, {&name, &ids});
 }
 
-void javax_microedition_rms_RecordStore::init(String* path, bool exists) {
-  CallTraceGuard trace("javax_microedition_rms_RecordStore::init");
+bool javax_microedition_rms_RecordStore::initBare(String* path) {
   javax_microedition_rms_RecordStore* self = this;
   self->initFields();
   self->name = path;
   auto* list = newDefault<java_util_Vector>(ID_java_util_Vector);
-  if (!list) return;
+  if (!list) return false;
   list->init(RECORD_STORE_IDS_CAPACITY, 0);
-  if (Application::checkPending(0)) return;
+  if (pending()) return false;
   self->ids = list;
   self->version = RECORD_STORE_VERSION;
+  return true;
+}
+
+void javax_microedition_rms_RecordStore::init(String* path, bool exists) {
+  CallTraceGuard trace("javax_microedition_rms_RecordStore::init");
+  javax_microedition_rms_RecordStore* self = this;
+  if (!self->initBare(path)) return;
   if (exists) {
     self->readIndex();
     return;
@@ -227,6 +249,16 @@ void javax_microedition_rms_RecordStore::readIndex() {
     reportUnreadable(file, "its index is empty, and record files beside it hold bytes that cannot be kept aside");
     raise(ID_javax_microedition_rms_RecordStoreException, self->name);
   }
+}
+
+bool javax_microedition_rms_RecordStore::initFromIndex(String* path, ByteArray* index) {
+  CallTraceGuard trace("javax_microedition_rms_RecordStore::initFromIndex");
+  javax_microedition_rms_RecordStore* self = this;
+  if (!self->initBare(path)) return false;
+  auto* in = newDefault<java_io_ByteArrayInputStream>(ID_java_io_ByteArrayInputStream);
+  if (!in) return false;
+  in->init(index);
+  return !pending() && readIds(self, in, index->m_length) && !pending();
 }
 
 bool javax_microedition_rms_RecordStore::removeLeftovers(bool deletedStore) {
@@ -298,17 +330,7 @@ javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::openReco
 javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::open(String* recordStoreName, String* vendor,
                                                                              String* suite, bool create) {
   CallTraceGuard trace("javax_microedition_rms_RecordStore::open");
-  bool installForm = isEmpty(vendor) || isEmpty(suite);
-  String* refused = nullptr;
-  if (!acceptableName(recordStoreName)) refused = recordStoreName;
-  else if (!installForm && !acceptableName(vendor)) refused = vendor;
-  else if (!installForm && !acceptableName(suite)) refused = suite;
-  if (refused) {
-    g_DebugLog("RecordStore: name refused");
-    raise(ID_javax_microedition_rms_RecordStoreException, refused);
-    return nullptr;
-  }
-  String* path = buildIndexPath(recordStoreName, vendor, suite, installForm);
+  String* path = indexPathOf(recordStoreName, vendor, suite);
   if (Application::checkPending(0) || !path) return nullptr;
   javax_microedition_io_File* file = newFile(path);
   if (Application::checkPending(1) || !file) return nullptr;
@@ -338,6 +360,8 @@ void javax_microedition_rms_RecordStore::deleteRecordStore(String* recordStoreNa
 
 ObjectArray* javax_microedition_rms_RecordStore::listRecordStores() {
   CallTraceGuard trace("javax_microedition_rms_RecordStore::listRecordStores");
+  // A store whose first save is still on its way is listed too.
+  finishSaves();
   String* prefix = StaticClass::getConstantString(RECORD_STORE_PREFIX);
   String* suffix = StaticClass::getConstantString(RECORD_STORE_SUFFIX);
   String* folder = javax_microedition_io_File::getInstallFolder();
@@ -407,7 +431,9 @@ void javax_microedition_rms_RecordStore::writeIndex() {
   bool built = !pending() && bytes->count == int64_t{count} * 4 + 8;
   ByteArray* content = built ? bytes->toByteArray() : nullptr;
   javax_microedition_io_File* file = content && !pending() ? self->indexFile() : nullptr;
-  if (!file || pending() || !replaceFile(file, content, 0, content->m_length)) {
+  const bool written = file && !pending() && replaceFile(file, content, 0, content->m_length);
+  if (file) noteIndex(file, written ? content : nullptr);
+  if (!written) {
     g_DebugLog("RecordStore: index not written");
     if (pending()) replaceWithStoreException(failed);
     else raise(ID_javax_microedition_rms_RecordStoreException, failed);
@@ -459,7 +485,9 @@ void javax_microedition_rms_RecordStore::setRecord(int32_t recordId, ByteArray* 
   if (newData && !rangeInside(newData, offset, numBytes)) return;
   javax_microedition_io_File* file = self->recordFile(recordId);
   if (Application::checkPending(1) || !file) return;
-  if (file->availableSize() < numBytes - file->length()) {
+  // The record's length matters only when the new bytes alone do not fit.
+  const int32_t available = file->availableSize();
+  if (available < numBytes && available < numBytes - file->length()) {
     raiseConstant(ID_javax_microedition_rms_RecordStoreFullException, RECORD_STORE_FULL_TEXT);
     return;
   }
@@ -614,6 +642,40 @@ javax_microedition_rms_RecordEnumerationImpl* javax_microedition_rms_RecordStore
   return enumeration;
 }
 
+bool javax_microedition_rms_RecordStore::saveFirstRecordLater(String* recordStoreName, ByteArray* data, int32_t offset,
+                                                              int32_t numBytes) {
+  CallTraceGuard trace("javax_microedition_rms_RecordStore::saveFirstRecordLater");
+  if (data && !rangeInside(data, offset, numBytes)) return false;
+  String* none = StaticClass::getConstantString(THROWABLE_DEFAULT_MESSAGE);
+  String* path = indexPathOf(recordStoreName, none, none);
+  if (Application::checkPending(0) || !path) return false;
+  javax_microedition_io_File* index = newFile(path);
+  if (Application::checkPending(1) || !index) return false;
+  // The store's index is known while only this process wrote it: the save is made from it, without
+  // reading the store.
+  ByteArray* known = knownIndex(index);
+  if (Application::checkPending(2)) return false;
+  beginSaveBehind();
+  javax_microedition_rms_RecordStore* store = nullptr;
+  if (known) {
+    store = newDefault<javax_microedition_rms_RecordStore>(ID_javax_microedition_rms_RecordStore);
+    if (store && !store->initFromIndex(path, known)) store = nullptr;
+  }
+  if (!store && !pending()) store = open(recordStoreName, none, none, true);
+  if (!Application::checkPending(3) && store) {
+    if (store->getNumRecords() > 0) {
+      auto* first = static_cast<java_lang_Integer*>(store->ids->elementAt(0));
+      if (!Application::checkPending(4)) store->setRecord(first ? first->value : -1, data, offset, numBytes);
+    } else {
+      store->addRecord(data, offset, numBytes);
+    }
+    if (!pending()) store->closeRecordStore();
+  }
+  const bool made = store && !pending();
+  endSaveBehind(index, made);
+  return made;
+}
+
 void javax_microedition_rms_RecordStore::destroy() {
   CallTraceGuard trace("javax_microedition_rms_RecordStore::destroy");
   javax_microedition_rms_RecordStore* self = this;
@@ -637,7 +699,9 @@ void javax_microedition_rms_RecordStore::destroy() {
   }
   javax_microedition_io_File* index = self->indexFile();
   if (Application::checkPending(3) || !index) return;
-  if (!replaceFile(index, nullptr, 0, 0)) {
+  const bool emptied = replaceFile(index, nullptr, 0, 0);
+  noteIndex(index, nullptr);
+  if (!emptied) {
     g_DebugLog("RecordStore: index not emptied");
     raiseConstant(ID_javax_microedition_rms_RecordStoreException, RECORD_STORE_NOT_WRITTEN_TEXT);
   }

@@ -35,6 +35,14 @@
 // - Store, vendor and suite names that could leave their folder or that the device cannot name (a
 //   '\', "..", a control character, a character above 0xFF) are refused.
 //
+// Saves written behind (saveFirstRecordLater): the files that open, setRecord or addRecord and close
+// would write are collected instead and handed, as one save, to a writer thread
+// (runtime/host/files/RecordStoreWriter.h), which writes them as above after the call has returned. A
+// later save of the store replaces one still waiting. While the store's index is known (only this
+// process wrote it since it was last read or written), a save is made from it without reading the
+// store. Until a save is on disk, every operation that touches one of its files waits for it first, so
+// stores read and write what the saves left; the Application's close waits for all of them.
+//
 // Each open makes a new object from what is on disk; objects on one store do not see each other's
 // changes. There is no closed state and no listener. Not synchronized: one thread uses a store.
 #pragma once
@@ -99,6 +107,15 @@ class javax_microedition_rms_RecordStore : public Object {
   // Deletes every record, last first, then empties the index.
   void destroy();
 
+  // The store's first record becomes data[offset .. offset + numBytes) (null data: an empty record),
+  // as openRecordStore(name, true), then setRecord of the first listed id (addRecord in a store
+  // without records) and closeRecordStore would make it, but the files are written behind, after the
+  // call returned. False, with the store's exception pending, when the save cannot be made (the store
+  // does not open, ...): nothing is written then. A failure of the disk later is logged by the writer.
+  static bool saveFirstRecordLater(String* recordStoreName, ByteArray* data, int32_t offset, int32_t numBytes);
+  // Waits until every save written behind is on disk (or has failed).
+  static void finishSaves();
+
   // ---- natives (runtime/host/files/RecordStoreNatives.cpp) ----
   enum FileState : int32_t { FILE_MISSING = 0, FILE_PRESENT = 1, FILE_UNREADABLE = 2 };
   // Whether the file is there: missing only when the device says it does not exist; a file that is
@@ -115,6 +132,16 @@ class javax_microedition_rms_RecordStore : public Object {
   static bool removeLeftoverFiles(javax_microedition_io_File* index, javax_microedition_io_File* recordZero,
                                   int32_t prefixLength, int32_t lastId, bool lastIdKnown,
                                   const std::vector<int32_t>& listed);
+  // From here until endSaveBehind, this thread's file replacements are collected, not written.
+  static void beginSaveBehind();
+  // Stops collecting; hands what was collected to the writer as one save of the store whose index
+  // is given, when submit is true (dropped otherwise).
+  static void endSaveBehind(javax_microedition_io_File* index, bool submit);
+  // The index the store will hold once the saves written behind are on disk, when it is known (only
+  // this process wrote it since it was last read or written); null otherwise.
+  static ByteArray* knownIndex(javax_microedition_io_File* index);
+  // The store's index was replaced with content (null: it may be in any state now).
+  static void noteIndex(javax_microedition_io_File* index, ByteArray* content);
   // Names the file on standard error as saved data that cannot be read, with the reason (null: what
   // keeps the file from being read, as the device sees it). Once per run for each file and reason.
   static void reportUnreadable(javax_microedition_io_File* file, const char* reason);
@@ -136,7 +163,12 @@ class javax_microedition_rms_RecordStore : public Object {
   javax_microedition_io_File* recordFile(int32_t recordId);
   // Position of recordId in ids, searched from the end; -1 when absent.
   int32_t findId(int32_t recordId);
+  // initFields, the name, an empty id list and the version; false (exception pending) when it fails.
+  bool initBare(String* path);
   void readIndex();
+  // Construction from the index's bytes instead of the file (as a store that exists, without the
+  // clearing of leftovers); false when they are not a whole index.
+  bool initFromIndex(String* path, ByteArray* index);
   // removeLeftoverFiles for this store's ids; deletedStore: its index has zero bytes.
   bool removeLeftovers(bool deletedStore);
   // RecordStoreException (C120) when the index cannot be written.

@@ -559,7 +559,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
 
   // ---- saved settings, scores and progress (game/world/cGame_saves.cpp) ----
   // Three stores of one record each: settings (5 bytes), best scores (6) and progress (30, or 30 plus
-  // a checkpoint snapshot). Every access opens the store, reads or replaces its record and closes it.
+  // a checkpoint snapshot). Every access opens the store, reads or replaces its record and closes it;
+  // the saves (settings, scores, progress) hand their record to the stores' writer thread, so the
+  // tick that saves never waits for the disk, and a read of a store waits for its save.
   // The record is the first one the store lists. A store that could not be read gets no write until
   // a read of it succeeds, so what is on disk is never replaced by values that were not loaded from
   // it; an invalid progress record is copied to a side store before a new game is written over it.
@@ -580,6 +582,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static ByteArray* readRecord(String* store);
   // False when nothing was written.
   static bool writeRecord(String* store, ByteArray* data, int32_t off, int32_t len);
+  // writeRecord with the files written behind; false when nothing was handed over.
+  static bool writeRecordLater(String* store, ByteArray* data, int32_t off, int32_t len);
   static void saveSettings();
   static void loadSettings();
   static void clearScoreTable();

@@ -6,6 +6,10 @@
 // checkpoint id (-1 none), view mode, checkpoint values A and B (int each), alternate sky} followed
 // by the checkpoint snapshot when the checkpoint id is 0 or more.
 //
+// Saves are handed to the record stores' writer thread (the files are written after the tick returns);
+// only the copy of an invalid progress record is written at once, as nothing may go over the record
+// before the copy is known to be on disk.
+//
 // Saved data is never given up on a guess: a store that fails to read is not written until a read of
 // it succeeds (at start the game runs on a new game's values, unsaved), and an invalid progress
 // record is copied to a side store before a new game replaces it.
@@ -120,7 +124,7 @@ bool writeFreshProgress() {
   data->data()[0] = 1;
   data->data()[2] = 1;
   data->data()[19] = -1;
-  return cGame::writeRecord(constant(cGame::PROGRESS_STORE_TEXT), data, 0, cGame::PROGRESS_SIZE);
+  return cGame::writeRecordLater(constant(cGame::PROGRESS_STORE_TEXT), data, 0, cGame::PROGRESS_SIZE);
 }
 
 // The store's name followed by the side-store suffix.
@@ -274,13 +278,22 @@ bool cGame::writeRecord(String* store, ByteArray* data, int32_t off, int32_t len
   return written;
 }
 
+bool cGame::writeRecordLater(String* store, ByteArray* data, int32_t off, int32_t len) {
+  if (S().cGame_lockedStores & storeBit(store)) {
+    g_DebugLog("cGame::writeRecord: store was not read, nothing written");
+    return false;
+  }
+  const bool queued = RecordStore::saveFirstRecordLater(store, data, off, len);
+  return !storeFailed("cGame::writeRecord") && queued;
+}
+
 void cGame::saveSettings() {
   ByteArray* data = newArray<ByteArray>(SETTINGS_SIZE);
   if (!data) return;
   data->data()[0] = S().cGame_musicOn ? 1 : 0;
   data->data()[1] = S().cGame_effectsOn ? 1 : 0;
   data->data()[2] = static_cast<int8_t>(S().BraeLibPlayer_masterVolume);
-  writeRecord(constant(SETTINGS_STORE_TEXT), data, 0, SETTINGS_SIZE);
+  writeRecordLater(constant(SETTINGS_STORE_TEXT), data, 0, SETTINGS_SIZE);
 }
 
 void cGame::loadSettings() {
@@ -296,7 +309,7 @@ void cGame::clearScoreTable() {
   ShortArray* best = S().cGame_bestScores;
   for (int32_t i = 0; best && i < best->m_length; ++i) best->data()[i] = 0;
   ByteArray* data = newArray<ByteArray>(SCORES_SIZE);
-  if (data) writeRecord(constant(SCORES_STORE_TEXT), data, 0, SCORES_SIZE);
+  if (data) writeRecordLater(constant(SCORES_STORE_TEXT), data, 0, SCORES_SIZE);
 }
 
 void cGame::loadScoreTable() {
@@ -313,7 +326,7 @@ void cGame::saveScoreTable() {
   ShortArray* best = S().cGame_bestScores;
   if (data && best) {
     for (int32_t i = 0; i < SCORED_LEVELS && i < best->m_length; ++i) putShort(data, 2 * i, best->data()[i]);
-    writeRecord(constant(SCORES_STORE_TEXT), data, 0, SCORES_SIZE);
+    writeRecordLater(constant(SCORES_STORE_TEXT), data, 0, SCORES_SIZE);
   }
   saveSettings();
 }
@@ -360,7 +373,7 @@ void cGame::saveProgress() {
   } else {
     data->data()[19] = -1;
   }
-  writeRecord(constant(PROGRESS_STORE_TEXT), data, 0, length);
+  writeRecordLater(constant(PROGRESS_STORE_TEXT), data, 0, length);
   saveSettings();
 }
 

@@ -78,13 +78,16 @@ class SaveTest : public GameDataTest {
     GameDataTest::SetUp();
     BraeLibPlayer::initSound(0);
   }
+  // Written by hand after the saves on their way, which the game then reads from disk again.
   void writeIndex(const std::string& store, std::vector<int32_t> words) {
+    javax_microedition_rms_RecordStore::finishSaves();
     std::string bytes;
     for (int32_t w : words)
       for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<char>(w >> (8 * i)));
     std::ofstream(install() / ("rms_" + store + ".dat"), std::ios::binary) << bytes;
   }
   void writeRecordFile(const std::string& store, int32_t id, const std::vector<uint8_t>& bytes) {
+    javax_microedition_rms_RecordStore::finishSaves();
     std::ofstream(install() / ("rms_" + store + ".dat_" + std::to_string(id) + ".dat"), std::ios::binary)
         << str(bytes);
   }
@@ -398,6 +401,8 @@ TEST_F(SaveTest, ASaveCutAtAnyStepKeepsTheOldOrTheNewProgress) {
       statics().cGame_level = 5;
       statics().cGame_progressPoints = 222;
       cGame::saveProgress();
+      // The program's exit waits for the saves handed to the writer (the steps run on its thread).
+      javax_microedition_rms_RecordStore::finishSaves();
       _exit(0);
     }
     int status = 0;

@@ -7,6 +7,7 @@
 #include "runtime/ApplicationImpl.h"
 #include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
+#include "runtime/host/files/RecordStoreWriter.h"
 
 #include <cerrno>
 #include <charconv>
@@ -26,63 +27,14 @@ namespace {
 
 using Store = javax_microedition_rms_RecordStore;
 
-// Beside the target, in its folder (a rename never crosses folders). It does not end in the store
-// suffix, so it is never taken for a store or a record.
-constexpr char TEMPORARY_SUFFIX[] = ".new";
+// The file replacements of this thread's save being collected (saveFirstRecordLater), or null while
+// they are written at once.
+thread_local std::vector<RecordStoreWriter::FileWrite>* t_collected = nullptr;
+
 // A record kept aside is named after its file with this suffix (then 2, 3, ... when taken). It ends
 // in neither the store suffix nor the temporary one, so no store takes it for its own.
 constexpr char KEPT_SUFFIX[] = ".kept";
 constexpr int KEPT_NAMES = 100;
-
-// False when the test hook fails the step (as an I/O error would).
-bool reachStep(int32_t step) {
-  if (!Store::s_replaceStepHook || Store::s_replaceStepHook(step)) return true;
-  errno = EIO;
-  return false;
-}
-
-bool writeAll(int fd, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-bool replaceDeviceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
-  std::string temporary = target + TEMPORARY_SUFFIX;
-  if (!reachStep(Store::REPLACE_STEP_CREATE)) {
-    g_DebugLog("RecordStore: %s not replaced (%s)", target.c_str(), std::strerror(errno));
-    return false;
-  }
-  // A file left by an earlier crash is truncated; a link in its place is refused.
-  int fd = platform::deviceOpen(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = reachStep(Store::REPLACE_STEP_WRITE);
-  size_t half = bytes.size() / 2;
-  ok = ok && writeAll(fd, bytes.data(), half);
-  ok = ok && reachStep(Store::REPLACE_STEP_WRITE_REST);
-  ok = ok && writeAll(fd, bytes.data() + half, bytes.size() - half);
-  ok = ok && reachStep(Store::REPLACE_STEP_SYNC);
-  ok = ok && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0) ok = false;
-  else errno = saved;
-  ok = ok && reachStep(Store::REPLACE_STEP_RENAME);
-  // The rename flushes the folder too, so the new name survives a power loss.
-  ok = ok && platform::deviceRename(temporary, target);
-  if (!ok) {
-    saved = errno;
-    platform::deviceRemove(temporary);
-    g_DebugLog("RecordStore: %s not replaced (%s)", target.c_str(), std::strerror(saved));
-    return false;
-  }
-  reachStep(Store::REPLACE_STEP_DONE);
-  return true;
-}
 
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
@@ -125,7 +77,7 @@ bool emptyDeletedRecord(const std::string& path) {
   off_t length = 0;
   if (!lengthOf(path, &length)) return false;
   if (length == 0) return true;
-  if (!replaceDeviceFile(path, {})) {
+  if (!RecordStoreWriter::replace(path, {})) {
     g_DebugLog("RecordStore: deleted record %s not emptied", path.c_str());
     return false;
   }
@@ -172,12 +124,14 @@ bool javax_microedition_rms_RecordStore::removeLeftoverFiles(javax_microedition_
     return false;
   }
   const std::string folder = indexPath.substr(0, cut);
-  const std::string indexTemporary = indexPath.substr(cut + 1) + TEMPORARY_SUFFIX;
+  const std::string indexTemporary = indexPath.substr(cut + 1) + RecordStoreWriter::TEMPORARY_SUFFIX;
   const std::string recordPrefix = probe.substr(cut + 1, static_cast<size_t>(prefixLength) - cut - 1);
   const std::string recordSuffix = probe.substr(static_cast<size_t>(prefixLength) + 1);
   const std::set<int32_t> kept(listed.begin(), listed.end());
   bool cleared = true;
   ApplicationImpl::instance()->safeRegion([&] {
+    // A save of this store still on its way would be taken for leftovers.
+    RecordStoreWriter::waitForFile(indexPath);
     std::vector<std::string> names;
     if (!platform::deviceListFolder(folder, &names)) {
       cleared = false;
@@ -191,8 +145,8 @@ bool javax_microedition_rms_RecordStore::removeLeftoverFiles(javax_microedition_
       }
       if (!startsWith(name, recordPrefix)) continue;
       std::string_view rest = std::string_view(name).substr(recordPrefix.size());
-      bool temporary = endsWith(rest, TEMPORARY_SUFFIX);
-      if (temporary) rest.remove_suffix(sizeof TEMPORARY_SUFFIX - 1);
+      bool temporary = endsWith(rest, RecordStoreWriter::TEMPORARY_SUFFIX);
+      if (temporary) rest.remove_suffix(sizeof RecordStoreWriter::TEMPORARY_SUFFIX - 1);
       int32_t id = 0;
       if (!endsWith(rest, recordSuffix) || !parseId(rest.substr(0, rest.size() - recordSuffix.size()), &id)) continue;
       if (temporary) removeLeftover(path);
@@ -220,6 +174,8 @@ int32_t javax_microedition_rms_RecordStore::fileState(javax_microedition_io_File
   if (!file || !file->narrowPath(&path)) return FILE_UNREADABLE;
   int32_t state = FILE_UNREADABLE;
   ApplicationImpl::instance()->safeRegion([&] {
+    // A save that writes the file comes first.
+    RecordStoreWriter::waitForFile(path);
     // Non-blocking: a FIFO in the file's place must not hold the game.
     int fd = platform::deviceOpen(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
@@ -244,7 +200,55 @@ bool javax_microedition_rms_RecordStore::replaceFile(javax_microedition_io_File*
     const auto* first = reinterpret_cast<const uint8_t*>(data->data()) + offset;
     bytes.assign(first, first + count);
   }
+  if (t_collected) {
+    // Closing a store rewrites the index it has just written: one write of those bytes is enough.
+    const bool repeated = !t_collected->empty() && t_collected->back().path == path && t_collected->back().bytes == bytes;
+    if (!repeated) t_collected->push_back({path, std::move(bytes)});
+    return true;
+  }
   bool ok = false;
-  ApplicationImpl::instance()->safeRegion([&] { ok = replaceDeviceFile(path, bytes); });
+  ApplicationImpl::instance()->safeRegion([&] {
+    RecordStoreWriter::waitForFile(path);
+    ok = RecordStoreWriter::replace(path, bytes);
+  });
   return ok;
 }
+
+void javax_microedition_rms_RecordStore::beginSaveBehind() {
+  static thread_local std::vector<RecordStoreWriter::FileWrite> collected;
+  collected.clear();
+  t_collected = &collected;
+}
+
+void javax_microedition_rms_RecordStore::endSaveBehind(javax_microedition_io_File* index, bool submit) {
+  std::vector<RecordStoreWriter::FileWrite>* collected = t_collected;
+  t_collected = nullptr;
+  RecordStoreWriter::Save save;
+  if (!collected || !submit || !index || !index->narrowPath(&save.store)) return;
+  save.files = std::move(*collected);
+  if (!save.files.empty()) RecordStoreWriter::submit(std::move(save));
+}
+
+ByteArray* javax_microedition_rms_RecordStore::knownIndex(javax_microedition_io_File* index) {
+  std::string store;
+  std::vector<uint8_t> bytes;
+  if (!index || !index->narrowPath(&store) || !RecordStoreWriter::knownIndex(store, &bytes)) return nullptr;
+  ByteArray* copy = ByteArray::create(static_cast<int32_t>(bytes.size()));
+  if (!copy || copy->m_length != static_cast<int32_t>(bytes.size())) return nullptr;
+  std::memcpy(copy->data(), bytes.data(), bytes.size());
+  return copy;
+}
+
+void javax_microedition_rms_RecordStore::noteIndex(javax_microedition_io_File* index, ByteArray* content) {
+  // A save being collected is learnt from when it is handed over.
+  std::string store;
+  if (t_collected || !index || !index->narrowPath(&store)) return;
+  std::vector<uint8_t> bytes;
+  if (content && content->m_length > 0) {
+    const auto* first = reinterpret_cast<const uint8_t*>(content->data());
+    bytes.assign(first, first + content->m_length);
+  }
+  RecordStoreWriter::noteIndex(store, content ? &bytes : nullptr);
+}
+
+void javax_microedition_rms_RecordStore::finishSaves() { RecordStoreWriter::finish(); }

@@ -13,6 +13,7 @@
 // With threaded() the game thread is real and the clock is the real one (threaded tests).
 #pragma once
 
+#include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "game/GameRegistration.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
@@ -154,8 +155,10 @@ class GameHarness : public ::testing::Test {
 
   // The record stores of the install folder, as files.
   std::filesystem::path install() const { return m_device.root() / "program files" / "corvanet" / "skarnfell"; }
-  // The bytes of a store's first record, empty when there is none.
+  // The bytes of a store's first record, empty when there is none; saves still on their way to the
+  // disk are waited for.
   std::vector<uint8_t> storeRecord(const std::string& store) const {
+    javax_microedition_rms_RecordStore::finishSaves();
     std::ifstream in(install() / ("rms_" + store + ".dat_1.dat"), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }

@@ -91,6 +91,8 @@ class ScreenTest : public gametest::GameHarness {
                  datakit::RecordStoreNames::fromConstants(datakit::SampleDevice::constants()), store);
   }
   void eraseStore(const std::u16string& store) const {
+    // Saves still on their way would write it again.
+    javax_microedition_rms_RecordStore::finishSaves();
     const std::string name(store.begin(), store.end());
     std::vector<std::filesystem::path> files;
     std::error_code ec;

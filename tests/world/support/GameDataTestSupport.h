@@ -3,6 +3,7 @@
 // and save statics initialised, and helpers for the store files in the install folder.
 #pragma once
 
+#include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -54,8 +55,10 @@ class GameDataTest : public worldtest::PackTest {
 
   fs::path install() const { return m_device.root() / "program files" / "corvanet" / "skarnfell"; }
 
-  // Every file of the install folder with its bytes.
+  // Every file of the install folder with its bytes, once the saves handed to the stores' writer are
+  // on disk.
   std::map<std::string, std::string> files() const {
+    javax_microedition_rms_RecordStore::finishSaves();
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(install())) {
       if (!e.is_regular_file()) continue;
@@ -70,7 +73,9 @@ class GameDataTest : public worldtest::PackTest {
     auto it = all.find("rms_" + store + ".dat_" + std::to_string(id) + ".dat");
     return it == all.end() ? "<missing>" : it->second;
   }
+  // Laid down after the saves still on their way, which would write over it.
   void writeStore(const std::u16string& store, const std::vector<std::vector<uint8_t>>& records) const {
+    javax_microedition_rms_RecordStore::finishSaves();
     datakit::RecordStoreWriter writer;
     for (const auto& r : records) writer.addRecord(r);
     writer.write(datakit::DeviceFolder(m_device.root()), storeNames(), store);
