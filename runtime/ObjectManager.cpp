@@ -295,6 +295,10 @@ __attribute__((noinline)) bool ObjectManager::collectLocked(int mode, bool compa
   bool stopOthers = !m_stoppedForShutdown;
   if (stopOthers) impl->suspendAllThreads();
   const auto stopped = std::chrono::steady_clock::now();
+  // Blocks freed since the last collection may still wait in the heaps' caches: merged now, the heaps
+  // are what the sweep and the compaction have always found.
+  m_application->m_objectHeap->drainCache();
+  m_application->m_dataHeap->drainCache();
   for (int i = 0; i < m_count; ++i) m_registry[i]->m_mark &= static_cast<uint8_t>(~MARK_MASK);
   if (mode & GC_FREE_ALL) {
     for (int i = 0; i < m_count; ++i) m_registry[i]->m_collectable = 1;
