@@ -35,8 +35,6 @@ namespace {
 using namespace playtest;
 
 constexpr int SCREENS_CAP = 3000;
-constexpr int32_t LEVEL_LOADING = 1;
-constexpr int32_t ALTERNATE_LEVEL = 3;
 // Collections measured per run; the first frames on the real clock are left out (the clock's jump).
 constexpr size_t COLLECTIONS = 120;
 constexpr int SETTLING_FRAMES = 3;
@@ -118,11 +116,7 @@ class LevelRun final : public gametest::GameHarness {
     statics().cGame_random->setSeed(0);
     if (!m_pilot.runUntil([] { return settledIn(MAIN_MENU); }, SCREENS_CAP, "the main menu"))
       return fail("the main menu was not reached");
-    GameStatics& s = statics();
-    s.cGame_level = level;
-    s.cGame_alternateMode = level == ALTERNATE_LEVEL ? 1 : 0;
-    s.cGame_checkpointId = -1;
-    cGame::loadThen(LEVEL_LOADING, PLAY);
+    gamebench::loadLevelAsTheStoryDoes(level);
     if (!m_pilot.runUntil([level] { return settledIn(PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
                           "play of the level"))
       return fail("play of the level was not entered");

@@ -2,17 +2,15 @@
 #include "platform/Threads.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TestClasses.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 class RuntimeThreadTest : public RuntimeTest {
  protected:
@@ -337,37 +335,6 @@ TEST_F(RuntimeThreadTest, AllocatingThreadsAndCollectionsInterleave) {
   EXPECT_EQ(done.load(), 3);
 }
 
-namespace {
-
-// Ends the run with a message when the scope is not left within a bound: a lost wake-up would leave a
-// collection waiting for ever.
-class Watchdog {
- public:
-  explicit Watchdog(const char* what) : m_thread([this, what] {
-      std::unique_lock<std::mutex> hold(m_mutex);
-      if (!m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_done; })) {
-        std::fprintf(stderr, "%s: still waiting after 60 s\n", what);
-        std::abort();
-      }
-    }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> hold(m_mutex);
-      m_done = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_done = false;
-  std::thread m_thread;
-};
-
-}  // namespace
-
 // A collection begun while threads run with no safe point in reach waits for them, however late they
 // come: one blocks in a safe region or parks at a safe point, the other ends. Whichever arrives last
 // wakes the collector. A thread blocked in a safe region all along does not hold it up, and a thread
@@ -464,7 +431,7 @@ TEST_F(RuntimeThreadTest, ACollectionWaitsForLateThreadsAndAThreadStartedMeanwhi
 
     const uint64_t before = om()->collections();
     {
-      const Watchdog watchdog("the collection");
+      const HangGuard guard("the collection");
       collect();
     }
     EXPECT_EQ(om()->collections(), before + 1);
