@@ -8,12 +8,15 @@
 //   renders the last minute before it and the tail after it, and keeps nothing but the frame where the
 //   sound ends. Its work does not grow with the tune's length; only a note held for more than that
 //   minute into the end could ring longer than measured, and is cut there;
-// - a synthesizer (with its sound font loaded, narrowed to the presets of the program numbers the file
-//   selects (SoundFontSubset.h): the whole GM font's structures would take about 8 MB; and the samples
-//   of the instruments the sound selects, which load as it selects them) is held only while the sound
-//   plays; while another plays, one resting synthesizer is kept for the next MIDI sound whose programs
-//   its font holds, which then starts without loading a font. Once none is held, their memory goes
-//   back to the system.
+// - a sound font (narrowed to the presets of the program numbers the file selects (SoundFontSubset.h):
+//   the whole GM font's structures would take about 8 MB; and the samples of the instruments the sound
+//   selects, which load as it selects them) is held only while the sound plays; while another plays,
+//   one resting font is kept for the next MIDI sound whose programs it holds, which then starts
+//   without loading a font. Once none is held, their memory goes back to the system;
+// - every pass (each seek, the first included) plays on a synthesizer made for it over the held font.
+//   One that has played keeps state that none of its resets clears (its voices carry what they last
+//   played into their next notes), so a rewound or reused one sounded different from a fresh one: every
+//   loop of a tune drifted from its first pass. A synthesizer is cheap; the font is what takes time.
 #include "platform/MediaDecoders.h"
 #include "platform/SoundFontSubset.h"
 
@@ -44,6 +47,8 @@ constexpr uint64_t TAIL_LIMIT_FRAMES = 3 * RATE;
 constexpr uint64_t MEASURE_WINDOW_FRAMES = 60 * RATE;
 // Output below this (about -60 dBFS) after the last event is dropped as silence.
 constexpr int SILENCE_LEVEL = 32;
+// FluidSynth's default number of voices.
+constexpr int PLAYING_POLYPHONY = 256;
 
 uint32_t be32(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -325,16 +330,43 @@ int closeSubsetFile(void* handle) {
   return FLUID_OK;
 }
 
+// A loaded sound font and the synthesizer of the pass that plays now. The font belongs to a synthesizer
+// of its own that never plays (it owns the loader the font reads its samples through); each pass gets a
+// new synthesizer over the same font.
 struct Synth {
   fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  std::bitset<128> programs;  // the program numbers its font holds
-  std::string subsetName;     // the narrowed font's name, or empty
+  fluid_settings_t* holderSettings = nullptr;
+  fluid_synth_t* holder = nullptr;  // loaded the font, keeps it
+  fluid_sfont_t* font = nullptr;
+  fluid_synth_t* synth = nullptr;  // the pass's synthesizer, or null between passes
+  std::bitset<128> programs;       // the program numbers its font holds
+  std::string subsetName;          // the narrowed font's name, or empty
 };
 
-// Synthesizers with the sound font loaded. A source takes one while it plays (or measures) and gives it
-// back when it rests. While another is in use, one given back is kept (reset) for the next sound whose
-// programs its font holds, which then starts without loading a font; once none is in use, none is kept.
+// The pass's synthesizer goes; the font stays.
+void endPass(Synth& s) {
+  if (!s.synth) return;
+  fluid_synth_remove_sfont(s.synth, s.font);
+  delete_fluid_synth(s.synth);
+  s.synth = nullptr;
+}
+
+// A synthesizer that has not played, over the font: what the pass about to start plays on.
+bool newPass(Synth& s) {
+  endPass(s);
+  s.synth = new_fluid_synth(s.settings);
+  if (!s.synth) return false;
+  if (fluid_synth_add_sfont(s.synth, s.font) == FLUID_FAILED) {
+    delete_fluid_synth(s.synth);
+    s.synth = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Loaded sound fonts. A source takes one while it plays (or measures) and gives it back when it rests.
+// While another is in use, one given back is kept for the next sound whose programs it holds, which then
+// starts without loading a font; once none is in use, none is kept.
 class SynthPool {
  public:
   Synth take(const std::bitset<128>& programs) {
@@ -348,25 +380,23 @@ class SynthPool {
       }
     }
     Synth made = make(programs);
-    if (!made.synth) {
+    if (!made.font) {
       std::lock_guard<std::mutex> guard(m_lock);
       --m_inUse;
     }
     return made;
   }
 
-  // Kept only once nothing of its last sound rings any more (a reset releases the notes, which then play
-  // out their release here, for a second at most), and only while another is in use.
+  // Kept, without its pass's synthesizer, only while another is in use.
   void give(Synth synth) {
-    if (!synth.synth) return;
-    fluid_synth_system_reset(synth.synth);
-    bool quiet = drain(synth.synth);
+    if (!synth.font) return;
+    endPass(synth);
     std::vector<Synth> gone;
     bool last = false;
     {
       std::lock_guard<std::mutex> guard(m_lock);
       --m_inUse;
-      if (quiet && m_idle.empty() && m_inUse > 0) {
+      if (m_idle.empty() && m_inUse > 0) {
         m_idle.push_back(synth);
         return;
       }
@@ -383,6 +413,19 @@ class SynthPool {
   }
 
  private:
+  static fluid_settings_t* newSettings(int polyphony) {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", RATE);
+    fluid_settings_setnum(settings, "synth.gain", SYNTH_GAIN);
+    fluid_settings_setint(settings, "synth.polyphony", polyphony);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // Only the samples of the instruments a sound selects (a few hundred KB), not the whole font's 6 MB.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    return settings;
+  }
+
   static Synth make(const std::bitset<128>& programs) {
     std::string font = soundFontPath();
     if (font.empty()) {
@@ -395,44 +438,42 @@ class SynthPool {
       }
     });
     Synth made;
-    made.settings = new_fluid_settings();
-    if (!made.settings) return {};
-    fluid_settings_setnum(made.settings, "synth.sample-rate", RATE);
-    fluid_settings_setnum(made.settings, "synth.gain", SYNTH_GAIN);
-    fluid_settings_setint(made.settings, "synth.lock-memory", 0);
-    fluid_settings_setint(made.settings, "synth.cpu-cores", 1);
-    // Only the samples of the instruments a sound selects (a few hundred KB), not the whole font's 6 MB.
-    fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
-    made.synth = new_fluid_synth(made.settings);
-    if (!made.synth) {
+    made.settings = newSettings(PLAYING_POLYPHONY);
+    // The holder plays nothing: one voice is all it is given.
+    made.holderSettings = newSettings(1);
+    if (made.settings && made.holderSettings) made.holder = new_fluid_synth(made.holderSettings);
+    if (!made.holder) {
       destroy(made);
       return {};
     }
-    if (loadSubset(made, font, programs)) return made;
-    // A font this cannot narrow, or whose narrowed form does not load, loads whole (a loader added for the
-    // narrowed one passes other names on to the built-in one).
-    if (fluid_synth_sfload(made.synth, font.c_str(), 1) == FLUID_FAILED) {
-      destroy(made);
-      return {};
+    if (!loadSubset(made, font, programs)) {
+      // A font this cannot narrow, or whose narrowed form does not load, loads whole (a loader added for
+      // the narrowed one passes other names on to the built-in one).
+      if (fluid_synth_sfload(made.holder, font.c_str(), 1) == FLUID_FAILED) {
+        destroy(made);
+        return {};
+      }
+      made.programs.set();
     }
-    made.programs.set();
+    made.font = fluid_synth_get_sfont(made.holder, 0);
+    if (!made.font) destroy(made);
     return made;
   }
 
   static bool loadSubset(Synth& made, const std::string& font, const std::bitset<128>& programs) {
     std::shared_ptr<const SoundFontSubset> subset = SoundFontSubset::make(font, programs);
-    fluid_sfloader_t* loader = subset ? new_fluid_defsfloader(made.settings) : nullptr;
+    fluid_sfloader_t* loader = subset ? new_fluid_defsfloader(made.holderSettings) : nullptr;
     if (!loader) return false;
     fluid_sfloader_set_callbacks(loader, openSubsetFile, readSubsetFile, seekSubsetFile, tellSubsetFile,
                                  closeSubsetFile);
-    fluid_synth_add_sfloader(made.synth, loader);  // the synthesizer owns it
+    fluid_synth_add_sfloader(made.holder, loader);  // the holder owns it
     {
       SubsetFonts& fonts = subsetFonts();
       std::lock_guard<std::mutex> guard(fonts.lock);
       made.subsetName = font + "#programs-" + std::to_string(++fonts.made);
       fonts.byName[made.subsetName] = std::move(subset);
     }
-    if (fluid_synth_sfload(made.synth, made.subsetName.c_str(), 1) != FLUID_FAILED) {
+    if (fluid_synth_sfload(made.holder, made.subsetName.c_str(), 1) != FLUID_FAILED) {
       made.programs = programs;
       return true;
     }
@@ -448,20 +489,12 @@ class SynthPool {
     synth.subsetName.clear();
   }
 
-  // Renders (and drops) whole blocks until no voice sounds; false when one still does after a second.
-  static bool drain(fluid_synth_t* synth) {
-    int block = std::max(1, fluid_synth_get_internal_bufsize(synth));
-    std::vector<float> scratch(static_cast<size_t>(block) * 2);
-    for (int frames = 0; fluid_synth_get_active_voice_count(synth) > 0; frames += block) {
-      if (frames >= RATE) return false;
-      fluid_synth_write_float(synth, block, scratch.data(), 0, 2, scratch.data(), 1, 2);
-    }
-    return true;
-  }
-
+  // The holder goes last: it owns the font and the loader its samples come through.
   static void destroy(Synth& synth) {
-    if (synth.synth) delete_fluid_synth(synth.synth);
+    endPass(synth);
+    if (synth.holder) delete_fluid_synth(synth.holder);
     if (synth.settings) delete_fluid_settings(synth.settings);
+    if (synth.holderSettings) delete_fluid_settings(synth.holderSettings);
     forget(synth);
     synth = {};
   }
@@ -492,14 +525,18 @@ class MidiSource final : public PcmSource {
   void rest() override { pool().give(std::exchange(m_synth, Synth{})); }
 
  protected:
-  size_t decode(uint8_t* out, size_t count) override { return produce(out, count); }
+  // A read with no pass under way (none yet, or after a rest) starts one where the source stands.
+  size_t decode(uint8_t* out, size_t count) override {
+    if (!m_synth.synth && !seekTo(m_position)) return 0;
+    return produce(out, count);
+  }
 
+  // Every pass starts on a synthesizer that has not played, and the sequence from its start.
   bool seekTo(uint64_t frame) override {
-    if (m_synth.synth) {
-      fluid_synth_system_reset(m_synth.synth);
-    } else {
-      m_synth = pool().take(m_programs);
-      if (!m_synth.synth) return false;
+    if (!m_synth.font) m_synth = pool().take(m_programs);
+    if (!m_synth.font || !newPass(m_synth)) {
+      rest();
+      return false;
     }
     m_block = static_cast<size_t>(std::max(1, fluid_synth_get_internal_bufsize(m_synth.synth)));
     m_float.assign(m_block * 2, 0.0f);
@@ -552,7 +589,6 @@ class MidiSource final : public PcmSource {
       }
     }
     m_frames = end;
-    setEffects(true);
     rest();
     return true;
   }

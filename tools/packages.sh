@@ -1,11 +1,12 @@
 # shellcheck shell=bash
 # The Debian 12 packages the build, the tests and the game need (clang 14 and its libFuzzer runtime
-# for the fuzz tree). Sourced by tools/run.sh, tools/test-all.sh and tools/fuzz-smoke.sh.
+# for the fuzz tree; xfonts-base for the core fonts SDL's message boxes draw with on X11). Sourced
+# by tools/run.sh, tools/test-all.sh and tools/fuzz-smoke.sh.
 SKARNFELL_PACKAGES=(
   build-essential g++ cmake ninja-build ccache mold pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev liblzma-dev libfreetype-dev fonts-dejavu-core libsdl2-dev libpixman-1-dev
-  xvfb xauth libx11-dev locales
+  xvfb xauth libx11-dev xfonts-base locales
   libvorbisidec-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
   sox vorbis-tools
   libcurl4-openssl-dev ca-certificates libssl-dev openssl

@@ -28,6 +28,7 @@ constexpr int32_t HELD_ENEMY_STATE = 25;  // 25..28 for the finishing moves 88..
 constexpr int32_t DODGE_PROMPT_KIND = 1;
 constexpr int32_t MASH_PROMPT_KIND = 5;
 constexpr int32_t SEQUENCE_PROMPT_KIND = 7;
+constexpr int32_t SPECIAL_WEAPON = 2;  // the weapon row of the special attacks 36 and 99
 
 // The animation of the states whose row has nothing to choose; KEEP for states without a row.
 int32_t plainAnimation(int32_t state) {
@@ -125,7 +126,7 @@ void releaseCharge(cActor* p) {
 
 void startSpecial(cActor* p) {
   cGame::playEffect(15);
-  S().cGame_weaponIndex = 2;
+  S().cGame_weaponIndex = SPECIAL_WEAPON;
   p->m_side = -1;
   p->m_timer = 0;
 }
@@ -293,8 +294,10 @@ void cActor::setPlayerState(cActor* player, int32_t state) {
   GameStatics& s = S();
   s.cGame_weaponIndex = 0;
   s.cGame_weaponByte = 0;
-  // Re-entering the aimed fire or a special attack lets it run on.
+  // Re-entering the aimed fire or a special attack lets it run on: no entry effect but the weapon row's.
+  // A special attack keeps the special's row, which its volley is fired from.
   const bool reentered = player->m_state == state && (state == 29 || state == 36 || state == 99);
+  if (reentered && state != 29) s.cGame_weaponIndex = SPECIAL_WEAPON;
   if (state >= 0 && state <= 99 && hasRow(state) && !reentered) showAnimation(player, enterState(player, state));
   player->m_state = state;
 }

@@ -160,8 +160,9 @@ class PlayerFrame {
     cGame::playEffect(FIRE_SOUND);
   }
   void regen();
+  // Back on the player over the usual five steps, the cover's look-ahead and the prompt's nudge gone.
   void cameraOnPlayer() {
-    cGame::setCameraMode(5);
+    cGame::setCameraTarget(p_, 5);
     S().cGame_cameraLeanTarget = 0;
   }
   void standing();
@@ -298,10 +299,11 @@ void PlayerFrame::airborne() {
       break;
     default: p_->setAnimation(114); break;
   }
-  if (!still(28)) return;
+  // The fire keys are heard whatever state the facing led to; the flight animation is chosen only while
+  // still in flight, so an air turn or a stomp begun this frame shows its own animation.
   if (S().cActor_fireRequest) fire();
   else if (S().cActor_fireTimer >= 1 && mask() == 0) fire();
-  else p_->choosePlayerMoveAnimation();
+  else if (still(28)) p_->choosePlayerMoveAnimation();
 }
 
 // The end of the death animation: the retry prompt with a checkpoint or on a scored level, else back to
@@ -546,6 +548,10 @@ void PlayerFrame::runState() {
         set(66);
       } else {
         cGame::runScript(s.cGame_promptFailScript, 0);
+        // A lost sequence has no state to go on to: waiting here would run the failure script again
+        // every frame with the hero held for good. He stands again, unless the script moved him on
+        // (another state, a scripted move or another form).
+        if (S().cActor_player == p && p->m_state == 65 && p->m_subMode < 0) set(0);
       }
       break;
     case 66:
@@ -722,14 +728,18 @@ void PlayerFrame::runSubMode() {
 }
 
 // Touching a hazard box: 50 or 100 health scaled by the difficulty (the whole health for a hazard of a
-// flagged object); the first kind also throws the player back 100 units.
+// flagged object); the first kind also throws the player back 100 units. The difficulty's share counts
+// once: a hit outside the HUD's damage flash gets it from the damage code, so only a hit during the
+// flash is scaled here (50, 55, 60 at difficulty 0, 1, 2 either way).
 void PlayerFrame::hazards() {
   GameStatics& s = S();
   if (p_->m_state == 26 || p_->m_state == 15) return;
   const bool pushes = probe(ProbeResult::HAZARD_A);
   if (!pushes && !probe(ProbeResult::HAZARD_B)) return;
   const int32_t v = probe(ProbeResult::FLAGGED_OBJECT) ? p_->m_health : pushes ? 50 : 100;
-  const int32_t damage = static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
+  const int32_t damage = s.cGame_damageFlash < 1
+                             ? v
+                             : static_cast<int32_t>(((s.cGame_difficulty + 10) * static_cast<int64_t>(v) * 10) / 100);
   cActor::takeDamage(p_, damage, slotOwner(p_->m_boxSlot));
   if (pushes) p_->m_y -= 25600;
   set(26);

@@ -758,7 +758,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // (x - camera x) * s_focalLength / d, screen y = s_horizonY + (camera z - z) * s_focalLength / d,
   // d = y - camera y. It follows a target actor (normally the player) or, without one, a level object
   // (the anchor), by mode: 0 jumps (an anchor is approached over s_cameraApproachSteps), 1 springs,
-  // 2 scrolls x at s_cameraVelX.
+  // 2 scrolls x at s_cameraVelX; any other mode is logged once and becomes 0.
   static constexpr int32_t CAMERA_FOLLOW = 0;
   static constexpr int32_t CAMERA_SPRING = 1;
   static constexpr int32_t CAMERA_SCROLL = 2;

@@ -4,6 +4,7 @@
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "runtime/CompiledCode.h"
+#include "runtime/DebugLog.h"
 #include "runtime/JavaArray.h"
 
 namespace {
@@ -87,8 +88,24 @@ void spring(const Point& d) {
   s.cGame_cameraVelZ = springVelocity(s.cGame_cameraVelZ, rz, s.cGame_cameraZ, d.z);
 }
 
+// A mode the camera does not have would leave it standing where it is for good, the player walking
+// out of view, and nothing changes the mode back by itself: it is logged once and the camera follows.
+void followInstead(int32_t mode) {
+  GameStatics& s = S();
+  if (!s.cGame_cameraModeReported) {
+    s.cGame_cameraModeReported = 1;
+    g_DebugLog("cGame: camera mode %d unknown, the camera follows", mode);
+  }
+  s.cGame_cameraMode = cGame::CAMERA_FOLLOW;
+}
+
+bool isCameraMode(int32_t mode) {
+  return mode == cGame::CAMERA_FOLLOW || mode == cGame::CAMERA_SPRING || mode == cGame::CAMERA_SCROLL;
+}
+
 void moveByMode(const Point& d) {
   GameStatics& s = S();
+  if (!isCameraMode(s.cGame_cameraMode)) followInstead(s.cGame_cameraMode);
   switch (s.cGame_cameraMode) {
     case cGame::CAMERA_FOLLOW:
       if (s.cGame_cameraApproachSteps >= 1 && !s.cGame_cameraTarget) {
@@ -112,8 +129,6 @@ void moveByMode(const Point& d) {
       s.cGame_cameraX += s.cGame_cameraVelX;
       s.cGame_cameraY = d.y;
       s.cGame_cameraZ = d.z;
-      break;
-    default:
       break;
   }
 }
@@ -267,6 +282,10 @@ void cGame::setCameraOffset(int32_t x, int32_t y, int32_t z) {
 
 void cGame::setCameraMode(int32_t mode) {
   GameStatics& s = S();
+  if (!isCameraMode(mode)) {
+    followInstead(mode);
+    return;
+  }
   if (mode == CAMERA_FOLLOW) {
     resetCamera();
   } else if (mode == CAMERA_SPRING && s.cGame_cameraTarget) {

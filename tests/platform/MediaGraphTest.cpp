@@ -1,6 +1,7 @@
 #include "platform/DeviceFiles.h"
 #include "platform/MediaDecoders.h"
 #include "platform/MediaGraph.h"
+#include "platform/PcmStream.h"
 #include "platform/WaveOut.h"
 #include "platform/headless/Headless.h"
 #include "tests/platform/support/SoundFixtures.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@ namespace {
 namespace fx = sound_fixtures;
 using platform::media::Decoded;
 using platform::media::PcmSource;
+using platform::media::PcmStream;
 
 // Everything a source gives from its start.
 std::vector<uint8_t> readAll(PcmSource& source) {
@@ -48,6 +51,26 @@ bool opens(const std::vector<uint8_t>& bytes) {
 }
 
 bool haveSoundFont() { return !platform::media::soundFontPath().empty(); }
+
+// Where two runs of 16-bit samples part: "" when they are equal, else their sizes or the first sample
+// that differs and the largest difference.
+std::string differences(const int16_t* got, size_t gotCount, const int16_t* want, size_t wantCount) {
+  if (gotCount != wantCount) return std::to_string(gotCount) + " samples, not " + std::to_string(wantCount);
+  size_t first = gotCount;
+  int largest = 0;
+  for (size_t i = 0; i < gotCount; ++i) {
+    if (got[i] == want[i]) continue;
+    first = std::min(first, i);
+    largest = std::max(largest, std::abs(got[i] - want[i]));
+  }
+  if (first == gotCount) return "";
+  return "sample " + std::to_string(first) + " differs first, by up to " + std::to_string(largest);
+}
+
+std::string differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  return differences(reinterpret_cast<const int16_t*>(got.data()), got.size() / 2,
+                     reinterpret_cast<const int16_t*>(want.data()), want.size() / 2);
+}
 
 TEST(MediaDecoderTest, EachKindDecodesToItsLength) {
   Decoded d;
@@ -105,14 +128,8 @@ TEST(MediaDecoderTest, SourcesReadTheSameAfterASeek) {
     ASSERT_NE(source, nullptr) << c.what;
     std::vector<uint8_t> whole = readAll(*source);
     std::vector<uint8_t> again = readAll(*source);
-    if (c.midi) {
-      // The same tune, though what still rings of the first play's end (the synthesizer's reverberation)
-      // goes on into the second, as at a loop's seam.
-      ASSERT_EQ(again.size(), whole.size());
-      EXPECT_NEAR(peakOf(again), peakOf(whole), peakOf(whole) / 10);
-      continue;  // a seek inside a tune drops the notes that sound there
-    }
-    EXPECT_EQ(again, whole) << c.what;
+    EXPECT_EQ(differences(again, whole), "") << c.what;
+    if (c.midi) continue;  // a seek inside a tune drops the notes that sound there
     // From a frame inside a block of the decoder.
     size_t align = source->format().nBlockAlign;
     uint64_t at = source->frames() / 3 + 7;
@@ -122,6 +139,41 @@ TEST(MediaDecoderTest, SourcesReadTheSameAfterASeek) {
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<long>(at * align))) << c.what;
     EXPECT_EQ(source->read(rest.data(), 1), 0u) << c.what;
   }
+}
+
+// Each pass of a MIDI tune is its first pass again, sample for sample: after a rewind at its end or in
+// its middle, on a synthesizer's font the pool kept from another source, and when a read comes before
+// any seek. Strings: their long release and the effects ring into whatever follows.
+TEST(MediaDecoderTest, MidiPassesEqualAFreshRender) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  const std::vector<uint8_t> tune = fx::midi(10, 100, 48);  // five seconds of notes
+  auto open = [&tune] { return platform::media::openSource(tune.data(), tune.size()); };
+  std::unique_ptr<PcmSource> fresh = open();
+  ASSERT_NE(fresh, nullptr);
+  const std::vector<uint8_t> first = readAll(*fresh);
+  const size_t frames = static_cast<size_t>(fresh->frames());
+  ASSERT_GT(frames, 44100u * 5);
+  ASSERT_GT(peakOf(first), 500);
+
+  std::unique_ptr<PcmSource> unseeked = open();
+  ASSERT_NE(unseeked, nullptr);
+  std::vector<uint8_t> pcm(first.size());
+  EXPECT_EQ(unseeked->read(pcm.data(), frames), frames);
+  EXPECT_EQ(unseeked->frames(), frames);
+  EXPECT_EQ(differences(pcm, first), "") << "a read before any seek";
+
+  std::unique_ptr<PcmSource> source = open();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(differences(readAll(*source), first), "") << "its first pass";
+  EXPECT_EQ(differences(readAll(*source), first), "") << "rewound at its end";
+  ASSERT_TRUE(source->seek(0));
+  EXPECT_EQ(source->read(pcm.data(), frames / 2), frames / 2);
+  EXPECT_EQ(differences(readAll(*source), first), "") << "rewound in its middle";
+  // `fresh` still holds its synthesizer, so the one given back now is kept for the next source.
+  source->rest();
+  std::unique_ptr<PcmSource> next = open();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(differences(readAll(*next), first), "") << "on a kept synthesizer";
 }
 
 TEST(MediaDecoderTest, MidiLengthFollowsTempoAndTimeDivision) {
@@ -516,6 +568,29 @@ TEST_F(MediaGraphTest, LoopedMidiTuneHasNoGapAtItsSeam) {
   EXPECT_LT(longestQuietRun(out), 44100u * 50 / 1000);
 }
 
+void countEnd(DWORD_PTR instance) { ++*reinterpret_cast<std::atomic<int>*>(instance); }
+
+// A tune over two seconds plays from a ring and loops by rewinding its source: what the mixer gets of
+// its second pass is its first again.
+TEST_F(MediaGraphTest, LoopedLongMidiTuneRepeatsItsFirstPass) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no sound font";
+  const std::vector<uint8_t> tune = fx::midi(10, 100, 48);  // five seconds of notes
+  std::unique_ptr<PcmStream> stream = PcmStream::create(platform::media::openSource(tune.data(), tune.size()));
+  ASSERT_NE(stream, nullptr);
+  std::atomic<int> ended{0};
+  ASSERT_TRUE(stream->openDevice(&countEnd, reinterpret_cast<DWORD_PTR>(&ended)));
+  const size_t frames = static_cast<size_t>(stream->frames());
+  ASSERT_GT(frames, 44100u * 5);
+  platform::audio::clearRecord();
+  ASSERT_TRUE(stream->play(0, UINT64_MAX, 2));
+  for (int step = 0; step < 2000 && ended.load() == 0; ++step) platform::headless::advanceClock(10);
+  ASSERT_EQ(ended.load(), 1);
+  const std::vector<int16_t> out = platform::audio::recordedOutput();
+  ASSERT_GE(out.size(), 4 * frames);
+  EXPECT_EQ(differences(out.data() + 2 * frames, 2 * frames, out.data(), 2 * frames), "");
+  stream.reset();
+}
+
 TEST_F(MediaGraphTest, LongSoundsHoldAboutTwoSecondsDecoded) {
   struct Case {
     const char* what;
@@ -550,3 +625,4 @@ TEST_F(MediaGraphTest, LongSoundsHoldAboutTwoSecondsDecoded) {
 }
 
 }  // namespace
+

@@ -35,6 +35,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -118,15 +119,24 @@ class Child {
   int waitForExit(seconds limit = EXIT_LIMIT) {
     for (auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;) {
       readSome(20);
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
+      if (!running()) {
         while (readSome(1000)) {
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (!m_status) return -1;
+        return WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : 128 + WTERMSIG(*m_status);
       }
     }
     return -1;
+  }
+
+  // Whether it still runs; one that ended is reaped here, its status kept for waitForExit.
+  bool running() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_pid = -1;
+    m_status = status;
+    return false;
   }
 
   // How often `text` appears in the output.
@@ -165,18 +175,21 @@ class Child {
   }
 
   pid_t m_pid = -1;
+  std::optional<int> m_status;
   int m_fd = -1;
   bool m_eof = false;
   std::string m_output;
 };
 
 // A tiny client of the X display that plays the person at the desktop: it gives the keyboard focus
-// to a window, opens a window of its own to take it, and minimises a window the way a window manager
-// marks one (_NET_WM_STATE_HIDDEN), which is also how SDL learns of it.
+// to a window, opens a window of its own to take it, minimises a window the way a window manager
+// marks one (_NET_WM_STATE_HIDDEN), which is also how SDL learns of it, and finds and clicks the
+// buttons of a message box. Errors of the display (a window gone while it is looked at) are ignored.
 class Desktop {
  public:
-  Desktop() : m_display(XOpenDisplay(nullptr)) {}
+  Desktop() : m_display(XOpenDisplay(nullptr)) { m_previousHandler = XSetErrorHandler(ignoreError); }
   ~Desktop() {
+    XSetErrorHandler(m_previousHandler);
     if (!m_display) return;
     if (m_own) XDestroyWindow(m_display, m_own);
     XCloseDisplay(m_display);
@@ -233,9 +246,126 @@ class Desktop {
     XSync(m_display, False);
   }
 
+  // A shown top-level window titled `title` other than `except`, or 0.
+  Window shownWindowTitled(const std::string& title, Window except) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes{};
+      if (children[i] == except || !XGetWindowAttributes(m_display, children[i], &attributes) ||
+          attributes.map_state != IsViewable)
+        continue;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(m_display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &items,
+                             &after, &data) == Success &&
+          data && format == 8 && std::string(reinterpret_cast<char*>(data), items) == title)
+        found = children[i];
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // The buttons of a message box as it shows them, left to right: the rectangles of one colour
+  // other than the box's own, at least 20 pixels wide and 8 rows high (text is neither). Empty
+  // until the box has drawn them.
+  std::vector<XRectangle> buttonsOf(Window box) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, box, &attributes)) return {};
+    XImage* image = XGetImage(m_display, box, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    const unsigned long background = XGetPixel(image, 0, 0);
+    struct Run {
+      int x0, x1, y;
+    };
+    std::vector<Run> runs;
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0, end; x < attributes.width; x = end) {
+        const unsigned long colour = XGetPixel(image, x, y);
+        for (end = x + 1; end < attributes.width && XGetPixel(image, end, y) == colour;) ++end;
+        if (colour != background && end - x >= 20) runs.push_back({x, end, y});
+      }
+    XDestroyImage(image);
+    // Runs that start within two pixels of each other belong to one button.
+    std::vector<std::pair<XRectangle, int>> boxes;  // bounds, rows
+    for (const Run& run : runs) {
+      auto same =
+          std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return std::abs(b.first.x - run.x0) <= 2; });
+      if (same == boxes.end()) {
+        boxes.push_back({XRectangle{static_cast<short>(run.x0), static_cast<short>(run.y),
+                                    static_cast<unsigned short>(run.x1 - run.x0), 1},
+                         1});
+        continue;
+      }
+      XRectangle& r = same->first;
+      r.width = static_cast<unsigned short>(std::max<int>(r.x + r.width, run.x1) - r.x);
+      r.height = static_cast<unsigned short>(run.y + 1 - r.y);
+      ++same->second;
+    }
+    std::vector<XRectangle> buttons;
+    for (const auto& [bounds, rows] : boxes)
+      if (rows >= 8) buttons.push_back(bounds);
+    std::sort(buttons.begin(), buttons.end(), [](const XRectangle& a, const XRectangle& b) { return a.x < b.x; });
+    return buttons;
+  }
+
+  // A click of the first mouse button in the middle of the rectangle of the window.
+  void click(Window window, const XRectangle& where) {
+    XEvent event{};
+    event.xbutton.display = m_display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(m_display);
+    event.xbutton.x = where.x + where.width / 2;
+    event.xbutton.y = where.y + where.height / 2;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.type = ButtonPress;
+    XSendEvent(m_display, window, True, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(m_display, window, True, ButtonReleaseMask, &event);
+    XSync(m_display, False);
+  }
+
+  // The server's font path left with its built-in fonts only, which serve no message box, until the
+  // guard ends.
+  class BuiltInFontsOnly {
+   public:
+    explicit BuiltInFontsOnly(Desktop& desktop) : m_display(desktop.m_display) {
+      int count = 0;
+      char** path = XGetFontPath(m_display, &count);
+      m_saved.assign(path, path + count);
+      XFreeFontPath(path);
+      char builtIns[] = "built-ins";
+      char* only[] = {builtIns};
+      XSetFontPath(m_display, only, 1);
+      XSync(m_display, False);
+    }
+    ~BuiltInFontsOnly() {
+      std::vector<char*> path;
+      for (std::string& element : m_saved) path.push_back(element.data());
+      XSetFontPath(m_display, path.data(), static_cast<int>(path.size()));
+      XSync(m_display, False);
+    }
+    BuiltInFontsOnly(const BuiltInFontsOnly&) = delete;
+    BuiltInFontsOnly& operator=(const BuiltInFontsOnly&) = delete;
+
+   private:
+    Display* m_display;
+    std::vector<std::string> m_saved;
+  };
+
  private:
+  static int ignoreError(Display*, XErrorEvent*) { return 0; }
+
   Display* m_display;
   Window m_own = 0;
+  XErrorHandler m_previousHandler = nullptr;
 };
 
 std::string readFile(const std::filesystem::path& path) {
@@ -422,9 +552,8 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
   const fs::path archive = fs::path(m_root) / "program files" / "corvanet" / "skarnfell" / "data.bar";
   const std::string sample = readFile(archive);
   ASSERT_GT(sample.size(), 1000u);
-  const std::string noConstants =
-      "skarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin in the data "
-      "archive\n";
+  // The archive's fault is the one reason given: the start it stops adds none of its own.
+  const std::string noArchive = "skarnfell: the game cannot start: its data archive cannot be used\n";
   const struct {
     const char* name;
     std::function<void()> lay;
@@ -435,13 +564,13 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
          writeFile(m_files.file("elsewhere.bar"), sample);
          ASSERT_EQ(symlink(m_files.file("elsewhere.bar").c_str(), archive.c_str()), 0);
        },
-       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noArchive},
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0); },
-       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noArchive},
       {"a folder", [&] { fs::create_directory(archive); },
-       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noArchive},
       {"bytes that are no archive", [&] { writeFile(archive, std::string("\x7f\xff\x7f\xff") + std::string(60, 'x')); },
-       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noConstants},
+       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noArchive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,13 +583,14 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
     const std::string err = readFile(errors);
     EXPECT_EQ(err.rfind("skarnfell: " + fs::canonical(archive.parent_path()).string() + "/data.bar" + c.says, 0), 0u)
         << err;
+    EXPECT_EQ(err.find("constants.bin"), std::string::npos) << err;
     EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
   }
   // Cut in half, the index and the constants are whole, but the game's start-up data is not. The
   // entries after the text package (levels, surfaces, shared images, the promotion file), which the
   // start does not read and some of which are large, are left out so that the text package lies past
   // the cut.
-  auto entries = datakit::SampleDevice::entries();
+  auto entries = testpaths::sampleEntries();
   const auto text = std::find_if(entries.begin(), entries.end(),
                                  [](const auto& e) { return e.first == datakit::SampleGameData::TEXT_PACK; });
   ASSERT_NE(text, entries.end());
@@ -678,112 +808,234 @@ TEST_F(ProgramTest, SdlSmokeSwitchingAwayOnTheDesktopPausesAndComingBackResumes)
   EXPECT_EQ(m_session.entries(), std::vector<std::string>{});
 }
 
-// The game itself on the sample data set: the splash, the loading screen and the sound question
-// pass by themselves and by keys until the title and then the main menu show, and its first entry
-// plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
-// The game runs on the virtual clock, which moves only when the walk moves it: before each frame
-// waited for, by half a second while the splash runs and by one frame period (66 ms) after it.
-void playToTheLevelEnd(ProgramTest& test, const char* backend) {
-  const std::string channel = ProgramTest::channelName();
-  Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
-  ASSERT_TRUE(game.started());
-  headless::ControlClient control = ProgramTest::connect(channel);
-  auto reply = [&](const std::string& command) { return ProgramTest::reply(control, command); };
-  ASSERT_EQ(reply("wait-frames 1 30000"), "ok") << game.output();
-  int stepMs = 500;
-  // The virtual clock starts where the real one is, so no time the game measured runs backwards.
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t nowMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  ASSERT_EQ(reply("clock virtual " + std::to_string(nowMs)), "ok");
-  auto near = [](uint32_t got, uint32_t want) {
+// The game program on the sample data, walked over its channel on the virtual clock, which moves
+// only when the walk moves it: before each frame waited for, by half a second while the splash runs
+// and by one frame period (66 ms) after it.
+class GameWalk {
+ public:
+  GameWalk(ProgramTest& test, headless::ControlClient& control) : m_test(test), m_control(control) {}
+
+  std::string reply(const std::string& command) { return ProgramTest::reply(m_control, command); }
+
+  // The first frame, then the virtual clock from where the real one is, so no time the game
+  // measured runs backwards.
+  bool start() {
+    if (reply("wait-frames 1 30000") != "ok") return false;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t nowMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return reply("clock virtual " + std::to_string(nowMs)) == "ok";
+  }
+
+  // wait-frames waits for a total count: one more frame is the count so far plus one. Each frame
+  // waited for comes after a step of the clock.
+  bool nextFrames(int more) {
+    for (int i = 0; i < more; ++i) {
+      const std::string frames = reply("frames");
+      if (frames.rfind("ok ", 0) != 0) return false;
+      const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
+      if (reply("clock advance " + std::to_string(m_stepMs)) != "ok") return false;
+      if (reply("wait-frames " + std::to_string(count + 1) + " 30000") != "ok") return false;
+    }
+    return true;
+  }
+
+  // Whether the next frame shows the colour at the point.
+  bool shows(int x, int y, uint32_t colour) {
+    const std::string file = m_test.m_files.file("screen.png");
+    if (!nextFrames(1) || reply("png " + file) != "ok") return false;
+    std::optional<backendtest::Picture> frame = backendtest::readPng(file);
+    return frame && near(frame->at(x, y), colour);
+  }
+
+  // Waits (frame by frame, bounded) until the screen shows the colour at the point.
+  bool waitForScreen(int x, int y, uint32_t colour) {
+    for (int i = 0; i < 600; ++i)
+      if (shows(x, y, colour)) return true;
+    return false;
+  }
+
+  void press(const std::string& vk) {
+    EXPECT_EQ(reply("key down " + vk), "ok");
+    EXPECT_TRUE(nextFrames(2));
+    EXPECT_EQ(reply("key up " + vk), "ok");
+  }
+
+  void tap(int x, int y) {
+    EXPECT_EQ(reply("pointer down " + std::to_string(x) + " " + std::to_string(y)), "ok");
+    EXPECT_EQ(reply("pointer up " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  }
+
+  // A tap whose press the game sees in a frame of its own.
+  void tapHeld(int x, int y) {
+    EXPECT_EQ(reply("pointer down " + std::to_string(x) + " " + std::to_string(y)), "ok");
+    EXPECT_TRUE(nextFrames(2));
+    EXPECT_EQ(reply("pointer up " + std::to_string(x) + " " + std::to_string(y)), "ok");
+  }
+
+  // The splash and the sound question pass, the title panel is left: the main menu's header strip,
+  // then the first row's bar once the rows have slid in (seven rows with the promotion entry: the
+  // first bar spans y 92 to 140).
+  bool toTheMainMenu() {
+    if (!waitForScreen(5, 470, 0x102848)) return false;
+    m_stepMs = 66;
+    press("0x0D");
+    if (!waitForScreen(400, 100, 0x4070B0)) return false;
+    press("0x35");
+    return waitForScreen(5, 40, 0x182838) && waitForScreen(240, 120, 0x304050);
+  }
+
+ private:
+  static bool near(uint32_t got, uint32_t want) {
     for (int shift : {16, 8, 0}) {
       const int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
       if (d < -12 || d > 12) return false;
     }
     return true;
-  };
-  // wait-frames waits for a total count: one more frame is the count so far plus one. Each frame
-  // waited for comes after a step of the clock.
-  auto nextFrames = [&](int more) {
-    for (int i = 0; i < more; ++i) {
-      const std::string frames = reply("frames");
-      if (frames.rfind("ok ", 0) != 0) return false;
-      const long count = std::strtol(frames.c_str() + 3, nullptr, 10);
-      if (reply("clock advance " + std::to_string(stepMs)) != "ok") return false;
-      if (reply("wait-frames " + std::to_string(count + 1) + " 30000") != "ok") return false;
-    }
-    return true;
-  };
-  // Waits (frame by frame, bounded) until the screen shows the colour at the point.
-  auto waitForScreen = [&](int x, int y, uint32_t colour) {
-    const std::string file = test.m_files.file("screen.png");
-    for (int i = 0; i < 600; ++i) {
-      if (!nextFrames(1)) return false;
-      if (reply("png " + file) != "ok") return false;
-      std::optional<backendtest::Picture> frame = backendtest::readPng(file);
-      if (frame && near(frame->at(x, y), colour)) return true;
-    }
-    return false;
-  };
-  auto press = [&](const std::string& vk) {
-    EXPECT_EQ(reply("key down " + vk), "ok");
-    EXPECT_TRUE(nextFrames(2));
-    EXPECT_EQ(reply("key up " + vk), "ok");
-  };
-  // The sound question over the menus' background, then the title panel.
-  ASSERT_TRUE(waitForScreen(5, 470, 0x102848)) << game.output();
-  stepMs = 66;
-  press("0x0D");
-  ASSERT_TRUE(waitForScreen(400, 100, 0x4070B0)) << game.output();
-  press("0x35");
-  // The main menu: its header strip, then the first row's bar once the rows have slid in (seven rows
-  // with the promotion entry: the first bar spans y 92 to 140).
-  ASSERT_TRUE(waitForScreen(5, 40, 0x182838)) << game.output();
-  ASSERT_TRUE(waitForScreen(240, 120, 0x304050)) << game.output();
+  }
+
+  ProgramTest& m_test;
+  headless::ControlClient& m_control;
+  int m_stepMs = 500;
+};
+
+// The game itself on the sample data set: the splash, the loading screen and the sound question
+// pass by themselves and by keys until the title and then the main menu show, and its first entry
+// plays level 0; nothing is reported missing. On the sdl backend the control channel sees the frames the window shows.
+void playToTheLevelEnd(ProgramTest& test, const char* backend) {
+  const std::string channel = ProgramTest::channelName();
+  Child game(test.settings(channel, nullptr, backend), SKARNFELL_GAME_PROGRAM_PATH);
+  ASSERT_TRUE(game.started());
+  headless::ControlClient control = ProgramTest::connect(channel);
+  GameWalk walk(test, control);
+  ASSERT_TRUE(walk.start()) << game.output();
+  ASSERT_TRUE(walk.toTheMainMenu()) << game.output();
   // Its first entry starts level 0 through the loading screen (its blue foot). A press while the rows
   // still slide in only settles them, which the screen does not tell apart, so select is pressed until
   // the loading screen shows; the loaded level waits for a tap (tapped until play shows its sky and
   // ground).
-  auto shows = [&](int x, int y, uint32_t colour) {
-    const std::string file = test.m_files.file("screen.png");
-    if (!nextFrames(1) || reply("png " + file) != "ok") return false;
-    std::optional<backendtest::Picture> frame = backendtest::readPng(file);
-    return frame && near(frame->at(x, y), colour);
-  };
   bool loading = false;
   for (int i = 0; i < 100 && !loading; ++i) {
-    press("0x0D");
-    for (int j = 0; j < 30 && !loading; ++j) loading = shows(5, 470, 0x0069BD);
+    walk.press("0x0D");
+    for (int j = 0; j < 30 && !loading; ++j) loading = walk.shows(5, 470, 0x0069BD);
   }
   ASSERT_TRUE(loading) << game.output();
   bool playing = false;
   for (int i = 0; i < 600 && !playing; ++i) {
-    EXPECT_EQ(reply("pointer down 400 240"), "ok");
-    EXPECT_EQ(reply("pointer up 400 240"), "ok");
-    playing = shows(400, 40, 0x101031) && shows(600, 400, 0x4A2431);
+    walk.tap(400, 240);
+    playing = walk.shows(400, 40, 0x101031) && walk.shows(600, 400, 0x4A2431);
   }
   ASSERT_TRUE(playing) << game.output();
   // The level's timer zone completes it: the result panel opens in the middle. Taps leave it once
   // the panel has stood long enough, then turn the level-end screen's first pages until the screen
   // itself shows (its first tab and its points panel).
   bool complete = false;
-  for (int i = 0; i < 600 && !complete; ++i) complete = shows(170, 150, 0x182838);
+  for (int i = 0; i < 600 && !complete; ++i) complete = walk.shows(170, 150, 0x182838);
   ASSERT_TRUE(complete) << game.output();
   bool levelEnd = false;
   for (int i = 0; i < 600 && !levelEnd; ++i) {
-    EXPECT_EQ(reply("pointer down 400 240"), "ok");
-    EXPECT_EQ(reply("pointer up 400 240"), "ok");
-    levelEnd = shows(100, 80, 0x3969A5) && shows(516, 306, 0x312010);
+    walk.tap(400, 240);
+    levelEnd = walk.shows(100, 80, 0x3969A5) && walk.shows(516, 306, 0x312010);
   }
   ASSERT_TRUE(levelEnd) << game.output();
-  EXPECT_EQ(reply("close"), "ok");
+  EXPECT_EQ(walk.reply("close"), "ok");
   EXPECT_EQ(game.waitForExit(), 0) << game.output();
   EXPECT_EQ(game.output().find("start-up data missing"), std::string::npos) << game.output();
   EXPECT_EQ(game.output().find("uncaught"), std::string::npos) << game.output();
 }
 
 TEST_F(ProgramTest, TheGameReachesItsTitleOnTheSampleData) { playToTheLevelEnd(*this, "headless"); }
+
+// Runs under a virtual X server with the other SdlSmoke tests; skipped without a display. A link
+// chosen on a promotion page asks in a window of its own whether to connect, and the game waits for
+// the answer: Yes hands the link to the browser (a stand-in xdg-open that prints what it got), No
+// opens nothing, and the game ends after either. Where the server cannot show the box (built-in
+// fonts only), the log says why, the link is not opened and the game ends all the same.
+TEST_F(ProgramTest, GameSdlSmokeAsksInAWindowBeforeALinkIsOpened) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  const std::string bin = m_files.file("bin");
+  ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+  writeFile(bin + "/xdg-open", "#!/bin/sh\necho \"browser opened: $1\"\n");
+  ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0700), 0);
+  const struct {
+    const char* what;
+    int button;  // left to right; -1: no box can be shown
+    bool opened;
+  } cases[] = {{"yes", 0, true}, {"no", 1, false}, {"no box", -1, false}};
+  // One client throughout: a server that loses its last client starts afresh and refuses
+  // connections meanwhile.
+  Desktop desktop;
+  ASSERT_TRUE(desktop.open());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string channel = channelName();
+    Settings s = settings(channel, nullptr, "sdl");
+    s["PATH"] = bin + ":" + std::getenv("PATH");
+    Child game(s, SKARNFELL_GAME_PROGRAM_PATH);
+    ASSERT_TRUE(game.started());
+    headless::ControlClient control = connect(channel);
+    GameWalk walk(*this, control);
+    ASSERT_TRUE(walk.start()) << game.output();
+    const Window window = desktop.windowOf(game.pid());
+    ASSERT_NE(window, 0u) << "no window of the game on the display";
+    ASSERT_TRUE(walk.toTheMainMenu()) << game.output();
+    // More games: once the rows have slid in (the panel behind them shows; before, select only
+    // settles them), a touch moves the cursor to the row and shows it highlighted, and select enters
+    // it: the menu goes within 40 frames (its row blinks for 11). A touch or a press the game did not
+    // take is made again. The first page shows the first game's picture.
+    ASSERT_TRUE(walk.waitForScreen(400, 264, 0x2161A5)) << game.output();
+    bool highlighted = false;
+    for (int i = 0; i < 10 && !highlighted; ++i) {
+      walk.tapHeld(400, 237);
+      highlighted = !walk.shows(260, 225, 0x314152);
+    }
+    ASSERT_TRUE(highlighted) << game.output();
+    bool left = false;
+    for (int i = 0; i < 10 && !left; ++i) {
+      walk.press("0x0D");
+      for (int j = 0; j < 40 && !left; ++j) left = !walk.shows(5, 40, 0x182838);
+    }
+    ASSERT_TRUE(left) << game.output();
+    ASSERT_TRUE(walk.waitForScreen(400, 150, 0x2E7D32)) << game.output();
+    walk.press("0x27");
+    ASSERT_TRUE(walk.waitForScreen(400, 150, 0x1565C0)) << game.output();
+    // Select chooses on its release, and the next paint asks: from there the game waits for the
+    // answer, so the clock is moved on without waiting for frames.
+    std::optional<Desktop::BuiltInFontsOnly> noFonts;
+    if (c.button < 0) noFonts.emplace(desktop);
+    EXPECT_EQ(walk.reply("key down 0x0D"), "ok");
+    EXPECT_TRUE(walk.nextFrames(2));
+    EXPECT_EQ(walk.reply("key up 0x0D"), "ok");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(walk.reply("clock advance 66"), "ok");
+    if (c.button >= 0) {
+      Window box = 0;
+      std::vector<XRectangle> buttons;
+      for (auto deadline = std::chrono::steady_clock::now() + seconds(30);
+           buttons.empty() && game.running() && std::chrono::steady_clock::now() < deadline;) {
+        box = desktop.shownWindowTitled("Skarnfell", window);
+        if (box) buttons = desktop.buttonsOf(box);
+        if (buttons.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ASSERT_NE(box, 0u) << "no question window; the game " << (game.running() ? "runs" : "ended") << "\n"
+                         << game.output();
+      ASSERT_EQ(buttons.size(), 2u) << "Yes and No";
+      EXPECT_TRUE(game.running()) << "the game waits for the answer";
+      desktop.click(box, buttons[static_cast<size_t>(c.button)]);
+    }
+    EXPECT_EQ(game.waitForExit(), 0) << game.output();
+    if (c.opened) {
+      EXPECT_TRUE(game.waitFor("browser opened: http://example.com/sample/game2\n")) << game.output();
+    } else {
+      EXPECT_EQ(game.occurrences("browser opened"), 0) << game.output();
+    }
+    if (c.button < 0) {
+      EXPECT_TRUE(game.logged(
+          {"the message box \"Skarnfell: Do you want to connect to the Internet?\" could not be shown (SDL: ",
+           "needs core fonts on the X server", "the question could not be asked; the link is not opened"}))
+          << game.output();
+    }
+  }
+}
 
 // Runs under a virtual X server with the other SdlSmoke tests; skipped without a display.
 TEST_F(ProgramTest, GameSdlSmokeReachesTheTitleAndTheMainMenuInAWindow) {
@@ -792,3 +1044,4 @@ TEST_F(ProgramTest, GameSdlSmokeReachesTheTitleAndTheMainMenuInAWindow) {
 }
 
 }  // namespace
+

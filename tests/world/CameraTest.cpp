@@ -4,6 +4,7 @@
 #include "tests/world/support/ActorWorldSupport.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 using namespace worldtest;
@@ -251,10 +252,29 @@ TEST_F(CameraTest, ScrollModeMovesXByItsSpeed) {
   cGame::updateCamera();
   cGame::updateCamera();
   EXPECT_EQ(position(), (std::array<int32_t, 3>{228, 800, 900}));
-  // Unknown modes keep the camera where it is.
-  statics().cGame_cameraMode = 7;
+}
+
+// A mode the camera does not have, asked for or found in the field, would leave the camera where it
+// stands for good: the camera follows instead, and says so once.
+TEST_F(CameraTest, AModeItDoesNotHaveIsLoggedOnceAndTheCameraFollows) {
+  cActor* p = player(9000, 800, 900);
+  cGame::setCameraTarget(p, 0);
+  placeCamera(0, 0, 0);
+  cGame::setCameraMode(5);
+  EXPECT_EQ(statics().cGame_cameraMode, cGame::CAMERA_FOLLOW);
   cGame::updateCamera();
-  EXPECT_EQ(position(), (std::array<int32_t, 3>{228, 800, 900}));
+  EXPECT_EQ(position(), (std::array<int32_t, 3>{9000, 800, 900}));
+
+  statics().cGame_cameraMode = 7;
+  p->m_x = 9500;
+  cGame::updateCamera();
+  EXPECT_EQ(position(), (std::array<int32_t, 3>{9500, 800, 900}));
+  EXPECT_EQ(statics().cGame_cameraMode, cGame::CAMERA_FOLLOW);
+
+  int said = 0;
+  for (const std::string& line : m_log.lines()) said += line.find("camera mode") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(m_log.contains("camera mode 5 unknown"));
 }
 
 TEST_F(CameraTest, ModeSettersPlaceTheCamera) {

@@ -34,13 +34,18 @@ void bringGameBack() {
   g_HideInputPanel();
 }
 
-// Asks, and opens url on an explicit Yes. Works on native memory only: it runs in a safe region,
-// because the box waits for the user and the focus changes wait for the main thread.
+// Asks, and opens url on an explicit Yes only: a question that could not be shown (0) opens nothing.
+// Works on native memory only: it runs in a safe region, because the box waits for the user and the
+// focus changes wait for the main thread.
 void askAndOpen(const std::u16string& url) {
   HWND front = GetForegroundWindow();
   if (front) ShowWindow(front, SW_MINIMIZE);
   int answer = MessageBoxW(GetForegroundWindow(), g_GetMessage(MESSAGE_CONNECT_TO_INTERNET), REQUEST_CAPTION,
                            MB_YESNO | MB_ICONQUESTION);
+  if (answer == 0) {
+    g_DebugLog(
+        "\njavax_microedition_midlet_MIDlet::platformRequest: the question could not be asked; the link is not opened");
+  }
   if (answer == IDYES) {
     // The game stays minimised behind the browser; its focus loss has paused it.
     if (g_CallBrowser(url.c_str())) return;

@@ -113,7 +113,8 @@ TEST_F(PlayerStatesTest, TheSameAnimationRunsOnAndReenteredAttacksRunOn) {
     p->m_timer = 7;
     p->m_frame = 2;
     cActor::setPlayerState(p, state);
-    EXPECT_EQ(statics().cGame_weaponIndex, 0) << state;
+    // The special attacks keep the special's row; the aimed fire has none of its own.
+    EXPECT_EQ(statics().cGame_weaponIndex, state == 29 ? 0 : 2) << state;
     EXPECT_EQ(p->m_side, 1) << state;
     EXPECT_EQ(p->m_timer, 7) << state;
     EXPECT_EQ(p->m_frame, 2) << state;

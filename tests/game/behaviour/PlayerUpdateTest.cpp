@@ -91,6 +91,8 @@ class PlayerUpdateTest : public PlayerTest {
   cActor* p = nullptr;
 };
 
+// The difficulty's share is counted once, whether the hit starts the HUD's damage flash or comes while
+// one runs.
 TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrowsBack) {
   using F = BoxSlotFlags;
   const struct {
@@ -104,19 +106,21 @@ TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrows
       {F::HAZARD_B | F::ARMED, true, {200, 200, 200}, false},  // a flagged object's hazard kills
   };
   for (const auto& c : cases)
-    for (int32_t difficulty = 0; difficulty < 3; ++difficulty) {
-      fresh();
-      setLevelObjects({{.kind = 4, .flags = ObjectFlags::OCCUPIED}});
-      statics().cGame_difficulty = static_cast<int8_t>(difficulty);
-      slotAroundPlayer(ActorType::HAZARD, c.flags, c.flagged ? 0 : -1);
-      const int32_t y = p->m_y;
-      step();
-      const std::string what = "flags " + std::to_string(c.flags) + (c.flagged ? " flagged" : "") +
-                               ", difficulty " + std::to_string(difficulty);
-      EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
-      EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
-      EXPECT_EQ(p->m_state, 26) << what;
-    }
+    for (int32_t difficulty = 0; difficulty < 3; ++difficulty)
+      for (int32_t flash : {0, 5}) {
+        fresh();
+        setLevelObjects({{.kind = 4, .flags = ObjectFlags::OCCUPIED}});
+        statics().cGame_difficulty = static_cast<int8_t>(difficulty);
+        statics().cGame_damageFlash = flash;
+        slotAroundPlayer(ActorType::HAZARD, c.flags, c.flagged ? 0 : -1);
+        const int32_t y = p->m_y;
+        step();
+        const std::string what = "flags " + std::to_string(c.flags) + (c.flagged ? " flagged" : "") +
+                                 ", difficulty " + std::to_string(difficulty) + (flash ? ", during the flash" : "");
+        EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
+        EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
+        EXPECT_EQ(p->m_state, 26) << what;
+      }
 }
 
 TEST_F(PlayerUpdateTest, HazardsDoNothingWhileHitOrDying) {
@@ -341,6 +345,50 @@ TEST_F(PlayerUpdateTest, StatesWithoutTheirObjectRunThePlayersPartAlone) {
   enter(92);
   step();
   EXPECT_EQ(p->m_state, 0) << "no liftable to walk to";
+}
+
+// In flight a direction can turn the player (37 left, 39 right) and key 0 starts the stomp (30): a fire
+// key pressed in that frame still shoots, and the new state shows its own animation.
+TEST_F(PlayerUpdateTest, AShotInTheFrameOfAnAirTurnOrAStompLeaves) {
+  const struct {
+    const char* what;
+    int32_t key, state, animation;
+  } cases[] = {
+      {"turn left", 3, 37, 101},
+      {"turn right", 4, 39, 4},
+      {"stomp", 6, 30, 19},
+  };
+  for (const auto& c : cases) {
+    fresh();
+    statics().cGame_targetCursor = actor(ActorType::SCENERY, 0, 0, 0);
+    statics().cGame_tickCount = 0;  // a moving player's shot leaves on even frames
+    statics().cActor_probeResult = ProbeResult::AIRBORNE;
+    p->m_z = 50 * U;
+    enter(28, 87);
+    key(c.key, 2);
+    key(5, 1);
+    step();
+    EXPECT_EQ(p->m_state, c.state) << c.what;
+    EXPECT_EQ(p->m_animation, c.animation) << c.what;
+    EXPECT_EQ(shots(), 1) << c.what;
+    key(c.key, 0);
+    key(5, 0);
+  }
+}
+
+// A level script may put the player into the special attack it is already in: the attack runs on and
+// its volley still leaves from the special's weapon row (kind 14, the guided missile).
+TEST_F(PlayerUpdateTest, ASpecialAttackEnteredAgainFiresItsOwnVolley) {
+  for (int32_t state : {36, 99}) {
+    fresh();
+    statics().cGame_targetCursor = actor(ActorType::SCENERY, 0, 0, 0);
+    statics().cActor_gauge = 1;
+    cActor::setPlayerState(p, state);
+    cActor::setPlayerState(p, state);
+    step();
+    ASSERT_EQ(shots(), 1) << state;
+    EXPECT_EQ(lastShot()->m_projectileKind, 14) << state;
+  }
 }
 
 TEST_F(PlayerUpdateTest, AShotAtTheCursorWithoutAFocalLengthGoesStraightAheadOfTheCamera) {

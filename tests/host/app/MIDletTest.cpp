@@ -132,6 +132,8 @@ TEST_F(PlatformRequestTest, OnlyAnExplicitYesStartsTheBrowser) {
       EXPECT_TRUE(gameBack());
     }
     EXPECT_EQ(m_log.contains("platformRequest: g_CallBrowser() Error: 2"), c.answer == IDYES && !c.launcherStarts);
+    EXPECT_EQ(m_log.contains("platformRequest: the question could not be asked; the link is not opened"),
+              c.answer == 0);
   }
 }
 

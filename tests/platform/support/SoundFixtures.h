@@ -76,10 +76,11 @@ inline std::vector<uint8_t> midiFile(const std::vector<uint8_t>& track, uint16_t
   return out;
 }
 
-// A format-0 MIDI file: `notes` quarter notes of middle C at 120 beats a minute (0.5 s each).
-inline std::vector<uint8_t> midi(int notes, uint8_t velocity = 100) {
+// A format-0 MIDI file: `notes` quarter notes of middle C at 120 beats a minute (0.5 s each), on the GM
+// program given (0: piano).
+inline std::vector<uint8_t> midi(int notes, uint8_t velocity = 100, uint8_t programNumber = 0) {
   std::vector<uint8_t> track;
-  const uint8_t program[] = {0x00, 0xC0, 0x00};
+  const uint8_t program[] = {0x00, 0xC0, programNumber};
   track.insert(track.end(), program, program + 3);
   for (int i = 0; i < notes; ++i) {
     const uint8_t on[] = {0x00, 0x90, 60, velocity};
