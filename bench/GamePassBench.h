@@ -2,6 +2,7 @@
 // the game's frame hook, a percentile of per-frame figures and the heaps' peaks.
 #pragma once
 
+#include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
@@ -74,5 +75,17 @@ struct HeapPeaks {
             static_cast<double>(app->m_dataHeap->counters().peak) / 1024.0};
   }
 };
+
+// Starts loading a level as the game loads the next level of the story (a bonus level in the mode it
+// remembers): the loading screen that builds it, then play (game state 13).
+inline void loadLevelAsTheStoryDoes(int32_t level) {
+  // The loading that builds the level, then plays it; the level the story plays in its alternate mode.
+  constexpr int32_t LEVEL_LOADING = 1, PLAY = 13, ALTERNATE_LEVEL = 3;
+  GameStatics& s = gameStatics();
+  s.cGame_level = level;
+  s.cGame_alternateMode = level == ALTERNATE_LEVEL ? 1 : 0;
+  s.cGame_checkpointId = -1;
+  cGame::loadThen(LEVEL_LOADING, PLAY);
+}
 
 }  // namespace gamebench

@@ -41,10 +41,6 @@ using namespace playtest;
 constexpr double FRAME_US = 66000, GOAL_US = 1300;
 // Frames the start-up screens, a level's loading and its play may take (as the playthrough allows).
 constexpr int SCREENS_CAP = 3000, LEVEL_CAP = 3000;
-// The loading that builds the level, then plays it.
-constexpr int32_t LEVEL_LOADING = 1;
-// The level the game plays in its alternate mode when the story reaches it.
-constexpr int32_t ALTERNATE_LEVEL = 3;
 
 // One level's frames in play: tick + paint, tick, paint and the presentation, in µs; and the tick +
 // paint of the frames that did not save (a save hands a record to the record stores' writer thread,
@@ -80,11 +76,7 @@ class AutopilotRun final : public gametest::GameHarness {
   // way are screens of their own, not timed); false (with the reason printed, and the autopilot's last
   // frame, input log and player state saved) when it does not start or complete within the caps.
   bool play(int32_t level, PlayFrames& out) {
-    GameStatics& s = statics();
-    s.cGame_level = level;
-    s.cGame_alternateMode = level == ALTERNATE_LEVEL ? 1 : 0;
-    s.cGame_checkpointId = -1;
-    cGame::loadThen(LEVEL_LOADING, PLAY);
+    gamebench::loadLevelAsTheStoryDoes(level);
     if (!m_pilot.runUntil([level] { return settledIn(PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
                           "play of the level"))
       return failed(level, "play of the level was not entered");

@@ -110,9 +110,11 @@ BOOL ReadMsgQueue(HANDLE handle, LPVOID buffer, DWORD bufferBytes, DWORD* bytesR
   // Held here: CloseMsgQueue may drop the table's reference while this thread waits.
   const std::shared_ptr<Queue> queue = it->second;
   auto ready = [&queue] { return queue->closed || !queue->messages.empty(); };
+  // A time-out of 0 only looks: a timed wait, even one already over, goes through the kernel, and the
+  // runtime's main loop polls the power queue this way each time round.
   if (timeout == INFINITE)
     queue->changed.wait(lock, ready);
-  else
+  else if (timeout != 0)
     queue->changed.wait_for(lock, std::chrono::milliseconds(timeout), ready);
   if (queue->closed) {
     SetLastError(ERROR_INVALID_HANDLE);

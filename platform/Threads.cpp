@@ -235,4 +235,10 @@ void currentThreadStackBounds(char** low, char** high) {
   *high = static_cast<char*>(addr) + size;
 }
 
+uint64_t threadCpuNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
+}
+
 }  // namespace platform

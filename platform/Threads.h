@@ -66,4 +66,7 @@ void setSleepHook(SleepHook hook);
 // Lowest and highest address of the calling thread's stack.
 void currentThreadStackBounds(char** low, char** high);
 
+// Processor time the calling thread has used, in nanoseconds.
+uint64_t threadCpuNanos();
+
 }  // namespace platform

@@ -91,6 +91,8 @@ void ApplicationImpl::freeThreadSlot(int slot) {
   s.m_threadState = ThreadState{};
   LeaveCriticalSection(&m_threadTableLock);
   if (t_slot == slot) t_slot = -1;
+  // A thread that ends while a collection waits for it no longer counts.
+  announceStopped();
 }
 
 int ApplicationImpl::currentSlot() { return t_slot; }
@@ -142,14 +144,26 @@ bool ApplicationImpl::othersSafe(int self) {
   return allStopped;
 }
 
+// Each thread that turns SAFE or gives up its slot while the flag is set wakes this one, which looks at
+// the table again; it sleeps in between. Yielding in a loop instead handed the processor to whatever
+// else was runnable, and on a loaded machine the collector got it back only a time slice later.
 void ApplicationImpl::suspendAllThreads() {
-  {
-    std::lock_guard<std::mutex> lock(m_worldMutex);
-    m_stopFlag.store(1, std::memory_order_seq_cst);
-  }
   int self = t_slot;
-  while (!othersSafe(self)) Sleep(0);
+  {
+    std::unique_lock<std::mutex> lock(m_worldMutex);
+    m_stopFlag.store(1, std::memory_order_seq_cst);
+    m_othersStopped.wait(lock, [this, self] { return othersSafe(self); });
+  }
   m_stopOwner.store(self);
+}
+
+void ApplicationImpl::announceStopped() {
+  // The state was stored before this load (both sequentially consistent): a thread that misses the flag
+  // here is seen SAFE by the stopping thread's first look at the table, which follows its flag store.
+  if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;
+  // Taking the mutex orders this wake after the stopping thread's look or after it went to sleep.
+  std::lock_guard<std::mutex> lock(m_worldMutex);
+  m_othersStopped.notify_all();
 }
 
 // Kept out of line for the same reason as runInSafeRegion: while the caller counts as stopped, a
@@ -168,21 +182,22 @@ __attribute__((noinline)) bool ApplicationImpl::suspendAllThreads(uint64_t timeo
     if (reinterpret_cast<char*>(const_cast<char*>(&marker)) < low) low = const_cast<char*>(&marker);
     own->m_savedStackPosition = low;
     own->m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+    announceStopped();
   }
   bool stopped = false;
-  for (;;) {
-    // A collection that was under way clears the flag when it ends: set it again each time round.
-    {
-      std::lock_guard<std::mutex> lock(m_worldMutex);
+  {
+    std::unique_lock<std::mutex> lock(m_worldMutex);
+    for (;;) {
+      // A collection that was under way clears the flag when it ends (and wakes this thread): set it
+      // again each time round.
       m_stopFlag.store(1, std::memory_order_seq_cst);
+      if (othersSafe(self)) {
+        stopped = true;
+        m_stopOwner.store(self);
+        break;
+      }
+      if (m_othersStopped.wait_until(lock, deadline) == std::cv_status::timeout && !othersSafe(self)) break;
     }
-    if (othersSafe(self)) {
-      stopped = true;
-      m_stopOwner.store(self);
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    Sleep(0);
   }
   // With everything else stopped no collection is under way, and the flag keeps any thread that
   // leaves its safe region from starting one.
@@ -199,6 +214,8 @@ void ApplicationImpl::resumeAllThreads() {
     m_stopFlag.store(0, std::memory_order_seq_cst);
   }
   m_worldResumed.notify_all();
+  // A thread stopping the others with a time-out sets the flag again.
+  m_othersStopped.notify_all();
 }
 
 void ApplicationImpl::leaveSafeRegion(ThreadSlot& slot) {
@@ -211,6 +228,8 @@ void ApplicationImpl::leaveSafeRegion(ThreadSlot& slot) {
     if (m_stopFlag.load(std::memory_order_seq_cst) == 0) return;
     slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
     std::unique_lock<std::mutex> lock(m_worldMutex);
+    // The stopping thread may have seen this one running a moment ago.
+    m_othersStopped.notify_all();
     m_worldResumed.wait(lock, [this] { return m_stopFlag.load(std::memory_order_seq_cst) == 0; });
   }
 }
@@ -237,6 +256,7 @@ __attribute__((noinline)) void ApplicationImpl::runInSafeRegion(void (*work)(voi
   if (reinterpret_cast<char*>(const_cast<char*>(&marker)) < low) low = const_cast<char*>(&marker);
   slot.m_savedStackPosition = low;
   slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+  announceStopped();
   work(context);
   leaveSafeRegion(slot);
   // Keep the spilled registers alive until the region is left.
@@ -257,6 +277,7 @@ void ApplicationImpl::runAsRunningThread(void (*work)(void*), void* context) {
   work(context);
   slot.m_savedStackPosition = outerPosition;
   slot.m_state.store(ThreadSlot::SAFE, std::memory_order_seq_cst);
+  announceStopped();
 }
 
 bool ApplicationImpl::inSafeRegion() {

@@ -6,9 +6,10 @@
 //   monitor entry, the collection lock, I/O, message boxes) runs inside runInSafeRegion, which first
 //   spills the callee-saved registers into its own frame and records the stack position, so the
 //   collector can scan the thread's stack while it blocks.
-// - A collection sets the stop flag and waits until every other occupied slot is SAFE. A thread that
-//   leaves its safe region while the stop flag is set waits until the world is resumed; RUNNING threads
-//   reach a safe point at their next allocation or sleep.
+// - A collection sets the stop flag and sleeps until every other occupied slot is SAFE: a thread that
+//   turns SAFE or gives up its slot while the flag is set wakes it, so the last one to arrive hands the
+//   world over at once. A thread that leaves its safe region while the stop flag is set waits until the
+//   world is resumed; RUNNING threads reach a safe point at their next allocation or sleep.
 // - Internal locks (heaps, registry, monitor table, thread table, a monitor's own mutex) are held only
 //   for short stretches that never park, so a thread blocked on one of them is never waiting on a
 //   stopped thread.
@@ -162,12 +163,16 @@ class ApplicationImpl {
   ~ApplicationImpl();
   void leaveSafeRegion(ThreadSlot& slot);
   bool othersSafe(int self);
+  // After the calling thread turned SAFE or freed a slot: wakes a thread stopping the others, if any.
+  void announceStopped();
 
   // The slot of the thread that stopped the others (-1: none, or not a runtime thread).
   std::atomic<int> m_stopOwner{-1};
 
   std::mutex m_worldMutex;
   std::condition_variable m_worldResumed;
+  // Signalled under m_worldMutex when a slot turns SAFE or free during a stop, and at resumption.
+  std::condition_variable m_othersStopped;
   std::unordered_map<Object*, Monitor*> m_monitors;
   // Monitors of freed objects that parked threads still use; kept until the process ends.
   std::vector<Monitor*> m_abandonedMonitors;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #if defined(SKARNFELL_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -223,6 +224,10 @@ HOT_PATH void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
     taken = need;
     ++m_blockCount;
   }
+  return handOut(block, taken);
+}
+
+HOT_PATH void* MemoryManager::handOut(uint8_t* block, size_t taken) {
   sizeWord(block) = -static_cast<int64_t>(taken);
   if (m_movable) ownerWord(block) = nullptr;  // word 1 held free bytes
   markAllocated(block);
@@ -233,12 +238,60 @@ HOT_PATH void* MemoryManager::takeBlock(uint8_t* block, size_t need) {
   return block + m_headerSize;
 }
 
-HOT_PATH void MemoryManager::freeBlock(uint8_t* block) {
+HOT_PATH void* MemoryManager::takeLocked(size_t need) {
+  if (need <= CACHE_LIMIT) {
+    uint8_t& count = m_cacheCount[need / WORD];
+    if (count != 0) {
+      uint8_t* block = m_base + size_t{m_cache[need / WORD][--count]} * WORD;
+      --m_cached;
+      --m_freeCount;
+      unpoison(block, need);
+      return handOut(block, need);
+    }
+  }
+  uint8_t* block = findBestFit(need);
+  if (block == nullptr && m_cached != 0) {
+    drainLocked();
+    block = findBestFit(need);
+  }
+  return block != nullptr ? takeBlock(block, need) : nullptr;
+}
+
+HOT_PATH void MemoryManager::freeBlock(uint8_t* block, bool mayCache) {
   const size_t size = allocatedSize(block);
   clearAllocated(block);
   m_used -= size;
   retireFreeBytes(block + m_keptEnd, size - m_keptEnd);
+  if (mayCache && size <= CACHE_LIMIT && m_cacheCount[size / WORD] < CACHE_DEPTH) {
+    // Merging and indexing wait until the block is drained, if it is not taken again before.
+    sizeWord(block) = static_cast<int64_t>(size);
+    m_cache[size / WORD][m_cacheCount[size / WORD]++] = static_cast<uint32_t>(bitIndex(block));
+    ++m_cached;
+    ++m_freeCount;
+    return;
+  }
+  mergeFree(block, size);
+}
 
+void MemoryManager::drainLocked() {
+  if (m_cached == 0) return;
+  for (size_t words = 0; words < CACHE_SIZES; ++words) {
+    while (m_cacheCount[words] != 0) {
+      uint8_t* block = m_base + size_t{m_cache[words][--m_cacheCount[words]]} * WORD;
+      --m_freeCount;
+      mergeFree(block, words * WORD);
+    }
+  }
+  m_cached = 0;
+}
+
+void MemoryManager::drainCache() {
+  m_lock.lock();
+  drainLocked();
+  m_lock.unlock();
+}
+
+HOT_PATH void MemoryManager::mergeFree(uint8_t* block, size_t size) {
   // Merge with the free neighbours; the merged block is indexed once its size is final.
   uint8_t* start = block;
   size_t total = size;
@@ -268,12 +321,9 @@ void* MemoryManager::alloc(size_t n) {
   const size_t need = requestSize(n);
   if (need <= m_size) {
     m_lock.lock();
-    if (uint8_t* block = findBestFit(need)) {
-      void* payload = takeBlock(block, need);
-      m_lock.unlock();
-      return payload;
-    }
+    void* payload = takeLocked(need);
     m_lock.unlock();
+    if (payload != nullptr) return payload;
   }
   return allocWithoutRoom(need);
 }
@@ -288,8 +338,8 @@ void* MemoryManager::allocWithoutRoom(size_t need) {
   // The collection frees blocks of both heaps, so it must not find this lock held.
   if (m_collector != nullptr) m_collector->forcedCollection();
   m_lock.lock();
-  uint8_t* block = findBestFit(need);
-  if (block == nullptr && m_movable) {
+  void* payload = takeLocked(need);
+  if (payload == nullptr && m_movable) {
     if (m_used + need >= m_size) {
       logExhausted(need);
       m_lock.unlock();
@@ -298,25 +348,19 @@ void* MemoryManager::allocWithoutRoom(size_t need) {
     if (m_collector != nullptr) {
       // Moving blocks re-points owner slots that other threads read: only with the world stopped.
       m_lock.unlock();
-      void* payload = nullptr;
       m_collector->runStopped([&] {
         std::lock_guard<HeapLock> hold(m_lock);
-        uint8_t* found = findBestFit(need);  // another thread may have freed in between
-        if (found == nullptr) found = defragmentLocked(need);
-        if (found != nullptr) payload = takeBlock(found, need);
+        payload = takeLocked(need);  // another thread may have freed in between
+        if (payload != nullptr) return;
+        if (uint8_t* found = defragmentLocked(need)) payload = takeBlock(found, need);
       });
       if (payload != nullptr) return payload;
       m_lock.lock();
-    } else {
-      block = defragmentLocked(need);
+    } else if (uint8_t* found = defragmentLocked(need)) {
+      payload = takeBlock(found, need);
     }
   }
-  if (block == nullptr) {
-    logExhausted(need);
-    m_lock.unlock();
-    return nullptr;
-  }
-  void* payload = takeBlock(block, need);
+  if (payload == nullptr) logExhausted(need);
   m_lock.unlock();
   return payload;
 }
@@ -334,7 +378,7 @@ int MemoryManager::free(void* payload) {
   m_lock.lock();
   uint8_t* block = allocatedBlockOf(payload);
   if (block != nullptr) {
-    freeBlock(block);
+    freeBlock(block, true);
   } else {
     // A double free or an interior pointer: the memory is ours, so it must not reach the system's free.
     logNotAllocated(payload);
@@ -413,7 +457,7 @@ void MemoryManager::moveRun(uint8_t* start, uint8_t* stop, uint8_t* target, bool
   if (poisonOld) memset(start + m_headerSize, POISON_BYTE, length - m_headerSize);
   sizeWord(start) = -static_cast<int64_t>(length);
   markAllocated(start);
-  freeBlock(start);
+  freeBlock(start, false);
   m_peak = std::max(peak, m_used);
 }
 
@@ -428,6 +472,7 @@ uint8_t* MemoryManager::defragment(size_t need) {
 
 uint8_t* MemoryManager::defragmentLocked(size_t need) {
   if (!m_movable || m_base == nullptr) return nullptr;
+  drainLocked();
   uint8_t* found = defragmentPairs(need);
   if (found == nullptr) found = defragmentTail(need);
   return found;
@@ -486,6 +531,7 @@ uint8_t* MemoryManager::defragmentTail(size_t need) {
 void MemoryManager::compact() {
   if (!m_movable || m_base == nullptr) return;
   m_lock.lock();
+  drainLocked();
   for (uint8_t* block = m_base; block < end();) {
     const size_t size = anySize(block);
     uint8_t* after = block + size;
@@ -517,7 +563,9 @@ bool MemoryManager::check() {
   size_t blocks = 0;
   size_t allocated = 0;
   size_t used = 0;
-  std::vector<uint8_t*> freeWalk;
+  const std::vector<uint8_t*> cached = cachedBlocks();
+  size_t cachedWalk = 0;
+  std::vector<uint8_t*> freeWalk;  // the indexed ones
   bool previousFree = false;
   uint8_t* p = m_base;
   while (p < end()) {
@@ -529,17 +577,22 @@ bool MemoryManager::check() {
     }
     ++blocks;
     const bool isFree = word > 0;
+    const bool isCached = isFree && std::binary_search(cached.begin(), cached.end(), p);
     if (isFree == isAllocatedStart(p)) fault("bitmap disagrees with block", p);
-    if (isFree) {
+    if (isCached) {
+      ++cachedWalk;
+    } else if (isFree) {
       if (previousFree) fault("adjacent free blocks", p);
       freeWalk.push_back(p);
     } else {
       ++allocated;
       used += size;
     }
-    previousFree = isFree;
+    previousFree = isFree && !isCached;
     p += size;
   }
+  if (ok && cachedWalk != cached.size()) fault("cache holds a block that is not a free block", m_base);
+  if (ok) checkCache(cached, fault);
   if (ok && p != end()) fault("blocks do not end at the heap's end", p);
 
   size_t bits = 0;
@@ -557,7 +610,7 @@ bool MemoryManager::check() {
   if (ok && index != freeWalk.size()) fault("free starts miss free blocks", m_base);
   if (ok) checkSizes(freeWalk.size(), fault);
   if (blocks != m_blockCount) fault("block count", m_base);
-  if (freeWalk.size() != m_freeCount) fault("free count", m_base);
+  if (freeWalk.size() + cached.size() != m_freeCount) fault("free count", m_base);
   if (used != m_used) fault("used", m_base);
   if (m_peak < m_used) fault("peak below used", m_base);
   m_lock.unlock();
@@ -592,9 +645,55 @@ bool MemoryManager::checkSizes(size_t freeBlocks, const std::function<void(const
   return ok;
 }
 
+// Each cached block once, in the size its cache says, outside both indexes.
+bool MemoryManager::checkCache(const std::vector<uint8_t*>& cached,
+                               const std::function<void(const char*, const void*)>& fault) {
+  bool ok = true;
+  size_t counted = 0;
+  for (size_t words = 0; words < CACHE_SIZES; ++words) {
+    counted += m_cacheCount[words];
+    if (m_cacheCount[words] > CACHE_DEPTH) {
+      fault("cache of one size over its depth", m_base);
+      return false;
+    }
+    for (uint32_t i = 0; i < m_cacheCount[words]; ++i) {
+      uint8_t* block = m_base + size_t{m_cache[words][i]} * WORD;
+      if (freeSize(block) != words * WORD || block == m_top || m_freeStarts.contains(bitIndex(block))) {
+        fault("cached block of another size, or indexed as well", block);
+        ok = false;
+      }
+    }
+  }
+  if (counted != m_cached || std::adjacent_find(cached.begin(), cached.end()) != cached.end()) {
+    fault("cache count, or a block cached twice", m_base);
+    ok = false;
+  }
+  return ok;
+}
+
+std::vector<uint8_t*> MemoryManager::cachedBlocks() const {
+  std::vector<uint8_t*> blocks;
+  blocks.reserve(m_cached);
+  for (size_t words = 0; words < CACHE_SIZES; ++words) {
+    for (uint32_t i = 0; i < m_cacheCount[words]; ++i) blocks.push_back(m_base + size_t{m_cache[words][i]} * WORD);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
 void MemoryManager::walkFreeList(const std::function<void(void* block, size_t size)>& visit) {
   m_lock.lock();
-  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) visit(f, freeSize(f));
+  const std::vector<uint8_t*> cached = cachedBlocks();
+  auto c = cached.begin();
+  for (uint8_t* f = firstFree(); f != nullptr || c != cached.end();) {
+    uint8_t* next = f;
+    if (c != cached.end() && (f == nullptr || *c < f)) {
+      next = *c++;
+    } else {
+      f = nextFreeAfter(f);
+    }
+    visit(next, freeSize(next));
+  }
   m_lock.unlock();
 }
 
@@ -605,6 +704,8 @@ void MemoryManager::rebuildFreeList() {
   m_top = nullptr;
   m_freeCount = 0;
   m_blockCount = 0;
+  std::fill(std::begin(m_cacheCount), std::end(m_cacheCount), 0);
+  m_cached = 0;
   for (uint8_t* p = m_base; p < end(); p += anySize(p)) {
     const size_t size = anySize(p);
     if (size < m_minBlock || size % WORD != 0 || size > static_cast<size_t>(end() - p)) {
@@ -613,6 +714,13 @@ void MemoryManager::rebuildFreeList() {
     }
     ++m_blockCount;
     if (sizeWord(p) < 0) continue;
+    // Free blocks that were cached beside others merge with them now.
+    for (uint8_t* after = p + size; after < end() && sizeWord(after) > 0; after = p + freeSize(p)) {
+      const size_t more = freeSize(after);
+      if (more < m_minBlock || more % WORD != 0 || more > static_cast<size_t>(end() - after)) break;
+      sizeWord(p) += static_cast<int64_t>(more);
+      retireMergedHeader(after);
+    }
     linkFree(p);
     ++m_freeCount;
   }
@@ -621,10 +729,9 @@ void MemoryManager::rebuildFreeList() {
 
 std::vector<std::pair<uintptr_t, int64_t>> MemoryManager::freeBlocks() {
   std::vector<std::pair<uintptr_t, int64_t>> blocks;
-  m_lock.lock();
-  for (uint8_t* f = firstFree(); f != nullptr; f = nextFreeAfter(f)) {
-    blocks.emplace_back(reinterpret_cast<uintptr_t>(f + m_headerSize), sizeWord(f));
-  }
-  m_lock.unlock();
+  walkFreeList([&](void* block, size_t) {
+    blocks.emplace_back(reinterpret_cast<uintptr_t>(static_cast<uint8_t*>(block) + m_headerSize),
+                        sizeWord(static_cast<uint8_t*>(block)));
+  });
   return blocks;
 }

@@ -5,13 +5,22 @@
 //   word 0 is the size word (positive: a free block of that many bytes, header included; negative: an
 //   allocated block of minus that many bytes). In a movable heap an allocated block's word 1 is its
 //   owner slot: the address of the one pointer variable that holds the payload's address, or null.
-// - Free blocks are indexed twice, outside the heap. By address: a bit per free block's start in a
-//   summarised bitmap (BlockStartSet), which gives the address order that merging, defragmentation
-//   and the debug walks use. By size: SizeIndex, whose lowest key of at least the need is the best
-//   fit: the smallest block that holds it and, among blocks of that size, the lowest (the first a
-//   walk in address order would meet, an exact fit included). The free block that ends at the heap's
-//   end (the top, from which a young heap serves most requests) is kept beside both instead: it is
-//   always the last in address order.
+// - A freed block of at most CACHE_LIMIT bytes first waits in a cache of blocks of its exact size,
+//   outside the heap: at most CACHE_DEPTH of each size, the last freed taken first. A request whose
+//   block size has a cached block takes it; any other request, and every free that finds its size's
+//   cache full, goes to the indexes below. A cached block is free (its size word positive, its kept
+//   words and poison as any free block's, counted in freeCount, not in used) but in neither index and
+//   not merged with its neighbours. The cache is drained, each block freed into the indexes and merged
+//   as a free merges, when best fit finds nothing for a request, before defragmentation and compaction,
+//   and through drainCache, which the collector calls before each collection: those see the heap as if
+//   every free had merged at once.
+// - The other free blocks are indexed twice, outside the heap. By address: a bit per free block's
+//   start in a summarised bitmap (BlockStartSet), which gives the address order that merging,
+//   defragmentation and the debug walks use. By size: SizeIndex, whose lowest key of at least the need
+//   is the best fit: the smallest block that holds it and, among blocks of that size, the lowest (the
+//   first a walk in address order would meet, an exact fit included). The free block that ends at the
+//   heap's end (the top, from which a young heap serves most requests) is kept beside both instead: it
+//   is always the last in address order.
 // - A free block keeps its size word readable and, in a fixed heap (the object heap), words 1 and 2,
 //   an object's vtable and class id words, as they were when the block was freed (under ASan too,
 //   merged blocks included) until the memory is allocated again, so a freed object keeps the marker
@@ -19,7 +28,8 @@
 //   ASan.
 // - Header size is 8 bytes, 16 in a movable heap; sizes are multiples of 8; the smallest block is 24
 //   bytes in a movable heap, 40 in a fixed one.
-// - Two free blocks are never adjacent (freeing coalesces).
+// - Two indexed free blocks are never adjacent (freeing coalesces); a cached block may lie beside any
+//   free block.
 // - Only a movable heap moves blocks, and only blocks that have an owner slot; a move re-points the
 //   owner to the new payload. Moves happen only while the collector has stopped every other runtime
 //   thread (defragmentation asks the collector to run it stopped).
@@ -55,6 +65,9 @@ class MemoryManager {
   static constexpr int DEFRAGMENT_PASSES = 20;
   // A block is taken whole when splitting would leave at most header size + SPLIT_SLACK bytes.
   static constexpr size_t SPLIT_SLACK = 32;
+  // Freed blocks of up to CACHE_LIMIT bytes (headers included) are cached, CACHE_DEPTH of each size.
+  static constexpr size_t CACHE_LIMIT = 512;
+  static constexpr uint32_t CACHE_DEPTH = 8;
 
   MemoryManager(size_t size, bool movable, HeapCollector* collector = nullptr);
   ~MemoryManager();
@@ -72,13 +85,19 @@ class MemoryManager {
   // Records the owner slot of an allocated payload in a movable heap (ignored otherwise).
   void setOwner(void* payload, void** ownerSlot);
 
-  // Walks all blocks and both free-block indexes under the lock; true when every invariant holds
-  // (faults logged).
+  // Walks all blocks, both free-block indexes and the cache under the lock; true when every invariant
+  // holds (faults logged).
   bool check();
-  // Visits the free blocks in address order, under the lock (visit must not call into this heap).
+  // Visits the free blocks, cached ones included, in address order, under the lock (visit must not call
+  // into this heap).
   void walkFreeList(const std::function<void(void* block, size_t size)>& visit);
-  // Rebuilds both free-block indexes by walking all blocks.
+  // Rebuilds both free-block indexes by walking all blocks; neighbouring free blocks merge and the cache
+  // is emptied into them.
   void rebuildFreeList();
+  // Frees every cached block into the indexes, merging it with its free neighbours.
+  void drainCache();
+  // Blocks waiting in the cache.
+  size_t cachedCount() const { return m_cached; }
   // Step 1, then step 2 when step 1 found nothing; the free block now holding need bytes, or null.
   // Called with the world stopped; takes the lock.
   uint8_t* defragment(size_t need);
@@ -107,7 +126,8 @@ class MemoryManager {
   };
   Counters counters() const;
 
-  // Serialises the free blocks in address order as {payload address, size word} pairs under the lock (memory dump).
+  // Serialises the free blocks, cached ones included, in address order as {payload address, size word}
+  // pairs under the lock (memory dump).
   std::vector<std::pair<uintptr_t, int64_t>> freeBlocks();
 
  private:
@@ -119,6 +139,14 @@ class MemoryManager {
   uint8_t* findBestFitExcept(size_t need, const uint8_t* a, const uint8_t* b) const;
   // Takes need bytes from a free block (whole or split); returns the payload.
   void* takeBlock(uint8_t* block, size_t need);
+  // Makes a block of taken bytes allocated and counts it; returns the payload.
+  void* handOut(uint8_t* block, size_t taken);
+  // A cached block of exactly need bytes, else best fit, draining the cache when that finds nothing;
+  // the payload, or null. The caller holds the lock.
+  void* takeLocked(size_t need);
+  void drainLocked();
+  // The cached blocks in address order.
+  std::vector<uint8_t*> cachedBlocks() const;
 
   // The block's key in the size index (it must be free).
   uint64_t keyOf(const uint8_t* block) const;
@@ -132,8 +160,12 @@ class MemoryManager {
   uint8_t* freeNeighbourBelow(const uint8_t* block) const;
 
   void retireMergedHeader(uint8_t* block);
-  // Frees an allocated block with coalescing; the caller holds the lock.
-  void freeBlock(uint8_t* block);
+  // Frees an allocated block into the cache when it may wait there, else with coalescing; the caller
+  // holds the lock.
+  void freeBlock(uint8_t* block, bool mayCache);
+  // Indexes a block of size bytes that has just become free (not yet counted), merged with its free
+  // neighbours.
+  void mergeFree(uint8_t* block, size_t size);
   // The block whose payload this is, when it is an allocated block of this heap; else null.
   uint8_t* allocatedBlockOf(const void* payload) const;
   bool canMove(uint8_t* block) const;
@@ -151,8 +183,9 @@ class MemoryManager {
   bool isAllocatedStart(const uint8_t* block) const;
   void markAllocated(const uint8_t* block);
   void clearAllocated(const uint8_t* block);
-  // The size index's part of check.
+  // The size index's and the cache's parts of check.
   bool checkSizes(size_t freeBlocks, const std::function<void(const char*, const void*)>& fault);
+  bool checkCache(const std::vector<uint8_t*>& cached, const std::function<void(const char*, const void*)>& fault);
 
   uint8_t* m_base = nullptr;
   size_t m_size = 0;
@@ -175,4 +208,9 @@ class MemoryManager {
   BlockStartSet m_freeStarts;
   SizeIndex m_sizes;
   uint8_t* m_top = nullptr;
+  // The cache: per block size in words, the word offsets of its blocks, the last freed at the end.
+  static constexpr size_t CACHE_SIZES = CACHE_LIMIT / WORD + 1;
+  uint32_t m_cache[CACHE_SIZES][CACHE_DEPTH] = {};
+  uint8_t m_cacheCount[CACHE_SIZES] = {};
+  size_t m_cached = 0;
 };

@@ -288,9 +288,17 @@ __attribute__((noinline)) bool ObjectManager::collectLocked(int mode, bool compa
   uint64_t now = platform::tickCount64();
   if (mode == GC_ORDINARY && now - impl->m_lastCollectionTime.load() < GC_INTERVAL_MS) return false;
   impl->m_lastCollectionTime.store(now);
+  // The processor clock first: reading it is a system call, where the system may hand the processor
+  // to another thread, and that wait belongs to no part of the collection.
+  const uint64_t cpuBegan = platform::threadCpuNanos();
   const auto began = std::chrono::steady_clock::now();
   bool stopOthers = !m_stoppedForShutdown;
   if (stopOthers) impl->suspendAllThreads();
+  const auto stopped = std::chrono::steady_clock::now();
+  // Blocks freed since the last collection may still wait in the heaps' caches: merged now, the heaps
+  // are what the sweep and the compaction have always found.
+  m_application->m_objectHeap->drainCache();
+  m_application->m_dataHeap->drainCache();
   for (int i = 0; i < m_count; ++i) m_registry[i]->m_mark &= static_cast<uint8_t>(~MARK_MASK);
   if (mode & GC_FREE_ALL) {
     for (int i = 0; i < m_count; ++i) m_registry[i]->m_collectable = 1;
@@ -304,7 +312,10 @@ __attribute__((noinline)) bool ObjectManager::collectLocked(int mode, bool compa
   if (stopOthers) impl->resumeAllThreads();
   const auto nanos = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+  m_collectionCpuNanos.fetch_add(platform::threadCpuNanos() - cpuBegan);
   m_collectionNanos.fetch_add(nanos);
+  m_stopNanos.fetch_add(static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(stopped - began).count()));
   if (nanos > m_longestCollectionNanos.load()) m_longestCollectionNanos.store(nanos);  // under the collection lock
   return true;
 }

@@ -71,6 +71,10 @@ class ObjectManager : public HeapCollector {
   // Time the collections that ran kept the world stopped, in nanoseconds: all of them, and the longest.
   uint64_t collectionNanos() const { return m_collectionNanos.load(); }
   uint64_t longestCollectionNanos() const { return m_longestCollectionNanos.load(); }
+  // The part of collectionNanos spent waiting for the other runtime threads to stop, and the processor
+  // time the collecting threads used meanwhile (the rest is time the system ran other threads).
+  uint64_t stopNanos() const { return m_stopNanos.load(); }
+  uint64_t collectionCpuNanos() const { return m_collectionCpuNanos.load(); }
   // Storage the system allocator gave because the data heap had no room: blocks and bytes.
   uint64_t systemAllocations() const { return m_systemAllocations.load(); }
   uint64_t systemAllocatedBytes() const { return m_systemAllocatedBytes.load(); }
@@ -107,6 +111,8 @@ class ObjectManager : public HeapCollector {
   std::atomic<uint64_t> m_collections{0};
   std::atomic<uint64_t> m_collectionNanos{0};
   std::atomic<uint64_t> m_longestCollectionNanos{0};
+  std::atomic<uint64_t> m_stopNanos{0};
+  std::atomic<uint64_t> m_collectionCpuNanos{0};
   std::atomic<uint64_t> m_systemAllocations{0};
   std::atomic<uint64_t> m_systemAllocatedBytes{0};
   std::atomic<uint64_t> m_allocations{0};

@@ -211,27 +211,55 @@ TEST_F(CollectorTest, DataHeapDefragmentsAndKeepsArrayContents) {
 
 TEST_F(CollectorTest, AFreedObjectKeepsItsMarkerWhateverIsFreedBesideIt) {
   // Probes side by side, the last one before the heap's free end. The first collection frees every
-  // other one (each block alone between live ones, the last merging with the free end), the second
-  // the rest (each merging with the free blocks on both sides). The probes are made in a frame of
-  // their own and the dead stack is cleared before each collection: a stale copy of an address
-  // there would keep its probe, and the scan is right to count it.
+  // other one into the heap's cache; the second drains it first (each block alone between live ones,
+  // the last merging with the free end) and frees the rest, which merge with the free blocks on both
+  // sides when the cache is drained again. The probes are made in a frame of their own and the dead
+  // stack is cleared before each collection: a stale copy of an address there would keep its probe,
+  // and the scan is right to count it.
   constexpr int COUNT = 8;
   uintptr_t hidden[COUNT];
   ObjectArray* all = probesSideBySide(COUNT, hidden);
   auto stale = [&](int i) { return reinterpret_cast<Object*>(~hidden[i]); };
   ASSERT_TRUE(tileARunUpToAFreeBlock(app()->m_objectHeap, COUNT, hidden));
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 1 - round; i < COUNT; i += 2) ObjectArray::set(all, i, nullptr);
-    scrubStack();
-    collect();
-    for (int i = 1 - round; i < COUNT; i += 2) {
-      SCOPED_TRACE(i);
+  for (int round = 0; round < 3; ++round) {
+    if (round < 2) {
+      for (int i = 1 - round; i < COUNT; i += 2) ObjectArray::set(all, i, nullptr);
+      scrubStack();
+      collect();
+    } else {
+      app()->m_objectHeap->drainCache();
+    }
+    for (int i = round == 1 ? 0 : 1; i < COUNT; i += round == 2 ? 1 : 2) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " probe " << i);
       ASSERT_FALSE(om()->isRegistered(stale(i)));
       EXPECT_EQ(stale(i)->m_classId, FREED_CLASS_ID);
       EXPECT_FALSE(Application::nullCheck(stale(i)));
     }
   }
   EXPECT_TRUE(app()->m_objectHeap->check());
+}
+
+namespace {
+
+// Arrays made and dropped in a frame of their own: objects in the object heap, elements in the data heap.
+__attribute__((noinline)) void makeGarbageArrays() {
+  for (int i = 0; i < 8; ++i) IntArray::create(4 + i);
+}
+
+}  // namespace
+
+TEST_F(CollectorTest, ACollectionMergesTheBlocksWaitingInTheHeapsCachesFirst) {
+  makeGarbageArrays();
+  scrubStack();
+  collect();
+  // The sweep freed into the caches.
+  EXPECT_GT(app()->m_objectHeap->cachedCount(), 0u);
+  EXPECT_GT(app()->m_dataHeap->cachedCount(), 0u);
+  collect();  // nothing more to free
+  EXPECT_EQ(app()->m_objectHeap->cachedCount(), 0u);
+  EXPECT_EQ(app()->m_dataHeap->cachedCount(), 0u);
+  EXPECT_TRUE(app()->m_objectHeap->check());
+  EXPECT_TRUE(app()->m_dataHeap->check());
 }
 
 TEST_F(CollectorTest, PayloadTheDataHeapCannotHoldComesFromTheSystemAndIsCounted) {

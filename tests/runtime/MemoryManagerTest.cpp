@@ -209,6 +209,7 @@ TEST_F(MemoryManagerTest, BestFitTakesExactFitElseFirstSmallestThatHolds) {
       heap.alloc(8);
     }
     for (void* p : payloads) heap.free(p);
+    heap.drainCache();  // best fit chooses among the blocks in the indexes
     void* p = heap.alloc(c.need - heap.headerSize());
     if (c.hole >= 0) {
       EXPECT_EQ(p, payloads[c.hole]) << "need " << c.need;
@@ -219,61 +220,136 @@ TEST_F(MemoryManagerTest, BestFitTakesExactFitElseFirstSmallestThatHolds) {
 }
 
 TEST_F(MemoryManagerTest, FreeingThreeNeighboursInAnyOrderLeavesOneFreeBlock) {
+  // Blocks small enough for the cache merge when it is drained (in the reverse order of their frees);
+  // larger ones merge as they are freed.
   for (bool movable : {false, true}) {
-    std::array<int, 3> order = {0, 1, 2};
-    do {
-      CheckedHeap heap(HEAP, movable);
-      void* p[3];
-      for (void*& q : p) q = heap.alloc(40);
-      heap.alloc(40);  // fence: keeps the three apart from the heap's free tail
-      const size_t blocks = heap.blockCount();
-      const size_t size = totalSize(heap, p[0]);
-      for (int i : order) {
-        ASSERT_EQ(heap.free(p[i]), 1);
-        ASSERT_TRUE(heap.check());
-      }
-      EXPECT_EQ(heap.blockCount(), blocks - 2);
-      EXPECT_EQ(heap.freeCount(), 2u);
-      const auto first = heap.freeBlocks().front();
-      EXPECT_EQ(first.first, reinterpret_cast<uintptr_t>(p[0]));
-      EXPECT_EQ(first.second, static_cast<int64_t>(3 * size));
-    } while (std::next_permutation(order.begin(), order.end()));
+    for (size_t n : {size_t{40}, MemoryManager::CACHE_LIMIT}) {
+      std::array<int, 3> order = {0, 1, 2};
+      do {
+        SCOPED_TRACE(testing::Message() << "movable " << movable << " n " << n << " order " << order[0] << order[1]
+                                        << order[2]);
+        CheckedHeap heap(HEAP, movable);
+        void* p[3];
+        for (void*& q : p) q = heap.alloc(n);
+        heap.alloc(n);  // fence: keeps the three apart from the heap's free tail
+        const size_t blocks = heap.blockCount();
+        const size_t size = totalSize(heap, p[0]);
+        const bool cached = size <= MemoryManager::CACHE_LIMIT;
+        for (int i : order) {
+          ASSERT_EQ(heap.free(p[i]), 1);
+          ASSERT_TRUE(heap.check());
+        }
+        EXPECT_EQ(heap.cachedCount(), cached ? 3u : 0u);
+        if (cached) {
+          EXPECT_EQ(heap.blockCount(), blocks) << "nothing merged while cached";
+          EXPECT_EQ(heap.freeCount(), 4u);
+          heap.drainCache();
+          ASSERT_TRUE(heap.check());
+        }
+        EXPECT_EQ(heap.blockCount(), blocks - 2);
+        EXPECT_EQ(heap.freeCount(), 2u);
+        const auto first = heap.freeBlocks().front();
+        EXPECT_EQ(first.first, reinterpret_cast<uintptr_t>(p[0]));
+        EXPECT_EQ(first.second, static_cast<int64_t>(3 * size));
+      } while (std::next_permutation(order.begin(), order.end()));
+    }
   }
 }
 
 TEST_F(MemoryManagerTest, FixedHeapKeepsAFreedPayloadsFirstTwoWordsInEveryMerge) {
   // Three neighbours freed in every order: before a live fence, merging with the heap's free tail,
-  // and as the heap's last blocks with nothing after them (blocks big enough to be split off).
-  constexpr size_t PAYLOAD = 48;
-  constexpr size_t BLOCK = PAYLOAD + MemoryManager::WORD;
+  // and as the heap's last blocks with nothing after them (blocks big enough to be split off). Small
+  // blocks wait in the cache and merge when it is drained, larger ones merge as they are freed.
   struct Layout {
     const char* name;
-    size_t heapSize;
+    size_t heapBlocks;  // 0: HEAP bytes
     bool fence;
   };
-  for (const Layout& layout : {Layout{"fenced", HEAP, true}, Layout{"before the free tail", HEAP, false},
-                               Layout{"at the heap's end", 3 * BLOCK, false}}) {
-    std::array<int, 3> order = {0, 1, 2};
-    do {
-      SCOPED_TRACE(testing::Message() << layout.name << " order " << order[0] << order[1] << order[2]);
-      CheckedHeap heap(layout.heapSize, false);
-      uint64_t* p[3];
-      for (int i = 0; i < 3; ++i) {
-        p[i] = static_cast<uint64_t*>(heap.alloc(PAYLOAD));
-        ASSERT_NE(p[i], nullptr);
-        p[i][0] = 0x1000u + i;
-        p[i][1] = 0x2000u + i;
-      }
-      if (layout.fence) heap.alloc(PAYLOAD);
-      for (int i : order) {
-        ASSERT_EQ(heap.free(p[i]), 1);
+  for (size_t payload : {size_t{48}, MemoryManager::CACHE_LIMIT}) {
+    const size_t block = payload + MemoryManager::WORD;
+    for (const Layout& layout : {Layout{"fenced", 0, true}, Layout{"before the free tail", 0, false},
+                                 Layout{"at the heap's end", 3, false}}) {
+      std::array<int, 3> order = {0, 1, 2};
+      do {
+        SCOPED_TRACE(testing::Message() << layout.name << " payload " << payload << " order " << order[0]
+                                        << order[1] << order[2]);
+        CheckedHeap heap(layout.heapBlocks != 0 ? layout.heapBlocks * block : HEAP, false);
+        uint64_t* p[3];
+        for (int i = 0; i < 3; ++i) {
+          p[i] = static_cast<uint64_t*>(heap.alloc(payload));
+          ASSERT_NE(p[i], nullptr);
+          p[i][0] = 0x1000u + i;
+          p[i][1] = 0x2000u + i;
+        }
+        if (layout.fence) heap.alloc(payload);
+        for (int i : order) {
+          ASSERT_EQ(heap.free(p[i]), 1);
+          ASSERT_TRUE(heap.check());
+        }
+        heap.drainCache();
         ASSERT_TRUE(heap.check());
-      }
-      for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(p[i][0], 0x1000u + i) << i;
-        EXPECT_EQ(p[i][1], 0x2000u + i) << i;
-      }
-    } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(heap.freeBlocks().size(), layout.fence ? 2u : 1u) << "the three merged";
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_EQ(p[i][0], 0x1000u + i) << i;
+          EXPECT_EQ(p[i][1], 0x2000u + i) << i;
+        }
+      } while (std::next_permutation(order.begin(), order.end()));
+    }
+  }
+}
+
+TEST_F(MemoryManagerTest, FreedBlocksComeBackForTheirExactSizeLastFreedFirstUpToTheCachesDepth) {
+  constexpr size_t PAYLOAD = 100;
+  constexpr size_t COUNT = MemoryManager::CACHE_DEPTH + 1;
+  for (bool movable : {false, true}) {
+    SCOPED_TRACE(movable ? "movable" : "fixed");
+    CheckedHeap heap(HEAP, movable);
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < COUNT; ++i) {
+      blocks.push_back(static_cast<uint8_t*>(heap.alloc(PAYLOAD)));
+      heap.alloc(8);  // fence
+    }
+    const size_t block = totalSize(heap, blocks[0]);
+    const Stats before = statsOf(heap);
+    for (uint8_t* p : blocks) ASSERT_EQ(heap.free(p), 1);
+    // The first CACHE_DEPTH wait in the cache; the last finds it full and goes to the indexes.
+    EXPECT_EQ(heap.cachedCount(), size_t{MemoryManager::CACHE_DEPTH});
+    EXPECT_EQ(statsOf(heap), (Stats{before.used - COUNT * block, before.blocks, before.frees + COUNT}));
+    for (uint8_t* p : blocks) EXPECT_EQ(heap.blockSize(p), 0u) << "a cached block is not allocated";
+#if defined(SKARNFELL_ASAN)
+    // Past the words a freed block keeps, its bytes are poisoned as any free block's.
+    EXPECT_TRUE(__asan_address_is_poisoned(blocks[0] + (movable ? 0 : 2 * MemoryManager::WORD)));
+#endif
+    // Another size takes no cached block: best fit takes the one in the indexes.
+    EXPECT_EQ(heap.alloc(PAYLOAD / 2), blocks[COUNT - 1]);
+    // Their own size takes the cached ones back, the last freed first; then best fit again.
+    for (size_t i = MemoryManager::CACHE_DEPTH; i-- > 0;) EXPECT_EQ(heap.alloc(PAYLOAD), blocks[i]) << i;
+    EXPECT_EQ(heap.cachedCount(), 0u);
+    const void* after = heap.alloc(PAYLOAD);
+    EXPECT_EQ(std::find(blocks.begin(), blocks.end(), after), blocks.end());
+  }
+}
+
+TEST_F(MemoryManagerTest, ARequestThatNothingFitsDrainsTheCacheBeforeItCollects) {
+  // Four blocks fill the heap; two neighbours freed wait in the cache. A request for both together
+  // finds nothing in the indexes: the cache is drained, the two merge and the request takes them.
+  constexpr size_t BLOCK = 64;
+  for (bool movable : {false, true}) {
+    SCOPED_TRACE(movable ? "movable" : "fixed");
+    CountingCollector collector;
+    CheckedHeap heap(4 * BLOCK, movable, &collector);
+    void* p[4];
+    for (void*& q : p) {
+      q = heap.alloc(BLOCK - heap.headerSize());
+      ASSERT_NE(q, nullptr);
+    }
+    heap.free(p[1]);
+    heap.free(p[2]);
+    ASSERT_EQ(heap.cachedCount(), 2u);
+    EXPECT_EQ(heap.alloc(2 * BLOCK - heap.headerSize()), p[1]);
+    EXPECT_EQ(heap.cachedCount(), 0u);
+    EXPECT_EQ(collector.collections, 0);
+    EXPECT_EQ(collector.stoppedRuns, 0);
   }
 }
 
@@ -513,70 +589,120 @@ TEST_F(MemoryManagerTest, CompactMovesOwnedBlocksIntoTheLowestHoles) {
 #endif
 }
 
-// The allocator as documented, on a plain map of blocks: best fit by a walk in address order (an exact
-// fit at once, else the smallest that holds the need, the first of equal ones), the whole block taken
-// when at most header size + SPLIT_SLACK bytes would remain, frees that coalesce.
+// The allocator as documented, on a plain map of blocks. A freed block of up to CACHE_LIMIT bytes waits
+// in a stack of its exact size (at most CACHE_DEPTH deep) unmerged, and a request of that size takes
+// the top one. Any other request takes the best fit among the other free blocks by a walk in address
+// order (an exact fit at once, else the smallest that holds the need, the first of equal ones), after
+// draining every cached block into them when nothing fits; the whole block is taken when at most
+// header size + SPLIT_SLACK bytes would remain. Frees that do not wait in the cache, and drained
+// blocks, merge with the free (not cached) blocks beside them.
 class ReferenceHeap {
  public:
   ReferenceHeap(size_t size, size_t header, size_t minBlock) : m_header(header), m_minBlock(minBlock) {
-    m_blocks[0] = {size, true};
+    m_blocks[0] = {size, FREE};
   }
 
   // Offset of the chosen block, or SIZE_MAX when none holds the request.
   size_t alloc(size_t n) {
     const size_t need = std::max((n + 7) / 8 * 8 + m_header, m_minBlock);
-    auto best = m_blocks.end();
-    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
-      if (!it->second.free || it->second.size < need) continue;
-      if (it->second.size == need) {
-        best = it;
-        break;
-      }
-      if (best == m_blocks.end() || it->second.size < best->second.size) best = it;
+    if (need <= MemoryManager::CACHE_LIMIT && !m_cache[need].empty()) {
+      const size_t at = m_cache[need].back();
+      m_cache[need].pop_back();
+      m_blocks[at].state = USED;
+      ++cacheHits;
+      return at;
+    }
+    auto best = bestFit(need);
+    if (best == m_blocks.end() && cached() != 0) {
+      drain();
+      ++drains;
+      best = bestFit(need);
     }
     if (best == m_blocks.end()) return SIZE_MAX;
     const size_t rest = best->second.size - need;
-    best->second.free = false;
+    best->second.state = USED;
     if (rest > m_header + MemoryManager::SPLIT_SLACK) {
       best->second.size = need;
-      m_blocks[best->first + need] = {rest, true};
+      m_blocks[best->first + need] = {rest, FREE};
     }
     return best->first;
   }
 
   void free(size_t at) {
+    const size_t size = m_blocks.at(at).size;
+    if (size <= MemoryManager::CACHE_LIMIT) {
+      if (m_cache[size].size() < MemoryManager::CACHE_DEPTH) {
+        m_cache[size].push_back(at);
+        m_blocks[at].state = CACHED;
+        return;
+      }
+      ++cacheFull;
+    }
+    merge(at);
+  }
+
+  // {offset, size} of every free block, cached ones included (or only the others), in address order.
+  std::vector<std::pair<size_t, size_t>> freeBlocks(bool withCached = true) const {
+    std::vector<std::pair<size_t, size_t>> blocks;
+    for (const auto& [at, block] : m_blocks) {
+      if (block.state == FREE || (withCached && block.state == CACHED)) blocks.emplace_back(at, block.size);
+    }
+    return blocks;
+  }
+
+  // What the run went through.
+  size_t cacheHits = 0, cacheFull = 0, drains = 0;
+
+ private:
+  enum State { USED, FREE, CACHED };
+  struct Block {
+    size_t size;
+    State state;
+  };
+
+  std::map<size_t, Block>::iterator bestFit(size_t need) {
+    auto best = m_blocks.end();
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
+      if (it->second.state != FREE || it->second.size < need) continue;
+      if (it->second.size == need) return it;
+      if (best == m_blocks.end() || it->second.size < best->second.size) best = it;
+    }
+    return best;
+  }
+
+  size_t cached() const {
+    size_t n = 0;
+    for (const auto& [size, stack] : m_cache) n += stack.size();
+    return n;
+  }
+
+  void drain() {
+    for (auto& [size, stack] : m_cache) {
+      for (size_t at : stack) merge(at);
+      stack.clear();
+    }
+  }
+
+  void merge(size_t at) {
     auto it = m_blocks.find(at);
-    it->second.free = true;
+    it->second.state = FREE;
     auto next = std::next(it);
-    if (next != m_blocks.end() && next->second.free) {
+    if (next != m_blocks.end() && next->second.state == FREE) {
       it->second.size += next->second.size;
       m_blocks.erase(next);
     }
-    if (it != m_blocks.begin() && std::prev(it)->second.free) {
+    if (it != m_blocks.begin() && std::prev(it)->second.state == FREE) {
       std::prev(it)->second.size += it->second.size;
       m_blocks.erase(it);
     }
   }
 
-  // {offset, size} of every free block in address order.
-  std::vector<std::pair<size_t, size_t>> freeBlocks() const {
-    std::vector<std::pair<size_t, size_t>> blocks;
-    for (const auto& [at, block] : m_blocks) {
-      if (block.free) blocks.emplace_back(at, block.size);
-    }
-    return blocks;
-  }
-
- private:
-  struct Block {
-    size_t size;
-    bool free;
-  };
   size_t m_header, m_minBlock;
   std::map<size_t, Block> m_blocks;
+  std::map<size_t, std::vector<size_t>> m_cache;  // block size -> offsets, the last freed at the end
 };
 
-TEST_F(MemoryManagerTest, RandomSequenceChoosesTheBlocksOfAnAddressOrderedBestFitWalk) {
+TEST_F(MemoryManagerTest, RandomSequenceChoosesTheBlocksOfTheCacheAndOfAnAddressOrderedBestFitWalk) {
   constexpr size_t SIZE = 64 * 1024;
   for (bool movable : {false, true}) {
     SCOPED_TRACE(movable ? "movable" : "fixed");
@@ -584,14 +710,16 @@ TEST_F(MemoryManagerTest, RandomSequenceChoosesTheBlocksOfAnAddressOrderedBestFi
     ReferenceHeap model(SIZE, heap.headerSize(), heap.minBlock());
     std::mt19937 rng(31337);
     std::vector<void*> live;
-    size_t failures = 0, mostOfOneSize = 0, largestFree = 0;  // of the free blocks before the heap's end
+    // Of the free blocks in the indexes: most of one size, and the largest before the heap's end.
+    size_t failures = 0, mostOfOneSize = 0, largestFree = 0;
     auto sameAsModel = [&] {
       std::vector<std::pair<size_t, size_t>> blocks;
-      std::map<int64_t, size_t> bySize;
-      for (const auto& [payload, size] : heap.freeBlocks()) {
+      for (const auto& [payload, size] : heap.freeBlocks())
         blocks.emplace_back(payload - heap.headerSize() - reinterpret_cast<uintptr_t>(heap.base()), size);
+      std::map<size_t, size_t> bySize;
+      for (const auto& [at, size] : model.freeBlocks(false)) {
         mostOfOneSize = std::max(mostOfOneSize, ++bySize[size]);
-        if (blocks.back().first + size != SIZE) largestFree = std::max(largestFree, static_cast<size_t>(size));
+        if (at + size != SIZE) largestFree = std::max(largestFree, size);
       }
       return blocks == model.freeBlocks();
     };
@@ -632,6 +760,9 @@ TEST_F(MemoryManagerTest, RandomSequenceChoosesTheBlocksOfAnAddressOrderedBestFi
     EXPECT_GT(failures, 0u) << "the run should fill the heap";
     EXPECT_GT(mostOfOneSize, size_t{SizeIndex::LINE_KEYS}) << "the run should overflow a size bin's line";
     EXPECT_GT(largestFree, SizeIndex::SMALL_LIMIT) << "the run should use the power-of-two bins";
+    EXPECT_GT(model.cacheHits, 0u) << "the run should take blocks from the cache";
+    EXPECT_GT(model.cacheFull, 0u) << "the run should fill a size's cache";
+    EXPECT_GT(model.drains, 0u) << "the run should drain the cache for a request";
   }
 }
 

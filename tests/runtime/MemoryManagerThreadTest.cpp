@@ -61,6 +61,8 @@ TEST(MemoryManagerThreadTest, ConcurrentAllocFreeNeverSharesABlockAndKeepsEveryI
   EXPECT_EQ(faults.load(), 0);
   EXPECT_TRUE(heap.check());
   EXPECT_EQ(heap.used(), 0u);
+  heap.drainCache();  // the blocks that wait in the cache merge with the rest
+  EXPECT_TRUE(heap.check());
   EXPECT_EQ(heap.freeCount(), 1u);
 }
 

@@ -2,12 +2,15 @@
 #include "platform/Threads.h"
 #include "runtime/CompiledCode.h"
 #include "runtime/JavaArray.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TestClasses.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 class RuntimeThreadTest : public RuntimeTest {
  protected:
@@ -330,4 +333,124 @@ TEST_F(RuntimeThreadTest, AllocatingThreadsAndCollectionsInterleave) {
   }
   joinAll();
   EXPECT_EQ(done.load(), 3);
+}
+
+// A collection begun while threads run with no safe point in reach waits for them, however late they
+// come: one blocks in a safe region or parks at a safe point, the other ends. Whichever arrives last
+// wakes the collector. A thread blocked in a safe region all along does not hold it up, and a thread
+// started while the world stands waits for the resumption before its run begins.
+TEST_F(RuntimeThreadTest, ACollectionWaitsForLateThreadsAndAThreadStartedMeanwhileRunsAfterIt) {
+  ApplicationImpl* impl = ApplicationImpl::instance();
+  // The test's frame keeps these alive; the threads read them through statics.
+  static Object* s_lock;
+  static java_lang_Thread* s_ender;
+  static java_lang_Thread* s_started;
+  Object* lock = newDefault<Object>(ID_Object);
+  s_lock = lock;
+  std::atomic<bool> blockedWaiting{false};
+  std::function<void()> blocked = [&] {
+    Object::monitorEnter(s_lock);
+    blockedWaiting = true;
+    Object::wait(s_lock, 0);
+    Object::monitorExit(s_lock);
+  };
+  start(&blocked);
+  waitFor([&] { return blockedWaiting.load() && Object::hasBlockedWaiter(s_lock); });
+
+  // How the second thread arrives: blocked in a safe region before the stop (so the ender is the only
+  // one late), blocking in one once the ender is gone, or parking at a safe point (then, or whenever).
+  enum Arrival { BLOCKED_BEFORE, BLOCKS_LAST, PARKS_LAST, PARKS };
+  struct Case {
+    const char* name;
+    Arrival arrival;
+    bool enderStarts;  // the ender starts a thread before it ends
+  };
+  const Case cases[] = {
+      {"the ending thread alone late", BLOCKED_BEFORE, false},
+      {"the blocking thread last", BLOCKS_LAST, false},
+      {"the parking thread last", PARKS_LAST, false},
+      {"a thread started during the stop", PARKS, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> go{false};
+    std::atomic<int> ready{0}, parkerSlot{-1};
+    std::atomic<uint64_t> parkerSaw{0}, enderSaw{0}, startedSaw{0};
+    std::mutex overMutex;
+    std::condition_variable overChanged;
+    bool over = false;
+    auto blockUntilOver = [&] {
+      impl->safeRegion([&] {
+        std::unique_lock<std::mutex> hold(overMutex);
+        overChanged.wait(hold, [&] { return over; });
+      });
+    };
+    // Only atomics and the thread table are read while they spin.
+    auto spinUntilTheStop = [&] {
+      while (!go) java_lang_Thread::sleep(1);
+      ++ready;
+      while (impl->m_stopFlag.load() == 0) {
+      }
+    };
+    std::function<void()> parker = [&] {
+      parkerSlot = impl->currentSlot();
+      if (c.arrival == BLOCKED_BEFORE) {
+        parkerSaw = om()->collections();
+        ++ready;
+        blockUntilOver();
+        return;
+      }
+      spinUntilTheStop();
+      if (c.arrival != PARKS) {
+        while (impl->findThreadSlot(s_ender) >= 0) {
+        }
+      }
+      parkerSaw = om()->collections();
+      if (c.arrival == BLOCKS_LAST) {
+        blockUntilOver();
+      } else {
+        java_lang_Thread::yield();
+      }
+    };
+    std::function<void()> ender = [&] {
+      spinUntilTheStop();
+      enderSaw = om()->collections();
+      if (c.enderStarts) s_started->start();
+    };
+    std::function<void()> startedBody = [&] { startedSaw = om()->collections(); };
+    java_lang_Thread* started = newDefault<java_lang_Thread>(ID_java_lang_Thread);
+    started->initWithTarget(FunctionRunnable::create(&startedBody));
+    s_started = started;
+    start(&parker);
+    java_lang_Thread* enderThread = start(&ender);
+    s_ender = enderThread;
+    go = true;
+    waitFor([&] { return ready == 2; });
+    if (c.arrival == BLOCKED_BEFORE)
+      waitFor([&] { return impl->m_threads[parkerSlot.load()].m_state.load() == ThreadSlot::SAFE; });
+
+    const uint64_t before = om()->collections();
+    {
+      const HangGuard guard("the collection");
+      collect();
+    }
+    EXPECT_EQ(om()->collections(), before + 1);
+    EXPECT_EQ(parkerSaw.load(), before) << "the collection ran before the thread reached its safe point";
+    EXPECT_EQ(enderSaw.load(), before) << "the collection ran before the thread ended";
+    {
+      std::lock_guard<std::mutex> hold(overMutex);
+      over = true;
+    }
+    overChanged.notify_all();
+    if (c.enderStarts) {
+      waitFor([&] { return startedSaw.load() != 0; });
+      EXPECT_EQ(startedSaw.load(), before + 1) << "the thread started during the stop ran before the resumption";
+    }
+    waitFor([&] { return java_lang_Thread::activeCount() == 2; });
+    EXPECT_FALSE(java_lang_Thread::isAlive(enderThread));
+  }
+  Object::monitorEnter(lock);
+  Object::notifyAll(lock);
+  Object::monitorExit(lock);
+  joinAll();
 }

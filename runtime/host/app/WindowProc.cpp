@@ -189,7 +189,9 @@ LRESULT g_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-bool g_PumpMessages(int* exitCode) {
+namespace {
+
+bool pumpQueued(int* exitCode) {
   WindowState& state = g_WindowState();
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -204,6 +206,17 @@ bool g_PumpMessages(int* exitCode) {
     DispatchMessageW(&msg);
   }
   return true;
+}
+
+}  // namespace
+
+bool g_PumpMessages(int* exitCode) {
+  // The platform's work in the pump can take a while (the SDL backend uploads and presents the frame
+  // there): the thread counts as stopped meanwhile, so a collection on the game thread need not wait
+  // for it. Our window procedure runs the game's handlers as a running thread.
+  bool more = true;
+  ApplicationImpl::instance()->safeRegion([&] { more = pumpQueued(exitCode); });
+  return more;
 }
 
 bool g_IsPocketPC() {

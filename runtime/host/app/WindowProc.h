@@ -21,6 +21,7 @@ LRESULT g_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Dispatches every message queued for the main thread to its window. When the quit message comes,
 // the running flag is cleared and the pump stops there (what follows stays queued): false, with the
 // quit code in *exitCode when given; the caller then shuts down and ends the program with that code.
+// A runtime thread pumps inside a safe region; the window procedure runs as a running thread.
 bool g_PumpMessages(int* exitCode = nullptr);
 
 // The platform type is "PocketPC".

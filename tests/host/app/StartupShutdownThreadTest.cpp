@@ -7,6 +7,7 @@
 #include "runtime/host/display/DisplayDevice.h"
 #include "runtime/host/files/FileInputStreamNative.h"
 #include "tests/host/support/StartupTestSupport.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TestClasses.h"
 
 #include <atomic>
@@ -167,33 +168,6 @@ int blockedOn(Monitor* monitor) {
   return monitor->m_blocked;
 }
 
-// A shutdown that never returns shows as its own failure rather than as a hung test run.
-class HangGuard {
- public:
-  HangGuard()
-      : m_thread([this] {
-          std::unique_lock<std::mutex> lock(m_mutex);
-          if (!m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; })) {
-            std::fputs("shutdown did not end\n", stderr);
-            std::_Exit(2);
-          }
-        }) {}
-  ~HangGuard() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_done = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_done = false;
-  std::thread m_thread;
-};
-
 // The child's work: the problem found, or "" when shutdown ended and released the runtime.
 std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
   ApplicationImpl* impl = ApplicationImpl::instance();
@@ -205,7 +179,7 @@ std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
     // Once it reads, the next time it counts as stopped is inside the read.
     while (!s_reading.load() || impl->m_threads[slot].m_state.load() != ThreadSlot::SAFE) java_lang_Thread::sleep(1);
     {
-      HangGuard guard;
+      HangGuard guard("shutdown");
       impl->shutdown();
     }
     if (impl->m_application) return "the runtime was left in place";
@@ -239,7 +213,7 @@ std::string shutdownWhileBlocked(Blocking how, LogCapture& log) {
     while (blockedOn(monitor) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   {
-    HangGuard guard;
+    HangGuard guard("shutdown");
     impl->shutdown();
   }
   if (impl->m_application) return "the runtime was left in place";

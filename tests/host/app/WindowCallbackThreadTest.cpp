@@ -1,14 +1,17 @@
 // The game's handlers run as a running thread even when the platform calls the window procedure
 // while the main thread waits inside a safe region: a platform request asks its question in one, and
-// its focus changes deliver pauseApp and startApp on the same thread meanwhile.
+// its focus changes deliver pauseApp and startApp on the same thread meanwhile. Platform work inside
+// the message pump does not hold up a collection on another thread.
 #include "runtime/String.h"
 #include "tests/host/support/GameWindowTestSupport.h"
 #include "tests/support/TestClasses.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -88,6 +91,66 @@ TEST_F(WindowCallbackThreadTest, PauseAppDuringAPlatformRequestKeepsItsLocalsThr
   EXPECT_EQ(HoldingMIDlet::s_survivals.load(), 1) << "pauseApp's String was collected under it";
   EXPECT_TRUE(inFront()) << "a No brings the game back";
   while (java_lang_Thread::activeCount() > 1) java_lang_Thread::sleep(1);  // before the request goes
+}
+
+// A message another thread sends to a window of the main thread, whose procedure (platform work, no
+// game code) waits for a collection that a runtime thread runs meanwhile.
+struct PumpProbe {
+  static constexpr UINT MESSAGE = WM_USER + 0x31;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool collected = false;
+  bool sawCollection = false;
+};
+PumpProbe* s_probe = nullptr;
+
+LRESULT probeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != PumpProbe::MESSAGE) return DefWindowProcW(window, message, wParam, lParam);
+  PumpProbe* probe = s_probe;
+  std::unique_lock<std::mutex> lock(probe->mutex);
+  probe->entered = true;
+  probe->changed.notify_all();
+  // Bounded, so that a pump that holds the collection up fails the test instead of hanging it.
+  probe->sawCollection = probe->changed.wait_for(lock, std::chrono::seconds(20), [probe] { return probe->collected; });
+  return 0;
+}
+
+TEST_F(WindowCallbackThreadTest, ACollectionNeedNotWaitForWorkInsideTheMessagePump) {
+  PumpProbe probe;
+  s_probe = &probe;
+  WNDCLASSW probeClass{};
+  probeClass.lpfnWndProc = probeProcedure;
+  probeClass.lpszClassName = u"SkarnfellPumpProbe";
+  RegisterClassW(&probeClass);
+  HWND window = CreateWindowExW(0, u"SkarnfellPumpProbe", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  std::function<void()> collector = [this, &probe] {
+    ApplicationImpl::instance()->safeRegion([&probe] {
+      std::unique_lock<std::mutex> lock(probe.mutex);
+      probe.changed.wait(lock, [&probe] { return probe.entered; });
+    });
+    om()->gc(ObjectManager::GC_REQUESTED);
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    probe.collected = true;
+    probe.changed.notify_all();
+  };
+  ASSERT_NE(g_StartThread(&collector), nullptr);
+  std::atomic<bool> answered{false};
+  std::thread sender([&] {
+    SendMessageW(window, PumpProbe::MESSAGE, 0, 0);
+    answered = true;
+  });
+  while (!answered.load()) {
+    pump();
+    java_lang_Thread::sleep(1);
+  }
+  sender.join();
+  EXPECT_TRUE(probe.sawCollection) << "the collection waited for the pump";
+  while (java_lang_Thread::activeCount() > 1) java_lang_Thread::sleep(1);
+  DestroyWindow(window);
+  s_probe = nullptr;
 }
 
 }  // namespace
