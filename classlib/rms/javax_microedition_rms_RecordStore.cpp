@@ -304,6 +304,7 @@ javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::open(Str
   else if (!installForm && !acceptableName(vendor)) refused = vendor;
   else if (!installForm && !acceptableName(suite)) refused = suite;
   if (refused) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("RecordStore: name refused");
     raise(ID_javax_microedition_rms_RecordStoreException, refused);
     return nullptr;
