@@ -182,10 +182,18 @@ void Autopilot::watchPrompts() {
 void Autopilot::noticeScreen() {
   const int32_t state = S().cGame_state;
   if (state == m_lastState) return;
+  // Play left for a loading before the level's end (a failure without a checkpoint, a quit).
+  if (m_lastState == PLAY && state == LOADING && !m_levelEnded && !S().cGame_levelComplete)
+    m_leftUnfinished = failureCause();
+  if (m_lastState == PAUSE_MENU && state == LOADING && !m_levelEnded) m_leftUnfinished = "quit from the pause menu";
   // A level entered from its loading starts its route again.
   if (state == PLAY && m_lastState == LOADING) {
+    if (S().cGame_level == m_playLevel && !m_levelEnded && !m_leftUnfinished.empty())
+      noteRetry("begun again from its loading after it was left unfinished: " + m_leftUnfinished);
+    m_leftUnfinished.clear();
+    m_levelEnded = m_failureNoted = false;
     m_playLevel = S().cGame_level;
-    m_leg = 0;
+    m_leg = m_legsDone = 0;
     m_legFrames = 0;
     m_promptShown = m_zoneSeenOn = false;
     m_zoneOffFrames = m_promptsEnded = 0;
@@ -261,6 +269,8 @@ void Autopilot::play() {
   ++m_playFrames[s.cGame_level];
   if (s.cGame_levelComplete) {
     hold({});
+    if (!m_levelEnded && s.cActor_player) m_healthAtEnd[s.cGame_level] = s.cActor_player->m_health;
+    m_levelEnded = true;
     // The level's end is what the last leg waits for or walks into.
     const std::vector<datakit::RouteLeg>& legs = route();
     if (m_leg + 1 == static_cast<int>(legs.size()) &&
@@ -274,14 +284,60 @@ void Autopilot::play() {
   }
   if (s.cGame_levelFailed) {
     hold({});
+    const bool scored = cGame::isScoredLevel(s.cGame_level);
+    if (!m_failureNoted) {
+      m_failureNoted = true;
+      noteRetry(std::string(scored ? "failed and left (no retry on a scored level): " : "retried from its checkpoint: ") +
+                failureCause());
+    }
     if (m_frame - m_lastAction >= 4) {
       // A retry from the checkpoint; a scored level offers none, so it is left.
-      press(cGame::isScoredLevel(s.cGame_level) ? RIGHT_SOFT : LEFT_SOFT);
+      press(scored ? RIGHT_SOFT : LEFT_SOFT);
       m_lastAction = m_frame;
     }
     return;
   }
+  m_failureNoted = false;
   followLeg();
+}
+
+std::string Autopilot::failureCause() {
+  const GameStatics& s = S();
+  const cActor* p = s.cActor_player;
+  if (!p) return "no player";
+  std::string cause = p->m_health <= 0 ? "the player's health ran out" : "the level failed with the player alive";
+  return cause + " (health " + std::to_string(p->m_health) + ", form " + std::to_string(p->m_type) + " state " +
+         std::to_string(p->m_state) + ", at " + std::to_string(p->m_x >> 8) + ", " + std::to_string(p->m_y >> 8) + ")";
+}
+
+void Autopilot::noteRetry(std::string cause) {
+  note("level " + std::to_string(S().cGame_level) + " " + cause);
+  m_retries.push_back({S().cGame_level, std::move(cause)});
+}
+
+std::string Autopilot::legFault(const datakit::RouteLeg& leg) const {
+  const GameStatics& s = S();
+  if (leg.object < 0 || leg.object >= s.cGame_levelObjectCount) return "is not in the level";
+  switch (leg.action) {
+    case datakit::RouteAction::Lift: {
+      const cActor* object = actorOf(leg.object);
+      if (!object) return "has no active actor to lift";
+      if (object->m_state != 0) return "is not at rest (state " + std::to_string(object->m_state) + ")";
+      return {};
+    }
+    case datakit::RouteAction::Fire:
+      return actorOf(leg.object) ? std::string() : "has no active actor to fire at";
+    case datakit::RouteAction::Prompt:
+      // A prompt met on the way to the zone has already switched it off.
+      return kindOf(leg.object) != ZONE_KIND || objectActive(leg.object) || m_promptsEnded > 0 ? std::string()
+                                                                                               : "is switched off";
+    case datakit::RouteAction::Wait:
+      // A wait at a zone switched off lasts until the zone is switched on.
+      return {};
+    default:
+      // Only a zone's flag says whether it is on; other objects' first flags say how they are drawn.
+      return kindOf(leg.object) != ZONE_KIND || objectActive(leg.object) ? std::string() : "is switched off";
+  }
 }
 
 void Autopilot::followLeg() {
@@ -305,6 +361,20 @@ void Autopilot::followLeg() {
     return;
   }
   const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
+  if (m_legFrames == 0) {
+    if (const std::string fault = legFault(leg); !fault.empty()) {
+      const std::string line = "level " + std::to_string(m_playLevel) + " leg " + std::to_string(m_leg) + " (" +
+                               actionName(leg.action) + " object " + std::to_string(leg.object) + "): the object " +
+                               fault + " as the leg begins";
+      note(line);
+      m_legsFailed.push_back(line);
+      ++m_leg;
+      m_zoneSeenOn = false;
+      m_zoneOffFrames = 0;
+      hold({});
+      return;
+    }
+  }
   ++m_legFrames;
   int32_t x = 0, y = 0;
   const bool placed = objectAt(leg.object, x, y);
@@ -314,9 +384,10 @@ void Autopilot::followLeg() {
   if (on) m_zoneSeenOn = true;
   const bool fired = m_zoneSeenOn && !on && kindOf(leg.object) == ZONE_KIND;
   switch (leg.action) {
-    case datakit::RouteAction::Walk: done = !placed || fired || steer(x, y, WALK_REACH); break;
-    case datakit::RouteAction::Jump: done = !placed || steer(x, y, JUMP_REACH); break;
+    case datakit::RouteAction::Walk: done = placed && (fired || steer(x, y, WALK_REACH)); break;
+    case datakit::RouteAction::Jump: done = placed && steer(x, y, JUMP_REACH); break;
     case datakit::RouteAction::Lift: {
+      // At rest as the leg began: gone from rest since, it was lifted.
       cActor* object = actorOf(leg.object);
       if (!object || object->m_state != 0) {
         done = true;
@@ -327,6 +398,7 @@ void Autopilot::followLeg() {
       break;
     }
     case datakit::RouteAction::Fire: {
+      // Active as the leg began: no longer, it was shot down.
       if (!actorOf(leg.object)) {
         done = true;
         break;
@@ -354,6 +426,12 @@ void Autopilot::followLeg() {
     }
     case datakit::RouteAction::Wait: {
       hold({});
+      // At a zone that was switched off as the leg began: until it is switched on.
+      if (m_legFrames == 1) m_waitForZone = kindOf(leg.object) == ZONE_KIND && !on;
+      if (m_waitForZone) {
+        done = on;
+        break;
+      }
       // At a place a scripted rise drops the player on: until it has come down there.
       int32_t px = 0, py = 0;
       done = kindOf(leg.object) == PLACE_KIND && placed && playerAt(px, py) && std::abs(px - x) <= WALK_REACH &&
@@ -393,6 +471,7 @@ void Autopilot::legDone() {
   note("level " + std::to_string(m_playLevel) + " leg " + std::to_string(m_leg) + " (" + actionName(leg.action) +
        " object " + std::to_string(leg.object) + ") done after " + std::to_string(m_legFrames) + " frames");
   ++m_leg;
+  ++m_legsDone;
   m_legFrames = 0;
   m_zoneSeenOn = false;
   m_zoneOffFrames = 0;
