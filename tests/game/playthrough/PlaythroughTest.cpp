@@ -84,10 +84,15 @@ class PlaythroughTest : public gametest::GameHarness {
         [level] { return settledIn(PLAY) && s().cGame_level == level && s().cGame_levelFrames > 10; }, cap,
         "play of level " + std::to_string(level));
   }
-  // No leg of the route met its object absent or switched off, and no level failed on the way.
+  // Since the last call no leg of the route met its object absent or switched off, no level failed, and
+  // every fire leg's enemy was locked on and shot down by the player, its pickups counted.
   void expectNoFailedLegsOrRetries() {
-    for (const std::string& leg : m_pilot.legsFailed()) ADD_FAILURE() << leg;
-    for (const Retry& r : m_pilot.retries()) ADD_FAILURE() << "level " << r.level << " " << r.cause;
+    for (size_t i = std::exchange(m_fightsSeen, m_pilot.fights().size()); i < m_fightsSeen; ++i)
+      for (const std::string& fault : fightFaults(m_pilot.fights()[i])) ADD_FAILURE() << fault;
+    for (size_t i = std::exchange(m_legsFailedSeen, m_pilot.legsFailed().size()); i < m_legsFailedSeen; ++i)
+      ADD_FAILURE() << m_pilot.legsFailed()[i];
+    for (size_t i = std::exchange(m_retriesSeen, m_pilot.retries().size()); i < m_retriesSeen; ++i)
+      ADD_FAILURE() << "level " << m_pilot.retries()[i].level << " " << m_pilot.retries()[i].cause;
   }
   void expectAliveAtTheEnd(int32_t level) {
     const auto health = m_pilot.healthAtEnd().find(level);
@@ -124,6 +129,7 @@ class PlaythroughTest : public gametest::GameHarness {
   coveragetest::CoverageWatch m_coverage;
   screenpanels::ScreenFitWatch m_screenFit;
   std::vector<int32_t> m_trail;
+  size_t m_legsFailedSeen = 0, m_retriesSeen = 0, m_fightsSeen = 0;
   std::set<int32_t> m_promoPages;  // the promotion's pages shown
   int32_t m_promoPageCount = 0;
 };

@@ -77,6 +77,25 @@ struct Retry {
   std::string cause;
 };
 
+// A fire leg as the game's state showed it: its target, whether the lock-on list held it and the target
+// cursor locked on it as the player's target, the player's shots that struck it, whether the strike
+// that left it without health was a shot of the player's, and the pickups its death dropped and the
+// player's count of collected pickups grew by until they were all gone.
+struct Fight {
+  int32_t level = -1, leg = -1, object = -1, type = -1;
+  bool listed = false;      // in the lock-on list
+  bool locked = false;      // the cursor locked on it, the player's target
+  int shotsAt = 0;          // the player's shots aimed at it, seen in flight
+  int struck = 0;           // frames it lost health with a shot of the player's at it in flight
+  bool killedByShot = false;
+  int pickupsDropped = 0, pickupsCollected = 0;
+};
+
+// What a fight did not show: the target never in the lock-on list, the cursor never locked on it, its
+// last health not taken by a shot of the player's, a dropped pickup never counted. Empty for a fight won
+// as it should be.
+std::vector<std::string> fightFaults(const Fight& f);
+
 class Autopilot {
  public:
   explicit Autopilot(Controls controls) : m_controls(std::move(controls)) {}
@@ -111,6 +130,8 @@ class Autopilot {
   const std::vector<std::string>& legsFailed() const { return m_legsFailed; }
   // Every level failure met since construction, in order, with its cause.
   const std::vector<Retry>& retries() const { return m_retries; }
+  // Every fire leg met since construction, in order.
+  const std::vector<Fight>& fights() const { return m_fights; }
   // The player's health as each level (0..8) completed, the last time it did.
   const std::map<int32_t, int32_t>& healthAtEnd() const { return m_healthAtEnd; }
 
@@ -139,6 +160,8 @@ class Autopilot {
   // Notes prompts that show and end, and where the hero goes after one.
   void watchPrompts();
   void legDone();
+  // Notes what the frame did to the fire leg's target and its pickups.
+  void watchFight(int32_t healthBefore, bool shotBefore, int32_t pickupsBefore);
   // Why the leg cannot begin: its object absent or switched off; empty when it can.
   std::string legFault(const datakit::RouteLeg& leg) const;
   // Notes a level failure and what caused it.
@@ -177,6 +200,9 @@ class Autopilot {
   int m_legFrames = 0;
   std::vector<std::string> m_legsFailed;
   std::vector<Retry> m_retries;
+  std::vector<Fight> m_fights;
+  bool m_fightOpen = false;         // the last fight is the running fire leg's
+  int32_t m_pointsAtFight = 0;      // the collected-pickup count as its target lost the last health
   std::map<int32_t, int32_t> m_healthAtEnd;
   bool m_levelEnded = false;      // the level in play has completed
   bool m_failureNoted = false;    // the failure prompt showing has been noted

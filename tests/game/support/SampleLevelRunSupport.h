@@ -128,6 +128,13 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
     if (frames >= 0) m_pilot.frame();
     expectClean();
     for (const std::string& leg : m_pilot.legsFailed()) ADD_FAILURE() << leg;
+    for (const playtest::Retry& retry : m_pilot.retries()) ADD_FAILURE() << "level " << retry.level << " " << retry.cause;
+    // Each fire leg's enemy was locked on and shot down by the player, its pickups counted.
+    for (const playtest::Fight& f : m_pilot.fights()) {
+      for (const std::string& fault : playtest::fightFaults(f)) ADD_FAILURE() << fault;
+      std::printf("level %d fire leg %d: object %d type %d, %d frames shot at, %d struck, %d pickups\n", f.level, f.leg,
+                  f.object, f.type, f.shotsAt, f.struck, f.pickupsDropped);
+    }
     EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), level.route.size()) << "every leg of the route";
     const cActor* p = s().cActor_player;
     if (!p) {
@@ -139,6 +146,7 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
                          << p->m_health;
     ::testing::Test::RecordProperty("frames", frames);
     EXPECT_EQ(p->m_type, r.endForm);
+    EXPECT_GT(p->m_health, 0) << "the player's health at the level's end";
     EXPECT_EQ(s().cGame_checkpointId, r.checkpoint) << "the checkpoint on the way was passed";
     EXPECT_EQ(s().cGame_alternateMode, r.alternate ? 1 : 0);
     expectPainted(r.painted);
