@@ -3,6 +3,8 @@
 #include "platform/DeviceFiles.h"
 #include "platform/Threads.h"
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +15,7 @@ namespace {
 std::mutex g_logMutex;
 std::function<void(const char*)> g_sink;
 FILE* g_logFile = nullptr;
+std::array<std::atomic<int64_t>, static_cast<size_t>(DebugTally::Count)> g_tallies{};
 
 void closeLogFileLocked() {
   if (!g_logFile) return;
@@ -66,4 +69,16 @@ void g_CloseLogFile() {
 void g_SetDebugLogSink(std::function<void(const char* text)> sink) {
   std::lock_guard<std::mutex> lock(g_logMutex);
   g_sink = std::move(sink);
+}
+
+void g_Tally(DebugTally kind) {
+  if (kind < DebugTally::Count) g_tallies[static_cast<size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
+}
+
+int64_t g_TallyCount(DebugTally kind) {
+  return kind < DebugTally::Count ? g_tallies[static_cast<size_t>(kind)].load(std::memory_order_relaxed) : 0;
+}
+
+void g_ResetTallies() {
+  for (std::atomic<int64_t>& t : g_tallies) t.store(0, std::memory_order_relaxed);
 }

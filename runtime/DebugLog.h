@@ -8,6 +8,7 @@
 //   g_CloseLogFile (or the next redirect) closes it. Only device paths are opened (DeviceFiles.h),
 //   so the log never lands outside the device root.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 void g_DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -22,3 +23,13 @@ void g_CloseLogFile();
 // Tests read the log through a sink; while one is set, lines go to it (without the thread-id prefix)
 // instead of standard output or the log file. Passing an empty function restores them.
 void g_SetDebugLogSink(std::function<void(const char* text)> sink);
+
+// Counts of what the system was handed and did not take, kept where it happens so that a run can be
+// checked clean without reading its log: data refused (a level item that fails its check, an image
+// too large, a sprite id outside its table, frames that nest themselves), objects left out of a full
+// list or without what they need, a sprite missing from its pack, and exceptions that reached a top
+// level uncaught. Each count only grows (from any thread) until g_ResetTallies.
+enum class DebugTally : uint8_t { Refused, LeftOut, MissingSprite, Uncaught, Count };
+void g_Tally(DebugTally kind);
+int64_t g_TallyCount(DebugTally kind);
+void g_ResetTallies();

@@ -70,6 +70,7 @@ void* ObjectManager::allocData(size_t size) {
   void* p = m_application->m_dataHeap->alloc(size);
   if (!p) {
     if (size > m_application->m_dataHeap->heapSize() * 4) {
+      g_Tally(DebugTally::Refused);
       g_DebugLog("ObjectManager::allocData: refused %zu bytes", size);
       return nullptr;
     }

@@ -104,6 +104,7 @@ String* indexPathOf(String* recordStoreName, String* vendor, String* suite) {
   else if (!installForm && !acceptableName(vendor)) refused = vendor;
   else if (!installForm && !acceptableName(suite)) refused = suite;
   if (refused) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("RecordStore: name refused");
     raise(ID_javax_microedition_rms_RecordStoreException, refused);
     return nullptr;

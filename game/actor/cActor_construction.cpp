@@ -747,6 +747,7 @@ void cActor::attachClusterLinks(int32_t object) {
     const int32_t link = shortAt(linksOf(object), j);
     // The loader reads and builds the objects in file order: a row after the cluster's is still empty.
     if (!linksOf(link) || !objectShorts(S().cActor_objectParams, link)) {
+      g_Tally(DebugTally::LeftOut);
       g_DebugLog("cActor::init: level object %d of cluster segment %d not read yet, left out", link, object);
       continue;
     }
@@ -754,6 +755,7 @@ void cActor::attachClusterLinks(int32_t object) {
       // An item without an actor (collected, or never built) stays out.
       cActor* item = findActorByLevelIndex(link);
       if (!item) {
+        g_Tally(DebugTally::LeftOut);
         g_DebugLog("cActor::init: item %d of cluster segment %d has no actor, left out", link, object);
         continue;
       }

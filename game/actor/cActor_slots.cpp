@@ -39,6 +39,7 @@ bool slotFree(int32_t slot) { return S().cActor_slotFlags->data()[slot] & BoxSlo
 // Appends value to a short list of the actor core; the position, or -1 when it is full.
 int32_t append(ShortArray* list, int32_t& count, int32_t value, const char* what) {
   if (!list || count < 0 || count >= list->m_length) {
+    g_Tally(DebugTally::LeftOut);
     g_DebugLog("%s: list full, level object %d left out", what, value);
     return -1;
   }

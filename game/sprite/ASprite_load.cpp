@@ -432,8 +432,10 @@ void ASprite::refuseNestingCycles() {
     m_frameModuleCount->data()[f] = 0;
     if (refused++ == 0) first = f;
   }
-  if (refused > 0)
+  if (refused > 0) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("ASprite::load: %d frames nest themselves (the first is frame %d): they paint nothing", refused, first);
+  }
 }
 
 void ASprite::measureFrameRects() {

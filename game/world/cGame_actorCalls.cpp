@@ -79,6 +79,7 @@ int32_t cActor::addTriggerZone(int32_t levelIndex) {
   ShortArray* zones = s.cActor_triggerZones;
   const int32_t capacity = zones ? (zones->m_length < MAX_TRIGGER_ZONES ? zones->m_length : MAX_TRIGGER_ZONES) : 0;
   if (s.cActor_triggerZoneCount < 0 || s.cActor_triggerZoneCount >= capacity) {
+    g_Tally(DebugTally::LeftOut);
     g_DebugLog("cActor::addTriggerZone: the zone list is full, level object %d left out", levelIndex);
     return -1;
   }

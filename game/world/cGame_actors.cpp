@@ -45,6 +45,7 @@ void removeFrom(ObjectArray* list, int32_t& count, Object* o) {
 int32_t cGame::addActor(cActor* actor) {
   const int32_t slot = freeSlot(S().cGame_actorList, S().cGame_actorCount);
   if (slot < 0 || !drawListHasRoom()) {
+    g_Tally(DebugTally::LeftOut);
     g_DebugLog("cGame::addActor: the actor list or the draw list is full, actor of type %d left out",
                actor ? actor->m_type : -1);
     return -1;
@@ -58,6 +59,7 @@ int32_t cGame::addActor(cActor* actor) {
 bool cGame::addSecondaryActor(cActor* actor) {
   const int32_t slot = freeSlot(S().cGame_secondaryActorList, S().cGame_secondaryActorCount);
   if (slot < 0 || !drawListHasRoom()) {
+    g_Tally(DebugTally::LeftOut);
     g_DebugLog("cGame::addSecondaryActor: the secondary list or the draw list is full, actor of type %d left out",
                actor ? actor->m_type : -1);
     return false;

@@ -37,6 +37,7 @@ bool contains(const T (&table)[N], int32_t value) {
 // Sets flag id of a needed table; an id outside it is data the table cannot hold: logged, nothing set.
 void mark(BoolArray* table, int32_t id, const char* what) {
   if (!table || id < 0 || id >= table->m_length) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("cGame: %s sprite id %d outside the table, not marked", what, id);
     return;
   }
@@ -273,6 +274,7 @@ ASpriteEx* cGame::loadPackSprite(int32_t id, int32_t paletteMask, bool buildImag
   ASpriteEx* sprite = ASpriteEx::loadFromPack(id, paletteMask, buildImages, freeData);
   if (Application::checkPending(0)) return nullptr;
   if (!sprite || (sprite->m_moduleCount == 0 && sprite->getFrameCount() == 0)) {
+    g_Tally(DebugTally::MissingSprite);
     g_DebugLog("cGame: sprite %d missing or bad in its pack, left out", id);
     return nullptr;
   }

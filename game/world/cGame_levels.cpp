@@ -351,6 +351,7 @@ bool cGame::loadLevel(int32_t levelItem, bool restoring) {
   }
   const LevelCheckResult check = LevelCheck::check(bytesOf(level), level->m_length, bytesOf(geometry), geometry->m_length);
   if (!check.ok()) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("cGame::loadLevel: level item %d refused (%s): %s", levelItem, LevelCheck::ruleName(check.rule),
                check.reason.c_str());
     return false;

@@ -26,7 +26,7 @@ constexpr int32_t NODE_A = 9, NODE_B = 10, START_ZONE = 25,
                   CHECKPOINT_ZONE = 26, LEAVE_ZONE = 27, EMPTY_ZONE = 28,
                   END_ZONE = 29, CAMERA_POST = 30, KEY_ZONE = 31, KEY_SIGN = 32,
                   CRATE = 22, GOAL_POST = 33, PIT_ZONE = 34,
-                  ROCKFALL_ZONE = 35;
+                  ROCKFALL_ZONE = 35, SOLDIER = 11, GUNNER = 17, STONE = 21;
 
 } // namespace
 
@@ -121,6 +121,9 @@ SampleLevelSource sampleLevel1() {
                   {KEY_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Prompt},
                   {CRATE, RouteAction::Lift},
+                  {SOLDIER, RouteAction::Fire},
+                  {STONE, RouteAction::Walk},  // round the end zone's right
+                  {GUNNER, RouteAction::Fire},
                   {END_ZONE, RouteAction::Walk}};
   source.sets = {platform(900, 1200, 300, 200, 40), boxShape(40, -80, 30, 40)};
   return source;

@@ -193,7 +193,7 @@ SampleLevelSource sampleLevel4() {
   m.events = {e};
   source.route = {{CHECKPOINT_ZONE, RouteAction::Walk}, {FLIER_ZONE, RouteAction::Walk},
                   {LAND_ZONE, RouteAction::Walk},       {RIDER_ZONE, RouteAction::Walk},
-                  {END_ZONE, RouteAction::Walk}};
+                  {END_ZONE, RouteAction::Wait},        {END_ZONE, RouteAction::Walk}};
   source.sets = sets();
   return source;
 }

@@ -21,7 +21,8 @@ enum class RouteAction {
   Lift,    // walk to the object and lift it
   Prompt,  // press the key the button prompt asks for
   Wait,    // stand until the level completes (a timer or a script ends it); at a
-           // place (kind 6), until a scripted rise has dropped the player there
+           // place (kind 6), until a scripted rise has dropped the player there; at
+           // a zone switched off, until it is switched on
 };
 
 struct RouteLeg {

@@ -30,6 +30,7 @@ bool g_TakeUncaughtException(const char* operation) {
   Object* exception = Application::getPendingException();
   if (!exception) return false;
   ClassRecord* record = Object::getClass(exception);
+  g_Tally(DebugTally::Uncaught);
   g_DebugLog("%s: uncaught %s", operation, record && record->m_name ? record->m_name : "exception");
   if (Object::isInstanceOf(exception, ID_java_lang_Throwable)) {
     String* trace = static_cast<java_lang_Throwable*>(exception)->trace;

@@ -75,6 +75,7 @@ bool MIDlet::platformRequest(MIDlet*, String* url) {
   if (!Application::nullCheck(url)) return false;
   std::u16string target = url->toUtf16();
   if (target.size() > MAX_URL_LENGTH) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("javax_microedition_midlet_MIDlet::platformRequest: URL of %zu characters refused", target.size());
     ApplicationImpl::instance()->safeRegion([] { bringGameBack(); });
     return false;

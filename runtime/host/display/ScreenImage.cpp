@@ -20,6 +20,7 @@ void ScreenImage::wrapFrameBuffer(int32_t width, int32_t height, void* frameBuff
   ScreenImage* self = this;
   self->initFields();
   if (!sizeAllowed(width, height)) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("Image: %d x %d pixels refused", width, height);
     Application::printCurrentStackTrace();
     return;

@@ -114,6 +114,7 @@ void Font::renderText(String* string, uint32_t* buffer, int64_t bufferPixels, in
     SIZE extent{};
     if (!dc.get() || !extentOf(dc.get(), text, &extent) || extent.cx <= 0 || extent.cy <= 0) return;
     if (int64_t{extent.cx} * extent.cy > MAX_TEXT_PIXELS) {
+      g_Tally(DebugTally::Refused);
       g_DebugLog("renderText: %d x %d pixels refused", extent.cx, extent.cy);
       return;
     }

@@ -73,6 +73,7 @@ void Image::allocatePixels(Image* image, int32_t width, int32_t height, int32_t 
   const int32_t type = typeAndFlags & ~MUTABLE_FLAG;
   image->m_pixelType = type;
   if (!sizeAllowed(width, height) || extra > MAX_PIXELS) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("Image: %d x %d pixels refused", width, height);
     Application::printCurrentStackTrace();
     image->m_pixels = nullptr;
@@ -179,6 +180,7 @@ Image* Image::createRGBImage(IntArray* rgb, int32_t width, int32_t height, bool 
     return nullptr;
   }
   if (!sizeAllowed(width, height)) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("Image: %d x %d pixels refused", width, height);
     Application::printCurrentStackTrace();
     return nullptr;
@@ -325,7 +327,10 @@ Image* Image::createPngImage(ByteArray* data, int32_t offset, int32_t length) {
       alpha = decoder.hasAlphaChannel();
     }
   }
-  if (!readable) g_DebugLog("createImage: PNG header refused");
+  if (!readable) {
+    g_Tally(DebugTally::Refused);
+    g_DebugLog("createImage: PNG header refused");
+  }
   Image* image = newDefault<Image>(ID_javax_microedition_lcdui_Image);
   if (!image) return nullptr;
   image->initWithSurface(static_cast<int32_t>(width), static_cast<int32_t>(height),

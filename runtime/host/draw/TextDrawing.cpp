@@ -52,6 +52,7 @@ void Graphics::drawSubstring(Graphics* g, String* string, int32_t offset, int32_
   if (width <= 0 || height <= 0) return;
   const int64_t pixels = int64_t{width} * height;
   if (pixels > Font::MAX_TEXT_PIXELS) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("drawString: %d x %d pixels refused", width, height);
     return;
   }

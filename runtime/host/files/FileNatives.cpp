@@ -49,6 +49,7 @@ bool pending() { return Application::getPendingException() != nullptr; }
 FILE* openPath(const javax_microedition_io_File* file, const char* mode) {
   std::string narrow;
   if (!file->narrowPath(&narrow)) {
+    g_Tally(DebugTally::Refused);
     g_DebugLog("javax_microedition_io_File: path refused");
     return nullptr;
   }

@@ -8,6 +8,7 @@
 #include "tools/datakit/FontBuilder.h"
 #include "game/flow/PelkVortl.h"
 #include "runtime/CompiledCode.h"
+#include "runtime/DebugLog.h"
 #include "tests/game/support/GameHarness.h"
 
 #include <vector>
@@ -161,8 +162,10 @@ TEST_F(GameLoopTest, HandlerFailuresAreContainedButFrameFailuresStopTheGame) {
     if (stage == 0) g_Throw(ID_java_lang_IllegalStateException);
   };
   g_messages.clear();
+  const int64_t uncaught = g_TallyCount(DebugTally::Uncaught);
   step();
   EXPECT_TRUE(m_log.contains("cGame.paint: uncaught java_lang_IllegalStateException"));
+  EXPECT_EQ(g_TallyCount(DebugTally::Uncaught), uncaught + 1) << "counted where it was taken";
   EXPECT_EQ(statics().cGame_runState.load(), -1);
   EXPECT_EQ(messagesOf(cGame::MSG_UPDATE).size(), 1u);
   EXPECT_EQ(g_Running.load(), 1) << "the host saw nothing";

@@ -23,6 +23,7 @@
 #include "classlib/util/java_util_Random.h"
 #include "game/actor/cActor.h"
 #include "game/promo/Plinq.h"
+#include "runtime/DebugLog.h"
 #include "tools/datakit/SampleLevels.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ const std::map<std::string, std::string> PERFORMED_APART = {
 class PlaythroughTest : public gametest::GameHarness {
  protected:
   void SetUp() override {
-    // Before the start-up, so that boot's requests are heard too.
+    // Before the start-up, so that boot's requests (and refusals) are heard too.
+    g_ResetTallies();
     m_usage.install();
     GameHarness::SetUp();
     gametest::FakeSoundPort::instance().install();
@@ -81,6 +83,21 @@ class PlaythroughTest : public gametest::GameHarness {
     return m_pilot.runUntil(
         [level] { return settledIn(PLAY) && s().cGame_level == level && s().cGame_levelFrames > 10; }, cap,
         "play of level " + std::to_string(level));
+  }
+  // Since the last call no leg of the route met its object absent or switched off, no level failed, and
+  // every fire leg's enemy was locked on and shot down by the player, its pickups counted.
+  void expectNoFailedLegsOrRetries() {
+    for (size_t i = std::exchange(m_fightsSeen, m_pilot.fights().size()); i < m_fightsSeen; ++i)
+      for (const std::string& fault : fightFaults(m_pilot.fights()[i])) ADD_FAILURE() << fault;
+    for (size_t i = std::exchange(m_legsFailedSeen, m_pilot.legsFailed().size()); i < m_legsFailedSeen; ++i)
+      ADD_FAILURE() << m_pilot.legsFailed()[i];
+    for (size_t i = std::exchange(m_retriesSeen, m_pilot.retries().size()); i < m_retriesSeen; ++i)
+      ADD_FAILURE() << "level " << m_pilot.retries()[i].level << " " << m_pilot.retries()[i].cause;
+  }
+  void expectAliveAtTheEnd(int32_t level) {
+    const auto health = m_pilot.healthAtEnd().find(level);
+    ASSERT_NE(health, m_pilot.healthAtEnd().end()) << "level " << level << " never completed";
+    EXPECT_GT(health->second, 0) << "the player's health as level " << level << " completed";
   }
   // The screens passed since the last call, each once per visit.
   std::vector<int32_t> trail() { return std::exchange(m_trail, {}); }
@@ -112,6 +129,7 @@ class PlaythroughTest : public gametest::GameHarness {
   coveragetest::CoverageWatch m_coverage;
   screenpanels::ScreenFitWatch m_screenFit;
   std::vector<int32_t> m_trail;
+  size_t m_legsFailedSeen = 0, m_retriesSeen = 0, m_fightsSeen = 0;
   std::set<int32_t> m_promoPages;  // the promotion's pages shown
   int32_t m_promoPageCount = 0;
 };
@@ -165,6 +183,8 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     // The tap after the level's end moves on to the next level.
     ASSERT_TRUE(m_pilot.runUntil([level] { return s().cGame_level != level; }, LEVEL_CAP, "the end of the level"));
     EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), legs) << "every leg of the route";
+    expectNoFailedLegsOrRetries();
+    expectAliveAtTheEnd(level);
     EXPECT_EQ(s().cGame_highestLevel, level + 1);
   }
   // The last level leads to the ending text, then the promotion's intro, its pages and its exit.
@@ -194,7 +214,14 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     const std::vector<int32_t> after = trail();
     EXPECT_TRUE(visitsInOrder(after, {PLAY, LOADING, LEVEL_END, LOADING, SCROLLING_TEXT})) << show(after);
     EXPECT_FALSE(visitsInOrder(after, {LEVEL_END, PAGE_VIEWER})) << "the explanation pages came once: " << show(after);
+    expectNoFailedLegsOrRetries();
+    expectAliveAtTheEnd(level);
   }
+  // Nothing was refused or left out on the whole way, and no exception went uncaught.
+  for (auto [tally, what] : {std::pair{DebugTally::Refused, "refused"}, std::pair{DebugTally::LeftOut, "left out"},
+                             std::pair{DebugTally::MissingSprite, "sprites missing"},
+                             std::pair{DebugTally::Uncaught, "uncaught exceptions"}})
+    EXPECT_EQ(g_TallyCount(tally), 0) << what;
   for (const auto& [level, frames] : m_pilot.playFrames())
     std::cout << "level " << level << ": " << frames << " frames in play\n";
 
@@ -251,6 +278,11 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   player->m_health = 0;
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed != 0; }, 400, "the failure prompt"));
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed == 0; }, 100, "the retry"));
+  ASSERT_EQ(m_pilot.retries().size(), 1u) << "the autopilot reports the retry";
+  EXPECT_EQ(m_pilot.retries()[0].level, 0);
+  EXPECT_NE(m_pilot.retries()[0].cause.find("retried from its checkpoint: the player's health ran out (health 0"),
+            std::string::npos)
+      << m_pilot.retries()[0].cause;
   ASSERT_EQ(state(), PLAY);
   ASSERT_NE(s().cActor_player, nullptr);
   EXPECT_EQ(s().cActor_player->m_x, startX) << "back at the checkpoint";
@@ -322,6 +354,28 @@ TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
   }
   ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
   EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), route.size());
+}
+
+// A leg whose object is not there as the leg begins fails, named, and is passed over: an object the
+// level does not have, a fire leg at a prop (no actor), a walk to the opening timer zone after it has
+// fired and switched itself off. The legs between and the level's end are played as usual.
+TEST_F(PlaythroughTest, ARouteLegWhoseObjectIsAbsentOrSwitchedOffFailsNamingTheLevelLegAndObject) {
+  constexpr int32_t NOT_THERE = 99, FLAT_FLOOR = 2, ITEM = 8, OPENING_TIMER = 10, END_TIMER = 11;
+  m_pilot.useRoute(0, {{NOT_THERE, datakit::RouteAction::Walk},
+                       {FLAT_FLOOR, datakit::RouteAction::Fire},
+                       {ITEM, datakit::RouteAction::Walk},
+                       {OPENING_TIMER, datakit::RouteAction::Walk},
+                       {END_TIMER, datakit::RouteAction::Wait}});
+  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  m_pilot.chooseEntry(ENTRY_NEW_GAME);
+  ASSERT_TRUE(playing(0));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
+  EXPECT_EQ(m_pilot.legsFailed(),
+            (std::vector<std::string>{
+                "level 0 leg 0 (walk object 99): the object is not in the level as the leg begins",
+                "level 0 leg 1 (fire object 2): the object has no active actor to fire at as the leg begins",
+                "level 0 leg 3 (walk object 10): the object is switched off as the leg begins"}));
+  EXPECT_EQ(m_pilot.legsDone(), 2);
 }
 
 }  // namespace

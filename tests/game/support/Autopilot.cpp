@@ -38,7 +38,9 @@ constexpr int32_t PROMPT_TIMED_PRESS = 1;
 constexpr int PROMPT_GRACE = 15;
 
 // Reach in whole units: a walk ends within it; a fire leg closes in to it before firing.
-constexpr int32_t WALK_REACH = 40, JUMP_REACH = 60, FIRE_RANGE = 300;
+constexpr int32_t WALK_REACH = 40, JUMP_REACH = 60;
+// A fire leg stands this far before its target in depth, within the reach.
+constexpr int32_t FIRE_STANDOFF = 300, FIRE_REACH = 60;
 // The lift reach of the player: the object ahead in depth by less than this, beside by less than that.
 constexpr int32_t LIFT_AHEAD = 100, LIFT_REACH = 30;
 // Closer than this the autopilot steps in pulses, so that it does not run past the point.
@@ -57,16 +59,48 @@ std::string keyName(UINT vk) {
   }
 }
 
-// The level's actor built from the object, when one is active.
-cActor* actorOf(int32_t object) {
+// The level's actor built from the object, when one is active (or, asked so, in the list at all).
+cActor* actorOf(int32_t object, bool activeOnly = true) {
   ObjectArray* list = S().cGame_actorList;
   if (!list) return nullptr;
   const int32_t n = std::min(S().cGame_actorCount, list->m_length);
   for (int32_t i = 0; i < n; ++i) {
     cActor* a = static_cast<cActor*>(list->data()[i]);
-    if (a && a != S().cActor_player && a->m_levelIndex == object && a->m_active) return a;
+    if (a && a != S().cActor_player && a->m_levelIndex == object && (a->m_active || !activeOnly)) return a;
   }
   return nullptr;
+}
+
+// A dropped pickup drifts in this state, then flies to the counter in the next until it is counted.
+constexpr int32_t PICKUP_DRIFT_STATE = 26, PICKUP_FLIGHT_STATE = 29, PICKUP_SPRITE = 7;
+// The target cursor's state once it is locked on the player's target.
+constexpr int32_t CURSOR_LOCKED = 2;
+
+// Dropped pickups still on their way to the counter.
+int32_t pickupsAfloat() {
+  ObjectArray* list = S().cGame_actorList;
+  if (!list) return 0;
+  int32_t count = 0;
+  const int32_t n = std::min(S().cGame_actorCount, list->m_length);
+  for (int32_t i = 0; i < n; ++i) {
+    const cActor* a = static_cast<cActor*>(list->data()[i]);
+    if (a && a->m_active && a->m_type == ActorType::ITEM && a->m_spriteId == PICKUP_SPRITE &&
+        (a->m_state == PICKUP_DRIFT_STATE || a->m_state == PICKUP_FLIGHT_STATE))
+      ++count;
+  }
+  return count;
+}
+
+// Whether a shot of the player's (one not aimed at the player) is in flight at the actor.
+bool playerShotAt(const cActor* target) {
+  ObjectArray* list = S().cGame_secondaryActorList;
+  if (!list || !target) return false;
+  const int32_t n = std::min(S().cGame_secondaryActorCount, list->m_length);
+  for (int32_t i = 0; i < n; ++i) {
+    const cActor* a = static_cast<cActor*>(list->data()[i]);
+    if (a && a->m_active && a->m_type == ActorType::PROJECTILE && a->m_target == target) return true;
+  }
+  return false;
 }
 
 const char* actionName(datakit::RouteAction a) {
@@ -139,10 +173,56 @@ void Autopilot::frame() {
   m_release.clear();
   noticeScreen();
   if (!S().cGame_stateChangePending) answer(S().cGame_state);
+  // What the fire leg's target and the shots at it were before the frame.
+  const cActor* target = m_fightOpen ? actorOf(m_fights.back().object, false) : nullptr;
+  const int32_t healthBefore = target ? target->m_health : 0;
+  const bool shotBefore = playerShotAt(target);
+  const int32_t pickupsBefore = m_fightOpen ? pickupsAfloat() : 0;
   m_controls.frame();
   ++m_frame;
   noticeScreen();
   watchPrompts();
+  if (m_fightOpen) watchFight(healthBefore, shotBefore, pickupsBefore);
+}
+
+std::vector<std::string> fightFaults(const Fight& f) {
+  const std::string which = "level " + std::to_string(f.level) + " leg " + std::to_string(f.leg) + " (fire object " +
+                            std::to_string(f.object) + ", type " + std::to_string(f.type) + "): ";
+  std::vector<std::string> out;
+  if (!f.listed) out.push_back(which + "never in the lock-on list");
+  if (!f.locked) out.push_back(which + "the cursor never locked on it as the player's target");
+  if (!f.killedByShot)
+    out.push_back(which + "its health was not ended by a shot of the player's (" + std::to_string(f.shotsAt) +
+                  " frames with a shot at it, " + std::to_string(f.struck) + " struck)");
+  if (f.pickupsCollected != f.pickupsDropped)
+    out.push_back(which + std::to_string(f.pickupsDropped) + " pickups dropped, " + std::to_string(f.pickupsCollected) +
+                  " counted");
+  return out;
+}
+
+void Autopilot::watchFight(int32_t healthBefore, bool shotBefore, int32_t pickupsBefore) {
+  const GameStatics& s = S();
+  Fight& f = m_fights.back();
+  const cActor* target = actorOf(f.object, false);
+  const cActor* player = s.cActor_player;
+  if (target) {
+    for (int32_t i = 0; i < s.cActor_lockOnCount; ++i)
+      f.listed = f.listed || cActor::getLockOnTarget(i) == target;
+    const cActor* cursor = s.cGame_targetCursor;
+    f.locked = f.locked || (cursor && cursor->m_state == CURSOR_LOCKED && player && player->m_target == target);
+    if (playerShotAt(target)) ++f.shotsAt;
+    if (target->m_health < healthBefore && shotBefore) {
+      ++f.struck;
+      if (target->m_health <= 0) {
+        f.killedByShot = true;
+        m_pointsAtFight = s.cGame_progressPoints;
+      }
+    }
+  }
+  // Pickups that show after the target has lost its health are the ones its death dropped.
+  const int32_t afloat = pickupsAfloat();
+  if (healthBefore <= 0 && afloat > pickupsBefore) f.pickupsDropped += afloat - pickupsBefore;
+  if (f.killedByShot) f.pickupsCollected = s.cGame_progressPoints - m_pointsAtFight;
 }
 
 void Autopilot::watchPrompts() {
@@ -182,10 +262,19 @@ void Autopilot::watchPrompts() {
 void Autopilot::noticeScreen() {
   const int32_t state = S().cGame_state;
   if (state == m_lastState) return;
+  // Play left for a loading before the level's end (a failure without a checkpoint, a quit).
+  if (m_lastState == PLAY && state == LOADING && !m_levelEnded && !S().cGame_levelComplete)
+    m_leftUnfinished = failureCause();
+  if (m_lastState == PAUSE_MENU && state == LOADING && !m_levelEnded) m_leftUnfinished = "quit from the pause menu";
   // A level entered from its loading starts its route again.
   if (state == PLAY && m_lastState == LOADING) {
+    if (S().cGame_level == m_playLevel && !m_levelEnded && !m_leftUnfinished.empty())
+      noteRetry("begun again from its loading after it was left unfinished: " + m_leftUnfinished);
+    m_leftUnfinished.clear();
+    m_levelEnded = m_failureNoted = false;
     m_playLevel = S().cGame_level;
-    m_leg = 0;
+    m_leg = m_legsDone = 0;
+    m_fightOpen = false;
     m_legFrames = 0;
     m_promptShown = m_zoneSeenOn = false;
     m_zoneOffFrames = m_promptsEnded = 0;
@@ -261,6 +350,8 @@ void Autopilot::play() {
   ++m_playFrames[s.cGame_level];
   if (s.cGame_levelComplete) {
     hold({});
+    if (!m_levelEnded && s.cActor_player) m_healthAtEnd[s.cGame_level] = s.cActor_player->m_health;
+    m_levelEnded = true;
     // The level's end is what the last leg waits for or walks into.
     const std::vector<datakit::RouteLeg>& legs = route();
     if (m_leg + 1 == static_cast<int>(legs.size()) &&
@@ -274,14 +365,60 @@ void Autopilot::play() {
   }
   if (s.cGame_levelFailed) {
     hold({});
+    const bool scored = cGame::isScoredLevel(s.cGame_level);
+    if (!m_failureNoted) {
+      m_failureNoted = true;
+      noteRetry(std::string(scored ? "failed and left (no retry on a scored level): " : "retried from its checkpoint: ") +
+                failureCause());
+    }
     if (m_frame - m_lastAction >= 4) {
       // A retry from the checkpoint; a scored level offers none, so it is left.
-      press(cGame::isScoredLevel(s.cGame_level) ? RIGHT_SOFT : LEFT_SOFT);
+      press(scored ? RIGHT_SOFT : LEFT_SOFT);
       m_lastAction = m_frame;
     }
     return;
   }
+  m_failureNoted = false;
   followLeg();
+}
+
+std::string Autopilot::failureCause() {
+  const GameStatics& s = S();
+  const cActor* p = s.cActor_player;
+  if (!p) return "no player";
+  std::string cause = p->m_health <= 0 ? "the player's health ran out" : "the level failed with the player alive";
+  return cause + " (health " + std::to_string(p->m_health) + ", form " + std::to_string(p->m_type) + " state " +
+         std::to_string(p->m_state) + ", at " + std::to_string(p->m_x >> 8) + ", " + std::to_string(p->m_y >> 8) + ")";
+}
+
+void Autopilot::noteRetry(std::string cause) {
+  note("level " + std::to_string(S().cGame_level) + " " + cause);
+  m_retries.push_back({S().cGame_level, std::move(cause)});
+}
+
+std::string Autopilot::legFault(const datakit::RouteLeg& leg) const {
+  const GameStatics& s = S();
+  if (leg.object < 0 || leg.object >= s.cGame_levelObjectCount) return "is not in the level";
+  switch (leg.action) {
+    case datakit::RouteAction::Lift: {
+      const cActor* object = actorOf(leg.object);
+      if (!object) return "has no active actor to lift";
+      if (object->m_state != 0) return "is not at rest (state " + std::to_string(object->m_state) + ")";
+      return {};
+    }
+    case datakit::RouteAction::Fire:
+      return actorOf(leg.object) ? std::string() : "has no active actor to fire at";
+    case datakit::RouteAction::Prompt:
+      // A prompt met on the way to the zone has already switched it off.
+      return kindOf(leg.object) != ZONE_KIND || objectActive(leg.object) || m_promptsEnded > 0 ? std::string()
+                                                                                               : "is switched off";
+    case datakit::RouteAction::Wait:
+      // A wait at a zone switched off lasts until the zone is switched on.
+      return {};
+    default:
+      // Only a zone's flag says whether it is on; other objects' first flags say how they are drawn.
+      return kindOf(leg.object) != ZONE_KIND || objectActive(leg.object) ? std::string() : "is switched off";
+  }
 }
 
 void Autopilot::followLeg() {
@@ -305,6 +442,20 @@ void Autopilot::followLeg() {
     return;
   }
   const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
+  if (m_legFrames == 0) {
+    if (const std::string fault = legFault(leg); !fault.empty()) {
+      const std::string line = "level " + std::to_string(m_playLevel) + " leg " + std::to_string(m_leg) + " (" +
+                               actionName(leg.action) + " object " + std::to_string(leg.object) + "): the object " +
+                               fault + " as the leg begins";
+      note(line);
+      m_legsFailed.push_back(line);
+      ++m_leg;
+      m_zoneSeenOn = false;
+      m_zoneOffFrames = 0;
+      hold({});
+      return;
+    }
+  }
   ++m_legFrames;
   int32_t x = 0, y = 0;
   const bool placed = objectAt(leg.object, x, y);
@@ -314,9 +465,10 @@ void Autopilot::followLeg() {
   if (on) m_zoneSeenOn = true;
   const bool fired = m_zoneSeenOn && !on && kindOf(leg.object) == ZONE_KIND;
   switch (leg.action) {
-    case datakit::RouteAction::Walk: done = !placed || fired || steer(x, y, WALK_REACH); break;
-    case datakit::RouteAction::Jump: done = !placed || steer(x, y, JUMP_REACH); break;
+    case datakit::RouteAction::Walk: done = placed && (fired || steer(x, y, WALK_REACH)); break;
+    case datakit::RouteAction::Jump: done = placed && steer(x, y, JUMP_REACH); break;
     case datakit::RouteAction::Lift: {
+      // At rest as the leg began: gone from rest since, it was lifted.
       cActor* object = actorOf(leg.object);
       if (!object || object->m_state != 0) {
         done = true;
@@ -327,12 +479,25 @@ void Autopilot::followLeg() {
       break;
     }
     case datakit::RouteAction::Fire: {
+      if (m_legFrames == 1) {
+        Fight f;
+        f.level = m_playLevel;
+        f.leg = m_leg;
+        f.object = leg.object;
+        if (const cActor* target = actorOf(leg.object)) f.type = target->m_type;
+        m_fights.push_back(f);
+        m_fightOpen = true;
+      }
+      // Active as the leg began: no longer, it was shot down; done once its pickups are counted.
       if (!actorOf(leg.object)) {
-        done = true;
+        hold({});
+        done = pickupsAfloat() == 0;
+        if (done) m_fightOpen = false;
         break;
       }
-      // Close in until something is locked on, then fire at it.
-      if (player->m_target || steer(x, y, FIRE_RANGE)) {
+      // Stand before it (the lock-on takes what is ahead on screen) until it is locked on, then fire.
+      const cActor* target = actorOf(leg.object);
+      if ((player->m_target && player->m_target == target) || steer(x, y - FIRE_STANDOFF, FIRE_REACH)) {
         hold({});
         if ((m_frame & 1) == 0) press(SELECT);
       }
@@ -354,6 +519,12 @@ void Autopilot::followLeg() {
     }
     case datakit::RouteAction::Wait: {
       hold({});
+      // At a zone that was switched off as the leg began: until it is switched on.
+      if (m_legFrames == 1) m_waitForZone = kindOf(leg.object) == ZONE_KIND && !on;
+      if (m_waitForZone) {
+        done = on;
+        break;
+      }
       // At a place a scripted rise drops the player on: until it has come down there.
       int32_t px = 0, py = 0;
       done = kindOf(leg.object) == PLACE_KIND && placed && playerAt(px, py) && std::abs(px - x) <= WALK_REACH &&
@@ -393,6 +564,7 @@ void Autopilot::legDone() {
   note("level " + std::to_string(m_playLevel) + " leg " + std::to_string(m_leg) + " (" + actionName(leg.action) +
        " object " + std::to_string(leg.object) + ") done after " + std::to_string(m_legFrames) + " frames");
   ++m_leg;
+  ++m_legsDone;
   m_legFrames = 0;
   m_zoneSeenOn = false;
   m_zoneOffFrames = 0;

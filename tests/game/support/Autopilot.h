@@ -70,6 +70,32 @@ constexpr int32_t ENTRY_RESUME = 93, ENTRY_MAIN_MENU = 65;
 // The mode choice's entries (text ids).
 constexpr int32_t ENTRY_STANDARD_MODE = 169, ENTRY_ALTERNATE_MODE = 171;
 
+// A level that failed on the autopilot's way: retried from its checkpoint, left, or begun again from
+// its loading without having ended. `cause` says what failed it as the game's state showed it.
+struct Retry {
+  int32_t level = -1;
+  std::string cause;
+};
+
+// A fire leg as the game's state showed it: its target, whether the lock-on list held it and the target
+// cursor locked on it as the player's target, the player's shots that struck it, whether the strike
+// that left it without health was a shot of the player's, and the pickups its death dropped and the
+// player's count of collected pickups grew by until they were all gone.
+struct Fight {
+  int32_t level = -1, leg = -1, object = -1, type = -1;
+  bool listed = false;      // in the lock-on list
+  bool locked = false;      // the cursor locked on it, the player's target
+  int shotsAt = 0;          // the player's shots aimed at it, seen in flight
+  int struck = 0;           // frames it lost health with a shot of the player's at it in flight
+  bool killedByShot = false;
+  int pickupsDropped = 0, pickupsCollected = 0;
+};
+
+// What a fight did not show: the target never in the lock-on list, the cursor never locked on it, its
+// last health not taken by a shot of the player's, a dropped pickup never counted. Empty for a fight won
+// as it should be.
+std::vector<std::string> fightFaults(const Fight& f);
+
 class Autopilot {
  public:
   explicit Autopilot(Controls controls) : m_controls(std::move(controls)) {}
@@ -97,7 +123,17 @@ class Autopilot {
   // Frames spent in play per level (0..8), counted since construction.
   const std::map<int32_t, int>& playFrames() const { return m_playFrames; }
   // Route legs finished in the level in play.
-  int legsDone() const { return m_leg; }
+  int legsDone() const { return m_legsDone; }
+  // Route legs that failed as they began, each naming the level, the leg and its object: one whose
+  // object is not in the level or is switched off (a lift leg: no actor at rest, a fire leg: no active
+  // actor). The leg is passed over.
+  const std::vector<std::string>& legsFailed() const { return m_legsFailed; }
+  // Every level failure met since construction, in order, with its cause.
+  const std::vector<Retry>& retries() const { return m_retries; }
+  // Every fire leg met since construction, in order.
+  const std::vector<Fight>& fights() const { return m_fights; }
+  // The player's health as each level (0..8) completed, the last time it did.
+  const std::map<int32_t, int32_t>& healthAtEnd() const { return m_healthAtEnd; }
 
   // Saves the last frame (<name>.png), the input log and the player's state (<name>.txt) under
   // <build>/playthrough-failures/; answers the folder.
@@ -124,6 +160,14 @@ class Autopilot {
   // Notes prompts that show and end, and where the hero goes after one.
   void watchPrompts();
   void legDone();
+  // Notes what the frame did to the fire leg's target and its pickups.
+  void watchFight(int32_t healthBefore, bool shotBefore, int32_t pickupsBefore);
+  // Why the leg cannot begin: its object absent or switched off; empty when it can.
+  std::string legFault(const datakit::RouteLeg& leg) const;
+  // Notes a level failure and what caused it.
+  void noteRetry(std::string cause);
+  // What the player's state shows as a failure's cause.
+  static std::string failureCause();
   const std::vector<datakit::RouteLeg>& route();
   // Moves the cursor of the menu shown to the entry and selects it.
   void menu(int32_t entry);
@@ -152,13 +196,24 @@ class Autopilot {
   // The level being played and where its route stands.
   int32_t m_playLevel = -1;
   int m_leg = 0;
+  int m_legsDone = 0;
   int m_legFrames = 0;
+  std::vector<std::string> m_legsFailed;
+  std::vector<Retry> m_retries;
+  std::vector<Fight> m_fights;
+  bool m_fightOpen = false;         // the last fight is the running fire leg's
+  int32_t m_pointsAtFight = 0;      // the collected-pickup count as its target lost the last health
+  std::map<int32_t, int32_t> m_healthAtEnd;
+  bool m_levelEnded = false;      // the level in play has completed
+  bool m_failureNoted = false;    // the failure prompt showing has been noted
+  std::string m_leftUnfinished;   // why play was left for a loading before the level's end
   bool m_promptShown = false;  // a button prompt runs
   int m_promptsEnded = 0;      // prompts ended that no prompt leg has claimed yet
   PromptAnswer m_promptAnswer = PromptAnswer::Win;
   std::vector<PromptMet> m_prompts;
   bool m_promptOpen = false;   // the last entry of m_prompts is running
   bool m_zoneSeenOn = false;
+  bool m_waitForZone = false;  // the wait leg lasts until its zone is switched on
   int m_zoneOffFrames = 0;
   int m_promoPages = 0;
   int32_t m_lastState = -1;

@@ -13,6 +13,8 @@
 #include "tests/game/support/StartedGameSupport.h"
 #include "tools/datakit/SampleLevels.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <ostream>
@@ -62,6 +64,7 @@ struct LevelRun {
   bool alternate = false;          // played in the alternate mode (the level order plays level 3 so)
   int32_t startForm, endForm;      // the player's form at the start and at the end
   int32_t frameCap;                // play frames the route may take
+  int32_t checkpoint = 1;          // the checkpoint the level holds at its end
   std::set<int32_t> painted;       // types painted on the way
   std::vector<int32_t> moving{};   // types whose actors leave their first state
 };
@@ -102,6 +105,7 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
   // it, then started by the autopilot's tap; what was painted or logged before is forgotten.
   void load(int32_t n, bool alternate = false) {
     m_log.clear();
+    g_ResetTallies();
     paintedTypes().clear();
     m_states.clear();
     s().cGame_level = n;
@@ -137,7 +141,18 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
     EXPECT_EQ(s().cActor_player->m_type, r.startForm);
     expectBuilt(level.model);
     const int32_t frames = playRoute(r.frameCap);
+    // One more frame: the autopilot sees the level's end, which ends its last leg.
+    if (frames >= 0) m_pilot.frame();
     expectClean();
+    for (const std::string& leg : m_pilot.legsFailed()) ADD_FAILURE() << leg;
+    for (const playtest::Retry& retry : m_pilot.retries()) ADD_FAILURE() << "level " << retry.level << " " << retry.cause;
+    // Each fire leg's enemy was locked on and shot down by the player, its pickups counted.
+    for (const playtest::Fight& f : m_pilot.fights()) {
+      for (const std::string& fault : playtest::fightFaults(f)) ADD_FAILURE() << fault;
+      std::printf("level %d fire leg %d: object %d type %d, %d frames shot at, %d struck, %d pickups\n", f.level, f.leg,
+                  f.object, f.type, f.shotsAt, f.struck, f.pickupsDropped);
+    }
+    EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), level.route.size()) << "every leg of the route";
     const cActor* p = s().cActor_player;
     if (!p) {
       ADD_FAILURE() << "no player at the end";
@@ -148,10 +163,17 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
                          << p->m_health;
     ::testing::Test::RecordProperty("frames", frames);
     EXPECT_EQ(p->m_type, r.endForm);
-    EXPECT_EQ(s().cGame_checkpointId, 1) << "the checkpoint on the way was passed";
+    EXPECT_GT(p->m_health, 0) << "the player's health at the level's end";
+    EXPECT_EQ(s().cGame_checkpointId, r.checkpoint) << "the checkpoint on the way was passed";
     EXPECT_EQ(s().cGame_alternateMode, r.alternate ? 1 : 0);
     expectPainted(r.painted);
     expectStatesChanged(r.moving);
+    if (std::getenv("SKARNFELL_PRINT_STATES"))
+      for (const auto& [type, states] : m_states) {
+        std::string line;
+        for (int32_t st : states) line += " " + std::to_string(st);
+        std::printf("level %d type %d states%s\n", r.level, type, line.c_str());
+      }
     return frames;
   }
 
@@ -172,15 +194,20 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
     }
   }
 
-  // Nothing the level's data asks for was refused or left out and no exception is left pending; a
-  // sprite the sample pack leaves empty is the art's gap, not the level's.
+  // Since the level's loading nothing its data asks for was refused or left out, no sprite was missing
+  // from its pack and no exception went uncaught or is left pending (the log shows what the counts
+  // count).
   void expectClean() const {
-    for (const std::string& line : m_log) {
-      if (line.find("missing or bad in its pack") != std::string::npos) continue;
-      for (const char* bad : {"refused", "left out", "outside the table", "uncaught"})
-        EXPECT_EQ(line.find(bad), std::string::npos) << line;
-    }
+    for (auto [tally, what] : {std::pair{DebugTally::Refused, "refused"}, std::pair{DebugTally::LeftOut, "left out"},
+                               std::pair{DebugTally::MissingSprite, "sprites missing"},
+                               std::pair{DebugTally::Uncaught, "uncaught exceptions"}})
+      EXPECT_EQ(g_TallyCount(tally), 0) << what << "; the log:\n" << logText();
     EXPECT_EQ(Application::getPendingException(), nullptr);
+  }
+  std::string logText() const {
+    std::string out;
+    for (const std::string& line : m_log) out += line + "\n";
+    return out;
   }
 
   static void expectPainted(const std::set<int32_t>& types) {

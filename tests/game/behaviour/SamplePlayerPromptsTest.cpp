@@ -74,7 +74,7 @@ const Row ROWS[] = {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.what; }
 
-class PlayerPromptsTest : public leveltest::SampleLevelRunTest, public ::testing::WithParamInterface<Row> {
+class SamplePlayerPromptsTest : public leveltest::SampleLevelRunTest, public ::testing::WithParamInterface<Row> {
  protected:
   static cActor* hero() { return s().cActor_player; }
   static bool shotInFlight() {
@@ -179,9 +179,9 @@ class PlayerPromptsTest : public leveltest::SampleLevelRunTest, public ::testing
   }
 };
 
-TEST_P(PlayerPromptsTest, WonLostOrLeftAloneTheHeroLeavesThePromptAndTheLevelGoesOnOrFails) { meet(GetParam()); }
+TEST_P(SamplePlayerPromptsTest, WonLostOrLeftAloneTheHeroLeavesThePromptAndTheLevelGoesOnOrFails) { meet(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Prompts, PlayerPromptsTest, ::testing::ValuesIn(ROWS),
+INSTANTIATE_TEST_SUITE_P(Prompts, SamplePlayerPromptsTest, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<Row>& info) {
                            std::string name = info.param.what;
                            std::replace(name.begin(), name.end(), ' ', '_');

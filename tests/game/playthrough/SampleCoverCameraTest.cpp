@@ -31,7 +31,7 @@ const Exit EXITS[] = {
 
 void PrintTo(const Exit& e, std::ostream* os) { *os << e.name; }
 
-class CoverCameraTest : public leveltest::SampleLevelRunTest, public ::testing::WithParamInterface<Exit> {
+class SampleCoverCameraTest : public leveltest::SampleLevelRunTest, public ::testing::WithParamInterface<Exit> {
  protected:
   // The world box of the level's cover: the box slot of its one block, a ledge the player hides before.
   static IntArray* coverBox() {
@@ -61,7 +61,7 @@ class CoverCameraTest : public leveltest::SampleLevelRunTest, public ::testing::
   }
 };
 
-TEST_P(CoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
+TEST_P(SampleCoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
   const Exit& exit = GetParam();
   // The autopilot only answers the screens: the route stands at the level's end zone.
   m_pilot.useRoute(LEVEL, {{datakit::SampleLevels::level(LEVEL).route.back().object, datakit::RouteAction::Wait}});
@@ -108,7 +108,7 @@ TEST_P(CoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
     EXPECT_EQ(line.find("camera mode"), std::string::npos) << "the player asks for no mode the camera lacks: " << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Exits, CoverCameraTest, ::testing::ValuesIn(EXITS),
+INSTANTIATE_TEST_SUITE_P(Exits, SampleCoverCameraTest, ::testing::ValuesIn(EXITS),
                          [](const ::testing::TestParamInfo<Exit>& info) { return std::string(info.param.name); });
 
 }  // namespace

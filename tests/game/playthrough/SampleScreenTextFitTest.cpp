@@ -38,7 +38,7 @@ std::string keyLabel(const Frame& frame, const Rect& box, uint32_t ink) {
       u"0123456789F");
 }
 
-class ScreenTextFitTest : public StartedGameTest {
+class SampleScreenTextFitTest : public StartedGameTest {
  protected:
   static GameStatics& s() { return statics(); }
   std::optional<Frame> settledMenu() {
@@ -80,7 +80,7 @@ class ScreenTextFitTest : public StartedGameTest {
   }
 };
 
-TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
+TEST_F(SampleScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
   std::optional<Frame> menu = settledMenu();
   ASSERT_TRUE(menu);
   EXPECT_EQ(keyLabel(*menu, LEFT_CORNER, WHITE), "7");
@@ -105,7 +105,7 @@ TEST_F(ScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor) {
 
 // The main menu's title on its header strip; the page viewer's body, title and picture on the upgrade
 // screen's first visit (its pages drawn 26 lower); the upgrade screen's info box by category.
-TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
+TEST_F(SampleScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
   std::optional<Frame> menu = settledMenu();
   ASSERT_TRUE(menu);
   EXPECT_TRUE(screenpanels::menuHeaderFits(*menu));
@@ -135,7 +135,7 @@ TEST_F(ScreenTextFitTest, MenuPageAndUpgradeTextsStayInTheirPanels) {
 }
 
 // A level's loading screen, the pause button of play and the pause menu.
-TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
+TEST_F(SampleScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   ASSERT_TRUE(settledMenu());
   std::optional<Frame> loading = loadLevelZero();
   ASSERT_TRUE(loading);
@@ -163,7 +163,7 @@ TEST_F(ScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
 
 // The screens that draw their texts on no panel: each screen as the sample game shows it, and the same
 // frame with a spot of the text's ink where text run past its area would land, which the probe sees.
-TEST_F(ScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) {
+TEST_F(SampleScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) {
   ASSERT_TRUE(settledMenu());
   using Fits = ::testing::AssertionResult (*)(const Frame&);
   const struct {
@@ -208,7 +208,7 @@ TEST_F(ScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) {
 
 // The measured lines of texts a screen shows only in part, in the sample fonts: the scrolling body, a
 // page cut at its height. A word longer than the wrap, or more lines than the height holds, is seen.
-TEST_F(ScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastThePage) {
+TEST_F(SampleScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastThePage) {
   ASSERT_TRUE(settledMenu());
   std::u16string many;
   for (int i = 0; i < 20; ++i) many += u"A LINE OF THE PAGE. ";
@@ -233,7 +233,7 @@ TEST_F(ScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastThePage) {
 }
 
 // Every page of the promotion, and one with a spot drawn on the screen's left edge.
-TEST_F(ScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
+TEST_F(SampleScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
   enter(25);
   ASSERT_TRUE(stepUntil([] { return statics().Plinq_pageState == Plinq::PAGE_SHOWN; }));
   const int32_t pages = s().Plinq_itemCount;
@@ -254,9 +254,9 @@ TEST_F(ScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
 }
 
 // The splash's third picture: the caption inside the picture's frame.
-class SplashTextFitTest : public gametest::GameHarness {};
+class SampleSplashTextFitTest : public gametest::GameHarness {};
 
-TEST_F(SplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
+TEST_F(SampleSplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
   for (int i = 0; i < 10 && statics().cGame_state != 2; ++i) step();
   ASSERT_EQ(statics().cGame_state, 2);
   statics().cGame_stateTime = cGame::SPLASH_LOAD_MS;
