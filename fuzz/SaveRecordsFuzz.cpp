@@ -13,6 +13,7 @@
 #include "game/GameArrays.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
+#include "runtime/host/files/RecordStoreWriter.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 
@@ -52,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Application::getPendingException()) __builtin_trap();
   if (gameStatics().cGame_actorCount > cGame::ACTOR_LIST_SIZE) __builtin_trap();
 
+  // The last input's saves are written after its tick by the writer thread: they land before the
+  // folder is laid down anew, and the writer forgets the indexes it knew.
+  RecordStoreWriter::finish();
   std::filesystem::path folder = fuzzruntime::deviceRoot() / "program files" / "corvanet";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

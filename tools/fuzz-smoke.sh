@@ -64,33 +64,63 @@ seeds_of() {
   esac
 }
 
-passed=0
-total=0
-status=0
-mapfile -t targets < "$BUILD/fuzz-targets.txt"
-for target in "${targets[@]}"; do
-  total=$((total + 1))
+# Runs target $1 on its seeds; its line of the report goes to build/fuzz/smoke/<target>.result.
+run_target() {
+  local target=$1
   seeds_of "$target"
-  args=()
+  local args=()
   for seed in "${SEEDS[@]}"; do args+=("$ROOT/$seed"); done
   # The runtime keeps objects until its collector runs, which the per-input leak check would take for
   # leaks; the media server's handler runs without the runtime and keeps its leak check.
-  leaks=0
+  local leaks=0
   [ "$target" = mediaserver_copydata_fuzz ] && leaks=1
-  work="$BUILD/smoke/$target"
+  local work="$BUILD/smoke/$target"
   rm -rf "$work"
   mkdir -p "$work/corpus"
   (cd "$work" && "$ROOT/$BUILD/$target" corpus "${args[@]}" -max_total_time=$SECONDS_PER_TARGET -timeout=60 \
     -rss_limit_mb=4096 -detect_leaks=$leaks -artifact_prefix=./) > "$work.log" 2>&1
-  rc=$?
+  local rc=$?
   if [ $rc = 0 ]; then
-    passed=$((passed + 1))
+    local runs
     runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$work.log" | tail -1)
-    echo "fuzz smoke: $target passed (${runs:-no run count}, ${#SEEDS[@]} seed folder(s))"
+    echo "fuzz smoke: $target passed (${runs:-no run count}, ${#SEEDS[@]} seed folder(s))" > "$work.result"
+  else
+    local summary
+    summary=$(grep -m1 '^SUMMARY:' "$work.log")
+    echo "fuzz smoke: $target FAILED (exit $rc${summary:+, $summary}; log: $work.log)" > "$work.result"
+  fi
+}
+
+# As many targets at once as there are processors; the report keeps the list's order.
+mapfile -t targets < "$BUILD/fuzz-targets.txt"
+mkdir -p "$BUILD/smoke"
+running=0
+for target in "${targets[@]}"; do
+  rm -f "$BUILD/smoke/$target.result"
+  run_target "$target" &
+  running=$((running + 1))
+  if [ $running -ge "$JOBS" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+passed=0
+total=0
+status=0
+for target in "${targets[@]}"; do
+  total=$((total + 1))
+  result="$BUILD/smoke/$target.result"
+  if [ -f "$result" ]; then
+    cat "$result"
+  else
+    echo "fuzz smoke: $target FAILED (no result)"
+  fi
+  if grep -q ' passed (' "$result" 2>/dev/null; then
+    passed=$((passed + 1))
   else
     status=1
-    summary=$(grep -m1 '^SUMMARY:' "$work.log")
-    echo "fuzz smoke: $target FAILED (exit $rc${summary:+, $summary}; log: $work.log)"
   fi
 done
 echo "fuzz: $passed passed, $((total - passed)) failed"
