@@ -1,10 +1,16 @@
 // Drawing figures over a full 800 x 480 RGB565 frame, each against a yardstick measured in the same run:
 // - opaque RGB565 drawImage against memcpy of the same bytes (target: at least 0.9x memcpy's speed);
 // - ARGB4444 drawImage, ARGB drawRGB with processAlpha and a translucent fillRect against pixman's OVER
-//   on the equivalent formats (a4r4g4b4, a8r8g8b8, a solid colour onto r5g6b5; target: at least 0.5x);
+//   on the equivalent formats (a4r4g4b4, a8r8g8b8, a solid colour onto r5g6b5; target: at least 0.5x,
+//   for drawRGB at least 1.5x);
 // - the key-colour drawImage against our own opaque one (target: at least 0.8x); the same with the SSE2
 //   row loop (processors without AVX-512) against it and against a plain pass that reads the source
-//   and the screen and writes the screen, the memory traffic that loop cannot avoid.
+//   and the screen and writes the screen, the memory traffic that loop cannot avoid;
+// - the same two on sprites of 32 x 32, 64 x 64 and 128 x 128 pixels, drawn again and again at one place
+//   of the screen (the lines they touch stay in the cache), at each of the 16 alignments in turn
+//   (target: at least 0.8x), and the key-colour one at 64 x 64 with the AVX2 and the SSE2 rows;
+// - the alpha drawRGB with the generic row the build's own instructions vectorise (SSE2) against
+//   pixman and against the widest row, for processors without AVX2.
 // The ratios (yardstick time / our time: above 1 means we are faster) are printed after the table.
 #include "classlib/lang/java_lang_Thread.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -64,13 +70,14 @@ struct Screen {
   Graphics* g = image->getGraphics();
 };
 
-Image* frameImage(int32_t type) {
+// An image of the frame's content (its top left corner when smaller).
+Image* frameImage(int32_t type, int width = WIDTH, int height = HEIGHT) {
   Image* image = newDefault<Image>(ID_javax_microedition_lcdui_Image);
-  image->initWithSurface(WIDTH, HEIGHT, type, 0);
+  image->initWithSurface(width, height, type, 0);
   const PixelSurface surface = PixelSurface::of(image);
   std::vector<uint32_t> argb = argbFrame();
-  for (int y = 0; y < HEIGHT; ++y)
-    for (int x = 0; x < WIDTH; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const uint32_t p = argb[y * WIDTH + x];
       uint16_t value = type == PIXEL_ARGB4444 ? g_ARGB8888To4444(p) : g_RGB888To565(p);
       if (type == PIXEL_RGB565_KEYED && (p >> 24) == 0) value = KEY_COLOUR_565;
@@ -140,12 +147,41 @@ void BM_ReadModifyWrite565Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadModifyWrite565Frame)->Unit(benchmark::kMicrosecond);
 
+// ---- sprites ----
+
+// A sprite of size x size pixels drawn at (100 + 0..15, 57): the next alignment at each iteration.
+// Limited to the given row loops (the processor's widest by default).
+void drawImageSprite(benchmark::State& state, int32_t type, int size,
+                     BlitInstructions instructions = BlitInstructions::Avx512) {
+  BenchRuntime runtime;
+  Screen screen;
+  Image* source = frameImage(type, size, size);
+  const BlitInstructions widest = blitInstructionsAvailable();
+  limitBlitInstructions(instructions);
+  int32_t step = 0;
+  for (auto _ : state) {
+    Graphics::drawImage(screen.g, source, 100 + (step++ & 15), 57, 0);
+    benchmark::ClobberMemory();
+  }
+  limitBlitInstructions(widest);
+  state.SetBytesProcessed(state.iterations() * size * size * 2);
+}
+BENCHMARK_CAPTURE(drawImageSprite, opaque32, PIXEL_RGB565, 32);
+BENCHMARK_CAPTURE(drawImageSprite, keyed32, PIXEL_RGB565_KEYED, 32);
+BENCHMARK_CAPTURE(drawImageSprite, opaque64, PIXEL_RGB565, 64);
+BENCHMARK_CAPTURE(drawImageSprite, keyed64, PIXEL_RGB565_KEYED, 64);
+BENCHMARK_CAPTURE(drawImageSprite, opaque128, PIXEL_RGB565, 128);
+BENCHMARK_CAPTURE(drawImageSprite, keyed128, PIXEL_RGB565_KEYED, 128);
+// The key-colour rows of processors without AVX-512, and without AVX2.
+BENCHMARK_CAPTURE(drawImageSprite, keyed64Avx2, PIXEL_RGB565_KEYED, 64, BlitInstructions::Avx2);
+BENCHMARK_CAPTURE(drawImageSprite, keyed64Sse2, PIXEL_RGB565_KEYED, 64, BlitInstructions::Sse2);
+
 // ---- alpha: ours ----
 
 void BM_DrawImage4444Frame(benchmark::State& state) { drawImageFrame(state, PIXEL_ARGB4444); }
 BENCHMARK(BM_DrawImage4444Frame)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawRGBAlphaFrame(benchmark::State& state) {
+void drawRGBAlphaFrame(benchmark::State& state) {
   BenchRuntime runtime;
   Screen screen;
   std::vector<uint32_t> argb = argbFrame();
@@ -157,7 +193,18 @@ void BM_DrawRGBAlphaFrame(benchmark::State& state) {
   }
   frameBytes(state, 4);
 }
+
+void BM_DrawRGBAlphaFrame(benchmark::State& state) { drawRGBAlphaFrame(state); }
 BENCHMARK(BM_DrawRGBAlphaFrame)->Unit(benchmark::kMicrosecond);
+
+// The same with the generic row, as on a processor without AVX2.
+void BM_DrawRGBAlphaFrameSse2(benchmark::State& state) {
+  const BlitInstructions widest = blitInstructionsAvailable();
+  limitBlitInstructions(BlitInstructions::Sse2);
+  drawRGBAlphaFrame(state);
+  limitBlitInstructions(widest);
+}
+BENCHMARK(BM_DrawRGBAlphaFrameSse2)->Unit(benchmark::kMicrosecond);
 
 void BM_FillRectAlphaFrame(benchmark::State& state) {
   BenchRuntime runtime;
@@ -223,12 +270,25 @@ int main(int argc, char** argv) {
       {
           {"opaque RGB565 drawImage vs memcpy", "BM_DrawImage565Frame", "BM_Memcpy565Frame", 0.9},
           {"ARGB4444 drawImage vs pixman OVER a4r4g4b4", "BM_DrawImage4444Frame", "BM_Pixman4444OverFrame", 0.5},
-          {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 0.5},
+          {"alpha drawRGB vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrame", "BM_Pixman8888OverFrame", 1.5},
+          {"alpha drawRGB, SSE2 rows, vs pixman OVER a8r8g8b8", "BM_DrawRGBAlphaFrameSse2", "BM_Pixman8888OverFrame",
+           0.0},
+          {"alpha drawRGB vs the same with SSE2 rows", "BM_DrawRGBAlphaFrame", "BM_DrawRGBAlphaFrameSse2", 0.0},
           {"alpha fillRect vs pixman OVER solid", "BM_FillRectAlphaFrame", "BM_PixmanSolidOverFrame", 0.5},
           {"key-colour drawImage vs our opaque drawImage", "BM_DrawImageKeyedFrame", "BM_DrawImage565Frame", 0.8},
           {"key-colour drawImage, SSE2 rows, vs our opaque one", "BM_DrawImageKeyedFrameSse2", "BM_DrawImage565Frame",
            0.0},
           {"SSE2 key-colour drawImage vs read-modify-write", "BM_DrawImageKeyedFrameSse2",
            "BM_ReadModifyWrite565Frame", 0.0},
+          {"key-colour vs opaque drawImage, 32 x 32 sprite", "drawImageSprite/keyed32",
+           "drawImageSprite/opaque32", 0.8},
+          {"key-colour vs opaque drawImage, 64 x 64 sprite", "drawImageSprite/keyed64",
+           "drawImageSprite/opaque64", 0.8},
+          {"key-colour vs opaque drawImage, 128 x 128 sprite", "drawImageSprite/keyed128",
+           "drawImageSprite/opaque128", 0.8},
+          {"key-colour, AVX2 rows, vs opaque, 64 x 64 sprite", "drawImageSprite/keyed64Avx2",
+           "drawImageSprite/opaque64", 0.0},
+          {"key-colour, SSE2 rows, vs opaque, 64 x 64 sprite", "drawImageSprite/keyed64Sse2",
+           "drawImageSprite/opaque64", 0.0},
       });
 }

@@ -14,12 +14,12 @@
 //   Pointer moves are delivered only while the button is down, and a release only after a press.
 //   Switching away and back (deliverAway, deliverBack) goes through the focus model (Window.h),
 //   whose focus messages reach the windows synchronously.
-// - Frames reach the SDL window on the main thread only: drawing threads never wait for it. The
-//   main thread takes the newest frame, shows waiting message boxes and runs SDL events (looked for
-//   every 10 ms) the next time it pumps messages (PeekMessageW, GetMessageW, or while it waits in
-//   SendMessageW) after they arrive, at the start of each Sleep, and whenever it calls
-//   serviceBackend(). The requests travel as
-//   messages sent to a hidden top-level window of the main thread (class "SkarnfellSdlPump").
+// - Frames reach the SDL window on the main thread only: drawing threads never wait for it, but for
+//   the GDI lock while it copies the screen's rows. The main thread takes the newest frame, shows
+//   waiting message boxes and runs SDL events (looked for every 10 ms) the next time it pumps
+//   messages (PeekMessageW, GetMessageW, or while it waits in SendMessageW) after they arrive, at the
+//   start of each Sleep, and whenever it calls serviceBackend(). The requests travel as messages
+//   sent to a hidden top-level window of the main thread (class "SkarnfellSdlPump").
 // - MessageBoxW may be called from any thread and returns the button chosen, or 0 when no box could
 //   be shown (no backend open, an unknown button set, or the box failed).
 #pragma once

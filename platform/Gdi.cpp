@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/GdiObjects.h"
+#include "platform/PixelRows.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,8 +76,9 @@ const StockObjects& stock() {
   return objects;
 }
 
+// RGB565, as the device's screen.
 struct Screen {
-  std::vector<uint32_t> pixels;
+  std::vector<uint16_t> pixels;
   int width = 0;
   int height = 0;
   ScreenHook hook;
@@ -171,6 +173,32 @@ std::vector<Tap> taps(int offset, int count, int length, int sourceStart, int so
   return out;
 }
 
+// A copy at 1:1: every destination pixel of `clip` takes the source pixel at the same offset, so whole
+// rows are copied, or converted row by row. As in the general path, destination pixels whose source
+// lies outside the source bitmap are left alone.
+void copyOneToOne(const Surface& dest, const Surface& source, const RECT& clip, int x, int y, int sourceX,
+                  int sourceY) {
+  const int64_t dx = int64_t{sourceX} - x, dy = int64_t{sourceY} - y;  // source position - destination position
+  const int64_t left = std::max<int64_t>(clip.left, -dx);
+  const int64_t right = std::min<int64_t>(clip.right, source.width - dx);
+  const int64_t top = std::max<int64_t>(clip.top, -dy);
+  const int64_t bottom = std::min<int64_t>(clip.bottom, source.height - dy);
+  if (left >= right || top >= bottom) return;
+  const auto count = static_cast<size_t>(right - left);
+  const int outBpp = bytesPerPixel(dest.format), inBpp = bytesPerPixel(source.format);
+  for (int64_t row = top; row < bottom; ++row) {
+    BYTE* out = dest.row(static_cast<int>(row)) + outBpp * left;
+    const BYTE* in = source.row(static_cast<int>(row + dy)) + inBpp * (left + dx);
+    if (source.format == dest.format) {
+      std::memcpy(out, in, count * static_cast<size_t>(outBpp));
+    } else if (source.format == Format::Rgb565) {
+      platform::widenRow565(reinterpret_cast<const uint16_t*>(in), reinterpret_cast<uint32_t*>(out), count);
+    } else {
+      platform::narrowRowTo565(reinterpret_cast<const uint32_t*>(in), reinterpret_cast<uint16_t*>(out), count);
+    }
+  }
+}
+
 inline uint32_t blend(uint32_t a, uint32_t b, int weight) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -216,10 +244,10 @@ Surface surfaceOf(const Dc& dc) {
   if (dc.screen) {
     Screen& scr = screen();
     s.top = reinterpret_cast<BYTE*>(scr.pixels.data());
-    s.step = static_cast<ptrdiff_t>(scr.width) * 4;
+    s.step = static_cast<ptrdiff_t>(scr.width) * 2;
     s.width = scr.width;
     s.height = scr.height;
-    s.format = Format::Xrgb8888;
+    s.format = Format::Rgb565;
     s.screen = true;
   } else {
     const Bitmap& b = *dc.bitmap;
@@ -245,8 +273,7 @@ void fill(const Surface& surface, const RECT& rect, COLORREF colour) {
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* row = surface.row(y);
     if (surface.format == Format::Rgb565) {
-      const uint16_t q = to565(p);
-      for (LONG x = r.left; x < r.right; ++x) std::memcpy(row + 2 * x, &q, sizeof q);
+      std::fill(reinterpret_cast<uint16_t*>(row) + r.left, reinterpret_cast<uint16_t*>(row) + r.right, to565(p));
     } else {
       std::fill(reinterpret_cast<uint32_t*>(row) + r.left, reinterpret_cast<uint32_t*>(row) + r.right, p);
     }
@@ -473,8 +500,12 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
     source.step = static_cast<ptrdiff_t>(rowBytes);
   }
 
-  const bool smooth = (destDc->stretchMode == HALFTONE || destDc->stretchMode == BILINEAR) &&
-                      (width != sourceWidth || height != sourceHeight);
+  if (width == sourceWidth && height == sourceHeight) {
+    copyOneToOne(dest, source, clip, x, y, sourceX, sourceY);
+    if (dest.screen) screenChanged(clip);
+    return TRUE;
+  }
+  const bool smooth = destDc->stretchMode == HALFTONE || destDc->stretchMode == BILINEAR;
   const std::vector<Tap> columns =
       taps(clip.left - x, clip.right - clip.left, width, sourceX, sourceWidth, source.width);
   const std::vector<Tap> rows = taps(clip.top - y, clip.bottom - clip.top, height, sourceY, sourceHeight, source.height);

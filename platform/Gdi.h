@@ -4,21 +4,27 @@
 // Guarantees:
 // - Memory DCs draw on the bitmap selected into them; window DCs (GetDC, with or without a window)
 //   draw on the platform's screen surface, whose origin is the window's: every window covers the
-//   whole screen here.
+//   whole screen here. The screen surface is RGB565, as the device's screen is: what is drawn on it
+//   keeps the top bits of each channel, as in a 16-bit DIB section.
 // - DIB sections come in the two formats our code uses: 16 bits BI_BITFIELDS with 565 masks
 //   (F800/07E0/001F) and 32 bits BI_RGB (0x00RRGGBB). Rows may be top-down (negative height) or
 //   bottom-up. Pixels start zeroed.
 // - Copies between the formats convert exactly: 565 -> 8888 widens each channel by repeating its top
 //   bits (0xF800 -> 0xFF0000), 8888 -> 565 keeps the top bits.
 // - Every drawing call clips to the destination surface; StretchBlt also leaves untouched the
-//   destination pixels whose source position falls outside the source bitmap.
+//   destination pixels whose source position falls outside the source bitmap. At 1:1 (source and
+//   destination of one size) it copies whole rows, converting them when the formats differ, with
+//   the very result of the general stretch.
 // - Text is drawn without anti-aliasing: each pixel is either the text colour or left alone (or the
 //   background colour in OPAQUE mode). A surrogate pair is decoded and drawn as its one character.
 // - All GDI calls take one process-wide lock, so DCs may be used from several threads (each DC by
 //   one thread at a time).
 #pragma once
+#include "platform/PixelRows.h"
 #include "platform/Win32Types.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 struct RGBQUAD {
@@ -188,12 +194,17 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCH
 
 namespace platform {
 
-// The screen that window DCs draw on: 32-bit pixels 0x00RRGGBB, `stride` pixels per row, top row first.
+// The screen that window DCs draw on: RGB565 pixels, `stride` pixels per row, top row first.
 struct ScreenPixels {
-  const uint32_t* pixels;
+  const uint16_t* pixels;
   int width;
   int height;
   int stride;
+
+  // The pixel at (x, y) as 0x00RRGGBB (PixelRows.h: widen565).
+  uint32_t rgb(int x, int y) const {
+    return widen565(pixels[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)]);
+  }
 };
 
 // Replaces the screen surface with a black one of this size (800 x 480 until set); false for a size

@@ -2,6 +2,7 @@
 // and Font.cpp; every function here expects the GDI lock to be held by the caller.
 #pragma once
 #include "platform/Gdi.h"
+#include "platform/PixelRows.h"
 
 #include <cstddef>
 #include <cstring>
@@ -89,16 +90,8 @@ void screenChanged(const RECT& changed);
 inline uint32_t colourTo8888(COLORREF c) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
-inline uint16_t to565(uint32_t p) {
-  return static_cast<uint16_t>(((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
-}
-inline uint32_t to8888(uint16_t p) {
-  uint32_t r = p >> 11, g = (p >> 5) & 0x3Fu, b = p & 0x1Fu;
-  r = (r << 3) | (r >> 2);
-  g = (g << 2) | (g >> 4);
-  b = (b << 3) | (b >> 2);
-  return (r << 16) | (g << 8) | b;
-}
+inline uint16_t to565(uint32_t p) { return narrowTo565(p); }
+inline uint32_t to8888(uint16_t p) { return widen565(p); }
 
 // Reads a pixel of either format as 0x00RRGGBB.
 inline uint32_t read8888(const BYTE* row, int x, Format f) {

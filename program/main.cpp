@@ -69,7 +69,7 @@ int main() {
   }
   logSetting();
   // Out of this process only the last frame is ever read, and only through the control channel (its
-  // png); the tests' history of frames would hold 1.5 MB a frame. Without a channel none is kept.
+  // png); the tests' history of frames would hold 768 KB a frame. Without a channel none is kept.
   const char* control = std::getenv("SKARNFELL_CONTROL");
   platform::headless::setFrameCapacity(control != nullptr && *control != '\0' ? 1 : 0);
 #ifdef SKARNFELL_TEST_PROGRAM

@@ -55,10 +55,19 @@ void reportArchive(javax_microedition_io_File* archive, const std::string& text)
   if (archive->narrowPath(&path)) platform::reportDeviceFile(path, text);
 }
 
-// An archive that cannot be opened: missing, something else in its place, or unreadable.
+// A fault of the archive as a whole (it cannot be opened, or its index is damaged) is reported and
+// remembered: a lookup that fails on it then is not taken for a missing entry.
+void reportArchiveFault(javax_microedition_io_File* archive, const std::string& text) {
+  g_GetStaticClass()->javax_microedition_io_ResourceInputStream_archiveFault = 1;
+  reportArchive(archive, text);
+}
+
+// An archive that cannot be opened: missing, something else in its place, or unreadable (a fault of
+// the archive as a whole).
 void reportUnopened(javax_microedition_io_File* archive) {
   std::string path;
   if (!archive->narrowPath(&path)) return;
+  g_GetStaticClass()->javax_microedition_io_ResourceInputStream_archiveFault = 1;
   platform::DeviceFileTrouble trouble = platform::DeviceFileTrouble::Unreadable;
   std::string problem;
   ApplicationImpl::instance()->safeRegion([&] { problem = platform::deviceFileProblem(path, &trouble); });
@@ -115,6 +124,7 @@ void ResourceInputStream::loadIndex() {
   if (Application::checkPending(1)) return;
   // Set first: the index is tried once per run, also when it fails.
   g_GetStaticClass()->javax_microedition_io_ResourceInputStream_archiveFile = archive;
+  g_GetStaticClass()->javax_microedition_io_ResourceInputStream_archiveFault = 0;
 
   java_io_InputStream* file = archive->openInputStream();
   if (!file) {
@@ -131,10 +141,11 @@ void ResourceInputStream::loadIndex() {
   int32_t count = data->readShort();
   if (Application::checkPending(2)) {
     if (!dropException()) return;
-    reportArchive(archive, "the data archive is damaged: it ends before its index");
+    reportArchiveFault(archive, "the data archive is damaged: it ends before its index");
     count = 0;
   } else if (count < 0) {
-    reportArchive(archive, "the data archive is damaged: its index announces " + std::to_string(count) + " entries");
+    reportArchiveFault(archive,
+                       "the data archive is damaged: its index announces " + std::to_string(count) + " entries");
   }
   if (count > 0) {
     ObjectArray* names = ObjectArray::create(ID_String, count);
@@ -151,9 +162,9 @@ void ResourceInputStream::loadIndex() {
         g_DebugLog("ResourceInputStream: archive index cut short");
         bool endOfFile = Object::isInstanceOf(Application::getPendingException(), ID_java_io_EOFException);
         if (!dropException()) return;
-        reportArchive(archive, "the data archive is damaged: its index " +
-                                   std::string(endOfFile ? "ends inside" : "cannot be read at") + " entry " +
-                                   std::to_string(stored + 1) + " of " + std::to_string(count));
+        reportArchiveFault(archive, "the data archive is damaged: its index " +
+                                        std::string(endOfFile ? "ends inside" : "cannot be read at") + " entry " +
+                                        std::to_string(stored + 1) + " of " + std::to_string(count));
       }
       reportEntriesOutside(archive, stored);
     }
@@ -161,6 +172,10 @@ void ResourceInputStream::loadIndex() {
   // Closed also after a fault: the handle is not left to the collector.
   data->close();
   if (Application::checkPending(4)) dropException();
+}
+
+bool ResourceInputStream::archiveFault() {
+  return g_GetStaticClass()->javax_microedition_io_ResourceInputStream_archiveFault != 0;
 }
 
 ResourceInputStream* ResourceInputStream::open(String* name) {

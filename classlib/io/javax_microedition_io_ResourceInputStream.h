@@ -48,6 +48,9 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
   // exception raised while positioning the file stream stays pending.
   static javax_microedition_io_ResourceInputStream* open(String* name);
   static void loadIndex();
+  // Whether the archive could not be opened or its index is damaged. Either was reported (standard
+  // error and the log) when the index was read, and is the reason any lookup finds nothing.
+  static bool archiveFault();
   // The install folder followed by "\data.bar".
   static String* getArchivePath();
 };

@@ -110,7 +110,10 @@ bool paintFace(const ShapeView& v, const int16_t* r, int32_t index) {
       inOrder = !v.mirrored;
     else
       inOrder = v.mirrored ? sx[0] < sx[1] : sx[0] <= sx[1];
-    // Corners as left base, right base, right top, left top; flipped when P2 is the left one.
+    // The span painter stretches the texture's top row along the first pair of corners and its bottom
+    // row along the last pair: P1, P2 (walls come with that edge uppermost: the loader rewrites plain
+    // walls so, slanted ones are stored so), then the corners below P2 and P1; flipped when P2 is the
+    // left one, so the texture reads from the left.
     int32_t c[8] = {sx[0], sy[0], sx[1], sy[1], sx[2], sy[2], sx[0], y4};
     if (!inOrder) {
       const int32_t swapped[8] = {sx[1], sy[1], sx[0], sy[0], sx[0], y4, sx[2], sy[2]};

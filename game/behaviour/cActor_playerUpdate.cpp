@@ -548,6 +548,10 @@ void PlayerFrame::runState() {
         set(66);
       } else {
         cGame::runScript(s.cGame_promptFailScript, 0);
+        // A lost sequence has no state to go on to: waiting here would run the failure script again
+        // every frame with the hero held for good. He stands again, unless the script moved him on
+        // (another state, a scripted move or another form).
+        if (S().cActor_player == p && p->m_state == 65 && p->m_subMode < 0) set(0);
       }
       break;
     case 66:

@@ -97,6 +97,15 @@ void chooseLink() {
 
 bool strictlyInside(int32_t v, int32_t low, int32_t high) { return v > low && v < high; }
 
+// Press and drag: the action under the pointer lights; a list row hit moves the highlight there, which
+// the gesture remembers.
+void holdPointer(int32_t x, int32_t y) {
+  const int32_t cursor = S().Plinq_listCursor;
+  const int32_t a = Plinq::getActionAt(x, y);
+  if (S().Plinq_listCursor != cursor) S().Plinq_gestureMovedCursor = 1;
+  if (a != Plinq::ACTION_NONE) S().Plinq_pointerAction = a;
+}
+
 }  // namespace
 
 bool Plinq::update(int32_t action) {
@@ -202,18 +211,22 @@ int32_t Plinq::getActionAt(int32_t x, int32_t y) {
 }
 
 void Plinq::pointerPressed(int32_t x, int32_t y) {
-  const int32_t a = getActionAt(x, y);
-  if (a != ACTION_NONE) S().Plinq_pointerAction = a;
+  S().Plinq_gestureMovedCursor = 0;
+  holdPointer(x, y);
 }
 
 void Plinq::pointerDragged(int32_t x, int32_t y) {
   S().Plinq_action = ACTION_NONE;
   S().Plinq_pointerAction = ACTION_NONE;
-  pointerPressed(x, y);
+  holdPointer(x, y);
 }
 
 void Plinq::pointerReleased(int32_t x, int32_t y) {
-  const int32_t a = getActionAt(x, y);
+  int32_t a = getActionAt(x, y);
+  // The row the press (or a drag) moved the highlight to is not chosen by the same gesture: a stray
+  // tap must not open a link and end the game. A tap on the highlighted row chooses it.
+  if (a == ACTION_SELECT && S().Plinq_gestureMovedCursor) a = ACTION_NONE;
+  S().Plinq_gestureMovedCursor = 0;
   if (a != ACTION_NONE) {
     S().Plinq_action = a;
     S().Plinq_actionFromPointer = 1;

@@ -37,6 +37,7 @@ bool touchVisitedStore(bool create) {
 
 void Plinq::openEntry(String* statusText, int32_t language) {
   resetPointer();
+  S().Plinq_gestureMovedCursor = 0;
   S().Plinq_directMode = 0;
   // A language the file does not have falls back to the first.
   if (language < 0 || language >= languageCount()) language = 0;

@@ -312,6 +312,7 @@ void Plinq::shapeBannerText() {
   int32_t lines = 1, width = 0;
   int64_t space = -1;
   int32_t widthAtSpace = 0;
+  bool spaceBroken = false;
   auto discard = [] { S().Plinq_bannerText = nullptr; };
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -319,12 +320,13 @@ void Plinq::shapeBannerText() {
       c = u'\n';
       ++i;
     }
+    // The remembered space outlives line feeds and wraps: a later line too wide without a space of
+    // its own still breaks there.
     if (c == u'\n') {
       if (out.empty()) continue;
       if (++lines >= 3) return discard();
       out += u'\n';
       width = 0;
-      space = -1;
       continue;
     }
     if ((c < 0x20 || c > 0x7A) && c != 0x82) return discard();
@@ -333,6 +335,7 @@ void Plinq::shapeBannerText() {
     if (c == u' ') {
       space = static_cast<int64_t>(out.size()) - 1;
       widthAtSpace = width;
+      spaceBroken = false;
     }
     if (width < screenWidth) continue;
     if (lines > 2) return discard();
@@ -342,10 +345,11 @@ void Plinq::shapeBannerText() {
     } else if (space < 0) {
       return discard();
     } else {
-      out.replace(static_cast<size_t>(space), 1, separator);
+      // A space broken before already holds the separator: breaking there again changes no text.
+      if (!spaceBroken) out.replace(static_cast<size_t>(space), 1, separator);
+      spaceBroken = true;
       width -= widthAtSpace;
     }
-    space = -1;
     ++lines;
   }
   String* shaped = stringOf(out);

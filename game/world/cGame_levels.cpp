@@ -355,6 +355,8 @@ bool cGame::loadLevel(int32_t levelItem, bool restoring) {
                check.reason.c_str());
     return false;
   }
+  for (const std::string& warning : check.warnings)
+    g_DebugLog("cGame::loadLevel: level item %d: %s", levelItem, warning.c_str());
   GameStatics& s = S();
   const int32_t sets = ItemReader(geometry, 0).u16();
   if (!(s.cGame_levelSetRecordCount = newArray<ShortArray>(sets))) return outOfMemory("geometry sets");

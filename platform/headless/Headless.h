@@ -3,8 +3,9 @@
 // Guarantees:
 // - While it is open, every GDI call that changes the screen surface makes one frame: a copy of the
 //   whole screen, numbered from 1 in the order drawn, stamped with the tick count. The last
-//   `frameCapacity()` frames are kept (8 unless set); older ones are dropped. With a capacity of 0 frames
-//   are counted (and waited for) but none is copied or kept.
+//   `frameCapacity()` frames are kept (8 unless set), in the screen's 16 bits, and widened to
+//   0x00RRGGBB when read; older ones are dropped. With a capacity of 0 frames are counted (and waited
+//   for) but none is copied or kept.
 // - Injected input takes the same path as the SDL backend's events (Backend.h: deliverKey,
 //   deliverPointer, deliverClose), so it arrives as posted messages in the order injected.
 // - Message boxes never wait for a person: each takes the next scripted answer, or without one the

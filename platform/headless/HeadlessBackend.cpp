@@ -2,6 +2,7 @@
 #include "platform/Backend.h"
 #include "platform/Gdi.h"
 #include "platform/Orientation.h"
+#include "platform/PixelRows.h"
 #include "platform/Power.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
@@ -23,11 +24,20 @@ namespace {
 
 constexpr size_t DEFAULT_FRAME_CAPACITY = 8;
 
+// A frame as the screen holds it (RGB565); readers get it widened.
+struct KeptFrame {
+  uint64_t number = 0;
+  uint64_t tick = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> pixels;
+};
+
 // Lock order: the GDI lock (held while the screen hook runs), then this one.
 struct State {
   std::mutex mutex;
   std::condition_variable frameMade;
-  std::deque<Frame> frames;
+  std::deque<KeptFrame> frames;
   size_t capacity = DEFAULT_FRAME_CAPACITY;
   uint64_t frameCount = 0;
   size_t frameWaiters = 0;
@@ -48,6 +58,17 @@ uint64_t virtualNow() { return g_virtualNow.load(std::memory_order_acquire); }
 
 void captureFrame(const ScreenPixels& screen, const RECT&) { recordFrame(screen); }
 
+Frame widened(const KeptFrame& kept) {
+  Frame frame;
+  frame.number = kept.number;
+  frame.tick = kept.tick;
+  frame.width = kept.width;
+  frame.height = kept.height;
+  frame.pixels.resize(kept.pixels.size());
+  widenRow565(kept.pixels.data(), frame.pixels.data(), kept.pixels.size());
+  return frame;
+}
+
 }  // namespace
 
 // Runs on the drawing thread with the screen locked.
@@ -59,7 +80,7 @@ void recordFrame(const ScreenPixels& screen) {
     s.frameMade.notify_all();
     return;
   }
-  Frame frame;
+  KeptFrame frame;
   if (s.frames.size() >= s.capacity) {
     frame = std::move(s.frames.front());  // reuses the oldest frame's memory
     s.frames.pop_front();
@@ -125,13 +146,16 @@ std::optional<Frame> lastFrame() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.frames.empty()) return std::nullopt;
-  return s.frames.back();
+  return widened(s.frames.back());
 }
 
 std::vector<Frame> frames() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  return {s.frames.begin(), s.frames.end()};
+  std::vector<Frame> out;
+  out.reserve(s.frames.size());
+  for (const KeptFrame& kept : s.frames) out.push_back(widened(kept));
+  return out;
 }
 
 uint64_t frameCount() {

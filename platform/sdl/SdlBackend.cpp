@@ -1,5 +1,5 @@
-// The SDL backend. The main thread does all SDL work; other threads hand it frames and message
-// boxes and a wake-up thread asks it, through a message sent to a hidden window of the main
+// The SDL backend. The main thread does all SDL work; other threads tell it the screen changed and
+// hand it message boxes, and a wake-up thread asks it, through a message sent to a hidden window of the main
 // thread, to do that work the next time it pumps messages. Sent messages are the one thing the
 // message queue runs inside PeekMessageW, GetMessageW and SendMessageW's wait, so no drawing
 // thread ever waits for the main thread.
@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -120,7 +121,7 @@ class SdlBackend final : public detail::Backend {
       if (!control_) std::fprintf(stderr, "SKARNFELL_CONTROL: no control channel \"%s\"\n", name);
     }
     setScreenHook([this](const ScreenPixels& screen, const RECT&) {
-      takeFrame(screen);
+      screenChanged();
       if (control_) headless::recordFrame(screen);
     });
     waker_ = std::thread([this] { wakeLoop(); });
@@ -159,18 +160,9 @@ class SdlBackend final : public detail::Backend {
     bool fresh = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (readyFresh_) {
-        std::swap(ready_, front_);
-        frontWidth_ = readyWidth_;
-        frontHeight_ = readyHeight_;
-        readyFresh_ = false;
-        fresh = true;
-      }
+      fresh = std::exchange(screenFresh_, false);
     }
-    if (fresh && fitTexture(frontWidth_, frontHeight_)) {
-      SDL_UpdateTexture(texture_, nullptr, front_.data(), frontWidth_ * static_cast<int>(sizeof(uint32_t)));
-      redraw = true;
-    }
+    if (fresh && showScreen()) redraw = true;
     if (redraw) present();
     showWaitingBoxes();
   }
@@ -192,26 +184,47 @@ class SdlBackend final : public detail::Backend {
     pixels->assign(static_cast<size_t>(*width) * *height, 0);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),
-                                *width * static_cast<int>(sizeof(uint32_t))) == 0;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels->data(),
+                             *width * static_cast<int>(sizeof(uint32_t))) != 0)
+      return false;
+    for (uint32_t& p : *pixels) p &= 0xFFFFFFu;  // SDL may leave its alpha in the unused byte
+    return true;
   }
 
  private:
-  // Drawing thread, GDI lock held: `back_` is touched only here.
-  void takeFrame(const ScreenPixels& screen) {
-    back_.resize(static_cast<size_t>(screen.width) * screen.height);
-    for (int y = 0; y < screen.height; ++y)
-      std::copy_n(screen.pixels + static_cast<size_t>(y) * screen.stride, screen.width,
-                  back_.data() + static_cast<size_t>(y) * screen.width);
+  // Drawing thread, GDI lock held.
+  void screenChanged() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      std::swap(back_, ready_);
-      readyWidth_ = screen.width;
-      readyHeight_ = screen.height;
-      readyFresh_ = true;
+      screenFresh_ = true;
       poked_ = true;
     }
     work_.notify_all();
+  }
+
+  // Main thread: copies the screen's rows into the texture, holding the GDI lock only for the copy.
+  // False when nothing was copied; a screen resized meanwhile is copied at the next service.
+  bool showScreen() {
+    const SIZE size = screenSize();
+    if (!fitTexture(size.cx, size.cy)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    bool copied = false;
+    readScreen([&](const ScreenPixels& screen) {
+      if (screen.width != textureWidth_ || screen.height != textureHeight_) return;
+      const size_t rowBytes = static_cast<size_t>(screen.width) * sizeof(uint16_t);
+      for (int y = 0; y < screen.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                    screen.pixels + static_cast<size_t>(y) * static_cast<size_t>(screen.stride), rowBytes);
+      copied = true;
+    });
+    SDL_UnlockTexture(texture_);
+    if (!copied) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      screenFresh_ = true;
+    }
+    return copied;
   }
 
   // Asks the main thread to service the backend: at once when work arrives, else every interval for
@@ -289,7 +302,9 @@ class SdlBackend final : public detail::Backend {
   bool fitTexture(int width, int height) {
     if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // The screen's own format: the software renderer keeps a texture of it as it is, and converts
+    // while it copies the texture onto the window.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return false;
     textureWidth_ = width;
     textureHeight_ = height;
@@ -297,8 +312,12 @@ class SdlBackend final : public detail::Backend {
     int shownWidth = 0, shownHeight = 0;
     SDL_GetWindowSize(window_, &shownWidth, &shownHeight);
     if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(window_, width, height);
-    std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0);
-    SDL_UpdateTexture(texture_, nullptr, black.data(), width * static_cast<int>(sizeof(uint32_t)));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+      SDL_UnlockTexture(texture_);
+    }
     return true;
   }
 
@@ -332,15 +351,13 @@ class SdlBackend final : public detail::Backend {
   bool control_ = false;  // serving a control channel; set before the screen hook
   std::atomic<bool> wakeQueued_{false};
 
-  // Guarded by mutex_ (back_ by the GDI lock, front_ by being the main thread's).
+  // Guarded by mutex_.
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable boxDone_;
   bool stopping_ = false;
   bool poked_ = false;
-  std::vector<uint32_t> back_, ready_, front_;
-  int readyWidth_ = 0, readyHeight_ = 0, frontWidth_ = 0, frontHeight_ = 0;
-  bool readyFresh_ = false;
+  bool screenFresh_ = false;  // the screen changed since the texture last took it
   std::deque<BoxRequest*> boxes_;
 };
 

@@ -3,9 +3,10 @@
 //
 // Guarantees:
 // - Only the main thread (the one that opened the backend) calls SDL. A drawing thread's screen
-//   change is copied into a spare buffer under the GDI lock and handed over by swapping buffers;
-//   the main thread uploads the newest one when it next services the backend (Backend.h) and older
-//   ones are skipped.
+//   change only marks the screen as changed; when the main thread next services the backend
+//   (Backend.h) it copies the screen's 16-bit rows, under the GDI lock, straight into the window's
+//   texture of the same format, so changes made in between are shown together. No frame is copied
+//   anywhere else: the screen, the texture and the window's own surface are the only copies.
 // - Keyboard map (the virtual keys the game's window procedure understands):
 //     arrow keys                      VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT
 //     Enter, keypad Enter             VK_RETURN (fire)

@@ -61,3 +61,19 @@ TEST(LevelWriterTest, StrictRefusesRawWrites) {
   EXPECT_THROW(writeLevelPair(counts, sampleGeometry()), DataError);
   EXPECT_EQ(writeLevel(counts, WriteMode::Raw)[4], 0xFD);
 }
+
+// A slanted wall listed lower edge first: the game loads it with a warning, the builder's strict mode
+// refuses it and names the record, raw mode writes it.
+TEST(LevelWriterTest, StrictRefusesAWallTheCheckWarnsAbout) {
+  GeometryModel g = sampleGeometry();
+  g.sets[0].records.push_back(GeometryRecord::triangle(1, 0, {50, 0, 0, 50, 100, 20, 50, 200, 40}));
+  try {
+    writeLevelPair(sampleLevel(), g);
+    FAIL() << "a slanted wall listed lower edge first was written";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("geometry set 0 record 6"), std::string::npos) << e.what();
+  }
+  EXPECT_NO_THROW(writeLevelPair(sampleLevel(), g, WriteMode::Raw));
+  g.sets[0].records.back() = GeometryRecord::triangle(1, 0, {50, 0, 0, 50, 200, 40, 50, 100, 20});
+  EXPECT_NO_THROW(writeLevelPair(sampleLevel(), g));
+}

@@ -251,7 +251,16 @@ TEST_F(BackendTest, SdlSmokePresentsAFrameDrawnByAnotherThread) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   EnvSetting screen("SKARNFELL_SCREEN", "320x200");
   ASSERT_TRUE(platform::openBackend(BackendKind::Sdl));
-  std::thread([] { fillScreen(RGB(0x20, 0x80, 0xE0)); }).join();
+  std::thread([] { fillScreen(RGB(0x21, 0x82, 0xE7)); }).join();  // a colour the 16-bit screen holds
+  // The window shows the screen's 16 bits widened by SDL, whose rounding may give a channel one step
+  // less than the GDI's widening.
+  auto near = [](uint32_t shown, uint32_t wanted) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int a = static_cast<int>((shown >> shift) & 0xFF), b = static_cast<int>((wanted >> shift) & 0xFF);
+      if (a != b && a != b - 1) return false;
+    }
+    return true;
+  };
 
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
@@ -261,7 +270,7 @@ TEST_F(BackendTest, SdlSmokePresentsAFrameDrawnByAnotherThread) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     shown = platform::sdl::readPresented(&pixels, &width, &height) && width == 320 && height == 200 &&
-            pixels[100 * 320 + 160] == 0x2080E0u;
+            near(pixels[100 * 320 + 160], 0x2182E7u);
     if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(shown) << width << "x" << height;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -62,6 +63,79 @@ TEST(GdiTest, ConvertsBetween565And8888) {
   ASSERT_TRUE(BitBlt(through.dc(), 0, 0, 256, 256, all.dc(), 0, 0, SRCCOPY));
   ASSERT_TRUE(BitBlt(back.dc(), 0, 0, 256, 256, through.dc(), 0, 0, SRCCOPY));
   EXPECT_EQ(std::memcmp(all.memory(), back.memory(), static_cast<size_t>(all.stride()) * 256), 0);
+}
+
+// A copy at 1:1 takes whole rows; it must give what the general stretch gives, pixel for pixel. The
+// general stretch doubling the same area shows each source pixel at even positions, so the two are
+// compared there: every pairing of the formats, both row orders, widths around the vector widths and
+// the frame's, source areas partly outside the source (those pixels stay as they were in both).
+TEST(GdiTest, OneToOneCopyEqualsTheGeneralStretchBitForBit) {
+  constexpr uint32_t UNTOUCHED = 0x5A5A5A5A;
+  const int widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 800};
+  struct Formats {
+    int sourceBits, destBits;
+  };
+  const Formats formats[] = {{16, 32}, {16, 16}, {32, 16}, {32, 32}};
+  struct Area {
+    int sourceX, sourceY;
+  };
+  const Area areas[] = {{0, 0}, {-3, -1}, {2, 1}};
+  uint32_t seed = 58;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const int width : widths) {
+    for (const Formats f : formats) {
+      for (const bool bottomUp : {false, true}) {
+        constexpr int HEIGHT = 3;
+        TestDib source(width, HEIGHT, f.sourceBits, bottomUp);
+        for (int y = 0; y < HEIGHT; ++y)
+          for (int x = 0; x < width; ++x) source.set(x, y, f.sourceBits == 16 ? next() & 0xFFFF : next() & 0xFFFFFF);
+        for (const Area a : areas) {
+          // Destination areas start at (1, 2), (2, 4) doubled, inside the destinations.
+          TestDib once(width + 2, HEIGHT + 3, f.destBits), twice(2 * width + 4, 2 * HEIGHT + 6, f.destBits);
+          const uint32_t untouched = f.destBits == 16 ? UNTOUCHED & 0xFFFF : UNTOUCHED;
+          once.fillAll(untouched);
+          twice.fillAll(untouched);
+          ASSERT_TRUE(StretchBlt(once.dc(), 1, 2, width, HEIGHT, source.dc(), a.sourceX, a.sourceY, width, HEIGHT, SRCCOPY));
+          ASSERT_TRUE(StretchBlt(twice.dc(), 2, 4, 2 * width, 2 * HEIGHT, source.dc(), a.sourceX, a.sourceY, width,
+                                 HEIGHT, SRCCOPY));
+          int differing = 0;
+          for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < width; ++x) differing += once.at(1 + x, 2 + y) != twice.at(2 + 2 * x, 4 + 2 * y);
+          EXPECT_EQ(differing, 0) << width << " wide, " << f.sourceBits << " to " << f.destBits << " bits, "
+                                  << (bottomUp ? "bottom-up" : "top-down") << ", from " << a.sourceX << ","
+                                  << a.sourceY;
+          EXPECT_EQ(once.at(0, 0), untouched);
+          EXPECT_EQ(once.at(width + 1, HEIGHT + 2), untouched);
+        }
+      }
+    }
+  }
+}
+
+// The widening at 1:1 in rows of every length around the vector width: each channel repeats its top
+// bits, at every position of the row.
+TEST(GdiTest, OneToOneWideningGivesTheExactColoursAtEveryPosition) {
+  struct Case {
+    uint32_t rgb565, rgb8888;
+  };
+  const Case cases[] = {{0xF800, 0xFF0000}, {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0xFFFF, 0xFFFFFF},
+                        {0x0000, 0x000000}, {0x8410, 0x848284}, {0x0821, 0x080408}, {0x2417, 0x2182BD},
+                        {0x7BEF, 0x7B7D7B}};
+  for (int width = 1; width <= 19; ++width) {
+    TestDib in(width, 1, 16), out(width, 1, 32);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+      for (int x = 0; x < width; ++x) in.set(x, 0, cases[(c + static_cast<size_t>(x)) % std::size(cases)].rgb565);
+      ASSERT_TRUE(BitBlt(out.dc(), 0, 0, width, 1, in.dc(), 0, 0, SRCCOPY));
+      for (int x = 0; x < width; ++x) {
+        const Case& expected = cases[(c + static_cast<size_t>(x)) % std::size(cases)];
+        EXPECT_EQ(out.at(x, 0), expected.rgb8888) << std::hex << expected.rgb565 << std::dec << " at " << x << " of "
+                                                  << width;
+      }
+    }
+  }
 }
 
 TEST(GdiTest, StretchClipsAtDestinationAndSourceBounds) {
@@ -203,7 +277,7 @@ class GdiScreenTest : public ::testing::Test {
     ASSERT_TRUE(platform::setScreenSize(8, 4));
     platform::setScreenHook([this](const platform::ScreenPixels& screen, const RECT& changed) {
       changes.push_back(changed);
-      firstPixel = screen.pixels[0];
+      firstPixel = screen.rgb(0, 0);
     });
   }
   void TearDown() override {
@@ -212,12 +286,25 @@ class GdiScreenTest : public ::testing::Test {
   }
   uint32_t pixel(int x, int y) {
     uint32_t p = 0;
-    platform::readScreen([&](const platform::ScreenPixels& s) { p = s.pixels[y * s.stride + x]; });
+    platform::readScreen([&](const platform::ScreenPixels& s) { p = s.rgb(x, y); });
     return p;
   }
   std::vector<RECT> changes;
   uint32_t firstPixel = 0;
 };
+
+// The screen is 16 bits deep, as the device's: a colour drawn on it keeps the top bits of each
+// channel, and reads back widened.
+TEST_F(GdiScreenTest, TheScreenKeepsSixteenBitsOfWhatIsDrawn) {
+  HDC screen = GetDC(nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  const RECT all{0, 0, 8, 4};
+  ASSERT_EQ(FillRect(screen, &all, brush), 1);
+  DeleteObject(brush);
+  EXPECT_EQ(pixel(3, 2), 0x103452u);
+  platform::readScreen([](const platform::ScreenPixels& s) { EXPECT_EQ(s.pixels[2 * s.stride + 3], 0x11AAu); });
+  ReleaseDC(nullptr, screen);
+}
 
 TEST_F(GdiScreenTest, WindowDcDrawsOnTheScreenAndTellsTheHook) {
   HDC screen = GetDC(nullptr);

@@ -40,16 +40,17 @@ class HeadlessTest : public ::testing::Test {
 TEST_F(HeadlessTest, EveryScreenChangeIsAFrameAndTheRingKeepsTheNewest) {
   EXPECT_FALSE(headless::lastFrame());
   headless::setFrameCapacity(3);
-  for (BYTE i = 1; i <= 5; ++i) fillScreen(RGB(i, 0, 0));
+  for (BYTE i = 1; i <= 5; ++i) fillScreen(RGB(8 * i, 0, 0));  // red 1..5 of the screen's 5 bits
 
   EXPECT_EQ(headless::frameCount(), 5u);
   std::vector<headless::Frame> kept = headless::frames();
   ASSERT_EQ(kept.size(), 3u);
+  constexpr uint32_t RED_3_TO_5[] = {0x180000, 0x210000, 0x290000};
   for (size_t i = 0; i < kept.size(); ++i) {
     EXPECT_EQ(kept[i].number, 3 + i);
     EXPECT_EQ(kept[i].width, 64);
     EXPECT_EQ(kept[i].height, 48);
-    EXPECT_EQ(kept[i].at(63, 47), uint32_t(3 + i) << 16);
+    EXPECT_EQ(kept[i].at(63, 47), RED_3_TO_5[i]);
   }
   EXPECT_EQ(headless::lastFrame()->number, 5u);
 
@@ -61,21 +62,21 @@ TEST_F(HeadlessTest, EveryScreenChangeIsAFrameAndTheRingKeepsTheNewest) {
 }
 
 TEST_F(HeadlessTest, WithNoCapacityFramesAreCountedButNoneIsKept) {
-  fillScreen(RGB(1, 0, 0));
+  fillScreen(RGB(8, 0, 0));
   headless::setFrameCapacity(0);
   EXPECT_TRUE(headless::frames().empty()) << "what was kept goes";
-  fillScreen(RGB(2, 0, 0));
-  fillScreen(RGB(3, 0, 0));
+  fillScreen(RGB(16, 0, 0));
+  fillScreen(RGB(24, 0, 0));
   EXPECT_EQ(headless::frameCount(), 3u);
   EXPECT_TRUE(headless::waitForFrameCount(3, 0));
   EXPECT_FALSE(headless::lastFrame());
   EXPECT_EQ(headless::frameCapacity(), 0u);
 
   headless::setFrameCapacity(1);
-  fillScreen(RGB(4, 0, 0));
+  fillScreen(RGB(32, 0, 0));
   ASSERT_TRUE(headless::lastFrame());
   EXPECT_EQ(headless::lastFrame()->number, 4u);
-  EXPECT_EQ(headless::lastFrame()->at(0, 0), 0x040000u);
+  EXPECT_EQ(headless::lastFrame()->at(0, 0), 0x210000u);
 }
 
 TEST_F(HeadlessTest, FrameIsStampedWithTheVirtualClock) {
@@ -92,13 +93,14 @@ TEST_F(HeadlessTest, FrameIsStampedWithTheVirtualClock) {
   EXPECT_NE(platform::tickCount64(), 0x100000010ull);
 }
 
+// Colours the screen's 16 bits hold exactly.
 TEST_F(HeadlessTest, PngDecodesToTheFrame) {
-  fillScreen(RGB(0x12, 0x34, 0x56));
+  fillScreen(RGB(0x21, 0x82, 0xE7));
   HDC screen = GetDC(nullptr);
-  HBRUSH white = CreateSolidBrush(RGB(0xFF, 0xFE, 0xFD));
+  HBRUSH pink = CreateSolidBrush(RGB(0xFF, 0x00, 0x84));
   RECT spot{10, 20, 11, 21};
-  FillRect(screen, &spot, white);
-  DeleteObject(white);
+  FillRect(screen, &spot, pink);
+  DeleteObject(pink);
   ReleaseDC(nullptr, screen);
 
   ASSERT_TRUE(headless::savePng(file("frame.png")));
@@ -107,14 +109,14 @@ TEST_F(HeadlessTest, PngDecodesToTheFrame) {
   EXPECT_TRUE(picture->rgb8);
   EXPECT_EQ(picture->width, 64);
   EXPECT_EQ(picture->height, 48);
-  EXPECT_EQ(picture->at(10, 20), 0xFFFEFDu);
-  EXPECT_EQ(picture->at(11, 20), 0x123456u);
+  EXPECT_EQ(picture->at(10, 20), 0xFF0084u);
+  EXPECT_EQ(picture->at(11, 20), 0x2182E7u);
   EXPECT_EQ(picture->pixels, headless::lastFrame()->pixels);
 }
 
 TEST_F(HeadlessTest, PngThatCannotBeWrittenLeavesThePathAsItWas) {
   EXPECT_FALSE(headless::savePng(file("none.png"))) << "no frame yet";
-  fillScreen(RGB(1, 1, 1));
+  fillScreen(RGB(8, 4, 8));
   EXPECT_FALSE(headless::savePng(file("missing/frame.png")));
   ASSERT_TRUE(headless::savePng(file("old.png")));
   headless::Frame broken = *headless::lastFrame();
@@ -123,7 +125,7 @@ TEST_F(HeadlessTest, PngThatCannotBeWrittenLeavesThePathAsItWas) {
   EXPECT_EQ(files.entries(), std::vector<std::string>{"old.png"}) << "no temporary file left behind";
   std::optional<Picture> old = readPng(file("old.png"));
   ASSERT_TRUE(old);
-  EXPECT_EQ(old->at(0, 0), 0x010101u);
+  EXPECT_EQ(old->at(0, 0), 0x080408u);
 }
 
 TEST_F(HeadlessTest, MessageBoxesTakeScriptedAnswersInOrderAndAreRecorded) {

@@ -153,14 +153,15 @@ TEST(HeadlessControlThreadTest, ControlChannelDrivesAnotherProcess) {
   EXPECT_EQ(reply("key down"), "error usage: key down|up vk");
   EXPECT_EQ(reply("key down 0x26"), "ok");
   EXPECT_EQ(reply("wait-frames 1 30000"), "ok");
-  EXPECT_EQ(shown("up.png").at(63, 47), 0x264080u);
+  // The screen keeps 16 bits: 0x26, 0x40, 0x80 show as 0x21, 0x41, 0x84.
+  EXPECT_EQ(shown("up.png").at(63, 47), 0x214184u);
 
   EXPECT_EQ(reply("pointer move 3 3"), "error refused") << "moves only while down, in the other process too";
   EXPECT_EQ(reply("pointer down 5 6"), "ok");
   EXPECT_EQ(reply("wait-frames 2 30000"), "ok");
   Picture touched = shown("touched.png");
   EXPECT_EQ(touched.at(5, 6), 0xFFFFFFu);
-  EXPECT_EQ(touched.at(6, 6), 0x264080u);
+  EXPECT_EQ(touched.at(6, 6), 0x214184u);
 
   EXPECT_EQ(reply("answer 7"), "ok");
   EXPECT_EQ(reply("key down 112"), "ok");
@@ -171,11 +172,12 @@ TEST(HeadlessControlThreadTest, ControlChannelDrivesAnotherProcess) {
   EXPECT_EQ(shown("answered.png").at(0, 0), 0x00FF00u);
 
   EXPECT_EQ(reply("clock advance 5"), "error the clock is real");
-  EXPECT_EQ(reply("clock virtual 0x123400"), "ok");
-  EXPECT_EQ(reply("clock advance 0x56"), "ok");
+  // A tick whose colour the screen's 16 bits hold exactly.
+  EXPECT_EQ(reply("clock virtual 0x218200"), "ok");
+  EXPECT_EQ(reply("clock advance 0xE7"), "ok");
   EXPECT_EQ(reply("key down 113"), "ok");
   EXPECT_EQ(reply("wait-frames 4 30000"), "ok");
-  EXPECT_EQ(shown("clock.png").at(0, 0), 0x123456u);
+  EXPECT_EQ(shown("clock.png").at(0, 0), 0x2182E7u);
 
   EXPECT_EQ(reply("frames"), "ok 4");
   EXPECT_EQ(reply("close"), "ok");

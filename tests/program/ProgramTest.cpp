@@ -552,9 +552,8 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
   const fs::path archive = fs::path(m_root) / "program files" / "corvanet" / "skarnfell" / "data.bar";
   const std::string sample = readFile(archive);
   ASSERT_GT(sample.size(), 1000u);
-  const std::string noConstants =
-      "skarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin in the data "
-      "archive\n";
+  // The archive's fault is the one reason given: the start it stops adds none of its own.
+  const std::string noArchive = "skarnfell: the game cannot start: its data archive cannot be used\n";
   const struct {
     const char* name;
     std::function<void()> lay;
@@ -565,13 +564,13 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
          writeFile(m_files.file("elsewhere.bar"), sample);
          ASSERT_EQ(symlink(m_files.file("elsewhere.bar").c_str(), archive.c_str()), 0);
        },
-       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a symbolic link, and only a plain file is read\n" + noArchive},
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0); },
-       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a FIFO, and only a plain file is read\n" + noArchive},
       {"a folder", [&] { fs::create_directory(archive); },
-       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noConstants},
+       ": the data archive is refused: it is a folder, and only a plain file is read\n" + noArchive},
       {"bytes that are no archive", [&] { writeFile(archive, std::string("\x7f\xff\x7f\xff") + std::string(60, 'x')); },
-       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noConstants},
+       ": the data archive is damaged: its index ends inside entry 1 of 32767\n" + noArchive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -584,13 +583,14 @@ TEST_F(ProgramTest, AnUnusableDataArchiveEndsTheStartWithItsReason) {
     const std::string err = readFile(errors);
     EXPECT_EQ(err.rfind("skarnfell: " + fs::canonical(archive.parent_path()).string() + "/data.bar" + c.says, 0), 0u)
         << err;
+    EXPECT_EQ(err.find("constants.bin"), std::string::npos) << err;
     EXPECT_EQ(program.output().find("NullPointer"), std::string::npos) << program.output();
   }
   // Cut in half, the index and the constants are whole, but the game's start-up data is not. The
   // entries after the text package (levels, surfaces, shared images, the promotion file), which the
   // start does not read and some of which are large, are left out so that the text package lies past
   // the cut.
-  auto entries = datakit::SampleDevice::entries();
+  auto entries = testpaths::sampleEntries();
   const auto text = std::find_if(entries.begin(), entries.end(),
                                  [](const auto& e) { return e.first == datakit::SampleGameData::TEXT_PACK; });
   ASSERT_NE(text, entries.end());

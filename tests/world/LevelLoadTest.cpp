@@ -7,6 +7,7 @@
 #include "tools/datakit/DataError.h"
 #include "tools/datakit/LevelWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -59,11 +60,12 @@ class LevelLoadTest : public PackTest {
     cGame::clearWorld();
     return cGame::loadLevel(0, restoring);
   }
-  // The records of set 0 after loading a level that builds it.
+  // The records of set 0 after loading a level that builds it; written raw, since the loader's reading
+  // of any face is asked, faces the builder would refuse for the wall painter included.
   std::vector<std::vector<int32_t>> recordsOf(const GeometrySet& set) {
     GeometryModel g;
     g.sets = {set};
-    EXPECT_TRUE(load(datakit::sampleLevel(), g));
+    EXPECT_TRUE(load(datakit::sampleLevel(), g, false, WriteMode::Raw));
     std::vector<std::vector<int32_t>> out;
     auto* records = static_cast<ObjectArray*>(ObjectArray::get(statics().cGame_levelSetRecords, 0));
     for (int32_t j = 0; j < ShortArray::get(statics().cGame_levelSetRecordCount, 0); ++j)
@@ -385,6 +387,36 @@ TEST_F(LevelLoadTest, RefusedLevelsLeaveTheClearedWorld) {
   EXPECT_FALSE(loadWritten());
   EXPECT_TRUE(logged("item 9 missing"));
   expectEmptyWorld();
+  g_SetDebugLogSink({});
+}
+
+// A slanted wall listed lower edge first loads as listed (stored levels keep their order), and the log
+// names the face the wall painter can draw nothing of; the same face upper edge first loads quietly.
+TEST_F(LevelLoadTest, AWallFaceThatCannotDrawIsLoadedAndNamedInTheLog) {
+  std::vector<std::string> log;
+  g_SetDebugLogSink([&log](const char* text) { log.emplace_back(text); });
+  const struct {
+    std::array<int32_t, 9> vertices;
+    bool named;
+  } cases[] = {{{50, 0, 0, 50, 100, 20, 50, 200, 40}, true}, {{50, 0, 0, 50, 200, 40, 50, 100, 20}, false}};
+  for (const auto& c : cases) {
+    GeometryModel g;
+    GeometrySet set;
+    set.colours = {0x00120007u};
+    set.records = {GeometryRecord::triangle(1, 0, c.vertices)};
+    g.sets = {set};
+    log.clear();
+    ASSERT_TRUE(load(datakit::sampleLevel(), g, false, WriteMode::Raw));
+    auto* records = static_cast<ObjectArray*>(ObjectArray::get(statics().cGame_levelSetRecords, 0));
+    const std::vector<int32_t> stored = shortsAt(records, 0);
+    EXPECT_EQ(std::vector<int32_t>(stored.begin() + 3, stored.begin() + 12),
+              std::vector<int32_t>(c.vertices.begin(), c.vertices.end()));
+    EXPECT_EQ(stored[12], 4) << "a slanted wall";
+    const bool named = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("level item 0: geometry set 0 record 0: a slanted wall") != std::string::npos;
+    });
+    EXPECT_EQ(named, c.named);
+  }
   g_SetDebugLogSink({});
 }
 

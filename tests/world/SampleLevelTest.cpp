@@ -1,6 +1,7 @@
 // The sample device's level 0 as the game reads it: the level pack loads and the level can be played
 // to its end (a self-disabling timer zone completes it), and every pack item that loading the level
 // names (surface, shared and level sprites, module maps) parses as what the loader makes of it.
+#include "tests/support/SampleDeviceCopy.h"
 #include "tests/world/support/WorldTestSupport.h"
 
 #include "game/actor/cActor.h"
@@ -28,7 +29,7 @@ class SampleLevelTest : public PackTest {
   void SetUp() override {
     PackTest::SetUp();
     datakit::ArchiveWriter archive;
-    for (const auto& [name, bytes] : SampleGameData::all()) archive.add(name, bytes);
+    for (const auto& [name, bytes] : testpaths::sampleGameEntries()) archive.add(name, bytes);
     m_device.writeArchive(archive);
   }
   static void loadLevel0() {

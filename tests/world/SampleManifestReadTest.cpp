@@ -1,5 +1,6 @@
 // The sample archive read by the game's own readers, item by item as the manifest lists it: every
 // sprite item loads with the palettes its loaders ask for, every module map, sound and PNG has bytes.
+#include "tests/support/SampleDeviceCopy.h"
 #include "tests/world/support/WorldTestSupport.h"
 
 #include "game/sprite/ASpriteEx.h"
@@ -19,7 +20,7 @@ class SampleManifestReadTest : public PackTest {
   void SetUp() override {
     PackTest::SetUp();
     datakit::ArchiveWriter archive;
-    for (const auto& [name, bytes] : datakit::SampleDevice::entries()) archive.add(name, bytes);
+    for (const auto& [name, bytes] : testpaths::sampleEntries()) archive.add(name, bytes);
     m_device.writeArchive(archive);
   }
 };

@@ -120,6 +120,8 @@ LevelPair writeLevelPair(const LevelModel& level, const GeometryModel& geometry,
     const LevelCheckResult r =
         LevelCheck::check(pair.level.data(), pair.level.size(), pair.geometry.data(), pair.geometry.size());
     if (!r.ok()) throw DataError(std::string("level refused (") + LevelCheck::ruleName(r.rule) + "): " + r.reason);
+    // The game loads such a level, but the builder writes none it would show wrongly.
+    if (!r.warnings.empty()) throw DataError("level refused (the check warns): " + r.warnings.front());
     checkLevelRules(level);
   }
   return pair;

@@ -3,7 +3,8 @@
 // scripts and events). All numbers little-endian; layouts in game/world/check/LevelCheck.h.
 //
 // Strict mode refuses (DataError) a value a field cannot hold and runs the game's own level check on
-// the pair, refusing what the game would refuse with its reason; raw mode writes every value cut to
+// the pair, refusing what the game would refuse with its reason, and what it would load but warn about
+// (a wall face that cannot draw); raw mode writes every value cut to
 // its field and the counts and sizes given as overrides, so tests can make bad levels on purpose.
 #pragma once
 

@@ -475,11 +475,17 @@ ArchiveEntries makeSpritePack() {
                                          {1, gradient(0, 0, 800, 481, 0xFF000008u, 0xFF102848u)},
                                          {4, panel(220, 40, 360, 140, 0xFFC0A040u, 0xFF302010u)}}),
                           2);
-  // Frame 0 is the header strip across the screen (its width also places the menu background);
-  // frames 2 and 1 are the row bar and its highlight, 3 pixels lower, wide enough for a label.
-  sprites[60] = boxSprite(framesUpTo(7, {{0, panel(0, 0, 800, 84, 0xFF6080A0u, 0xFF182838u)},
-                                         {1, panel(0, 0, 334, 44, 0xFFE0E8F0u, 0xFF2060A0u)},
-                                         {2, panel(0, 0, 340, 50, 0xFFA0A0A0u, 0xFF304050u)},
+  // Frame 0 is the header strip across the screen (its width also places the menu background), the
+  // game's name at its left end: the menus centre their titles right of it (at x 425), and the mode
+  // choice, which has no title, shows the name alone. Frames 2 and 1 are the row bar and its highlight,
+  // wide enough for a label. The lists place a bar 28 (the highlight 25) above the row's line, where
+  // the label's middle is: both bars start 8 rows into their frames, so that each is centred on its
+  // label, the highlight 3 pixels inside the bar, and the bonus levels' score line, drawn 50 below a
+  // row, keeps clear of the next row's bar 90 below.
+  sprites[60] = boxSprite(framesUpTo(7, {{0, panel(0, 0, 800, 84, 0xFF6080A0u, 0xFF182838u) +
+                                                 glyphText(u"SKARNFELL", 16, 35, 2, 2, 0xFFE0C060u)},
+                                         {1, panel(0, 8, 334, 34, 0xFFE0E8F0u, 0xFF2060A0u)},
+                                         {2, panel(0, 8, 340, 40, 0xFFA0A0A0u, 0xFF304050u)},
                                          {6, panel(0, 0, 32, 32, 0xFFE0C060u, 0xFF503010u)}}));
   sprites[61] = boxSprite(framesUpTo(7, {{3, panel(0, 0, 300, 60, 0xFFE0E0E0u, 0xFF2060A0u)},
                                          {6, panel(0, 0, 24, 24, 0xFFE0E0E0u, 0xFF802020u)}}));
@@ -691,7 +697,9 @@ const SampleGameData::NamedText NAMED_TEXTS[] = {
     // Start-up screens and dialogs.
     {39, "ENABLE SOUND?"},
     {40, "LOADING"},
-    {42, "TAP TO CONTINUE"},
+    // A space at each end: the page viewer's left soft key draws it from the screen's left edge, the
+    // other screens centre it.
+    {42, " TAP TO CONTINUE "},
     {43, "EXIT THE GAME?"},
     {45, "GO ON TO THE NEXT LEVEL?"},
     {47, "SKARNFELL %s0 - SAMPLE DATA"},
@@ -708,14 +716,17 @@ const SampleGameData::NamedText NAMED_TEXTS[] = {
     {202, "BONUS 1"},
     {203, "BONUS 2"},
     {204, "BONUS 3"},
+    // The places of the loading screen's caption: levels 0 and 1 lie in the first, 2 and 3 in the
+    // second, 4 and 5 in the third.
     {178, "THE LOWLANDS"},
     {179, "THE CAVES"},
     {181, "THE SUMMIT"},
-    // Level hints on the loading screen (98 also the sample level's event text).
-    {98, "THE FIRST ROAD INTO THE FELL."},
-    {100, "THE BRIDGE OF STONE."},
-    {101, "THE DEEP CAVES."},
-    {102, "THE FROZEN PASS."},
+    // Level hints on the loading screen, each naming its level's place (98 levels 0 and 1, 100-103
+    // levels 2-5; 98 also the sample level's event text).
+    {98, "THE FIRST ROAD ACROSS THE LOWLANDS."},
+    {100, "THE STONE BRIDGE INTO THE CAVES."},
+    {101, "THE DEEPEST OF THE CAVES."},
+    {102, "THE FROZEN PASS BELOW THE SUMMIT."},
     {103, "THE SUMMIT."},
     // Menus: main menu, pause menu, options, level lists; 65 the main menu's title and the pause menu's
     // way back to it; 72 the about entry and its scrolling text's title, 97 that text's body (%s0 the

@@ -85,8 +85,8 @@ SampleLevelSource sampleLevel2() {
        {OP_PLAY_MODE, {24}}, // take to the air
        {OP_CHECKPOINT, {1, FLIGHT_ZONE}}, // checkpoint 1 here
        {OP_FORM_SPEED, {50}}}, // the flight's top speed
-      // A timed mash prompt.
-      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {5, 1, 10, 60}}},
+      // A timed mash prompt, whose 20 ticks run out before the flight reaches the end zone.
+      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {5, 1, 10, 20}}},
       {{OP_DISABLE, {DRONE_ZONE}}, {OP_EVENT, {0, 0}}},
       {{OP_DISABLE, {EMPTY_ZONE}}, {OP_HEAL, {10}}},
       {{OP_FLASH, {}}, {OP_SHAKE, {8}}}, // prompt won

@@ -11,7 +11,10 @@ namespace datakit {
 // holder. The flight ends in a zone that sets the player down on foot at a landing spot; walking on,
 // it passes a zone that hands the standing rider a script of its own: the rider stops firing, waits
 // out an animation, blows up the billboard, opens the end zone (switched off until then) and goes up
-// in a blast itself. Whole units: x across, y depth, z height.
+// in a blast itself. Four walls (level boxes) keep the player on the ground, whose far edge ends the
+// world drawn (a player past it sees only sky), and the zones met on foot reach across the whole field
+// between them, so that a player who held a key on the way still finds the end. Whole units: x across,
+// y depth, z height.
 
 namespace {
 
@@ -58,6 +61,16 @@ constexpr int32_t ACT_BLAST_HERE = 20, ACT_REMOVE = 5, ACT_WAIT_ANIMATION = 34;
 // Level-object flags of holders' riders and walks.
 constexpr int32_t RIDES = 128, FOLLOWS = 8, HALTS = 32, EXIT = 64;
 
+// The field the player may walk: inside the ground's width (x -1200..3600), from 300 units before its near
+// edge (depth 0; the ground ahead still shows) to 500 short of its far edge (depth 2000), so that the
+// ground still fills the lower screen at the far side.
+constexpr int32_t FIELD_LEFT = -1000, FIELD_RIGHT = 3400, FIELD_NEAR = -300, FIELD_FAR = 1500;
+constexpr int32_t FIELD_Y = (FIELD_NEAR + FIELD_FAR) / 2, FIELD_HALF_DEPTH = (FIELD_FAR - FIELD_NEAR) / 2;
+constexpr int32_t WALL_HALF = 40;
+// The zones met on foot stand on the walked line (y 100), which the route walks along, and reach the
+// field's near and far sides.
+constexpr int32_t WALK_Y = 100, ZONE_HALF_DEPTH = FIELD_FAR - WALK_Y;
+
 // Where the rock and the billboard stand; their sets are laid out in level coordinates below and drawn
 // around these.
 constexpr int32_t ROCK_X = 900, ROCK_Y = 1100, BOARD_X = 1800, BOARD_Y = 1300;
@@ -65,13 +78,14 @@ constexpr int32_t ROCK_X = 900, ROCK_Y = 1100, BOARD_X = 1800, BOARD_Y = 1300;
 // Level 4 owns sets 8 and 9.
 std::vector<GeometrySet> sets() {
   // Set 8, a rock at (900, 1100): a ramp rising 60 units over 100 of depth, a floor on its top, a
-  // face of constant x whose three heights differ, and a billboard behind.
+  // face of constant x whose three heights differ (listed as slanted walls are: the first two corners
+  // the texture's top edge, the third below the second), and a billboard behind.
   GeometrySet rock;
   rock.colours = geometryColours();
   rock.records = records({
       ramp(850, 950, 1050, 1150, 0, 60),
       flatFloor(850, 950, 1150, 1250, 60),
-      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1150, 30, 950, 1250, 60}),
+      {GeometryRecord::triangle(1, 0, {950, 1050, 0, 950, 1250, 60, 950, 1150, 30}),
        GeometryRecord::rectangle(0, {sharedImage(1), 850, 1260, 140, 950, 60})},
   });
   // Set 9, a billboard on a post at (1800, 1300): the post's front wall quad and the board.
@@ -118,9 +132,18 @@ SampleLevelSource sampleLevel4() {
       zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),  // 22: the flier passes
       zone(ZONE_ENTER, LAND_SCRIPT, 1500, 100, 40, 400, {0, 0, 0}),         // 23: the flight's end
       node(1550, 100),                                                      // 24: set down here
-      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, 100, 40, 400, {0, 0, 0}),   // 25: before the rider
-      // 26: the end, opened by the rider's script.
-      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, 2000, 100, 40, 400, {0, 0, 0}),
+      // 25: before the rider, across the field.
+      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, WALK_Y, 40, ZONE_HALF_DEPTH, {0, 0, 0}),
+      // 26: the end, everything right of x 2000, opened by the rider's script.
+      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, (2000 + FIELD_RIGHT) / 2, WALK_Y, (FIELD_RIGHT - 2000) / 2,
+           ZONE_HALF_DEPTH, {0, 0, 0}),
+      // 27-30: the walls round the field, far, near, left and right.
+      levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_FAR + WALL_HALF, (FIELD_RIGHT - FIELD_LEFT) / 2 + 2 * WALL_HALF,
+                WALL_HALF),
+      levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_NEAR - WALL_HALF, (FIELD_RIGHT - FIELD_LEFT) / 2 + 2 * WALL_HALF,
+                WALL_HALF),
+      levelWall(FIELD_LEFT - WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH),
+      levelWall(FIELD_RIGHT + WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH),
   };
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.

@@ -53,14 +53,15 @@ constexpr int32_t BACK_X = -1500, BACK_Y = 1550, GATE_X = 1200, GATE_Y = 1550;
 // Level 5 owns sets 10 and 11.
 std::vector<GeometrySet> sets() {
   // Set 10, the first arena's back: a wall behind the large enemy's floor, a ramp rising 80 units
-  // beside it to a ledge, and the ramp's side, a face of constant x whose three heights differ.
+  // beside it to a ledge, and the ramp's side, a face of constant x whose three heights differ, listed
+  // as slanted walls are: the first two corners the texture's top edge, the third below the second.
   GeometrySet back;
   back.colours = geometryColours();
   back.records = records({
       wall(-1750, -1250, 1500, 0, 150),
       ramp(-1250, -1150, 1300, 1450, 0, 80),
       flatFloor(-1250, -1150, 1450, 1500, 80),
-      {GeometryRecord::triangle(1, 0, {-1150, 1300, 0, -1150, 1400, 40, -1150, 1450, 80})},
+      {GeometryRecord::triangle(1, 0, {-1150, 1300, 0, -1150, 1450, 80, -1150, 1400, 40})},
   });
   // Set 11, the second arena's gate: two posts and a board across them.
   GeometrySet gate;

@@ -31,7 +31,7 @@ SampleLevelSource sampleLevel7() {
   m.sets = {14, 15};
   m.objects = {
       playerStart(24, 0, 100),       // START, form 24
-      prop(0, 0, 1500, 3000, 1500),  // GROUND, depth 0..3000
+      prop(0, 0, 1900, 3000, 1900),  // GROUND, depth 0..3800
       // The other props stand more than 1000 units to the side: the flight keeps to the nearest
       // ground within that reach, and that is to be the ground itself.
       prop(0x08, -1200, 500, 150, 100),
@@ -52,7 +52,7 @@ SampleLevelSource sampleLevel7() {
       zone(ZONE_KEY_INSIDE, KEY, 0, 1000, 600, 250, {0, 0, 0}, {INDICATOR}),
       zone(ZONE_CLEARED | INACTIVE, EMPTY, 250, 1500, 300, 300),
       zone(ZONE_ENTER, PROMPT, 0, 1900, 600, 100),
-      zone(ZONE_ENTER, END, 0, 2500, 600, 100),
+      zone(ZONE_ENTER, END, 0, 3500, 600, 100),
       timer(TIME_UP, 3000),
   };
   m.scripts = {
@@ -79,8 +79,8 @@ SampleLevelSource sampleLevel7() {
        {OP_CHECKPOINT, {1, KEY_ZONE}}},
       // EMPTY: nothing left to hit in the area: the event.
       {{OP_DISABLE, {EMPTY_ZONE}}, {OP_EVENT, {0, 1}}},
-      // PROMPT: mash fire; the prompt gives up after 30 ticks.
-      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {PROMPT_DONE, 1, 10, 30}}},
+      // PROMPT: mash fire; the prompt gives up after 20 ticks, before the flight reaches the end zone.
+      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {PROMPT_DONE, 1, 10, 20}}},
       // PROMPT_DONE: a little health back.
       {{OP_HEAL, {10}}},
       // TIME_UP: the run is over; the failed prompt shows the score.

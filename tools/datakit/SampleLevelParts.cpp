@@ -42,6 +42,10 @@ LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
           halfY, std::move(params), std::move(links)};
 }
 
+LevelObjectSpec levelWall(int32_t x, int32_t y, int32_t halfX, int32_t halfY) {
+  return {5, NO_SCRIPT, -1, x, y, 0, 0, halfX, halfY, {}, {}};
+}
+
 LevelObjectSpec timer(int32_t script, int32_t ticks) {
   return zone(ZONE_TIMER, script, 0, 0, 10, 10, {ticks, 0, 0});
 }
@@ -155,9 +159,13 @@ GeometrySet platform(int32_t x0, int32_t y0, int32_t width, int32_t depth,
       // The ramp up to the top from the near side.
       ramp(x0, x1, y0 - depth / 2, y0, 0, h, 1),
       {
-          // A sloping side face (constant x, three heights).
+          // A sloping side face (constant x, three heights): the loader keeps
+          // such a face as listed, and the wall painter stretches the texture
+          // from the edge of the first two corners (its top, here the slope
+          // from the near foot to the far top) down to the third, which lies
+          // below the second.
           GeometryRecord::triangle(
-              FACE, 0, {x1, y0, 0, x1, (y0 + y1) / 2, h / 2, x1, y1, h}),
+              FACE, 0, {x1, y0, 0, x1, y1, h, x1, (y0 + y1) / 2, h / 2}),
           // A floor triangle beside the platform (three different x).
           GeometryRecord::triangle(FACE, 1,
                                    {x1, y1, 0, x1 + width / 2, y0, 0,

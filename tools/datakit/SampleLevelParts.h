@@ -78,6 +78,9 @@ LevelObjectSpec zone(int32_t flags, int32_t script, int32_t x, int32_t y,
                      int32_t halfX, int32_t halfY,
                      std::vector<int32_t> params = {0, 0, 0},
                      std::vector<int32_t> links = {});
+// A level box (kind 5) that blocks whoever walks into its footprint, x -
+// halfX .. x + halfX and y - halfY .. y + halfY, at any height.
+LevelObjectSpec levelWall(int32_t x, int32_t y, int32_t halfX, int32_t halfY);
 // A timer zone running `script` on its `ticks`-th evaluation.
 LevelObjectSpec timer(int32_t script, int32_t ticks);
 // An object of the spawned kind (4): an actor of the type its first parameter

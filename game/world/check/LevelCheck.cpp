@@ -185,8 +185,44 @@ class Reader {
 
 std::string at(const char* what, int64_t index) { return std::string(what) + " " + std::to_string(index); }
 
+// Face flags of a triangle record as the loader sorts them: a face flagged 1 with three equal heights
+// is a floor, one of constant x with three different heights a slanted wall kept as stored, any other
+// a wall the loader rewrites top edge first; a face flagged 4 without 1 is a slanted wall as stored.
+constexpr uint32_t FACE_WALL = 1, FACE_SLANTED = 4;
+
+struct Corner {
+  int32_t x, y, z;
+};
+
+// Why the wall painter can draw nothing of this face, or nullptr. The painter hands the first two
+// corners to the span painter as the texture's top edge and the third as the bottom of the second's
+// column: a slanted wall whose third corner is not below its second has no height on screen while the
+// camera looks down on it, and a wall whose first edge stands on one point has no width.
+const char* neverDrawn(uint32_t flags, const Corner (&c)[3]) {
+  const bool sameX = c[0].x == c[1].x && c[1].x == c[2].x;
+  const bool sameZ = c[0].z == c[1].z && c[1].z == c[2].z;
+  const bool zDiffer = c[0].z != c[1].z && c[1].z != c[2].z && c[0].z != c[2].z;
+  bool slanted = false;
+  if (flags & FACE_WALL) {
+    if (sameZ) return nullptr;
+    slanted = sameX && zDiffer;
+    if (!slanted) {
+      const bool sameY = c[0].y == c[1].y && c[1].y == c[2].y;
+      return sameX && sameY ? "a wall that stands on one point has no width" : nullptr;
+    }
+  } else if (flags & FACE_SLANTED) {
+    slanted = true;
+  }
+  if (!slanted) return nullptr;
+  if (c[0].x == c[1].x && c[0].y == c[1].y)
+    return "a slanted wall whose first two corners stand one above the other has no width";
+  if (c[2].z >= c[1].z)
+    return "a slanted wall whose third corner is not below its second has no height (list its upper edge first)";
+  return nullptr;
+}
+
 // The geometry item: returns N after checking every set.
-int checkGeometry(const uint8_t* geometry, size_t size) {
+int checkGeometry(const uint8_t* geometry, size_t size, std::vector<std::string>& warnings) {
   Reader r(geometry, size, "the geometry item");
   const int n = static_cast<int>(r.u16());
   std::vector<uint32_t> sizes(n);
@@ -207,10 +243,18 @@ int checkGeometry(const uint8_t* geometry, size_t size) {
     };
     std::vector<Face> faces;
     for (uint32_t j = 0; j < records; ++j) {
-      const uint32_t type = s.u8() & 15;
+      const uint32_t header = s.u8();
+      const uint32_t type = header & 15;
       if (type == 0) {
         faces.push_back({j, s.u8()});
-        s.skip(18);
+        Corner corners[3];
+        for (Corner& c : corners) {
+          c.x = s.i16();
+          c.y = s.i16();
+          c.z = s.i16();
+        }
+        if (const char* why = neverDrawn(header >> 4, corners))
+          warnings.push_back(set + " record " + std::to_string(j) + ": " + why);
       } else if (type == 1) {
         const uint32_t image = s.u16();
         if ((image & 255) >= LevelCheck::SHARED_SPRITE_COUNT)
@@ -557,9 +601,10 @@ std::vector<int32_t> checkEvents(Reader& r, Counts c) {
 
 LevelCheckResult LevelCheck::check(const uint8_t* level, size_t levelSize, const uint8_t* geometry,
                                    size_t geometrySize) {
+  std::vector<std::string> warnings;
   try {
     Counts c;
-    c.sets = checkGeometry(geometry, geometrySize);
+    c.sets = checkGeometry(geometry, geometrySize, warnings);
     Reader r(level, levelSize, "the level item");
     const uint32_t used = r.u16();
     for (uint32_t k = 0; k < used; ++k) {
@@ -577,9 +622,9 @@ LevelCheckResult LevelCheck::check(const uint8_t* level, size_t levelSize, const
     const std::vector<ScriptText> scripts = readScripts(r, c);
     const std::vector<int32_t> eventScripts = checkEvents(r, c);
     checkScripts(scripts, findUsers(objects, scripts, eventScripts), c);
-    return {};
+    return {LevelRule::Accepted, {}, std::move(warnings)};
   } catch (const Failure& f) {
-    return {f.rule, f.reason};
+    return {f.rule, f.reason, std::move(warnings)};
   }
 }
 

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class LevelRule : uint8_t {
   Accepted,
@@ -55,6 +56,9 @@ enum class LevelRule : uint8_t {
 struct LevelCheckResult {
   LevelRule rule = LevelRule::Accepted;
   std::string reason;  // empty when accepted
+  // What the game loads but cannot show as the data means it: faces the wall painter draws nothing of
+  // (geometry set and record named). They do not refuse the level.
+  std::vector<std::string> warnings;
   bool ok() const { return rule == LevelRule::Accepted; }
 };
 

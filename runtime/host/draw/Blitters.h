@@ -52,8 +52,9 @@ void blitIndexed8(const BlitDescription& blit, const void* source, void* destina
 // is expanded into a per-thread row buffer first.
 void blitIndexed4(const BlitDescription& blit, const void* source, void* destination);
 
-// The instruction sets the row loops of the untransformed copies may use, narrowest first.
-enum class BlitInstructions : int32_t { Plain = 0, Sse2 = 1, Avx512 = 2 };
+// The instruction sets the row loops of the untransformed copies and the alpha blend may use, narrowest
+// first; each level includes the ones before it.
+enum class BlitInstructions : int32_t { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 // The widest the processor (and the build) has; the blitters use it unless limited.
 BlitInstructions blitInstructionsAvailable();
 // Limits the row loops to at most limit (for tests that compare them with each other); returns what

@@ -1,6 +1,7 @@
 #include "runtime/host/files/ConstantsFile.h"
 
 #include "classlib/io/java_io_DataInputStream.h"
+#include "classlib/io/javax_microedition_io_ResourceInputStream.h"
 #include "runtime/Application.h"
 #include "runtime/Class.h"
 #include "runtime/DebugLog.h"
@@ -18,12 +19,14 @@ constexpr char CONSTANTS_NAME[] = "/constants.bin";
 constexpr int32_t MIN_TEXT_BYTES = 2;
 
 // Without its constants the game cannot start: the refusal says why on standard error.
-bool fail(const char* why) {
-  g_DebugLog("StaticClass::loadConstants: %s", why);
+bool refuse(const std::string& why) {
+  g_DebugLog("StaticClass::loadConstants: %s", why.c_str());
   Application::clearPendingException();
-  g_RefuseStart(std::string("the string constants could not be loaded: ") + why);
+  g_RefuseStart(why);
   return false;
 }
+
+bool fail(const char* why) { return refuse(std::string("the string constants could not be loaded: ") + why); }
 
 bool readTexts(StaticClass* record, java_io_DataInputStream* data) {
   int32_t count = data->readInt();
@@ -50,6 +53,10 @@ bool g_ReadConstantsFile(StaticClass* record) {
   String* name = String::fromCString(CONSTANTS_NAME);
   if (!name) return fail("no memory");
   java_io_InputStream* in = Class::getResourceAsStream(name);
+  // An archive refused or damaged as a whole was named with its reason as the index was read: that is
+  // the one reason, not a missing entry.
+  if (!in && javax_microedition_io_ResourceInputStream::archiveFault())
+    return refuse("its data archive cannot be used");
   if (Application::getPendingException() || !in) return fail("no /constants.bin in the data archive");
   java_io_DataInputStream* data = newDefault<java_io_DataInputStream>(ID_java_io_DataInputStream);
   if (!data) {

@@ -93,26 +93,29 @@ TEST_F(ActorShapesPaintTest, TriangleCornersBehindTheCamera) {
   EXPECT_TRUE(paint(carrier(), 2).empty());
 }
 
+// Walls as the loader leaves them: the first two corners the upper edge (z 10), the third below the
+// second (z 0). The span painter takes the first pair for the texture's top and the last pair for its
+// bottom: top 135, bottom 180 here.
 TEST_F(ActorShapesPaintTest, WallCornerOrderAndFlip) {
-  const Record ahead = wall(5, {0, 0, 0, 10, 0, 0, 10, 0, 10});
-  const Record reversed = wall(5, {10, 0, 0, 0, 0, 0, 0, 0, 10});
-  const Record equalX = wall(5, {0, 0, 0, 0, 10, 0, 0, 10, 10});
+  const Record ahead = wall(5, {0, 0, 10, 10, 0, 10, 10, 0, 0});
+  const Record reversed = wall(5, {10, 0, 10, 0, 0, 10, 0, 0, 0});
+  const Record equalX = wall(5, {0, 0, 10, 0, 10, 10, 0, 10, 0});
   shapes({{ahead}, {reversed}, {equalX}});
-  const std::string inOrder = "paintModuleSpan shared5 p0 m-1: 0 400 180 445 180 445 135 400 135 0";
-  const std::string flipped = "paintModuleSpan shared5 p0 m-1: 0 400 180 445 180 445 135 400 135 1";
+  const std::string inOrder = "paintModuleSpan shared5 p0 m-1: 0 400 135 445 135 445 180 400 180 0";
+  const std::string flipped = "paintModuleSpan shared5 p0 m-1: 0 400 135 445 135 445 180 400 180 1";
   const struct {
     const char* what;
     int32_t shape, flags;
     std::string span;
   } cases[] = {
-      {"left base first", 0, 0, inOrder},
+      {"P1 on the left: in order", 0, 0, inOrder},
       {"P2 on the left: P2, P1, P4, P3 flipped", 1, 0, flipped},
-      {"equal x unmirrored keeps the order", 2, 0, "paintModuleSpan shared5 p0 m-1: 0 400 180 400 180 400 140 400 135 0"},
-      {"equal x mirrored turns it", 2, 2, "paintModuleSpan shared5 p0 m-1: 0 400 180 400 180 400 135 400 140 1"},
+      {"equal x unmirrored keeps the order", 2, 0, "paintModuleSpan shared5 p0 m-1: 0 400 135 400 140 400 180 400 180 0"},
+      {"equal x mirrored turns it", 2, 2, "paintModuleSpan shared5 p0 m-1: 0 400 140 400 135 400 180 400 180 1"},
       {"distant scenery keeps the records' order", 1, 8,
-       "paintModuleSpan shared5 p0 m-1: 0 445 180 400 180 400 135 445 135 0"},
+       "paintModuleSpan shared5 p0 m-1: 0 445 135 400 135 400 180 445 180 0"},
       {"distant and mirrored: always turned", 0, 8 | 2,
-       "paintModuleSpan shared5 p0 m-1: 0 355 180 400 180 400 135 355 135 1"},
+       "paintModuleSpan shared5 p0 m-1: 0 355 135 400 135 400 180 355 180 1"},
   };
   for (const auto& c : cases) {
     const Lines lines = paint(carrier(c.flags), c.shape, 1);
@@ -124,7 +127,7 @@ TEST_F(ActorShapesPaintTest, WallCornerOrderAndFlip) {
 
 TEST_F(ActorShapesPaintTest, ExcludedWallEndsTheShapeExcludedBillboardSkipsOne) {
   const Record tri = triangle(0x123456, {0, 0, 0, 10, 0, 0, 0, 0, 10});
-  shapes({{tri, wall(113, {0, 0, 0, 10, 0, 0, 10, 0, 10}), tri},
+  shapes({{tri, wall(113, {0, 0, 10, 10, 0, 10, 10, 0, 0}), tri},
           {billboard(5, 0, 0, 0, 10, 10), billboard(113, 0, 0, 0, 10, 10), billboard(5, 0, 0, 0, 10, 10)}});
   EXPECT_EQ(paint(carrier(), 0), (Lines{"setColor: 1193046", FULL_TRIANGLE}));
   const std::string board = "paintFrameScaled shared5 p0 m-1: 0 1280 1280 400 135 0 100 255 0";
@@ -150,7 +153,7 @@ TEST_F(ActorShapesPaintTest, InvisibleColoursAndOffScreenTriangles) {
 }
 
 TEST_F(ActorShapesPaintTest, DebugDisplayHidesOneKindEach) {
-  shapes({{triangle(0x123456, {0, 0, 0, 10, 0, 0, 0, 0, 10}), wall(5, {0, 0, 0, 10, 0, 0, 10, 0, 10}),
+  shapes({{triangle(0x123456, {0, 0, 0, 10, 0, 0, 0, 0, 10}), wall(5, {0, 0, 10, 10, 0, 10, 10, 0, 0}),
            billboard(5, 0, 0, 0, 10, 10)}});
   const std::string tri = "fillTriangleClipped", span = "paintModuleSpan", board = "paintFrameScaled";
   const struct {

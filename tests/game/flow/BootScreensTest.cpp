@@ -8,6 +8,7 @@
 #include "tests/game/support/FakeSoundPort.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GoldenFrames.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
@@ -671,7 +672,7 @@ const BootFailure FAILURES[] = {
 class BootFailureTest : public GameHarness, public ::testing::WithParamInterface<BootFailure> {
  protected:
   void writeDevice() override {
-    Entries entries = datakit::SampleDevice::entries();
+    Entries entries = testpaths::sampleEntries();
     GetParam().change(entries);
     m_device.write(datakit::SampleDevice::ARCHIVE_PATH, datakit::SampleDevice::archive(entries));
   }
@@ -698,7 +699,7 @@ INSTANTIATE_TEST_SUITE_P(Data, BootFailureTest, ::testing::ValuesIn(FAILURES),
 class BadPromoImageTest : public GameHarness {
  protected:
   void writeDevice() override {
-    Entries entries = datakit::SampleDevice::entries();
+    Entries entries = testpaths::sampleEntries();
     replaceEntry(entries, u"promo", pack({{'n', 'o', 't', ' ', 'p', 'n', 'g'}}));
     m_device.write(datakit::SampleDevice::ARCHIVE_PATH, datakit::SampleDevice::archive(entries));
   }

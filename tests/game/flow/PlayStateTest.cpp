@@ -7,6 +7,7 @@
 #include "runtime/JavaArray.h"
 #include "tests/game/support/GameTestSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tools/datakit/ConstantsWriter.h"
 #include "tools/datakit/LevelWriter.h"
 #include "tools/datakit/PackWriter.h"
@@ -31,7 +32,7 @@ class PlayStateTest : public ScreenTest {
     constants[cGame::LEVEL_PACK_TEXT] = u"levels";
     datakit::ConstantsWriter constantsFile;
     for (const std::u16string& text : constants) constantsFile.add(text);
-    auto entries = datakit::SampleDevice::entries();
+    auto entries = testpaths::sampleEntries();
     for (auto& [name, bytes] : entries)
       if (name == u"constants.bin") bytes = constantsFile.bytes();
     // This pack stands in for the sample's own.

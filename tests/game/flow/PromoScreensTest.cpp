@@ -2,6 +2,7 @@
 // direct link, pausing the module on hide and resuming it on show, and the one-page texts before and
 // after it. The module runs on the sample device's promotion file (or one written for the test).
 #include "game/promo/Plinq.h"
+#include "platform/Shell.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/MenuTestSupport.h"
 #include "tests/game/support/PromoDeviceSupport.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using gametest::GameHarness;
+namespace headless = platform::headless;
 
 void stay(cGame*, int32_t) {}
 
@@ -44,6 +46,48 @@ class PromoScreensTest : public GameHarness {
     return statics().Plinq_pageState == Plinq::PAGE_SHOWN;
   }
   int32_t requested() const { return statics().cGame_stateChangePending ? statics().cGame_nextState : -1; }
+};
+
+// The first list page (rows A1, A2, A3) shown and painted, its link offered to a recording browser
+// and accepted when asked.
+class PromoListChoiceTest : public PromoScreensTest {
+ protected:
+  void SetUp() override {
+    PromoScreensTest::SetUp();
+    platform::setBrowserLauncher([this](const std::string& url) {
+      m_launched.push_back(url);
+      return true;
+    });
+    headless::clearMessageBoxes();
+    headless::scriptMessageBoxAnswer(IDYES);
+    enter(25);
+    ASSERT_TRUE(loaded());
+    for (int i = 0; i < 10 && !statics().Plinq_listMode; ++i) tap(VK_RIGHT);
+    ASSERT_EQ(statics().Plinq_listMode, 1);
+    ASSERT_EQ(statics().Plinq_listIndex, 0);
+    ASSERT_EQ(statics().Plinq_listCursor, 0);
+    step();
+  }
+  void TearDown() override {
+    platform::setBrowserLauncher({});
+    PromoScreensTest::TearDown();
+  }
+  // A tap through the window on list row k, then a frame for the module to take it.
+  void tapRow(int32_t k) {
+    const GameStatics& s = statics();
+    const int32_t x = s.Plinq_listBoxX + s.Plinq_listBoxWidth / 2;
+    const int32_t y = s.Plinq_listTopY + s.Plinq_listRowHeight * k + s.Plinq_listRowHeight / 2;
+    pointer(platform::PointerAction::Down, x, y);
+    pointer(platform::PointerAction::Up, x, y);
+    step();
+  }
+  // Frames until the platform asks whether to go online (at most a few); the links it opened.
+  std::vector<std::string> asked() {
+    for (int i = 0; i < 6 && headless::messageBoxes().empty(); ++i) step();
+    return m_launched;
+  }
+
+  std::vector<std::string> m_launched;
 };
 
 TEST_F(PromoScreensTest, ReleasedKeysBecomeTheModulesActions) {
@@ -164,6 +208,33 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
     cGame::setState(7);
     step();
   }
+}
+
+// A stray tap on a row must not open a link (which ends the game): it only moves the highlight, and a
+// second tap on the highlighted row chooses it.
+TEST_F(PromoListChoiceTest, ATapOnAnotherRowOnlyMovesTheHighlightASecondTapChoosesIt) {
+  tapRow(1);
+  step(3);
+  EXPECT_EQ(statics().Plinq_listCursor, 1);
+  EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_SHOWN);
+  EXPECT_TRUE(headless::messageBoxes().empty()) << "nothing was chosen";
+  EXPECT_EQ(g_Running.load(), 1);
+  tapRow(1);
+  EXPECT_EQ(asked(), std::vector<std::string>{"http://example.com/sample/a2"});
+  EXPECT_EQ(headless::messageBoxes().size(), 1u);
+}
+
+TEST_F(PromoListChoiceTest, ATapOnTheHighlightedRowChoosesItAtOnce) {
+  tapRow(0);
+  EXPECT_EQ(asked(), std::vector<std::string>{"http://example.com/sample/a1"});
+}
+
+TEST_F(PromoListChoiceTest, TheKeysMoveTheHighlightAndChooseAtOnce) {
+  tap(VK_DOWN);
+  EXPECT_EQ(statics().Plinq_listCursor, 1);
+  EXPECT_TRUE(headless::messageBoxes().empty());
+  tap(VK_RETURN);
+  EXPECT_EQ(asked(), std::vector<std::string>{"http://example.com/sample/a2"});
 }
 
 }  // namespace

@@ -66,16 +66,19 @@ class SampleScreensGoldenTest : public StartedGameTest {
 };
 
 // The options list on a fresh start has two entries, as has the on/off list: title at (400, 45), rows
-// at 238 and 303, each label centred on its row and its bar's top 28 above it.
+// at 238 and 303, each label centred on its row and on its bar, which the sample art draws 40 high from
+// 8 rows into its frame (placed 28 above the row): its edges 20 above and 19 below the row.
 void checkTwoRowList(const Frame& f) {
   EXPECT_TRUE(centredOn(inkOf(f, TITLE_GREY, 0, 0, 800, 90), 400, 45)) << "title";
   for (int row : {238, 303}) {
     SCOPED_TRACE("row " + std::to_string(row));
     EXPECT_TRUE(centredOn(inkOf(f, LABEL_WHITE, 0, row - 20, 800, row + 20), 400, row)) << "label";
-    const Box top = inkOf(f, BAR_BORDER, 0, row - 28, 800, row - 27);
+    const Box top = inkOf(f, BAR_BORDER, 0, row - 20, 800, row - 19);
     EXPECT_FALSE(top.empty()) << "the bar's top edge";
     EXPECT_EQ((top.left + top.right + 1) / 2, 400) << "the bar is centred";
-    EXPECT_TRUE(inkOf(f, BAR_BORDER, 300, row - 29, 500, row - 28).empty()) << "nothing of the bar above it";
+    EXPECT_TRUE(inkOf(f, BAR_BORDER, 300, row - 21, 500, row - 20).empty()) << "nothing of the bar above it";
+    EXPECT_FALSE(inkOf(f, BAR_BORDER, 300, row + 19, 500, row + 20).empty()) << "the bar's bottom edge";
+    EXPECT_TRUE(inkOf(f, BAR_BORDER, 300, row + 20, 500, row + 21).empty()) << "nothing of the bar below it";
   }
 }
 

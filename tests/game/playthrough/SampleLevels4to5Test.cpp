@@ -4,8 +4,11 @@
 // behaviours move them on from their first states, the checkpoint is passed and the level is finished
 // within a frame cap in the player's form of the level. Level 4 is also followed through the end of its
 // flight, where its script sets the player down on foot, and the set piece an actor's own script plays.
+#include "tests/game/support/PanelProbe.h"
 #include "tests/game/support/SampleLevelRunSupport.h"
 
+#include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -86,6 +89,68 @@ TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScrip
     }
   }
   EXPECT_EQ(boards, 1);
+  expectClean();
+}
+
+// A player who holds up from the start: up climbs in the flight (to the top of the form's window) and,
+// after the landing on foot, walks into the screen. The walls keep the player on the ground, so the
+// ground fills the lower screen in every frame of play (the ground line, where the backdrop paints the
+// sky down to, stays well above the bottom row). Then right, held, reaches the zones that open and
+// end the level.
+TEST_F(SampleLevel4Test, APlayerHoldingUpSeesTheGroundThroughoutAndFinishesTheLevelByHand) {
+  using leveltest::PAGES;
+  using leveltest::PLAY;
+  constexpr int32_t GAME_KEY_UP = 1, GAME_KEY_RIGHT = 4;
+  constexpr int32_t GROUND_LINE_LIMIT = 400;  // at least 80 rows of ground
+  constexpr uint32_t GROUND_COLOUR = 0xBE6D36;  // the ground's base colour on level 4
+  load(4);
+  ASSERT_FALSE(HasFatalFailure());
+  int32_t worstGroundLine = 0, frames = 0;
+  // One frame with only this key held; a key the game let go of at a change of screen is pressed again,
+  // as a held key repeats. A page shown on the way is tapped away.
+  auto holdOnly = [&](UINT vk, int32_t gameKey) {
+    for (UINT other : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT})
+      if (other != vk) key(other, false);
+    if (state() == PAGES) {
+      key(vk, false);
+      tap(400, 240);
+      return;
+    }
+    if (!cGame::isKeyDown(gameKey)) {
+      key(vk, false);
+      key(vk, true);
+    }
+    step();
+    ++frames;
+    if (state() == PLAY) worstGroundLine = std::max(worstGroundLine, s().cGame_groundTopY);
+  };
+  bool flew = false;
+  int32_t highest = 0;  // the flight's height in its window (smaller is higher, -25600 the top)
+  while (frames < 3000 && !(flew && s().cActor_player->m_type == T::PLAYER)) {
+    holdOnly(VK_UP, GAME_KEY_UP);
+    flew = flew || s().cActor_player->m_type == T::PLAYER_SIDE_FLIGHT;
+    highest = std::min(highest, s().cActor_viewOffsetZ);
+  }
+  ASSERT_TRUE(flew);
+  ASSERT_EQ(s().cActor_player->m_type, T::PLAYER) << "landed";
+  EXPECT_LE(highest, -25600 + 768) << "the flight climbed to the top of its window";
+  EXPECT_LE(worstGroundLine, GROUND_LINE_LIMIT) << "during the flight";
+  // On foot, up held for longer than the field is deep.
+  for (int i = 0; i < 400; ++i) holdOnly(VK_UP, GAME_KEY_UP);
+  EXPECT_LE(worstGroundLine, GROUND_LINE_LIMIT) << "after walking into the screen";
+  const int32_t deepest = s().cActor_player->m_y >> 8;
+  EXPECT_LT(deepest, 2000) << "the player stays short of the ground's far edge";
+  // Across the bottom rows the ground's colour on this level, where only sky would show past the edge.
+  std::optional<platform::headless::Frame> far = lastFrame();
+  ASSERT_TRUE(far);
+  for (int x : {10, 400, 790})
+    EXPECT_TRUE(panelprobe::near(far->at(x, 470), GROUND_COLOUR)) << x << ": " << panelprobe::hex(far->at(x, 470));
+  // Right, held, until the level is complete.
+  const int32_t before = frames;
+  while (frames - before < 2000 && !s().cGame_levelComplete) holdOnly(VK_RIGHT, GAME_KEY_RIGHT);
+  EXPECT_TRUE(s().cGame_levelComplete) << "player at (" << (s().cActor_player->m_x >> 8) << ", "
+                                       << (s().cActor_player->m_y >> 8) << ")";
+  EXPECT_LE(worstGroundLine, GROUND_LINE_LIMIT) << "on the way to the end";
   expectClean();
 }
 

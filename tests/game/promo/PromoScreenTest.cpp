@@ -1,6 +1,6 @@
 // A promotion screen by keys and taps, painted into an image of its own: paging past unavailable
-// items, a single item, list rows (the highlight follows the pointer, a release on the highlighted row
-// chooses it) and list arrows, the page arrows' flash, the soft key, the select
+// items, a single item, list rows (a tap on another row only moves the highlight, a tap on the
+// highlighted row chooses it) and list arrows, the page arrows' flash, the soft key, the select
 // button's blink on the virtual clock and the progress bar's ends.
 #include "classlib/lang/java_lang_System.h"
 #include "tests/game/promo/support/PromoModuleSupport.h"
@@ -110,7 +110,7 @@ TEST_F(PromoScreenTest, APageArrowTurnsThePageAndFlashesForAFewPaints) {
   EXPECT_GT(count(image, BLUE, 0, 200, 60, 80), 100);
 }
 
-TEST_F(PromoScreenTest, APressOnAListRowMovesTheCursorAndTheReleaseOnItChoosesIt) {
+TEST_F(PromoScreenTest, ATapOnAnotherRowOnlyMovesTheHighlightAndASecondTapChoosesIt) {
   load(promotest::sampleFile());
   ASSERT_TRUE(openScreen());
   Image* image = canvas();
@@ -121,15 +121,22 @@ TEST_F(PromoScreenTest, APressOnAListRowMovesTheCursorAndTheReleaseOnItChoosesIt
   const int32_t x = s().Plinq_listBoxX + s().Plinq_listBoxWidth / 2;
   const int32_t row1 = s().Plinq_listTopY + rowH * 3 / 2, row2 = row1 + rowH;
   EXPECT_GT(count(image, ORANGE, 0, row1 - rowH / 2, 800, 1), 400) << "the frame around row 0";
-  // Pressed on row 1 and dragged to row 2: the highlight follows, nothing is chosen.
-  Plinq::pointerPressed(x, row1);
+  // A tap on row 1: the highlight moves there, nothing is chosen.
+  tap(x, row1);
   EXPECT_EQ(s().Plinq_listCursor, 1);
-  Plinq::pointerDragged(x, row2);
-  EXPECT_EQ(s().Plinq_listCursor, 2);
   EXPECT_FALSE(Plinq::update(0));
   EXPECT_EQ(s().Plinq_pageState, Plinq::PAGE_SHOWN);
-  // Released on the highlighted row: chosen.
+  // Pressed on row 1 (highlighted) and dragged to row 2: the highlight follows; released there,
+  // nothing is chosen either, as the gesture moved it.
+  Plinq::pointerPressed(x, row1);
+  EXPECT_EQ(s().Plinq_pointerAction, Plinq::ACTION_SELECT);
+  Plinq::pointerDragged(x, row2);
+  EXPECT_EQ(s().Plinq_listCursor, 2);
   Plinq::pointerReleased(x, row2);
+  EXPECT_FALSE(Plinq::update(0));
+  EXPECT_EQ(s().Plinq_pageState, Plinq::PAGE_SHOWN);
+  // A tap on the highlighted row chooses it.
+  tap(x, row2);
   Plinq::update(0);
   EXPECT_EQ(s().Plinq_pageState, Plinq::PAGE_LINK_CHOSEN);
   Plinq::update(0);

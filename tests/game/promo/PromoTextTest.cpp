@@ -189,6 +189,14 @@ TEST_F(PromoTextTest, TheBannerIsUpperCaseAtMostTwoLinesAndOnlyPlainCharacters) 
       {"wider than the screen: broken at the space", wide, std::string(40, 'A') + "\n" + std::string(40, 'B')},
       {"wider than the screen without a space", std::string(80, 'A'), "<null>"},
       {"a special value", "none", "<null>"},
+      // Glyphs 12 wide, the space 8, the screen 800: the 67th letter of a line without a space
+      // reaches it. The last space is remembered past a line feed and past a wrap.
+      {"a line feed, then a line too wide without a space: broken at the first line's space",
+       "ONE TWO\n" + std::string(67, 'C'), "ONE\nTWO\n" + std::string(67, 'C')},
+      {"a wrapped line too wide again: broken at the same space once more, its text unchanged",
+       std::string(40, 'A') + " " + std::string(67, 'B'), std::string(40, 'A') + "\n" + std::string(67, 'B')},
+      {"a wrapped line too wide a third time: discarded", std::string(40, 'A') + " " + std::string(108, 'B'),
+       "<null>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,6 +204,17 @@ TEST_F(PromoTextTest, TheBannerIsUpperCaseAtMostTwoLinesAndOnlyPlainCharacters) 
     Plinq::shapeBannerText();
     EXPECT_EQ(promotest::text(s().Plinq_bannerText), c.want);
   }
+}
+
+// The line separator may be a backslash and "N": a space broken a second time keeps it whole.
+TEST_F(PromoTextTest, ABannerBrokenTwiceAtOneSpaceKeepsATwoCharacterSeparatorWhole) {
+  ObjectArray* constants = g_GetStaticClass()->m_constants;
+  String* separator = static_cast<String*>(constants->data()[Plinq::LINE_SEPARATOR_TEXT]);
+  ObjectArray::set(constants, Plinq::LINE_SEPARATOR_TEXT, str("\\N"));
+  s().Plinq_bannerText = str((std::string(40, 'A') + " " + std::string(67, 'B')).c_str());
+  Plinq::shapeBannerText();
+  EXPECT_EQ(promotest::text(s().Plinq_bannerText), std::string(40, 'A') + "\\N" + std::string(67, 'B'));
+  ObjectArray::set(constants, Plinq::LINE_SEPARATOR_TEXT, separator);
 }
 
 }  // namespace

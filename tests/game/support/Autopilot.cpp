@@ -142,6 +142,41 @@ void Autopilot::frame() {
   m_controls.frame();
   ++m_frame;
   noticeScreen();
+  watchPrompts();
+}
+
+void Autopilot::watchPrompts() {
+  const GameStatics& s = S();
+  const cActor* p = s.cActor_player;
+  const int32_t form = p ? p->m_type : -1, state = p ? p->m_state : -1;
+  if (s.cGame_promptActive && !m_promptOpen) {
+    m_promptOpen = true;
+    PromptMet met;
+    met.level = s.cGame_level;
+    met.kind = s.cGame_promptKind;
+    met.form = form;
+    met.state = state;
+    m_prompts.push_back(met);
+    note("prompt of kind " + std::to_string(met.kind) + " shows, the hero in form " + std::to_string(form) +
+         " state " + std::to_string(state));
+    return;
+  }
+  if (m_prompts.empty()) return;
+  PromptMet& met = m_prompts.back();
+  if (m_promptOpen && !s.cGame_promptActive) {
+    m_promptOpen = false;
+    met.ended = true;
+    met.won = s.cGame_promptSucceeded != 0;
+    note(std::string("prompt ") + (met.won ? "won" : "lost"));
+  }
+  if (met.nextState >= 0) return;
+  if (form != met.form || state != met.state) {
+    met.nextForm = form;
+    met.nextState = state;
+    note("the hero leaves the prompt's state for form " + std::to_string(form) + " state " + std::to_string(state));
+  } else if (met.ended) {
+    ++met.framesHeld;
+  }
 }
 
 void Autopilot::noticeScreen() {
@@ -253,6 +288,17 @@ void Autopilot::followLeg() {
   GameStatics& s = S();
   cActor* player = s.cActor_player;
   const std::vector<datakit::RouteLeg>& legs = route();
+  // A button prompt, whenever one shows (in a scripted event too), is met first as the chosen answer
+  // says; a prompt leg claims each one that has ended, on its own leg or on the way there.
+  if (!s.cGame_promptActive && m_promptShown) {
+    m_promptShown = false;
+    ++m_promptsEnded;
+  }
+  if (s.cGame_promptActive) {
+    m_promptShown = true;
+    answerPrompt();
+    return;
+  }
   if (!player || m_leg >= static_cast<int>(legs.size()) || player->m_subMode >= 0 ||
       s.cGame_scriptedEventRunning) {
     hold({});
@@ -260,20 +306,6 @@ void Autopilot::followLeg() {
   }
   const datakit::RouteLeg leg = legs[static_cast<size_t>(m_leg)];
   ++m_legFrames;
-  // A button prompt, whenever one shows, is answered first with the key it asks for; a prompt leg
-  // claims each one that has ended, on its own leg or on the way there.
-  if (!s.cGame_promptActive && m_promptShown) {
-    m_promptShown = false;
-    ++m_promptsEnded;
-  }
-  if (s.cGame_promptActive) {
-    m_promptShown = true;
-    hold({});
-    if ((m_frame & 1) == 0)
-      press(s.cGame_promptKind == PROMPT_TIMED_PRESS ? static_cast<UINT>('2')
-                                                     : static_cast<UINT>('0' + s.cGame_promptKey % 10));
-    return;
-  }
   int32_t x = 0, y = 0;
   const bool placed = objectAt(leg.object, x, y);
   bool done = false;
@@ -330,6 +362,24 @@ void Autopilot::followLeg() {
     }
   }
   if (done) legDone();
+}
+
+void Autopilot::answerPrompt() {
+  const GameStatics& s = S();
+  // A timed press ends when up (or digit 2) is let go: pressed in one frame, let go in the next.
+  const bool timed = s.cGame_promptKind == PROMPT_TIMED_PRESS;
+  const UINT asked = timed ? static_cast<UINT>('2') : static_cast<UINT>('0' + s.cGame_promptKey % 10);
+  // Lost, a timed press is held down until the bar has run out; any other key is let go.
+  hold(timed && m_promptAnswer == PromptAnswer::Lose ? std::vector<UINT>{asked} : std::vector<UINT>{});
+  switch (m_promptAnswer) {
+    case PromptAnswer::Win:
+      if ((m_frame & 1) == 0) press(asked);
+      break;
+    case PromptAnswer::Lose:
+      if (!timed && m_frame % LOSE_GAP == 0) press(asked);
+      break;
+    case PromptAnswer::Leave: break;
+  }
 }
 
 const std::vector<datakit::RouteLeg>& Autopilot::route() {

@@ -46,6 +46,24 @@ enum Screen : int32_t {
   PROMO_INTRO = 27,
 };
 
+// How the autopilot meets a button prompt: as a player who wins it (the asked key pressed every other
+// frame, the timed press let go at once), one who loses it (the asked key pressed once every
+// LOSE_GAP frames, too seldom to fill a gauge against its drain; the timed press held down until its
+// bar has run out) or one who leaves it alone.
+enum class PromptAnswer { Win, Lose, Leave };
+constexpr int LOSE_GAP = 16;
+
+// A button prompt met in play, as the player saw it: its kind, the hero's form and state while it
+// ran, how it ended, and where the hero went after it.
+struct PromptMet {
+  int32_t level = -1, kind = -1;
+  int32_t form = -1, state = -1;   // the player's type and state as the prompt showed
+  bool ended = false, won = false;
+  // The hero's first form and state off the prompt's state, while it ran or after it (-1: not yet).
+  int32_t nextForm = -1, nextState = -1;
+  int framesHeld = 0;  // frames after the prompt's end in which the hero still stood in its state
+};
+
 // Main-menu and pause-menu entries (text ids).
 constexpr int32_t ENTRY_NEW_GAME = 66, ENTRY_CONTINUE = 92, ENTRY_BONUS_LEVELS = 176;
 constexpr int32_t ENTRY_RESUME = 93, ENTRY_MAIN_MENU = 65;
@@ -63,6 +81,9 @@ class Autopilot {
   void chooseMode(int32_t entry) { m_modeEntry = entry; }
   void chooseBonusLevel(int32_t level) { m_bonusLevel = level; }
   void choosePauseEntry(int32_t entry) { m_pauseEntry = entry; }
+  void answerPrompts(PromptAnswer answer) { m_promptAnswer = answer; }
+  // Every button prompt met in play since construction, in order.
+  const std::vector<PromptMet>& promptsMet() const { return m_prompts; }
   // A route for the level in place of its own.
   void useRoute(int32_t level, std::vector<datakit::RouteLeg> route) { m_routes[level] = std::move(route); }
 
@@ -98,6 +119,10 @@ class Autopilot {
   void noticeScreen();
   void play();
   void followLeg();
+  // Presses what the chosen answer gives for the running prompt.
+  void answerPrompt();
+  // Notes prompts that show and end, and where the hero goes after one.
+  void watchPrompts();
   void legDone();
   const std::vector<datakit::RouteLeg>& route();
   // Moves the cursor of the menu shown to the entry and selects it.
@@ -130,6 +155,9 @@ class Autopilot {
   int m_legFrames = 0;
   bool m_promptShown = false;  // a button prompt runs
   int m_promptsEnded = 0;      // prompts ended that no prompt leg has claimed yet
+  PromptAnswer m_promptAnswer = PromptAnswer::Win;
+  std::vector<PromptMet> m_prompts;
+  bool m_promptOpen = false;   // the last entry of m_prompts is running
   bool m_zoneSeenOn = false;
   int m_zoneOffFrames = 0;
   int m_promoPages = 0;

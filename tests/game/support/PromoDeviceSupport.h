@@ -9,6 +9,7 @@
 #include "game/promo/Plinq.h"
 #include "runtime/StaticClass.h"
 #include "tests/host/support/DeviceTestSupport.h"
+#include "tests/support/SampleDeviceCopy.h"
 #include "tools/datakit/SampleDevice.h"
 #include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/SamplePromoData.h"
@@ -39,7 +40,7 @@ inline void removeEntry(datakit::ArchiveEntries& entries, const std::u16string& 
 
 // The sample device's archive with this promotion file (none when empty) and these link properties.
 inline Bytes archive(const Bytes& file, const Properties& properties) {
-  static const datakit::ArchiveEntries sample = datakit::SampleDevice::entries();
+  static const datakit::ArchiveEntries sample = testpaths::sampleEntries();
   datakit::ArchiveEntries entries = sample;
   if (file.empty())
     removeEntry(entries, datakit::SamplePromoData::FILE_NAME);

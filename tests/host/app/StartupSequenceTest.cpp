@@ -127,9 +127,10 @@ TEST_F(StartupVMTest, AMissingConstantsFileFailsStartUpCleanly) {
   EXPECT_EQ(impl()->currentSlot(), -1) << "the main thread's slot is free again";
 }
 
-// A data archive that is there but cannot serve: it is named on standard error with the reason, and
-// so is the start it stops. The exceptions its reader meets come before the constants exist and are
-// made without them (before, a NullPointer trace stood in the log and standard error said nothing).
+// A data archive that is there but cannot serve: it is named on standard error with the reason, which
+// is the one reason the start it stops gives (not a missing constants file). The exceptions its reader
+// meets come before the constants exist and are made without them (before, a NullPointer trace stood
+// in the log and standard error said nothing).
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -172,8 +173,7 @@ TEST_P(StartupArchiveTest, AnUnusableDataArchiveIsNamedWithItsReason) {
   EXPECT_EQ(impl()->startVM(), 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "skarnfell: " + archive.string() + ": " + GetParam().says +
-                     "\nskarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin "
-                     "in the data archive\n");
+                     "\nskarnfell: the game cannot start: its data archive cannot be used\n");
   EXPECT_FALSE(m_log.contains("NullPointer"));
   EXPECT_EQ(g_StartRefused.load(), 1);
   EXPECT_EQ(TestMIDlet::s_made, 0);
@@ -181,6 +181,23 @@ TEST_P(StartupArchiveTest, AnUnusableDataArchiveIsNamedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, StartupArchiveTest, ::testing::ValuesIn(BAD_ARCHIVES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using StartupConstantsTest = StartupFixture;
+
+// A sound archive whose index has no "constants.bin": that is the reason given.
+TEST_F(StartupConstantsTest, AnArchiveWithoutTheConstantsFileSaysSo) {
+  const std::filesystem::path archive =
+      std::filesystem::canonical(m_device.root()) / "program files" / "corvanet" / "skarnfell" / "data.bar";
+  // One entry "x" of 0 bytes at offset 13, just past the index.
+  writeBytes(archive, std::string("\0\1\0\1x\0\0\0\x0d\0\0\0\0", 13));
+  ASSERT_EQ(impl()->openDisplay(u"GDI"), 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(impl()->startVM(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skarnfell: the game cannot start: the string constants could not be loaded: no /constants.bin in the "
+            "data archive\n");
+  EXPECT_EQ(g_StartRefused.load(), 1);
+}
 
 using StartupShutdownTest = StartupFixture;
 

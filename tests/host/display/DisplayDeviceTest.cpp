@@ -53,7 +53,7 @@ void forEachTileCentre(int screenWidth, int screenHeight, Check check) {
 
 uint32_t screenPixel(int x, int y) {
   uint32_t value = 0;
-  platform::readScreen([&](const platform::ScreenPixels& s) { value = s.pixels[int64_t{y} * s.stride + x]; });
+  platform::readScreen([&](const platform::ScreenPixels& s) { value = s.rgb(x, y); });
   return value;
 }
 
@@ -150,7 +150,7 @@ TEST_F(GdiDisplayTest, PresentStretchesTheFrameOverTheScreen) {
         int differing = 0;
         for (int y = 0; y < FRAME_HEIGHT; ++y)
           for (int x = 0; x < FRAME_WIDTH; ++x)
-            differing += s.pixels[int64_t{y} * s.stride + x] != widened(*framePixel(frame, x, y));
+            differing += s.rgb(x, y) != widened(*framePixel(frame, x, y));
         EXPECT_EQ(differing, 0);
       });
     }

@@ -3,6 +3,7 @@
 #include "tests/host/support/DrawingTestSupport.h"
 
 #include <climits>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -22,6 +23,26 @@ char pixelLetter(uint16_t p) {
 }
 
 using Picture = std::vector<std::string>;
+
+// drawRGB's blend as stated: alpha 255 takes the colour's top 5/6/5 bits, alpha 0 leaves the pixel,
+// any other alpha moves each field of the pixel by floor((colour - pixel) x alpha / 256).
+uint16_t blendByRule(uint32_t argb, uint16_t below) {
+  const int alpha = static_cast<int>(argb >> 24);
+  const int colour[3] = {static_cast<int>((argb >> 16 & 0xFF) >> 3), static_cast<int>((argb >> 8 & 0xFF) >> 2),
+                         static_cast<int>((argb & 0xFF) >> 3)};
+  const int pixel[3] = {below >> 11, below >> 5 & 0x3F, below & 0x1F};
+  int out[3];
+  for (int i = 0; i < 3; ++i) {
+    if (alpha == 255) out[i] = colour[i];
+    else out[i] = pixel[i] + static_cast<int>(std::floor((colour[i] - pixel[i]) * alpha / 256.0));
+  }
+  return static_cast<uint16_t>(out[0] << 11 | out[1] << 5 | out[2]);
+}
+
+// Puts the row loops back to the processor's widest when a test that limited them ends, however it ends.
+struct WidestRowsAfterwards {
+  ~WidestRowsAfterwards() { limitBlitInstructions(blitInstructionsAvailable()); }
+};
 
 }  // namespace
 
@@ -46,6 +67,30 @@ class ImageDrawingTest : public DrawingTest {
     return rows;
   }
   static Graphics* canvas(int width, int height) { return Image::createMutableImage(width, height)->getGraphics(); }
+  // Fills the image with random pixels; returns them row by row.
+  static std::vector<uint16_t> paintRandomly(Image* image, std::mt19937& rng) {
+    std::vector<uint16_t> below;
+    for (int y = 0; y < image->m_height; ++y)
+      for (int x = 0; x < image->m_width; ++x) {
+        below.push_back(static_cast<uint16_t>(rng()));
+        setPixel(image, x, y, below.back());
+      }
+    return below;
+  }
+  // How many pixels of the image differ from drawn(x, y, pixel below) in the columns left to right - 1
+  // of the rows top to bottom - 1, and from the pixel below elsewhere.
+  template <class Drawn>
+  static int wrongPixels(Image* image, const std::vector<uint16_t>& below, int left, int right, int top, int bottom,
+                         Drawn drawn) {
+    int wrong = 0;
+    for (int y = 0; y < image->m_height; ++y)
+      for (int x = 0; x < image->m_width; ++x) {
+        const uint16_t under = below[static_cast<size_t>(y * image->m_width + x)];
+        const bool inside = x >= left && x < right && y >= top && y < bottom;
+        if (pixel(image, x, y) != (inside ? drawn(x, y, under) : under)) ++wrong;
+      }
+    return wrong;
+  }
   static IntArray* ints(std::initializer_list<uint32_t> values) {
     IntArray* array = IntArray::create(static_cast<int32_t>(values.size()));
     int32_t i = 0;
@@ -202,9 +247,10 @@ TEST_F(ImageDrawingTest, SourcePixelTypes) {
   EXPECT_EQ(letters(g->m_target), (Picture{"..", ".."}));
 }
 
-// The untransformed opaque and key-colour copies, with every row loop the processor can run, give
-// the plain loop's pixels: odd widths, every alignment of source and destination, regions cut by
-// clips on either side, and a full-width image whose rows follow each other on both sides.
+// The untransformed opaque and key-colour copies (and the one flipped upside down, whose pixels also
+// lie side by side), with every row loop the processor can run, give the plain loop's pixels: odd
+// widths, every alignment of source and destination, regions cut by clips on either side, and a
+// full-width image whose rows follow each other on both sides.
 TEST_F(ImageDrawingTest, RowCopiesGiveThePlainLoopsPixels) {
   constexpr int CANVAS_WIDTH = 100;
   constexpr int CANVAS_HEIGHT = 4;
@@ -227,7 +273,6 @@ TEST_F(ImageDrawingTest, RowCopiesGiveThePlainLoopsPixels) {
   const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 71, CANVAS_WIDTH};
   const int sourceXs[] = {0, 1, 3};
   const int destinationXs[] = {0, 1, 5, 13};
-  std::vector<uint16_t> below(CANVAS_WIDTH * CANVAS_HEIGHT);
   const BlitInstructions widest = blitInstructionsAvailable();
   for (int level = 0; level <= static_cast<int>(widest); ++level) {
     const BlitInstructions used = limitBlitInstructions(static_cast<BlitInstructions>(level));
@@ -237,31 +282,24 @@ TEST_F(ImageDrawingTest, RowCopiesGiveThePlainLoopsPixels) {
         Image* source = randomImage(width + 3, 3, type);
         for (int sourceX : sourceXs)
           for (int destinationX : destinationXs)
-            for (const Clip& clip : clips) {
-              if (width == CANVAS_WIDTH && (sourceX != 0 || destinationX != 0)) continue;
-              for (int y = 0; y < CANVAS_HEIGHT; ++y)
-                for (int x = 0; x < CANVAS_WIDTH; ++x) {
-                  below[y * CANVAS_WIDTH + x] = static_cast<uint16_t>(rng());
-                  setPixel(target, x, y, below[y * CANVAS_WIDTH + x]);
-                }
-              Graphics::setClip(g, clip.x, 0, clip.width, CANVAS_HEIGHT);
-              // Three rows from the source's row 0 onto the canvas's rows 1-3.
-              Graphics::drawRegion(g, source, sourceX, 0, width, 3, Graphics::TRANS_NONE, destinationX, 1, 0);
-              int wrong = 0;
-              for (int y = 0; y < CANVAS_HEIGHT; ++y)
-                for (int x = 0; x < CANVAS_WIDTH; ++x) {
-                  uint16_t want = below[y * CANVAS_WIDTH + x];
-                  const bool inside = y >= 1 && x >= destinationX && x < destinationX + width && x >= clip.x &&
-                                      x < clip.x + clip.width;
-                  if (inside) {
-                    const uint16_t s = pixel(source, sourceX + x - destinationX, y - 1);
-                    if (type == PIXEL_RGB565 || s != KEY_COLOUR_565) want = s;
-                  }
-                  if (pixel(target, x, y) != want) ++wrong;
-                }
-              EXPECT_EQ(wrong, 0) << "instructions " << level << " type " << type << " width " << width << " from x "
-                                  << sourceX << " to x " << destinationX << " clip " << clip.x << "+" << clip.width;
-            }
+            for (const Clip& clip : clips)
+              for (int32_t transform : {Graphics::TRANS_NONE, Graphics::TRANS_MIRROR_ROT180}) {
+                if (width == CANVAS_WIDTH && (sourceX != 0 || destinationX != 0)) continue;
+                const std::vector<uint16_t> below = paintRandomly(target, rng);
+                Graphics::setClip(g, clip.x, 0, clip.width, CANVAS_HEIGHT);
+                // Three rows from the source's row 0 onto the canvas's rows 1-3.
+                Graphics::drawRegion(g, source, sourceX, 0, width, 3, transform, destinationX, 1, 0);
+                const int wrong = wrongPixels(
+                    target, below, std::max(destinationX, clip.x), std::min(destinationX + width, clip.x + clip.width),
+                    1, CANVAS_HEIGHT, [&](int x, int y, uint16_t under) {
+                      const int sourceY = transform == Graphics::TRANS_NONE ? y - 1 : 3 - y;
+                      const uint16_t s = pixel(source, sourceX + x - destinationX, sourceY);
+                      return type == PIXEL_RGB565 || s != KEY_COLOUR_565 ? s : under;
+                    });
+                EXPECT_EQ(wrong, 0) << "instructions " << level << " type " << type << " width " << width << " from x "
+                                    << sourceX << " to x " << destinationX << " clip " << clip.x << "+" << clip.width
+                                    << " transform " << transform;
+              }
       }
   }
   limitBlitInstructions(widest);
@@ -414,6 +452,110 @@ TEST_F(ImageDrawingTest, DrawRGBReadsTheRowsLeftAfterClipping) {
   Graphics::drawRGB(g, tall, 0, 10000, 0, 0, 1, 2, false);
   EXPECT_EQ(pixel(g->m_target, 0, 0), 0xFFFF);
   EXPECT_EQ(pixel(g->m_target, 0, 1), 0xFFFF);
+}
+
+// drawRGB with processAlpha on every row loop the processor can run: literal blends laid along a row
+// of 37 pixels, each case in turn at every position (whole vectors and the row's ragged end), from
+// sources and onto destinations at every alignment. The pixels beside the row stay as they were.
+TEST_F(ImageDrawingTest, AlphaRowsBlendEveryPixelAlike) {
+  const struct {
+    uint32_t argb;
+    uint16_t below, blended;
+  } cases[] = {
+      {0x80FFFFFF, 0x0000, 0x7BEF},  // alpha 128: half-way, rounded down
+      {0x80000000, 0xFFFF, 0x7BEF},  // rounded down where the colour is darker too (15, 31, 15, not 16, 32, 16)
+      {0xFF123456, 0xFFFF, 0x11AA},  // 255: the colour's top bits, darker than the pixel below
+      {0xFFFFFFFF, 0x0000, 0xFFFF},  // ... or lighter (255 / 256 of the way would stop short)
+      {0xFF07030F, 0x0000, 0x0001},
+      {0x00FFFFFF, 0x1234, 0x1234},  // 0: skipped
+      {0x01FFFFFF, 0x0000, 0x0000},  // 1: too little to move up
+      {0x01000000, 0xFFFF, 0xF7DE},  // ... but one step down
+      {0xFE000000, 0xFFFF, 0x0000},
+      {0xFEFFFFFF, 0x0000, 0xF7DE},  // 254 falls short of the colour
+      {0x40F08010, 0x39E7, 0x6265},  // a field each way: red 7 -> 12, green 15 -> 19, blue 7 -> 5
+  };
+  constexpr int N = static_cast<int>(std::size(cases));
+  constexpr int ROW = 37;
+  constexpr int MARGIN = 16;
+  constexpr uint16_t BESIDE = 0x5555;
+  Graphics* g = canvas(ROW + 2 * MARGIN, 1);
+  Image* target = g->m_target;
+  IntArray* argb = IntArray::create(ROW + 8);
+  WidestRowsAfterwards restore;
+  const BlitInstructions widest = blitInstructionsAvailable();
+  for (int level = 0; level <= static_cast<int>(widest); ++level) {
+    ASSERT_EQ(static_cast<int>(limitBlitInstructions(static_cast<BlitInstructions>(level))), level);
+    for (int shift = 0; shift < N; ++shift)
+      for (int offset = 0; offset < 8; ++offset)
+        for (int x = 0; x < MARGIN; ++x) {
+          for (int i = 0; i < ROW; ++i)
+            IntArray::set(argb, offset + i, static_cast<int32_t>(cases[(i + shift) % N].argb));
+          for (int i = 0; i < ROW + 2 * MARGIN; ++i) {
+            const int c = i - x;
+            setPixel(target, i, 0, c >= 0 && c < ROW ? cases[(c + shift) % N].below : BESIDE);
+          }
+          Graphics::drawRGB(g, argb, offset, ROW, x, 0, ROW, 1, true);
+          int wrong = 0;
+          for (int i = 0; i < ROW + 2 * MARGIN; ++i) {
+            const int c = i - x;
+            if (pixel(target, i, 0) != (c >= 0 && c < ROW ? cases[(c + shift) % N].blended : BESIDE)) ++wrong;
+          }
+          EXPECT_EQ(wrong, 0) << "instructions " << level << " shift " << shift << " offset " << offset << " x " << x;
+        }
+  }
+}
+
+// The same against the rule written out per field, over random colours and alphas (the ends of the
+// range among them), rows of many widths from several source and destination alignments, cut by clips,
+// read downwards and upwards (a negative scan length), on every row loop the processor can run.
+TEST_F(ImageDrawingTest, AlphaRowsFollowTheRuleForAnyRow) {
+  constexpr int CANVAS_WIDTH = 100;
+  constexpr int CANVAS_HEIGHT = 4;
+  Graphics* g = canvas(CANVAS_WIDTH, CANVAS_HEIGHT);
+  Image* target = g->m_target;
+  std::mt19937 rng(23);
+  const uint32_t alphas[] = {0, 1, 2, 127, 128, 129, 254, 255};
+  auto randomARGB = [&] {
+    const uint32_t alpha = rng() % 2 ? alphas[rng() % std::size(alphas)] : rng() % 256;
+    return alpha << 24 | (rng() & 0xFFFFFF);
+  };
+  struct Clip {
+    int x, width;
+  };
+  const Clip clips[] = {{0, CANVAS_WIDTH}, {4, 29}, {19, 3}};
+  const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 71, CANVAS_WIDTH};
+  const int offsets[] = {0, 1, 3};
+  const int destinationXs[] = {0, 1, 5, 13};
+  WidestRowsAfterwards restore;
+  const BlitInstructions widest = blitInstructionsAvailable();
+  for (int level = 0; level <= static_cast<int>(widest); ++level) {
+    ASSERT_EQ(static_cast<int>(limitBlitInstructions(static_cast<BlitInstructions>(level))), level);
+    for (int width : widths) {
+      // Three rows of width + 3 values after the largest offset.
+      const int scan = width + 3;
+      IntArray* argb = IntArray::create(3 + 3 * scan);
+      for (int i = 0; i < 3 + 3 * scan; ++i) IntArray::set(argb, i, static_cast<int32_t>(randomARGB()));
+      for (int offset : offsets)
+        for (int destinationX : destinationXs)
+          for (const Clip& clip : clips)
+            for (const bool upwards : {false, true}) {
+              if (width == CANVAS_WIDTH && destinationX != 0) continue;
+              const int first = upwards ? offset + 2 * scan : offset;
+              const int step = upwards ? -scan : scan;
+              const std::vector<uint16_t> below = paintRandomly(target, rng);
+              Graphics::setClip(g, clip.x, 0, clip.width, CANVAS_HEIGHT);
+              Graphics::drawRGB(g, argb, first, step, destinationX, 1, width, 3, true);
+              const int wrong = wrongPixels(
+                  target, below, std::max(destinationX, clip.x), std::min(destinationX + width, clip.x + clip.width), 1,
+                  CANVAS_HEIGHT, [&](int x, int y, uint16_t under) {
+                    const int32_t s = IntArray::get(argb, first + (y - 1) * step + x - destinationX);
+                    return blendByRule(static_cast<uint32_t>(s), under);
+                  });
+              EXPECT_EQ(wrong, 0) << "instructions " << level << " width " << width << " offset " << offset << " to x "
+                                  << destinationX << " clip " << clip.x << "+" << clip.width << " upwards " << upwards;
+            }
+    }
+  }
 }
 
 TEST_F(ImageDrawingTest, ImageFromARegion) {

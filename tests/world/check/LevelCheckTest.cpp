@@ -26,6 +26,14 @@ Bytes set(int records, const Bytes& body, std::vector<uint32_t> colours) {
   return s;
 }
 
+// A triangle record of the given vertices (x, y, z three times).
+Bytes face(int flags, std::vector<int> v) {
+  Bytes b;
+  b.u8(flags << 4).u8(0);
+  for (int k : v) b.u16(k);
+  return b;
+}
+
 Bytes triangle(int colour, int flags = 0) {
   Bytes b;
   b.u8(flags << 4).u8(colour);
@@ -311,5 +319,38 @@ TEST(LevelCheckTest, EdgesOfTheLimitsPass) {
   for (const Case& c : cases) {
     const LevelCheckResult r = check(c.level.bytes(), goodGeometry());
     EXPECT_TRUE(r.ok()) << c.what << ": " << r.reason;
+  }
+}
+
+// Faces the wall painter can draw nothing of: the level is accepted, each such face named in a warning.
+// The painter takes a wall's first two corners for its texture's top edge and the third for the bottom
+// below the second; the loader rewrites walls flagged 1 that way, but keeps a slanted wall (constant x,
+// three heights; or flagged 4 alone) as listed.
+TEST(LevelCheckTest, WarnsAboutWallFacesThatCannotDraw) {
+  const struct {
+    const char* what;
+    int flags;
+    std::vector<int> vertices;
+    bool warned;
+  } cases[] = {
+      {"slanted, upper edge first", 1, {50, 0, 0, 50, 200, 40, 50, 100, 20}, false},
+      {"slanted, lower edge first", 1, {50, 0, 0, 50, 100, 20, 50, 200, 40}, true},
+      {"slanted, third corner level with the second", 4, {50, 0, 10, 50, 100, 40, 50, 200, 40}, true},
+      {"flagged 4 alone, upper edge first", 4, {0, 0, 40, 60, 100, 40, 60, 100, 0}, false},
+      {"slanted, first two corners one above the other", 1, {50, 100, 0, 50, 100, 40, 50, 0, 20}, true},
+      {"wall listed lower edge first (the loader turns it)", 1, {0, 100, 0, 100, 100, 0, 100, 100, 50}, false},
+      {"wall standing on one point", 1, {20, 30, 0, 20, 30, 10, 20, 30, 50}, true},
+      {"floor", 1, {0, 0, 5, 10, 0, 5, 10, 10, 5}, false},
+      {"flat triangle, any order", 0, {50, 0, 0, 50, 100, 20, 50, 200, 40}, false},
+  };
+  for (const auto& c : cases) {
+    const LevelCheckResult r =
+        check(Level().bytes(), geometryOf({set(2, Bytes().add(triangle(0, 1)).add(face(c.flags, c.vertices)),
+                                               {0x00010002u})}));
+    EXPECT_TRUE(r.ok()) << c.what << ": " << r.reason;
+    ASSERT_EQ(r.warnings.size(), c.warned ? 1u : 0u) << c.what;
+    if (c.warned) {
+      EXPECT_EQ(r.warnings[0].rfind("geometry set 0 record 1: ", 0), 0u) << c.what << ": " << r.warnings[0];
+    }
   }
 }
