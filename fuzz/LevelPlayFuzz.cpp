@@ -9,7 +9,8 @@
 // level-item length L, u16 LE geometry-item length G, the level item, the geometry item; then the play,
 // one command per tick (see `command` below). A pair the level check refuses is skipped.
 //
-// Findings: a fault; a pass of play that does not end within one second, or a loading pass within ten
+// Findings: a fault; a pass of play that takes over one second of the game thread's processor time, or
+// a loading pass over ten
 // (a script, a behaviour or the loader that loops for ever: the target aborts with the pass's stack);
 // an exception that escapes a screen handler, the paint or the loop; the game stopping; a level the
 // check accepts that the loader refuses; the way back to the main menu failing. An input costs the
@@ -37,6 +38,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,14 +93,18 @@ constexpr int KEY_COUNT = static_cast<int>(sizeof KEYS / sizeof KEYS[0]);
 
 // ---- the pass watchdog ----
 
-// Start of the pass under way (steady clock, ms) and its limit; 0 when no pass runs.
+// Start of the pass under way (the game thread's processor time, ms, plus one so that it is never 0)
+// and its limit; 0 when no pass runs. Processor time, not the wall clock: a pass that waits for the
+// disk (a checkpoint's fsync) or for a core on a busy machine is not a loop.
 std::atomic<int64_t> g_passStart{0};
 std::atomic<int64_t> g_passLimit{0};
 pthread_t g_gameThread;
+clockid_t g_gameClock;
 
 int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec t{};
+  clock_gettime(g_gameClock, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000 + 1;
 }
 
 // A pass over its limit aborts the game's thread, so that libFuzzer reports the pass's stack and keeps
@@ -106,9 +112,12 @@ int64_t nowMs() {
 void watch() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The start read again after the clock: a pass that began at it is still under way, not one of
+    // the many that may have run while this thread waited for a core.
     const int64_t start = g_passStart.load();
-    if (start && nowMs() - start > g_passLimit.load()) {
-      std::fprintf(stderr, "level_play_fuzz: a pass has not ended within %lld ms (state %d)\n",
+    const int64_t now = nowMs();
+    if (start && g_passStart.load() == start && now - start > g_passLimit.load()) {
+      std::fprintf(stderr, "level_play_fuzz: a pass has run %lld ms of processor time without ending (state %d)\n",
                    static_cast<long long>(g_passLimit.load()), gameStatics().cGame_state);
       std::fflush(stderr);
       pthread_kill(g_gameThread, SIGABRT);
@@ -220,6 +229,10 @@ struct Game {
       g_uncaught |= uncaught;
     });
     g_gameThread = pthread_self();
+    if (pthread_getcpuclockid(g_gameThread, &g_gameClock) != 0) {
+      std::fprintf(stderr, "level_play_fuzz: no processor clock for the game thread\n");
+      return;
+    }
     std::thread(watch).detach();
     started = archiveFd >= 0 && startUp();
     if (!started) std::fprintf(stderr, "level_play_fuzz: the game did not start\n");
