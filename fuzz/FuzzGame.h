@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace fuzzgame {
 
@@ -20,7 +21,7 @@ inline fuzzruntime::Runtime& runtime() {
 inline ByteArray* bytes(const uint8_t* data, size_t size) {
   ByteArray* a = ByteArray::create(static_cast<int32_t>(size));
   if (!a || a->m_length != static_cast<int32_t>(size)) return nullptr;
-  for (size_t i = 0; i < size; ++i) a->data()[i] = static_cast<int8_t>(data[i]);
+  if (size) std::memcpy(a->data(), data, size);
   return a;
 }
 

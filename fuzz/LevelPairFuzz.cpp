@@ -5,6 +5,7 @@
 // every event is started and played for a few ticks with the trigger zones. An accepted pair that does
 // not load, a fault or a hang is a finding. How to build and run it: fuzz/CMakeLists.txt.
 #include "fuzz/FuzzGame.h"
+#include "fuzz/FuzzPack.h"
 
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
@@ -16,32 +17,10 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
 // A one-part pack of ten items: the level at 0, empty items 1..8, the geometry at 9.
 std::vector<uint8_t> levelPack(const uint8_t* level, size_t levelSize, const uint8_t* geometry, size_t geometrySize) {
-  std::vector<uint8_t> pack;
-  put16(pack, 10);
-  put16(pack, 1);
-  put16(pack, 0);
-  const uint32_t start = 6 + 11 * 4;
-  const uint32_t afterLevel = start + 1 + static_cast<uint32_t>(levelSize);
-  put32(pack, start);
-  for (int i = 1; i <= 9; ++i) put32(pack, afterLevel);
-  put32(pack, afterLevel + 1 + static_cast<uint32_t>(geometrySize));
-  pack.push_back(0);
-  pack.insert(pack.end(), level, level + levelSize);
-  pack.push_back(0);
-  pack.insert(pack.end(), geometry, geometry + geometrySize);
-  return pack;
+  return fuzzpack::pack(10, {{0, 0, std::vector<uint8_t>(level, level + levelSize)},
+                             {9, 0, std::vector<uint8_t>(geometry, geometry + geometrySize)}});
 }
 
 // What an accepted level's scripts, events and zones do must stay inside the level's tables.

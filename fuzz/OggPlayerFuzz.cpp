@@ -8,6 +8,7 @@
 #include "platform/headless/Headless.h"
 #include "runtime/host/sound/SoundPlayerOGG.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return made;
   }();
   (void)runtime;
-  if (size > (1u << 20)) return 0;
+  // An archive entry's size is a signed 32-bit value.
+  if (size > INT32_MAX) return 0;
   SoundPlayerOGG* player = SoundPlayerOGG::create(reinterpret_cast<const int8_t*>(data), static_cast<int32_t>(size));
   if (!player) return 0;
   player->setLoopCount(2);

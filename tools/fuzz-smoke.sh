@@ -33,13 +33,24 @@ if ! "$BUILD/datakit/datakit" fuzz-seeds "$BUILD/seeds"; then
   echo "fuzz smoke: datakit fuzz-seeds failed" >&2
   exit 1
 fi
+# An Ogg seed for sound_load_fuzz: content type 1 (Ogg), play byte 20, the committed one-second tone.
+{ printf '\001\024'; cat tests/platform/fixtures/tone1s.ogg; } > "$BUILD/seeds/sound/ogg"
 
 # Sets SEEDS to the seed folders of target $1 (none: it starts from an empty corpus).
 seeds_of() {
   SEEDS=()
   case $1 in
     png_decode_fuzz) SEEDS=(tests/host/draw/fixtures) ;;
-    archive_index_fuzz) SEEDS=("$BUILD/device/program files/corvanet/skarnfell") ;;
+    archive_index_fuzz) SEEDS=("$BUILD/seeds/archive") ;;
+    constants_file_fuzz) SEEDS=("$BUILD/seeds/constants") ;;
+    app_descriptor_fuzz) SEEDS=("$BUILD/seeds/jad") ;;
+    record_store_index_fuzz) SEEDS=("$BUILD/seeds/recordstore") ;;
+    connection_url_fuzz) SEEDS=("$BUILD/seeds/url") ;;
+    http_response_headers_fuzz) SEEDS=("$BUILD/seeds/headers") ;;
+    text_wrap_fuzz) SEEDS=("$BUILD/seeds/wrap") ;;
+    sprite_paint_fuzz) SEEDS=("$BUILD/seeds/paint") ;;
+    level_sprites_fuzz) SEEDS=("$BUILD/seeds/levelsprites") ;;
+    sound_load_fuzz) SEEDS=("$BUILD/seeds/sound") ;;
     render_file_fuzz | wave_header_fuzz | ogg_player_fuzz) SEEDS=(tests/platform/fixtures) ;;
     sprite_load_fuzz) SEEDS=("$BUILD/seeds/sprite") ;;
     pack_fuzz) SEEDS=("$BUILD/seeds/pack") ;;

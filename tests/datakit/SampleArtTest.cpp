@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 using datakit::SampleArt;
 
@@ -96,10 +98,30 @@ TEST(SampleArtTest, EachFrameWritesItsAnimationAndFrameNumbersInDigits) {
     EXPECT_GT(frameDigit.y, firstDigit.y) << c.animation;
     EXPECT_EQ(frameDigit.x, firstDigit.x) << c.animation;
   }
-  // A digit is its glyph: the 1's column of ink against the 8's closed loops.
-  const datakit::SpriteModule& one = s.modules[2];
-  const datakit::SpriteModule& eight = s.modules[9];
-  EXPECT_NE(one.pixels, eight.pixels);
+  // A digit is its 5 x 7 glyph in ink (3) on a plate (2) one pixel wider on every side: the 1's stem
+  // with its flag and foot, the 8's two closed loops.
+  const struct {
+    int32_t digit;
+    const char* rows[9];
+  } glyphs[] = {
+      {1, {".......", "...#...", "..##...", "...#...", "...#...", "...#...", "...#...", "..###..", "......."}},
+      {8, {".......", "..###..", ".#...#.", ".#...#.", "..###..", ".#...#.", ".#...#.", "..###..", "......."}},
+  };
+  for (const auto& g : glyphs) {
+    const datakit::SpriteModule& m = s.modules[static_cast<size_t>(1 + g.digit)];
+    ASSERT_EQ(m.width, 7) << g.digit;
+    ASSERT_EQ(m.height, 9) << g.digit;
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < 9; ++y) {
+      std::string row;
+      for (int32_t x = 0; x < 7; ++x) {
+        const uint8_t p = m.pixels[static_cast<size_t>(y * 7 + x)];
+        row += p == 3 ? '#' : p == 2 ? '.' : '?';
+      }
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, std::vector<std::string>(std::begin(g.rows), std::end(g.rows))) << g.digit;
+  }
 }
 
 TEST(SampleArtTest, TheNotchMarksTheFacingSideAndTheColoursTellIdsAndPlayersApart) {

@@ -47,21 +47,35 @@ TEST_F(SampleDeviceFilesTest, ArchiveInTheInstallFolderHoldsConstantsAndDescript
   std::vector<uint8_t> archive = readBytes(m_folder / "program files/corvanet/skarnfell/data.bar");
   EXPECT_EQ(archive, SampleDevice::archive());
 
-  datakit::ConstantsWriter constants;
-  for (const std::u16string& text : SampleDevice::constants()) constants.add(text);
-  datakit::ArchiveWriter expected;
-  expected.add(u"constants.bin", constants.bytes());
-  expected.add(u"app.jad", SampleDevice::appDescriptor());
-  const datakit::ArchiveEntries game = datakit::SampleGameData::all();
-  for (const auto& [name, bytes] : game) expected.add(name, bytes);
-  expected.add(u"plinq.dat", datakit::SamplePromoData::file());
-  EXPECT_EQ(archive, expected.bytes());
-  // The constants and the descriptor, then the game's packs and the promotion file; the first named
-  // "constants.bin".
-  ASSERT_GE(archive.size(), 17u);
-  const size_t count = 3 + game.size();
-  EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 17),
-            bytesOf(std::string(1, '\0') + static_cast<char>(count) + std::string("\x00\x0D" "constants.bin", 15)));
+  // Read through its index (big-endian: the entry count, then each entry's name, offset and size):
+  // the constants and the descriptor first, then the game's packs and the promotion file, each entry
+  // the bytes the device's entry list holds, lying inside the file.
+  auto be = [&archive](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int k = 0; k < bytes; ++k) v = v << 8 | archive.at(at + static_cast<size_t>(k));
+    return v;
+  };
+  const std::vector<std::string> names = {"constants.bin", "app.jad", "boot",     "splash",   "fonts",
+                                         "sprites",       "strings", "sounds",   "promo",    "en",
+                                         "levels",        "surfaces", "shared", "plinq.dat"};
+  ASSERT_EQ(be(0, 2), names.size());
+  const datakit::ArchiveEntries entries = SampleDevice::entries();
+  ASSERT_EQ(entries.size(), names.size());
+  size_t at = 2;
+  for (size_t e = 0; e < names.size(); ++e) {
+    const size_t length = be(at, 2);
+    const std::string name(archive.begin() + static_cast<ptrdiff_t>(at + 2),
+                           archive.begin() + static_cast<ptrdiff_t>(at + 2 + length));
+    const size_t offset = be(at + 2 + length, 4), size = be(at + 6 + length, 4);
+    at += 10 + length;
+    EXPECT_EQ(name, names[e]) << e;
+    ASSERT_LE(offset + size, archive.size()) << name;
+    EXPECT_EQ(std::u16string(name.begin(), name.end()), entries[e].first) << e;
+    EXPECT_EQ(std::vector<uint8_t>(archive.begin() + static_cast<ptrdiff_t>(offset),
+                                   archive.begin() + static_cast<ptrdiff_t>(offset + size)),
+              entries[e].second)
+        << name;
+  }
   // The sample's own properties first, then the promotion's links.
   const std::vector<uint8_t> jad = SampleDevice::appDescriptor();
   const std::vector<uint8_t> own = bytesOf("MIDlet-Name: Skarnfell\nMIDlet-Vendor: Corvanet\nMIDlet-Version: 1.0\n");

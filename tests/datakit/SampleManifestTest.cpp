@@ -3,7 +3,6 @@
 // tables' ids land where the loaders look for them.
 #include "game/world/check/LevelCheck.h"
 #include "game/world/check/PackTables.h"
-#include "game/world/check/SpriteTables.h"
 #include "tools/datakit/Command.h"
 #include "tools/datakit/PackWriter.h"
 #include "tools/datakit/SampleDevice.h"
@@ -62,6 +61,59 @@ bool startsWith(const std::vector<uint8_t>& data, const std::string& magic) {
          std::equal(magic.begin(), magic.end(), data.begin(), [](char m, uint8_t d) { return static_cast<uint8_t>(m) == d; });
 }
 
+// The bytes of the typed value that starts at `at` (header, count, elements; arrays of values nest),
+// or 0 when it runs past the end.
+size_t typedValueSize(const std::vector<uint8_t>& data, size_t at) {
+  if (at >= data.size()) return 0;
+  const uint8_t h = data[at];
+  const size_t countBytes = (h & 8) ? 2 : 1;
+  if (at + 1 + countBytes > data.size()) return 0;
+  const uint32_t count = le(data, at + 1, static_cast<int>(countBytes));
+  size_t end = at + 1 + countBytes;
+  const int kind = h & 7, width = h >> 4;
+  if (kind >= 3) {
+    for (uint32_t k = 0; k < count; ++k) {
+      const size_t element = typedValueSize(data, end);
+      if (element == 0) return 0;
+      end += element;
+    }
+  } else {
+    // Bytes one each; shorts one or two by the width code; ints one, two or four.
+    const size_t each = kind == 0 || width == 0 ? 1 : kind == 1 || width == 1 ? 2 : 4;
+    end += each * count;
+  }
+  return end <= data.size() ? end - at : 0;
+}
+
+// Whether the data is a geometry item: the set count, each set's size, and sets that fill exactly those
+// sizes with their records (a triangle's colour index inside the set's colour table) and colour table.
+bool isGeometry(const std::vector<uint8_t>& data) {
+  if (data.size() < 2) return false;
+  const size_t sets = le(data, 0, 2);
+  size_t at = 2 + 2 * sets;
+  if (at > data.size()) return false;
+  for (size_t k = 0; k < sets; ++k) {
+    const size_t end = at + le(data, 2 + 2 * k, 2);
+    if (end > data.size() || at + 2 > end) return false;
+    const size_t records = le(data, at, 2);
+    at += 2;
+    std::vector<uint32_t> colourIndices;
+    for (size_t r = 0; r < records; ++r) {
+      if (at >= end) return false;
+      const int type = data[at++] & 15;
+      if (type == 0 && at < end) colourIndices.push_back(data[at]);
+      at += type == 0 ? 19 : type == 1 ? 12 : 0;
+    }
+    if (at + 2 > end) return false;
+    const size_t colours = le(data, at, 2);
+    at += 2 + 4 * colours;
+    if (at != end) return false;
+    for (uint32_t u : colourIndices)
+      if (u >= colours) return false;
+  }
+  return at == data.size();
+}
+
 // Whether a stored item (type byte first) looks like the kind: the formats' leading bytes and sizes.
 bool hasKind(const std::vector<uint8_t>& stored, Kind kind, const std::vector<uint8_t>& geometry) {
   if (kind == Kind::Empty) return stored.empty();
@@ -72,10 +124,10 @@ bool hasKind(const std::vector<uint8_t>& stored, Kind kind, const std::vector<ui
     case Kind::ModuleMap: return !data.empty() && data.size() % 4 == 0;
     case Kind::Sound: return startsWith(data, "RIFF") || startsWith(data, "MThd");
     case Kind::Png: return startsWith(data, "\x89PNG");
-    case Kind::TypedValue: return data.size() >= 2;  // header byte and count
+    case Kind::TypedValue: return typedValueSize(data, 0) == data.size();  // one whole value, nothing after
     case Kind::TextPackage: return data.size() >= 4 && le(data, 0, 4) > 0;
     case Kind::Level: return LevelCheck::check(data.data(), data.size(), geometry.data(), geometry.size()).ok();
-    case Kind::Geometry: return data.size() >= 2;
+    case Kind::Geometry: return isGeometry(data);
     default: return false;
   }
 }
@@ -121,12 +173,19 @@ TEST(SampleManifestTest, TablesLandInTheirPacks) {
   auto item = [&](int32_t pack, int32_t id) { return at.at({pack, id}); };
   const int32_t sprites = PackTables::SPRITE_PACK, shared = PackTables::SHARED_PACK;
 
-  // Every recipe id is a sprite with the palettes of its mask; the module maps are maps of their sprite.
-  for (const SpriteTables::Recipe& r : SpriteTables::LEVEL_SPRITE_RECIPES) {
-    const ManifestItem m = item(sprites, r.id);
-    EXPECT_EQ(m.kind, Kind::Sprite) << r.id;
-    EXPECT_TRUE(m.loaded) << r.id;
-    EXPECT_GE(m.palettes, SpriteTables::paletteCount(r.paletteMask)) << r.id;
+  // Every sprite the level loader loads is a loaded sprite with at least the palettes its mask
+  // prepares: masks 3 and 15 give 2 and 4, the player and sprite 70 take 2 by the play mode.
+  const struct {
+    int32_t id, palettes;
+  } levelSprites[] = {{0, 2},  {1, 2},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {10, 1},
+                      {11, 1}, {13, 1}, {15, 1}, {16, 1}, {17, 4}, {18, 1}, {20, 1}, {25, 1}, {28, 1}, {29, 1},
+                      {30, 1}, {31, 1}, {34, 1}, {35, 1}, {38, 1}, {46, 1}, {47, 1}, {48, 1}, {49, 1}, {50, 1},
+                      {55, 1}, {57, 1}, {63, 1}, {68, 1}, {69, 1}, {70, 2}, {73, 2}};
+  for (const auto& [id, palettes] : levelSprites) {
+    const ManifestItem m = item(sprites, id);
+    EXPECT_EQ(m.kind, Kind::Sprite) << id;
+    EXPECT_TRUE(m.loaded) << id;
+    EXPECT_GE(m.palettes, palettes) << id;
   }
   struct Palettes {
     int32_t id, palettes;
@@ -135,22 +194,30 @@ TEST(SampleManifestTest, TablesLandInTheirPacks) {
   for (const Palettes& c :
        {Palettes{0, 2}, {1, 2}, {17, 4}, {59, 2}, {70, 2}, {73, 2}, {29, 1}, {74, 1}, {11, 7}, {34, 3}, {48, 2}})
     EXPECT_EQ(item(sprites, c.id).palettes, c.palettes) << c.id;
-  for (const SpriteTables::ModuleMaps& maps : SpriteTables::MODULE_MAPS)
-    for (int32_t slot = 0; slot < maps.count; ++slot) {
-      const ManifestItem m = item(sprites, maps.firstItem + slot);
-      EXPECT_EQ(m.kind, Kind::ModuleMap);
-      EXPECT_EQ(m.mapSprite, maps.sprite);
-      EXPECT_EQ(m.mapSlot, slot);
-    }
-  // The start-up screens' sprites are loaded; a slot nothing loads stays a listed, unloaded sprite.
-  for (const SpriteTables::ScreenSprite& s : SpriteTables::STARTUP_SPRITES) EXPECT_TRUE(item(sprites, s.id).loaded);
-  EXPECT_TRUE(item(sprites, SpriteTables::SPLASH_PICTURE.id).loaded);
+  // Module mappings: the player's two from items 66 and 67, sprite 11's four from items 21 to 24.
+  const struct {
+    int32_t item, sprite, slot;
+  } maps[] = {{66, 0, 0}, {67, 0, 1}, {21, 11, 0}, {22, 11, 1}, {23, 11, 2}, {24, 11, 3}};
+  for (const auto& c : maps) {
+    const ManifestItem m = item(sprites, c.item);
+    EXPECT_EQ(m.kind, Kind::ModuleMap) << c.item;
+    EXPECT_EQ(m.mapSprite, c.sprite) << c.item;
+    EXPECT_EQ(m.mapSlot, c.slot) << c.item;
+  }
+  // The start-up screens' sprites and the splash picture are loaded; a slot nothing loads stays a
+  // listed, unloaded sprite.
+  for (int32_t id : {51, 59, 60, 61, 62, 71, 72}) EXPECT_TRUE(item(sprites, id).loaded) << id;
   for (int32_t id : {9, 36, 65, 74}) {
     EXPECT_EQ(item(sprites, id).kind, Kind::Sprite) << id;
     EXPECT_FALSE(item(sprites, id).loaded) << id;
   }
-  // Every sprite an actor type shows has a recipe.
-  for (const auto& row : SpriteTables::ACTOR_TYPE_SPRITES) EXPECT_TRUE(item(sprites, row[1]).loaded) << row[0];
+  // The sprite each actor type shows is loaded.
+  const std::pair<int32_t, int32_t> typeSprites[] = {
+      {20, 0},   {24, 0},   {102, 5},  {105, 8},  {106, 11}, {107, 11}, {108, 14}, {109, 5},
+      {110, 11}, {112, 14}, {113, 46}, {116, 48}, {117, 48}, {118, 57}, {119, 58}, {121, 19},
+      {122, 11}, {123, 11}, {124, 11}, {125, 11}, {126, 11}, {127, 20}, {128, 30}, {129, 50},
+      {150, 12}, {151, 13}, {152, 18}, {153, 26}, {154, 38}, {155, 39}, {160, 49}, {161, 38}};
+  for (const auto& [type, sprite] : typeSprites) EXPECT_TRUE(item(sprites, sprite).loaded) << "type " << type;
 
   // Shared ids: an id that uses another id's data, or that the loader skips, has no item of its own.
   struct Shared {

@@ -17,8 +17,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace backendtest;
 using namespace wintest;
 namespace headless = platform::headless;

@@ -3,12 +3,13 @@
 #include "platform/MediaDecoders.h"
 #include "platform/PcmStream.h"
 #include "platform/WaveOut.h"
+#include "tests/platform/support/EnvSetting.h"
 #include "tests/platform/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -19,14 +20,27 @@ using platform::media::PcmStream;
 
 void countEnd(DWORD_PTR instance) { ++*reinterpret_cast<std::atomic<int>*>(instance); }
 
-TEST(PcmStreamThreadTest, StreamsPlayHaltAndCloseWhileTheirRingsRefill) {
-  setenv("SKARNFELL_AUDIO", "null", 1);
-  struct Kind {
-    std::vector<uint8_t> bytes;
-    int rounds;
-  };
-  std::vector<Kind> kinds = {{fx::amr(150), 12}, {fx::amr(200), 12}};  // 3 and 4 s: played through rings
-  if (!platform::media::soundFontPath().empty()) kinds.push_back({fx::midi(6), 4});
+// Waits for an end callback's count. The wait is for the event; the deadline only turns an end that
+// never comes into a failure instead of a hung run.
+bool waitForEnds(const std::atomic<int>& ended, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (ended.load() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return ended.load() == count;
+}
+
+struct Kind {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  int rounds;
+};
+
+// Each kind on a thread of its own, round after round: played to its end and again from the middle
+// to its end; halted, rested and played and halted again; closed while it plays.
+void playRounds(const std::vector<Kind>& kinds) {
+  backendtest::EnvSetting audio("SKARNFELL_AUDIO", "null");
   std::atomic<bool> mixing{true};
   std::thread sink([&] {
     std::vector<int16_t> out(2 * 441);
@@ -36,6 +50,7 @@ TEST(PcmStreamThreadTest, StreamsPlayHaltAndCloseWhileTheirRingsRefill) {
   for (const Kind& kind : kinds) {
     players.emplace_back([&kind] {
       for (int round = 0; round < kind.rounds; ++round) {
+        SCOPED_TRACE(std::string(kind.what) + " round " + std::to_string(round));
         std::atomic<int> ended{0};
         std::unique_ptr<PcmStream> stream =
             PcmStream::create(platform::media::openSource(kind.bytes.data(), kind.bytes.size()));
@@ -43,31 +58,53 @@ TEST(PcmStreamThreadTest, StreamsPlayHaltAndCloseWhileTheirRingsRefill) {
         ASSERT_TRUE(stream->openDevice(&countEnd, reinterpret_cast<DWORD_PTR>(&ended)));
         waveOutSetPlaybackRate(stream->device(), 0x40000);
         ASSERT_TRUE(stream->play(0, UINT64_MAX, 2));
+        int expected = 0;  // ends counted once the stream is closed
         switch (round % 3) {
           case 0:
-            // Its own end, the event this test waits for.
-            while (ended.load() == 0) std::this_thread::yield();
+            // Both plays run to their own ends, one callback each.
+            ASSERT_TRUE(waitForEnds(ended, 1));
             EXPECT_EQ(stream->bufferedBytes(), 0u);
             EXPECT_TRUE(stream->play(stream->frames() / 2, UINT64_MAX, 1));
+            ASSERT_TRUE(waitForEnds(ended, 2));
+            expected = 2;
             break;
-          case 1:
+          case 1: {
+            // A play may end before the halt reaches it; none calls back after the halt returns.
             stream->halt();
+            const int afterFirst = ended.load();
+            EXPECT_LE(afterFirst, 1);
             EXPECT_EQ(stream->bufferedBytes(), 0u);
             stream->rest();
             EXPECT_TRUE(stream->play(0, UINT64_MAX, 1));
             stream->halt();
+            expected = ended.load();
+            EXPECT_LE(expected - afterFirst, 1);
             break;
+          }
           default:
-            break;  // closed while it plays
+            expected = -1;  // closed while it plays: its end may or may not have come first
+            break;
         }
         stream.reset();
-        EXPECT_LE(ended.load(), 2);
+        if (expected >= 0)
+          EXPECT_EQ(ended.load(), expected);
+        else
+          EXPECT_LE(ended.load(), 1);
       }
     });
   }
   for (std::thread& player : players) player.join();
   mixing = false;
   sink.join();
+}
+
+TEST(PcmStreamThreadTest, StreamsPlayHaltAndCloseWhileTheirRingsRefill) {
+  playRounds({{"3 s of AMR", fx::amr(150), 12}, {"4 s of AMR", fx::amr(200), 12}});  // played through rings
+}
+
+TEST(PcmStreamThreadTest, MidiStreamsRefillBesideTheOthers) {
+  if (platform::media::soundFontPath().empty()) GTEST_SKIP() << "no sound font: MIDI cannot be played here";
+  playRounds({{"3 s of AMR", fx::amr(150), 12}, {"MIDI", fx::midi(6), 4}});
 }
 
 }  // namespace

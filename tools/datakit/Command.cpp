@@ -146,7 +146,7 @@ const char* Command::usage() {
          "  datakit recordstore <device-root> <store-name> [<record-file>...]\n"
          "                                                a record store, ids 1, 2, ... in file order\n"
          "  datakit manifest <out>                        every archive item the game can ask for\n"
-         "  datakit fuzz-seeds <folder>                   seeds for the fuzz targets of the game's readers\n";
+         "  datakit fuzz-seeds <folder>                   seeds for the fuzz targets (fuzz/)\n";
 }
 
 int Command::run(const std::vector<std::string>& args, std::ostream& err) {

@@ -66,7 +66,13 @@ SpriteModel sampleSprite(uint16_t pixelFormat, uint16_t paletteFormat) {
 
 }  // namespace
 
+void writeSeed(const std::filesystem::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+  put(folder, name, bytes);
+}
+
 void writeFuzzSeeds(const std::filesystem::path& folder) {
+  writeHostFuzzSeeds(folder);
+  writeSpriteFuzzSeeds(folder);
   int n = 0;
   for (uint16_t pixel : spritePixelFormats())
     for (uint16_t palette : spritePaletteFormats())

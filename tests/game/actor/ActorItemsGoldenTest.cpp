@@ -1,6 +1,6 @@
 // A small golden frame of a level with items, a block with its beacon, a sinking structure and the
 // target cursor with the sign of a second lock-on target, built by the game's loader and painted by
-// the world painter onto an 800 x 480 canvas.
+// the world painter onto an 800 x 480 canvas; probes say what stands at the points the camera projects.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "tests/game/actor/support/ActorPaintFixture.h"
@@ -127,7 +127,29 @@ TEST_F(ActorItemsGoldenTest, ItemsBlocksStructureAndCursor) {
   javax_microedition_lcdui_Graphics::fillRect(m_g, 0, 0, 800, 480);
   cGame::paintWorld(m_g);
   cGame::s_testWorldLayer = nullptr;
-  EXPECT_TRUE(golden::matches(frame(), "actor-items"));
+  const platform::headless::Frame shown = frame();
+  // What stands where the camera (60 units up, focal length 450, centre 400, horizon 180) projects it,
+  // in the colours of its sprite or shape, as the 16-bit screen keeps them (5, 6 and 5 bits).
+  const struct {
+    const char* what;
+    int32_t x, y;
+    uint32_t colour;
+  } probes[] = {
+      {"the item above its foot at (166, 216)", 166, 210, 0xE0C020},
+      {"the decoration above its foot at (650, 240)", 650, 232, 0x20C0E0},
+      {"the block's face, its lower right half", 364, 212, 0x806040},
+      {"the block's face, its upper left half", 332, 184, 0x705030},
+      {"the tower over the structure, its upper left half", 490, 130, 0x305090},
+      {"the sinking structure's sprite, five times its size at half scale", 490, 198, 0xE04040},
+      {"the target cursor on the block", 352, 184, 0x00FF00},
+      {"the backdrop", 100, 400, 0x202838},
+  };
+  for (const auto& p : probes) {
+    const uint32_t got = shown.at(p.x, p.y);
+    EXPECT_EQ(got & 0xF8FCF8, p.colour & 0xF8FCF8)
+        << p.what << " at " << p.x << "," << p.y << ": " << std::hex << got << " for " << p.colour;
+  }
+  EXPECT_TRUE(golden::matches(shown, "actor-items"));
 }
 
 }  // namespace

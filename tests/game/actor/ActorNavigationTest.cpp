@@ -261,7 +261,8 @@ TEST_F(ActorNavigationTest, EveryJunctionCell) {
 
 TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
   constexpr int32_t HIDDEN = 0x10, EXIT = 0x40;
-  const int32_t east = (((cGame::atan2(1, 0) + 32) & 255) * 4) / 256;
+  // Node 1 lies straight along +x from node 0: of four directions that is facing 0, whose walks are
+  // animations 3 (walking), 8 (shooting) and 15 (hurt, 12 higher).
   struct Case {
     const char* what;
     int32_t current, target, x;  // nodes, and the drone's x (it stands at depth 0)
@@ -273,10 +274,10 @@ TEST_F(ActorNavigationTest, TheDronesLinkWalk) {
   };
   const Case cases[] = {
       {"a step along the link", 0, 1, 2 * U, 1, 50, 0, 6 * U, 0, 1, -1, 0, 1, false, true},
-      {"at a node it turns to the next one and steps", -1, 0, 0, 1, 50, 0, 4 * U, 0, 1, east, east + 3, 1, false, true},
-      {"shooting turns take the shooting walk", -1, 0, 0, 2, 50, 0, 4 * U, 0, 1, east, east + 8, 2, false, true},
-      {"hurt, the walk is 12 higher", -1, 0, 0, 1, 24, 0, 4 * U, 0, 1, east, east + 15, 1, false, true},
-      {"other states set no walk", -1, 0, 0, 0, 50, 0, 4 * U, 0, 1, east, 0, 0, false, true},
+      {"at a node it turns to the next one and steps", -1, 0, 0, 1, 50, 0, 4 * U, 0, 1, 0, 3, 1, false, true},
+      {"shooting turns take the shooting walk", -1, 0, 0, 2, 50, 0, 4 * U, 0, 1, 0, 8, 2, false, true},
+      {"hurt, the walk is 12 higher", -1, 0, 0, 1, 24, 0, 4 * U, 0, 1, 0, 15, 1, false, true},
+      {"other states set no walk", -1, 0, 0, 0, 50, 0, 4 * U, 0, 1, 0, 0, 0, false, true},
       {"a dead end: it stays, facing the camera", 0, 1, 8 * U, 1, 50, 0, 8 * U, 1, 1, 3, 6, 1, false, true},
       {"walking to a hidden node it cannot be hurt", 0, 1, 2 * U, 1, 50, HIDDEN, 6 * U, 0, 1, -1, 0, 1, true, true},
       {"at an exit node it leaves the world, holding no node", 0, 1, 8 * U, 1, 50, EXIT,

@@ -87,54 +87,54 @@ TEST_F(ActorPhysicsScenarioTest, DroppedObjectsComeToRestOnTheGround) {
   ASSERT_TRUE(ramp && strip && pad);
   ASSERT_EQ(ramp->m_type, ActorType::SCENERY);
   ASSERT_EQ(pad->m_type, ActorType::NODE_MODEL);
+  // Each crate thrown with no speed of its own: the liftable's flight pulls it down 5 units a frame more
+  // each frame (0, 5, 15, 30 ... units below 200) until it passes below the ground under it, where it
+  // lands (state 1) on that ground. Passing below 25 units takes 9 frames, 20 units 10, 40 units 9.
   struct Case {
     const char* what;
     int32_t object;
     cActor* ground;
     int32_t height;
+    int32_t landingFrame;  // 0: it never lands
   };
   const Case cases[] = {
-      {"halfway up the ramp", 4, ramp, 25 * U},
-      {"the strip's middle, half its rise up", 5, strip, 20 * U},
-      {"one raw unit above the platform's box", 6, pad, 40 * U + 1},
-      {"open ground", 7, nullptr, cActor::NO_GROUND},
+      {"halfway up the ramp", 4, ramp, 25 * U, 9},
+      {"the strip's middle, half its rise up", 5, strip, 20 * U, 10},
+      {"one raw unit above the platform's box", 6, pad, 40 * U + 1, 9},
+      {"open ground", 7, nullptr, cActor::NO_GROUND, 0},
   };
   constexpr size_t CRATES = std::size(cases);
   cActor* crates[CRATES] = {};  // on the stack, where the collector sees them
   for (size_t i = 0; i < CRATES; ++i) {
     crates[i] = builtFrom(cases[i].object);
     ASSERT_NE(crates[i], nullptr) << cases[i].what;
+    ASSERT_EQ(crates[i]->m_z, 200 * U) << cases[i].what;
+    crates[i]->m_state = 7;
+    crates[i]->m_vy = 0;
+    crates[i]->m_vz = 0;
   }
-  // The liftable object's fall: move, gravity of 5 units a frame, then the ground within a step of
-  // 20 units; below it the object lands.
-  bool landed[CRATES] = {};
-  int32_t lowest[CRATES] = {};
-  for (int32_t f = 0; f < 60; ++f) {  // the fall from 200 units takes under 10 frames
+  constexpr int32_t THROWN = 7, LANDED = 1;
+  int32_t landedAt[CRATES] = {};
+  for (int32_t f = 1; f <= 60; ++f) {  // the fall from 200 units takes at most 10 frames
     frame();
     for (size_t i = 0; i < CRATES; ++i) {
-      cActor* a = crates[i];
-      if (landed[i]) continue;
-      a->m_z += a->m_vz;
-      a->m_vz -= 1280;
-      const int32_t ground = a->findGroundBelow(5120);
-      if (a->m_z < ground) {
-        a->m_z = ground;
-        a->m_vz = 0;
-        landed[i] = true;
-      }
-      lowest[i] = a->m_z;
+      if (landedAt[i]) continue;
+      crates[i]->updateLiftable();
+      if (crates[i]->m_state != THROWN) landedAt[i] = f;
     }
   }
   for (size_t i = 0; i < CRATES; ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(crates[i]->m_support, c.ground) << c.what;
+    cActor* a = crates[i];
+    EXPECT_EQ(landedAt[i], c.landingFrame) << c.what;
+    EXPECT_EQ(a->m_support, c.ground) << c.what;
     if (c.ground) {
-      EXPECT_TRUE(landed[i]) << c.what;
-      EXPECT_EQ(crates[i]->m_z, c.height) << c.what;
-      EXPECT_EQ(crates[i]->findGroundBelow(5120), c.height) << c.what << ": at rest it stays on it";
+      EXPECT_EQ(a->m_state, LANDED) << c.what;
+      EXPECT_EQ(a->m_z, c.height) << c.what;
+      EXPECT_EQ(a->findGroundBelow(5120), c.height) << c.what << ": at rest it stays on it";
     } else {
-      EXPECT_FALSE(landed[i]) << c.what;
-      EXPECT_LT(lowest[i], 0) << c.what << ": it falls on";
+      EXPECT_EQ(a->m_state, THROWN) << c.what;
+      EXPECT_LT(a->m_z, 0) << c.what << ": it falls on";
     }
   }
 }

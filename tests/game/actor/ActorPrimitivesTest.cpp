@@ -7,10 +7,10 @@
 #include "runtime/StaticClass.h"
 
 #include <array>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace actortest;
@@ -145,21 +145,18 @@ TEST_F(ActorPrimitivesTest, StreaksTakeThreeDrawsEachAndBlendByTheThird) {
 }
 
 TEST_F(ActorPrimitivesTest, StreakColourOnScreen) {
+  // From seed 7 the hundredth streak draws x 177, y 63, weight 146: a line from (177, 63) to (173, 73)
+  // in 0x4689B4 (each channel (0x34607D's * 146 + 0x60C0FF's * 110) >> 8). Drawn last, it lies on top
+  // of the others at both its ends; the screen keeps 5, 6 and 5 bits of red, green and blue.
   java_util_Random* random = newDefault<java_util_Random>(ID_java_util_Random);
   random->initWithSeed(7);
   statics().cGame_random = random;
-  DrawRecording rec(true);
   cActor::paintStreaks(actor(70, 0, 0, 0), m_g);
-  // The last streak lies on top: its start pixel shows its colour (as the 16-bit screen holds it).
-  int32_t x = 0, y = 0, colour = 0;
-  ASSERT_EQ(std::sscanf(rec.lines()[198].c_str(), "setColor: %d", &colour), 1);
-  ASSERT_EQ(std::sscanf(rec.lines()[199].c_str(), "drawLine: %d %d", &x, &y), 2);
-  if (x < 800 && y < 480) {
-    const int32_t r = (colour >> 16) & 0xF8, g = (colour >> 8) & 0xFC, b = colour & 0xF8;
+  for (const auto& [x, y] : {std::pair{177, 63}, std::pair{173, 73}}) {
     const int32_t got = pixel(m_g, x, y);
-    EXPECT_EQ((got >> 16) & 0xF8, r);
-    EXPECT_EQ((got >> 8) & 0xFC, g);
-    EXPECT_EQ(got & 0xF8, b);
+    EXPECT_EQ((got >> 16) & 0xF8, 0x40) << x << "," << y;
+    EXPECT_EQ((got >> 8) & 0xFC, 0x88) << x << "," << y;
+    EXPECT_EQ(got & 0xF8, 0xB0) << x << "," << y;
   }
 }
 

@@ -344,13 +344,11 @@ TEST_F(FlightProbeTest, FlyingFormsProbeTable) {
 }
 
 TEST_F(FlightProbeTest, AFlyingItemCostsTheItemsHeatAndTheProbesAsMuchAgainNotBelowZero) {
-  // What the item's own state change takes, whatever it is; the probe adds 210 of its own.
-  buildFlightWorld();
-  statics().cGame_playerGauge = 1000;
-  cActor* reference = owners.at("item9");
-  reference->collectItem(6);
-  const int32_t itemShare = 1000 - statics().cGame_playerGauge;
-  for (int32_t heat : {1000, 300, 100}) {
+  // The item's own state change takes 210 and the probe 210 more, each stopping at 0.
+  const struct {
+    int32_t heat, left;
+  } cases[] = {{1000, 580}, {420, 0}, {421, 1}, {300, 0}, {100, 0}};
+  for (const auto& [heat, left] : cases) {
     SCOPED_TRACE(heat);
     buildFlightWorld();
     cActor* p = flyer(3000 * U, 1100 * U, 10 * U);
@@ -358,8 +356,7 @@ TEST_F(FlightProbeTest, AFlyingItemCostsTheItemsHeatAndTheProbesAsMuchAgainNotBe
     statics().cGame_playerFlashPalette = 0;
     p->m_counter = 0;
     EXPECT_EQ(p->probeCollisionsForm24(p->m_prevX, 0, 10 * U), ProbeResult::MARK_8);
-    const int32_t afterItem = std::max(heat - itemShare, 0);
-    EXPECT_EQ(statics().cGame_playerGauge, std::max(afterItem - 210, 0));
+    EXPECT_EQ(statics().cGame_playerGauge, left);
     EXPECT_EQ(owners.at("item5")->m_state, 6);
     EXPECT_FALSE(disabled(owners.at("item5")));
     EXPECT_EQ(p->m_counter, 20);

@@ -34,6 +34,7 @@ TEST_F(PlayerStatesTest, EachStateShowsItsAnimation) {
     int32_t from, to;
     std::function<void(cActor*)> before;
     int32_t animation;
+    int32_t weapon = 0;  // the weapon row it leaves: every change clears it, a few choose their own
   } cases[] = {
       {"standing", 1, 0, nullptr, 27},
       {"in depth after the turn back", 41, 1, nullptr, 10},
@@ -55,14 +56,14 @@ TEST_F(PlayerStatesTest, EachStateShowsItsAnimation) {
       {"charging in the air, upgrade 1", 28, 97, [](cActor*) { statics().cGame_upgradeLevels->data()[3] = 1; },
        167},
       {"charging in the air, alternate", 28, 97, [](cActor*) { statics().cGame_alternateMode = 1; }, 163},
-      {"release", 33, 35, nullptr, 41},
-      {"release, alternate", 33, 35, [](cActor*) { statics().cGame_alternateMode = 1; }, 154},
-      {"release in the air", 97, 98, nullptr, 161},
-      {"release in the air, alternate", 97, 98, [](cActor*) { statics().cGame_alternateMode = 1; }, 164},
-      {"special", 0, 36, nullptr, 36},
-      {"special, alternate", 0, 36, [](cActor*) { statics().cGame_alternateMode = 1; }, 155},
-      {"special in the air", 28, 99, nullptr, 170},
-      {"special in the air, alternate", 28, 99, [](cActor*) { statics().cGame_alternateMode = 1; }, 165},
+      {"release", 33, 35, nullptr, 41, 1},
+      {"release, alternate", 33, 35, [](cActor*) { statics().cGame_alternateMode = 1; }, 154, 0},
+      {"release in the air", 97, 98, nullptr, 161, 1},
+      {"release in the air, alternate", 97, 98, [](cActor*) { statics().cGame_alternateMode = 1; }, 164, 0},
+      {"special", 0, 36, nullptr, 36, 2},
+      {"special, alternate", 0, 36, [](cActor*) { statics().cGame_alternateMode = 1; }, 155, 2},
+      {"special in the air", 28, 99, nullptr, 170, 2},
+      {"special in the air, alternate", 28, 99, [](cActor*) { statics().cGame_alternateMode = 1; }, 165, 2},
       {"dodge after an airborne start", 0, 68, [](cActor*) { statics().cActor_dodgeAirborne = 1; }, 87},
       {"dodge", 0, 68, nullptr, 27},
       {"dodge fire, airborne", 68, 69, [](cActor*) { statics().cActor_probeResult = ProbeResult::AIRBORNE; }, 94},
@@ -93,9 +94,7 @@ TEST_F(PlayerStatesTest, EachStateShowsItsAnimation) {
     // A changed animation starts at its first frame; state 1 restarts even a kept one.
     EXPECT_EQ(p->m_frame, c.animation != 200 || c.to == 1 ? 0 : 3) << c.what;
     EXPECT_EQ(p->m_state, c.to) << c.what;
-    // The weapon row goes first; only the charged release and the special choose another.
-    const int32_t weapon = c.to == 36 || c.to == 99 ? 2 : (c.to == 35 || c.to == 98) && !s.cGame_alternateMode ? 1 : 0;
-    EXPECT_EQ(s.cGame_weaponIndex, weapon) << c.what;
+    EXPECT_EQ(s.cGame_weaponIndex, c.weapon) << c.what;
     EXPECT_EQ(s.cGame_weaponByte, 0) << c.what;
   }
 }

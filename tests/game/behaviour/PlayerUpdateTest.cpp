@@ -163,15 +163,28 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
 
 TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
   enter(27);
-  // Off the ground the input lets the vertical speed die away by 1024 a frame after the take-off.
-  int32_t vz = 0;
+  // Frame by frame: the frame shown, whether the player is off the ground, the vertical speed. Frame 6
+  // lifts at 7680; off the ground the speed then dies away by 1024 a frame, with no gravity.
+  struct Row {
+    int32_t frame;
+    bool lifted;
+    int32_t vz;
+  };
+  const std::vector<Row> expected = {
+      {1, false, 0},     {2, false, 0},     {3, false, 0},     {4, false, 0},     {5, false, 0},    {6, true, 7680},
+      {7, true, 6656},   {8, true, 5632},   {9, true, 4608},   {10, true, 3584},
+      {0, true, 2560},  // the animation ends: flight (28), its own animation at its first frame
+  };
+  std::vector<Row> seen;
   for (int32_t n = 0; n < FRAMES && p->m_state == 27; ++n) {
-    const bool wasLifted = (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0;
     step();
-    const bool lifted = (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0;
-    EXPECT_EQ(lifted, p->m_frame >= 6 || p->m_state != 27) << "frame " << p->m_frame;
-    vz = !lifted ? 0 : wasLifted ? std::max(0, vz - 1024) : 7680;
-    EXPECT_EQ(p->m_vz, vz) << "frame " << p->m_frame;
+    seen.push_back({p->m_frame, (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0, p->m_vz});
+  }
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t k = 0; k < seen.size(); ++k) {
+    EXPECT_EQ(seen[k].frame, expected[k].frame) << "step " << k;
+    EXPECT_EQ(seen[k].lifted, expected[k].lifted) << "step " << k;
+    EXPECT_EQ(seen[k].vz, expected[k].vz) << "step " << k;
   }
   EXPECT_EQ(p->m_state, 28);
 }

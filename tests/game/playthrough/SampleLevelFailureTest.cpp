@@ -155,8 +155,12 @@ TEST_P(SampleLevelFailureTest, WithoutACheckpointTheGameGoesThroughLoadingToTheM
   EXPECT_EQ(s().cGame_levelFailed, 0);
   EXPECT_EQ(s().cGame_checkpointId, -1);
   EXPECT_EQ(s().cGame_checkpointValueA, 0);
-  for (ShortArray* counters : {s().cGame_levelCounters, s().cGame_levelCountersSaved})
-    for (int32_t k = 0; counters && k < counters->m_length; ++k) EXPECT_EQ(counters->data()[k], 0) << "counter " << k;
+  // Both sets of counters are still there, every one of them cleared.
+  for (ShortArray* counters : {s().cGame_levelCounters, s().cGame_levelCountersSaved}) {
+    ASSERT_NE(counters, nullptr);
+    ASSERT_GT(counters->m_length, 0);
+    for (int32_t k = 0; k < counters->m_length; ++k) EXPECT_EQ(counters->data()[k], 0) << "counter " << k;
+  }
   expectClean();
 }
 

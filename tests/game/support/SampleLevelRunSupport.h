@@ -26,17 +26,34 @@ constexpr int32_t LOADING = playtest::LOADING, PLAY = playtest::PLAY, PAGES = pl
                   LEVEL_END = playtest::LEVEL_END;
 constexpr int32_t LEVEL_LOADING = 1;  // the loading type that builds a level, then plays it
 
-// The actor type the loader (or a holder's constructor) builds from a level object, -1 none.
+// What the level loader builds of each kind of level object; kinds not listed (trigger zones, level
+// boxes, 6, 13, 15..103, above 104) build nothing.
+enum class Builds { Kind, FirstParameter, WhenPresent, WithShape };
+inline const std::map<int32_t, Builds> LOADER_BUILDS = {
+    {0, Builds::Kind},         {1, Builds::Kind},  {3, Builds::FirstParameter}, {4, Builds::WhenPresent},
+    {7, Builds::Kind},         {8, Builds::Kind},  {9, Builds::Kind},           {10, Builds::WithShape},
+    {11, Builds::Kind},        {12, Builds::Kind}, {14, Builds::Kind},          {104, Builds::WithShape},
+};
+constexpr int32_t PRESENT_FLAG = 4, CHILD_FLAG = 0x400;
+
+// The actor type built from a level object, -1 none: what the loader builds of its kind (a spawned
+// object only while present, a node model only with a shape), else, for an object its parent's
+// constructor builds, the type in its parameter 0.
 inline int32_t builtType(const datakit::LevelObjectSpec& o) {
   const int32_t first = o.params.empty() ? -1 : o.params[0];
-  if (o.flags & 0x400) return first;  // a holder's child
-  switch (o.kind) {
-    case 0: case 1: case 7: case 8: case 9: case 11: case 12: case 14: return o.kind;
-    case 3: return first;
-    case 4: return (o.flags & 4) ? first : -1;  // a spawned object present from the start
-    case 10: case 104: return o.shape != -1 ? o.kind : -1;
-    default: return -1;
+  if (const auto rule = LOADER_BUILDS.find(o.kind); rule != LOADER_BUILDS.end()) {
+    switch (rule->second) {
+      case Builds::Kind: return o.kind;
+      case Builds::FirstParameter: return first;
+      case Builds::WhenPresent:
+        if (o.flags & PRESENT_FLAG) return first;
+        break;
+      case Builds::WithShape:
+        if (o.shape != -1) return o.kind;
+        break;
+    }
   }
+  return (o.flags & CHILD_FLAG) ? first : -1;
 }
 
 // What a level's run is checked against.

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Backend.h"
 #include "platform/Gdi.h"
+#include "tests/platform/support/EnvSetting.h"
 #include "tests/platform/support/WindowTestSupport.h"
 
 #include <cstdio>
@@ -14,30 +15,6 @@
 #include <vector>
 
 namespace backendtest {
-
-// Sets (or, with null, removes) an environment variable until the end of the scope.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvSetting() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  EnvSetting(const EnvSetting&) = delete;
-  EnvSetting& operator=(const EnvSetting&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // A fresh temporary folder for the test's files.
 struct TempFolder {

@@ -1,11 +1,9 @@
 // The main of every test binary that runs the runtime: the class library's classes are registered
 // once, as the program does, before any test starts.
 #include "classlib/ClassLibrary.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/main/RunTests.h"
 
 int main(int argc, char** argv) {
   registerClassLibrary();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return runSelectedTests(argc, argv);
 }
