@@ -60,6 +60,7 @@ seeds_of() {
     string_table_fuzz) SEEDS=("$BUILD/seeds/strings") ;;
     save_records_fuzz) SEEDS=("$BUILD/seeds/records") ;;
     level_pair_fuzz) SEEDS=("$BUILD/seeds/level") ;;
+    level_play_fuzz) SEEDS=("$BUILD/seeds/play") ;;
     promo_file_fuzz) SEEDS=("$BUILD/seeds/promo") ;;
   esac
 }

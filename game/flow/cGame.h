@@ -966,6 +966,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // level object, script or event that does not exist, is logged and passed over, as is an event step
   // on a cast member that is missing.
   static constexpr int32_t MAX_SCRIPT_DEPTH = 16;
+  // One call runs at most this many instructions, those of the scripts it calls included: scripts that
+  // each call the next several times would otherwise multiply up to the depth bound and never end in
+  // practice. What is left once they are spent is logged and passed over.
+  static constexpr int32_t MAX_SCRIPT_STEPS = 4096;
   static void runScript(int32_t scriptId, int32_t arg);
   // run false: one pass over the event's timeline, true when all of it is done; run true: every
   // closing step once.

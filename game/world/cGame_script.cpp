@@ -516,6 +516,21 @@ void run(int32_t op, const Operands& a) {
 // Opcodes that hand the player to the player's state setters, which need one.
 bool needsPlayer(int32_t op) { return op == 58 || op == 63 || op == 64; }
 
+// One instruction of the outermost call's budget; false once it is spent (logged once per call).
+bool takeStep(int32_t id) {
+  GameStatics& s = S();
+  if (s.cGame_scriptStepsLeft > 0) {
+    --s.cGame_scriptStepsLeft;
+    return true;
+  }
+  if (s.cGame_scriptStepsLeft == 0) {
+    g_DebugLog("cGame::runScript: %d instructions run in one call; the rest of script %d and its callers passed over",
+               cGame::MAX_SCRIPT_STEPS, id);
+    s.cGame_scriptStepsLeft = -1;
+  }
+  return false;
+}
+
 void runScriptAtDepth(int32_t id) {
   if (id < 0) return;
   GameStatics& s = S();
@@ -527,8 +542,10 @@ void runScriptAtDepth(int32_t id) {
   auto* operands = static_cast<ObjectArray*>(ObjectArray::get(S().cGame_scriptOperands, id));
   if (!opcodes) return;
   const int32_t count = opcodes->m_length;
+  if (S().cGame_scriptDepth == 0) S().cGame_scriptStepsLeft = cGame::MAX_SCRIPT_STEPS;
   ++S().cGame_scriptDepth;
   for (int32_t i = 0; i < count; ++i) {
+    if (!takeStep(id)) break;
     const int32_t op = ShortArray::get(opcodes, i);
     if (op < 0 || op > LAST_OPCODE) continue;
     const OpcodeRule* r = LevelCheck::opcodeRule(op);

@@ -416,6 +416,24 @@ TEST_F(ScriptTest, CalledScriptsReturnToTheCallerAndNestAtMost16Deep) {
   EXPECT_EQ(statics().cGame_scriptDepth, 0);
 }
 
+TEST_F(ScriptTest, OneCallRunsAtMost4096InstructionsWithTheScriptsItCalls) {
+  // No cycle and no call deeper than 3, yet 64 x 64 x 63 flashes in full: each flash lowers the gauge
+  // by 210.
+  Script calls1(64, {41, {0, 0, 1}}), calls2(64, {41, {0, 0, 2}}), flashes(63, {61, {}});
+  loadLevel({}, {calls1, calls2, flashes});
+  for (int32_t call = 1; call <= 2; ++call) {
+    statics().cGame_playerGauge = 100000000;
+    m_log.clear();
+    run(0);
+    // Calls count: 1 into script 1 and 64 into script 2 leave 4031 of the 4096 instructions to
+    // flashes. A second call has a budget of its own.
+    EXPECT_EQ((100000000 - statics().cGame_playerGauge) / 210, 4031) << "call " << call;
+    EXPECT_EQ(statics().cGame_scriptDepth, 0);
+    EXPECT_EQ(m_log.lines().size(), 1u);
+    EXPECT_TRUE(m_log.contains("4096 instructions run in one call")) << "call " << call;
+  }
+}
+
 TEST_F(ScriptTest, SpawnerBudget) {
   // Object 1: a spawner (not present) whose budget switch is on and whose budget is spent.
   loadLevel({object(4, {106, 1, 0})}, {{{2, {106, 1, 0, 0, 0}}}, {{57, {1, 3}}}});

@@ -145,6 +145,35 @@ void writeFuzzSeeds(const std::filesystem::path& folder) {
   // The sample device's level 0: trigger zones, scripts and an event.
   levelSeed("sample-level0", writeLevelPair(SampleLevels::level(0).model, SampleLevels::geometry()));
 
+  // The nine sample levels as the level pack holds them, each with a short play: byte 0 the level
+  // number (bit 7: the alternate mode, in which the level order plays level 3), u16 LE level and
+  // geometry lengths, both items, then one command per tick (fuzz/LevelPlayFuzz.cpp): walk right,
+  // fire, walk up, tap the screen's middle, fire again, walk left.
+  const std::vector<uint8_t> play = {0x01, 0x39, 0x11, 0x24, 0x31, 0x24, 0x02, 0x35, 0x12, 0xE0, 0x80, 0x80,
+                                     0x33, 0x24, 0x00, 0x34, 0x10};
+  const GeometryModel sampleSets = SampleLevels::geometry();
+  const std::vector<uint8_t> geometry = writeGeometry(sampleSets);
+  auto playSeed = [&](const std::string& name, int32_t n, const LevelModel& model) {
+    const std::vector<uint8_t> level = writeLevelPair(model, sampleSets).level;
+    std::vector<uint8_t> seed = {static_cast<uint8_t>(n | (n == 3 ? 0x80 : 0)), static_cast<uint8_t>(level.size()),
+                                 static_cast<uint8_t>(level.size() >> 8), static_cast<uint8_t>(geometry.size()),
+                                 static_cast<uint8_t>(geometry.size() >> 8)};
+    seed.insert(seed.end(), level.begin(), level.end());
+    seed.insert(seed.end(), geometry.begin(), geometry.end());
+    seed.insert(seed.end(), play.begin(), play.end());
+    put(folder / "play", name, seed);
+  };
+  for (int32_t n = 0; n < SampleLevels::COUNT; ++n) playSeed("level" + std::to_string(n), n, SampleLevels::level(n).model);
+  // Level 0 whose first zone's script also calls a small tree of scripts, so that calls are there to be
+  // multiplied.
+  LevelModel calls = SampleLevels::level(0).model;
+  const int32_t tree = static_cast<int32_t>(calls.scripts.size());
+  calls.scripts[1].push_back({41, {0, 0, tree}});
+  calls.scripts.push_back({{41, {0, 0, tree + 1}}, {41, {0, 0, tree + 1}}});
+  calls.scripts.push_back({{61, {}}, {41, {0, 0, tree + 2}}});
+  calls.scripts.push_back({{61, {}}});
+  playSeed("level0-calls", 0, calls);
+
   // Promotion data: a flags byte, u16 LE length and "app.jad", then the promotion file.
   using Properties = std::vector<std::pair<std::u16string, std::u16string>>;
   auto promoSeed = [&](const std::string& name, uint8_t flags, const Properties& properties,
