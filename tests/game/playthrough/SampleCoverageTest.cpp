@@ -2,8 +2,8 @@
 // played to its end and the level-end screen with its pages. Every distinct request goes to
 // <build>/sample-usage-level0.txt (the playthrough writes the whole game's to sample-usage.txt); the
 // test fails naming each request the data cannot meet (a missing item, an index out of range, an empty
-// text, a sound not loaded), and lists apart the sprite-table slots a painter asked for that the loader
-// never fills. A number the code names that the data lacks fails here: the fix is a constant or a
+// text, a sound not loaded), passing over the sprite-table slots a painter asked for that no loader
+// fills (no data could fill them). A number the code names that the data lacks fails here: the fix is a constant or a
 // table that the sample data follows.
 #include "game/actor/ActorPaintSupport.h"
 #include "game/sprite/ASpriteEx.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,11 +24,6 @@ using startedtest::StartedGameTest;
 
 constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
-
-// Requests today's sample data does not meet yet, each as its line in sample-usage-level0.txt: the
-// sample sprites are being remade, and this list empties as they land. A line here that the run meets, or
-// no longer makes, is only reported.
-const std::set<std::string> KNOWN_GAPS = {};
 
 class SampleCoverageTest : public StartedGameTest {
  protected:
@@ -95,10 +89,7 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
         << "no request of kind " << kind;
   }
 
-  const usagetest::Verdict verdict = usagetest::judge(m_usage, KNOWN_GAPS);
-  for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
-  for (const std::string& gap : KNOWN_GAPS)
-    if (!verdict.gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
+  const usagetest::Verdict verdict = usagetest::judge(m_usage, {});
   for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
 }
 
