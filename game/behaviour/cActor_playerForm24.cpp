@@ -6,6 +6,7 @@
 // A scripted glide toward a level object outside the level ends where the player is, since reading past
 // the object tables would cut the tick.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -453,7 +454,7 @@ void Form24Frame::endOfRun() {
   s.cGame_stateAfterLoading = 7;
   s.cGame_levelFailed = 0;
   s.cGame_loadingType = 2;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
 }
 
 void Form24Frame::collide() {

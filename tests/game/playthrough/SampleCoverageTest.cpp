@@ -5,6 +5,7 @@
 // text, a sound not loaded), passing over the sprite-table slots a painter asked for that no loader
 // fills (no data could fill them). A number the code names that the data lacks fails here: the fix is a constant or a
 // table that the sample data follows.
+#include "game/GameStates.h"
 #include "game/actor/ActorPaintSupport.h"
 #include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -22,7 +23,6 @@ namespace {
 
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
 
 class SampleCoverageTest : public StartedGameTest {
@@ -39,31 +39,35 @@ class SampleCoverageTest : public StartedGameTest {
   }
 
   void newGameThroughLoading() {
-    ASSERT_EQ(state(), MAIN_MENU);
+    ASSERT_EQ(state(), GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
     statics().cGame_menuCursor = 0;
     tapKey(SELECT);
-    ASSERT_TRUE(stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING && statics().cGame_loadingDone; }, 3000));
     tap(400, 240);
-    ASSERT_TRUE(stepUntilState(PLAY, 5));
+    ASSERT_TRUE(stepUntilState(GameState::PLAY, 5));
   }
   // Play until the level is complete, then the taps that leave it, the leaving loading, the level-end
   // screen's first-visit pages tapped through.
   void playLevelToItsEndScreen() {
-    ASSERT_TRUE(stepUntil([] { return state() != PLAY || statics().cGame_levelComplete != 0; }, 2000));
-    ASSERT_EQ(state(), PLAY);
+    ASSERT_TRUE(stepUntil([] { return state() != GameState::PLAY || statics().cGame_levelComplete != 0; }, 2000));
+    ASSERT_EQ(state(), GameState::PLAY);
     ASSERT_TRUE(stepUntil(
         [&] {
-          if (state() == PLAY && !statics().cGame_stateChangePending) tap(400, 240);
-          return state() != PLAY;
+          if (state() == GameState::PLAY && !statics().cGame_stateChangePending) tap(400, 240);
+          return state() != GameState::PLAY;
         },
         200));
     ASSERT_TRUE(stepUntil(
-        [] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; }, 3000));
+        [] {
+          return (state() == GameState::PAGE_VIEWER || state() == GameState::LEVEL_END) &&
+                 !statics().cGame_stateChangePending;
+        },
+        3000));
     ASSERT_TRUE(stepUntil(
         [&] {
-          if (state() == PAGES) tap(400, 240);
-          return state() == LEVEL_END && !statics().cGame_stateChangePending;
+          if (state() == GameState::PAGE_VIEWER) tap(400, 240);
+          return state() == GameState::LEVEL_END && !statics().cGame_stateChangePending;
         },
         400));
   }
@@ -96,7 +100,7 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
 // Each kind of request the data can fail is heard as unmet, beside one it meets, so that the run
 // above can trust a clean log.
 TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
-  ASSERT_EQ(state(), MAIN_MENU);
+  ASSERT_EQ(state(), GameState::MAIN_MENU);
   auto menuSprite = [] { return static_cast<ASpriteEx*>(statics().cGame_spriteTable->data()[59]); };
   ASSERT_NE(menuSprite(), nullptr);
   // The menu font, entry 2 of the menus' sprites, made from an item of the font pack.

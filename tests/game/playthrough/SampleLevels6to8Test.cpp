@@ -2,6 +2,7 @@
 // (the loading screen, then play) and played by the autopilot along its route: every level object of an
 // actor kind builds its actor, the actors are painted, nothing is left pending, the scored run counts
 // its score and the level completes within a frame cap.
+#include "game/GameStates.h"
 #include "tests/game/support/SampleLevelRunSupport.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 using leveltest::LevelRun;
 using leveltest::SampleLevelRunTest;
 
-constexpr int32_t MAIN_MENU = 7;
 constexpr int32_t LEFT_SOFT = -6, RIGHT_SOFT = -7;
 // Types the world painter draws nothing for.
 const std::set<int32_t> UNPAINTED = {4, 150};
@@ -90,7 +90,7 @@ TEST_F(SampleLevels6to8Test, ABonusRunEndsWhenItsClockRunsOutShowingItsScore) {
   EXPECT_TRUE(s().cGame_levelFailed) << "no retry on a bonus level";
   ASSERT_EQ(state(), leveltest::PLAY);
   tapKey(RIGHT_SOFT);
-  ASSERT_TRUE(stepUntilState(MAIN_MENU, 3000));
+  ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 3000));
   EXPECT_EQ(s().cGame_bestScores->data()[0], score);
 }
 
