@@ -437,6 +437,16 @@ class cActor : public Object, public IDefines {
   static void setStatePlayerForm24(cActor* player, int32_t state);
   static void updatePlayerForm25(cActor* player);
   static void setStatePlayerForm25(cActor* player, int32_t state);
+  // What both flying forms do first in a frame: the shot request dropped, the animation and its effect
+  // advanced, the position kept as the previous one; and last: the previous position again and the
+  // frame rectangle.
+  void beginFlyingFrame();
+  void endFlyingFrame();
+  // The beam of both flying forms: the charge's and the release's entry effects, and a frame of the
+  // charge (true when the charge has run its time and the beam is to be released).
+  void startBeamCharge();
+  void releaseBeamCharge();
+  bool stepBeamCharge();
 
   // ---- the main form's input (game/behaviour/cActor_playerInput.cpp) ----
   // Once per frame before the player's states: the keys as speeds, attacks, grabs, the charge and the

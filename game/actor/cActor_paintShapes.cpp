@@ -2,6 +2,7 @@
 // corner by corner: walls as textured quadrilaterals, flat triangles in their colour, billboards as
 // stretched sprite frames. Records paint from the last to the first, so the record order decides what
 // covers what. Also the painters of animated scenery (a cycle of shapes) and of near/far scenery.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/ActorDraw.h"
 #include "game/actor/ActorPaintSupport.h"
@@ -41,7 +42,6 @@ constexpr int32_t INVISIBLE_COLOURS[] = {0xFF00FF, 0xE100E1};
 constexpr int32_t HIDE_WALLS = 3, HIDE_BILLBOARDS = 4, HIDE_TRIANGLES = 5;
 constexpr int32_t OUTLINE_RECORDS = 2;
 constexpr int32_t PROFILE_WALLS = 1, PROFILE_FLOORS = 2, PROFILE_BILLBOARDS = 3, PROFILE_TRIANGLES = 4;
-constexpr int32_t PLAY_STATE = 13;
 
 template <size_t N>
 bool listed(const int32_t (&list)[N], int32_t v) {
@@ -228,7 +228,7 @@ void cActor::paintType11(cActor* a, Graphics* g) {
   ShortArray* cycle = a->m_params;
   if (!cycle) return;  // no cycle: its own shape only
   if (a->m_timer < 0 || a->m_timer >= cycle->m_length || cycle->data()[a->m_timer] < 0) a->m_timer = 0;
-  if (S().cGame_state == PLAY_STATE && cycle->m_length > 0)
+  if (S().cGame_state == GameState::PLAY && cycle->m_length > 0)
     paintProjectedModel(a, g, cycle->data()[a->m_timer], 0);
   a->m_timer++;
 }

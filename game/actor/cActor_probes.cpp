@@ -1,6 +1,7 @@
 // cActor: the player's collision probes, one per form. Each starts from its cleared contact bits, so
 // cActor_probeResult describes the last position probed; the reactions of contact (items, traps, the
 // switch, pushed blocks) happen on every probe that finds them, trial positions included.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -19,10 +20,8 @@ constexpr int32_t FLIGHT_ITEM_HEAT = 210;
 constexpr int32_t FLASH_FRAMES = 20;
 constexpr int32_t FLASH_PALETTE = 4;
 constexpr int32_t SHIELD_HITS = 4;
-constexpr int32_t SWITCH_PLAYER_STATE = 49;
 constexpr int32_t SWITCH_READY = 0x400000;  // the switch's actor flag: it can be set off
 constexpr int32_t BLOCK_LEDGE_SHOWN = 0x1000;  // a block's object flag, cleared while the player is at its ledge
-constexpr int32_t STOMP_STATE = 30;  // the ground stomp: a block it lands in puts the player before its near face
 constexpr int32_t TRAP_IMMUNE_STATE = 22;
 constexpr int32_t FACING_AWAY = 2;
 // The scrolling camera keeps the player between these screen x (pixels of the 800-pixel frame).
@@ -201,7 +200,7 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
     if (!owner || !owner->m_active) continue;
     if (inside) {
       const int32_t collected = owner->m_type == ActorType::ITEM ? collectedState(owner->m_state) : -1;
-      if (owner->m_type == ActorType::BLOCK && self->m_state == STOMP_STATE) self->m_y = by1 - 256;
+      if (owner->m_type == ActorType::BLOCK && self->m_state == PlayerState::GROUND_STOMP) self->m_y = by1 - 256;
       if (f & BoxSlotFlags::TRAP) {
         if (self->m_type == ActorType::PLAYER && self->m_state != TRAP_IMMUNE_STATE) {
           owner->m_state = 1;
@@ -217,7 +216,7 @@ int32_t cActor::probeLevelCollision(int32_t x, int32_t y, int32_t z) {
         }
       } else if (owner->m_type == ActorType::MODEL_VEHICLE && (owner->m_flags & SWITCH_READY) && owner->m_state == 1) {
         S().cActor_probeResult = r;
-        setPlayerState(self, SWITCH_PLAYER_STATE);
+        setPlayerState(self, PlayerState::DUEL_APPROACH);
         r = S().cActor_probeResult;
         slots.reload();
         S().cActor_activatedObject = owner;

@@ -9,6 +9,7 @@
 // Health of both: above 0 standing, 0 just destroyed, -1 wreck or sinking, -2 done. Parameters are read
 // through paramAt (0 past the end); a block without a slot of its own does not push.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -43,7 +44,6 @@ constexpr int32_t BLAST_ANIMATION_FLAG = 0x80;
 constexpr int32_t PUSH_STEP = 1024;  // 4 units a frame
 // The other box's near face stops the push within this of the block's far face (2 units).
 constexpr int32_t PUSH_CONTACT = 512;
-constexpr int32_t PUSHING_STATE = 81;
 constexpr int32_t KEY_UP = 1, KEY_PAD_UP = 8;
 
 constexpr int32_t BLOCK_BLAST_SIZE = 256;
@@ -97,7 +97,8 @@ void pushStep(cActor* self) {
   }
   cActor* player = S().cActor_player;
   const bool goesOn =
-      (player && player->m_state == PUSHING_STATE) || cGame::isKeyDown(KEY_UP) || cGame::isKeyDown(KEY_PAD_UP);
+      (player && player->m_state == PlayerState::PUSHING_BLOCK) || cGame::isKeyDown(KEY_UP) ||
+      cGame::isKeyDown(KEY_PAD_UP);
   if (!goesOn) self->m_moving = 0;
 }
 

@@ -10,6 +10,7 @@
 // Divisors taken from sprite data count as at least 1, and the steps that touch the part or a summon
 // entry skip one that is not there.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -42,12 +43,12 @@ constexpr int32_t DODGE_STEP = 5120;
 constexpr int32_t PART_DAMAGE = 100;
 constexpr int32_t DRAIN_PER_FRAME = 5;
 constexpr int32_t PICKUPS = 10;
-// Player states.
-constexpr int32_t PLAYER_HIT = 16;
-constexpr int32_t PLAYER_DODGING = 27;
-constexpr int32_t PLAYER_CARRIED = 82;
-constexpr int32_t PLAYER_SEIZED = 83;
-constexpr int32_t PLAYER_DRAINED = 85;
+// The player's states as this enemy uses them.
+constexpr int32_t PLAYER_HIT = PlayerState::HIT;
+constexpr int32_t PLAYER_DODGING = PlayerState::TAKE_OFF;
+constexpr int32_t PLAYER_CARRIED = PlayerState::SINKING;
+constexpr int32_t PLAYER_SEIZED = PlayerState::SUNK;
+constexpr int32_t PLAYER_DRAINED = PlayerState::STRUGGLE_PROMPT;
 // Minions.
 constexpr int32_t MINION_BEHIND = 102400;  // 400 units nearer the camera than the player
 constexpr int32_t MINION_STRIKE = 60;
@@ -55,7 +56,7 @@ constexpr int32_t MINION_CATCH = 10;
 constexpr int32_t MINION_SINK_SPEED = 3840;
 constexpr int32_t STRUCK_PLAYER_VY = 5120;
 constexpr int32_t STRUCK_PLAYER_ANIMATION = 5;
-constexpr int32_t STRUCK_PLAYER_STATE = 6;
+constexpr int32_t STRUCK_PLAYER_STATE = PlayerState::LEAVING_COVER;
 // The part.
 constexpr int32_t PART_LIFT = 16640;
 constexpr int32_t PART_VZ = 3840;

@@ -1,6 +1,7 @@
 // cActor: the play modes. A level switches the player between its forms and views: the form (the
 // player's type), its first state and speed, the camera's offset and projection, and a fresh target
 // cursor.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -17,7 +18,6 @@ constexpr int32_t BOOST = 22;
 constexpr int32_t FLIGHT = 24;
 constexpr int32_t SIDE_FLIGHT = 25;
 constexpr int32_t LOWEST_FLIGHT_HEIGHT = 5120;  // 20 units
-constexpr int32_t STOMP_STATE = 30;
 constexpr int32_t BOOST_STATE = 4;
 constexpr int32_t BOOST_SPEED = 2048;
 constexpr int32_t FLIGHT_SPEED = 10240;  // 40 units a frame
@@ -69,7 +69,7 @@ void cActor::setPlayMode(cActor* player, int32_t mode) {
       s.cGame_weaponByte = 0;
       projectionDefaults(true);
       if (flying) {
-        setPlayerState(p, STOMP_STATE);  // the landing stomp
+        setPlayerState(p, PlayerState::GROUND_STOMP);  // the landing stomp
       } else {
         p->m_state = 0;
       }

@@ -6,6 +6,7 @@
 // A scripted glide toward a level object outside the level ends where the player is, since reading past
 // the object tables would cut the tick.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -175,34 +176,6 @@ void startRoll(cActor* p, int32_t animation) {
   p->setAnimation(animation);
 }
 
-void startCharge(cActor* p) {
-  if (alternate()) {
-    p->setAnimation(163);
-  } else {
-    p->setAnimation(166 + chargeUpgrade());
-    p->m_counter = chargeFrames();
-    S().cGame_playerFlashPalette = CHARGE_FLASH;
-  }
-  p->m_timer = 0;
-}
-
-void releaseCharge(cActor* p) {
-  cGame::playEffect(RELEASE_SOUND);
-  p->updateGaugeLevel();
-  p->m_side = -1;
-  p->m_timer = 0;
-  if (alternate()) {
-    p->setAnimation(164);
-    p->m_counter = chargeFrames();
-    S().cGame_playerFlashPalette = CHARGE_FLASH;
-  } else {
-    p->m_counter = 0;
-    S().cGame_playerFlashPalette = 0;
-    p->setAnimation(161);
-    setWeapon(1);
-  }
-}
-
 class Form24Frame {
  public:
   explicit Form24Frame(cActor* p) : p_(p) {}
@@ -228,22 +201,11 @@ class Form24Frame {
   void endOfRun();
   void collide();
   void restart() { set(S().cGame_form24AltMode ? SECOND_START : START); }
-  void finish() {
-    p_->m_prevX = p_->m_x;
-    p_->m_prevY = p_->m_y;
-    p_->m_prevZ = p_->m_z;
-    p_->computeFrameRect();
-  }
 };
 
 void Form24Frame::run() {
   cActor* p = p_;
-  S().cActor_fireRequest = 0;
-  p->updateAnimation();
-  p->updateAttachedEffect();
-  p->m_prevX = p->m_x;
-  p->m_prevY = p->m_y;
-  p->m_prevZ = p->m_z;
+  p->beginFlyingFrame();
   if (p->m_subMode == GLIDE) {
     glide();
     return;
@@ -253,7 +215,7 @@ void Form24Frame::run() {
   if (!dead()) move();
   stepState();
   collide();
-  finish();
+  p->endFlyingFrame();
 }
 
 // The glide's timer counts the frames left: each frame covers the share of the way left, so the frame
@@ -449,17 +411,7 @@ void Form24Frame::secondMode() {
 }
 
 void Form24Frame::charge() {
-  cActor* p = p_;
-  p->m_vx = 0;
-  p->accelerateForward();
-  if (alternate() && p->m_animation == 163 && ends()) {
-    stopChargeSound();
-    p->setAnimation(162);
-  }
-  if (p->m_timer++ > chargeFrames()) {
-    stopChargeSound();
-    set(RELEASE);
-  }
+  if (p_->stepBeamCharge()) set(RELEASE);
 }
 
 void Form24Frame::volley(int32_t next) {
@@ -502,7 +454,7 @@ void Form24Frame::endOfRun() {
   s.cGame_stateAfterLoading = 7;
   s.cGame_levelFailed = 0;
   s.cGame_loadingType = 2;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
 }
 
 void Form24Frame::collide() {
@@ -552,6 +504,63 @@ void Form24Frame::collide() {
 
 }  // namespace
 
+void cActor::beginFlyingFrame() {
+  S().cActor_fireRequest = 0;
+  updateAnimation();
+  updateAttachedEffect();
+  m_prevX = m_x;
+  m_prevY = m_y;
+  m_prevZ = m_z;
+}
+
+void cActor::endFlyingFrame() {
+  m_prevX = m_x;
+  m_prevY = m_y;
+  m_prevZ = m_z;
+  computeFrameRect();
+}
+
+void cActor::startBeamCharge() {
+  if (alternate()) {
+    setAnimation(163);
+  } else {
+    setAnimation(166 + chargeUpgrade());
+    m_counter = chargeFrames();
+    S().cGame_playerFlashPalette = CHARGE_FLASH;
+  }
+  m_timer = 0;
+}
+
+void cActor::releaseBeamCharge() {
+  cGame::playEffect(RELEASE_SOUND);
+  updateGaugeLevel();
+  m_side = -1;
+  m_timer = 0;
+  if (alternate()) {
+    setAnimation(164);
+    m_counter = chargeFrames();
+    S().cGame_playerFlashPalette = CHARGE_FLASH;
+  } else {
+    m_counter = 0;
+    S().cGame_playerFlashPalette = 0;
+    setAnimation(161);
+    setWeapon(1);
+  }
+}
+
+// The alternate player's charge loops its build-up animation (163) into the held one (162).
+bool cActor::stepBeamCharge() {
+  m_vx = 0;
+  accelerateForward();
+  if (alternate() && m_animation == 163 && isAnimationFinished()) {
+    stopChargeSound();
+    setAnimation(162);
+  }
+  if (m_timer++ <= chargeFrames()) return false;
+  stopChargeSound();
+  return true;
+}
+
 void cActor::updatePlayerForm24(cActor* player) {
   if (player) Form24Frame(player).run();
 }
@@ -585,8 +594,8 @@ void cActor::setStatePlayerForm24(cActor* player, int32_t state) {
     case ROLL_RIGHT: startRoll(p, 119); break;
     case VOLLEY_CRUISE: startVolley(p, state, alternate() ? 175 : 176); break;
     case DYING: s.cActor_probeResult |= ProbeResult::DYING; break;
-    case CHARGE: startCharge(p); break;
-    case RELEASE: releaseCharge(p); break;
+    case CHARGE: p->startBeamCharge(); break;
+    case RELEASE: p->releaseBeamCharge(); break;
     default: break;
   }
   p->m_state = state;

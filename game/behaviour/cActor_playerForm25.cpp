@@ -30,8 +30,6 @@ constexpr int32_t HEIGHT_STEP = 768, HEIGHT_MOVE = 2560, HIGHEST = -25600, LOWES
 constexpr int32_t ARRIVAL_LIFT = 7680, ARRIVAL_LIFT_DECAY = 1024, ARRIVAL_LIFT_FRAME = 6;
 constexpr int32_t FIRE_FRAMES = 11;  // a tap fires in its own frame and the nine after it
 constexpr int32_t CHARGE_HOLD = 8;   // frames a fire key is held before the charge starts
-constexpr int32_t CHARGE_UPGRADE = 3;
-constexpr int32_t CHARGE_FLASH = 8;
 constexpr int32_t OBSTACLE_DAMAGE = 20;
 constexpr int32_t NOT_AN_OBSTACLE = 0x20;  // m_flags of a slot owner the player passes without a bounce
 
@@ -46,9 +44,6 @@ int32_t holdFrames(int32_t k) {
 
 bool alternate() { return S().cGame_alternateMode != 0; }
 bool dead() { return (S().cActor_probeResult & ProbeResult::DYING) != 0; }
-
-int32_t chargeUpgrade() { return IntArray::get(S().cGame_upgradeLevels, CHARGE_UPGRADE); }
-int32_t chargeFrames() { return cActor::upgradeValue(CHARGE_UPGRADE); }
 
 void stopChargeSound() {
   if (S().cGame_effectsOn == 1) cGame::stopSoundIfMusicOn(2);
@@ -188,17 +183,7 @@ void SideFlightFrame::flight() {
 }
 
 void SideFlightFrame::charge() {
-  cActor* p = p_;
-  p->m_vx = 0;
-  p->accelerateForward();
-  if (alternate() && p->m_animation == 163 && ends()) {
-    stopChargeSound();
-    p->setAnimation(162);
-  }
-  if (p->m_timer++ > chargeFrames()) {
-    stopChargeSound();
-    set(RELEASE);
-  }
+  if (p_->stepBeamCharge()) set(RELEASE);
 }
 
 void SideFlightFrame::runState() {
@@ -277,12 +262,7 @@ void cActor::updatePlayerForm25(cActor* player) {
   GameStatics& s = S();
   cActor* p = player;
   if (!p) return;
-  s.cActor_fireRequest = 0;
-  p->updateAnimation();
-  p->updateAttachedEffect();
-  p->m_prevX = p->m_x;
-  p->m_prevY = p->m_y;
-  p->m_prevZ = p->m_z;
+  p->beginFlyingFrame();
   if (p->m_subMode >= 0 || s.cGame_scriptedEventRunning) return;
 
   SideFlightFrame frame(p);
@@ -295,11 +275,7 @@ void cActor::updatePlayerForm25(cActor* player) {
   if (s.cActor_fireTimer > 0) --s.cActor_fireTimer;
   frame.runState();
   frame.collide();
-
-  p->m_prevX = p->m_x;
-  p->m_prevY = p->m_y;
-  p->m_prevZ = p->m_z;
-  p->computeFrameRect();
+  p->endFlyingFrame();
 }
 
 void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
@@ -332,32 +308,8 @@ void cActor::setStatePlayerForm25(cActor* player, int32_t state) {
       }
       break;
     case BOUNCE: p->setAnimation(91); break;
-    case CHARGE:
-      if (alternate()) {
-        p->setAnimation(163);
-      } else {
-        p->setAnimation(166 + chargeUpgrade());
-        p->m_counter = chargeFrames();
-        s.cGame_playerFlashPalette = CHARGE_FLASH;
-      }
-      p->m_timer = 0;
-      break;
-    case RELEASE:
-      cGame::playEffect(14);
-      p->updateGaugeLevel();
-      p->m_side = -1;
-      p->m_timer = 0;
-      if (alternate()) {
-        p->setAnimation(164);
-        p->m_counter = chargeFrames();
-        s.cGame_playerFlashPalette = CHARGE_FLASH;
-      } else {
-        p->m_counter = 0;
-        s.cGame_playerFlashPalette = 0;
-        p->setAnimation(161);
-        s.cGame_weaponIndex = 1;
-      }
-      break;
+    case CHARGE: p->startBeamCharge(); break;
+    case RELEASE: p->releaseBeamCharge(); break;
     default: break;
   }
   p->m_state = state;

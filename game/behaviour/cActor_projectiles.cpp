@@ -7,6 +7,7 @@
 // Random draws go through cGame::s_testRandom when a test installs it. Each new actor is held in a local
 // while it is built and listed, and the main list is re-read after every hit.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -36,7 +37,6 @@ constexpr int32_t STEER_YZ = 1792;
 constexpr int32_t HIT_REACH = 12800;  // 50 units
 constexpr int32_t DODGE_REACH = 122880;  // 480 units
 constexpr int32_t DODGE_BAND = 25600;  // 100 units in depth or height
-constexpr int32_t DODGE_STATE = 68;
 constexpr int32_t GRENADE_FULL = 15360;  // 60 units
 constexpr int32_t GRENADE_REACH = 23040;  // 90 units
 constexpr int32_t SHELL_REACH = 25600;  // 100 units
@@ -310,11 +310,11 @@ void dodgeTest(cActor* self, int32_t aimX, int32_t aimY, int32_t aimZ) {
   GameStatics& s = S();
   cActor* p = s.cActor_player;
   if (!p || self->m_target != p || self->distanceToPoint(aimX, aimY, aimZ) >= DODGE_REACH) return;
-  if (cGame::isButtonPromptActive() || p->m_type != ActorType::PLAYER || p->m_state == DODGE_STATE) return;
+  if (cGame::isButtonPromptActive() || p->m_type != ActorType::PLAYER || p->m_state == PlayerState::DODGE) return;
   if (cActor::abs(p->m_y - self->m_y) >= DODGE_BAND && cActor::abs(p->m_z - self->m_z) >= DODGE_BAND) return;
   s.cActor_dodgeAirborne = cActor::isOffGroundState(p) ? 1 : 0;
   if (p->m_state != 93 && p->m_state != 27 && p->m_state != 30 && !self->m_struck) {
-    cActor::setPlayerState(p, DODGE_STATE);
+    cActor::setPlayerState(p, PlayerState::DODGE);
     s.cActor_dodgeProjectile = self;
     s.cGame_promptSucceeded = 0;
   } else {

@@ -404,7 +404,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   // Every prompt value back to its reset value (class start and level reset).
   static void resetButtonPrompt();
 
-  // ---- waiting for other topics (cGame_stubs.cpp) ----
+  // ---- the player's state (game/behaviour/cActor_playerStates.cpp) ----
   // The player actor's state, -1 while no player exists.
   static int32_t getPlayerState();
 
@@ -751,9 +751,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static int16_t readShortLE(ByteArray* data, int32_t offset);
   static void setFontPalette(int32_t font, int32_t palette);
 
-  // ---- actor stand-ins (camera's needs) ----
-  // The statics of the same section in GameStatics.def: the player, its probe bits, the draw list, the
-  // level objects' positions and the debug camera options.
+  // ---- what the camera reads of the actors ----
   // The probe bit that stops a running shake.
   static constexpr int32_t PROBE_STOPS_SHAKE = 1 << 22;
 

@@ -4,6 +4,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/midlet/javax_microedition_midlet_MIDlet.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASpriteEx.h"
@@ -370,7 +371,7 @@ void cGame::stateBoot(cGame*, int32_t message) {
     r.cGame_playSuspended = 0;
     initImagePools();
   } else if (message == MSG_UPDATE) {
-    if (S().cGame_runState.load() >= 0) setState(2);
+    if (S().cGame_runState.load() >= 0) setState(GameState::SPLASH);
   }
 }
 
@@ -398,7 +399,7 @@ void cGame::stateSplash(cGame*, int32_t message) {
       if (S().cGame_stateTime > SPLASH_END_MS) {
         S().cGame_loadingType = 0;
         S().cGame_stateAfterLoading = 4;
-        setState(5);
+        setState(GameState::LOADING);
       }
       break;
     case MSG_PAINT: {
@@ -504,9 +505,9 @@ void cGame::stateSoundQuestion(cGame*, int32_t message) {
         s.cGame_effectsOn = on;
         saveSettings();
         if (Application::checkPending(0)) return;
-        setState(6);
+        setState(GameState::TITLE);
       } else if (!S().cGame_dialogOpen && selectReleased()) {
-        setState(7);
+        setState(GameState::MAIN_MENU);
       }
       break;
     case MSG_PAINT: {
@@ -537,7 +538,7 @@ void cGame::stateTitle(cGame*, int32_t message) {
       }
       if (isKeyPressed(11) || S().cGame_pointerReleased.exchange(0)) {
         S().cGame_stateAfterLoading = 7;
-        setState(7);
+        setState(GameState::MAIN_MENU);
       }
       break;
     case MSG_PAINT: {

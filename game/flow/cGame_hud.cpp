@@ -1,6 +1,7 @@
 // cGame: the in-game HUD over the world (flash, message ticker, gauges, touch buttons, letterbox,
 // level-failed prompt, level-complete panel) and the font-text helper the screens share.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -34,8 +35,6 @@ constexpr int32_t LETTERBOX_STEP = 3;
 constexpr int32_t LETTERBOX_FULL = 80;
 constexpr int32_t HEALTH_LEFT = 78;
 constexpr int32_t HEALTH_WIDTH = 90;
-constexpr int32_t PAUSED_STATE = 10;
-constexpr int32_t PAGE_VIEWER_STATE = 18;
 constexpr int32_t FAILED_TEXT = 18;
 constexpr int32_t FAILED_SCORED_TEXT = 207;
 constexpr int32_t COMPLETE_TEXT = 19;
@@ -127,7 +126,9 @@ void paintHealthBar(Graphics* g) {
 bool touchButtonsShown() {
   GameStatics& s = S();
   const int32_t state = s.cGame_state;
-  if (state == 10 || state == 11 || state == 12 || state == PAGE_VIEWER_STATE) return false;
+  if (state == GameState::PAUSE_MENU || state == GameState::PAUSE_OPTIONS || state == GameState::PAUSE_SOUND_MENU ||
+      state == GameState::PAGE_VIEWER)
+    return false;
   if (s.cGame_levelFailed || s.cGame_levelComplete || s.cGame_scriptedEventRunning) return false;
   cActor* player = s.cActor_player;
   return !player || (player->m_state != 79 && player->m_state != 80);
@@ -224,7 +225,8 @@ void paintLetterbox(Graphics* g) {
     s.cGame_letterbox += LETTERBOX_STEP;
     return;
   }
-  if (!s.cGame_eventSkippable || s.cGame_state == PAGE_VIEWER_STATE || s.cGame_levelFailed || s.cGame_levelComplete)
+  if (!s.cGame_eventSkippable || s.cGame_state == GameState::PAGE_VIEWER || s.cGame_levelFailed ||
+      s.cGame_levelComplete)
     return;
   cGame::setFontPalette(MENU_FONT, 0);
   ASprite* icons = interfaceSprite(ICON_SPRITE);
@@ -328,7 +330,7 @@ void cGame::paintTicker(Graphics* g, int32_t textId) {
   if (S().cGame_tickerX + w > TICKER_LEFT) paintTableFrame(g, PANEL_SPRITE, TICKER_FRAME, 400, 104);
   setClipOnScreen(TICKER_LEFT, 0, TICKER_WIDTH, SCREEN_HEIGHT, g);
   if (w > TICKER_WIDTH) {
-    if (S().cGame_state != PAUSED_STATE) S().cGame_tickerX -= TICKER_STEP;
+    if (S().cGame_state != GameState::PAUSE_MENU) S().cGame_tickerX -= TICKER_STEP;
     drawMenuText(g, text, S().cGame_tickerX, TICKER_Y, ANCHOR_LEFT_CENTRE);
     if (S().cGame_tickerX + w < TICKER_LEFT) S().cGame_tickerX = TICKER_LEFT + TICKER_WIDTH;
   } else {

@@ -2,6 +2,7 @@
 // Every menu screen works on the one current menu: a working copy of at most 20 entries.
 #include "classlib/lang/java_lang_Throwable.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASprite.h"
@@ -200,7 +201,7 @@ bool cGame::handleMenuAction(bool playSelectSound) {
   GameStatics& r = S();
   switch (r.cGame_menuAction) {
     case ACTION_LOADING:
-      setState(5);
+      setState(GameState::LOADING);
       break;
     case ACTION_OPEN_DIALOG:
       r.cGame_dialogOpen = 1;
@@ -209,7 +210,7 @@ bool cGame::handleMenuAction(bool playSelectSound) {
     case ACTION_CLOSE_DIALOG:
       r.cGame_dialogOpen = 0;
       r.cGame_menuTransition = 1;
-      if (r.cGame_state == 7) resetSoftKeys();
+      if (r.cGame_state == GameState::MAIN_MENU) resetSoftKeys();
       break;
     case ACTION_AFTER_LOADING:
       setState(r.cGame_stateAfterLoading);
@@ -233,7 +234,7 @@ void cGame::resetSoftKeys() { setSoftKeys(-1, -1); }
 
 void cGame::paintSoftKeys() {
   GameStatics& s = S();
-  if (s.cGame_state == 13 && !s.cGame_levelFailed) return;
+  if (s.cGame_state == GameState::PLAY && !s.cGame_levelFailed) return;
   ASprite* font = interfaceSprite(MENU_FONT);
   if (!font) return;
   font->setPalette(0);

@@ -4,6 +4,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/midlet/javax_microedition_midlet_MIDlet.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASpriteEx.h"
@@ -106,7 +107,7 @@ void viewerEnter() {
 void viewerEnd() {
   GameStatics& s = S();
   if (s.cGame_upgradeScreenOpen) {
-    cGame::setState(19);
+    cGame::setState(GameState::LEVEL_END);
   } else {
     s.cGame_stateAfterLoading = 13;
     s.cGame_menuAction = cGame::ACTION_AFTER_LOADING;

@@ -3,6 +3,7 @@
 // the pause menu (restart, quit to the main menu, exit) cannot be cancelled.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/PelkVortl.h"
 #include "game/flow/cGame.h"
@@ -136,11 +137,11 @@ void pauseAnswered() {
     case MAIN_MENU_QUESTION:
       s.cGame_loadingType = LOADING_LEAVE_LEVEL;
       s.cGame_stateAfterLoading = 7;
-      cGame::setState(5);
+      cGame::setState(GameState::LOADING);
       break;
     case RESTART_QUESTION:
       // The play tick reloads the level and clears the request.
-      cGame::setState(13);
+      cGame::setState(GameState::PLAY);
       S().cGame_restartRequested = 1;
       cGame::clearSoftKeys();
       break;

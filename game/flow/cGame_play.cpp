@@ -2,6 +2,7 @@
 // (game/world/cGame_tick.cpp) decides failure, restart and completion; this screen starts the level's
 // music, continues a level from its checkpoint when the main menu asked for it, and opens the pause
 // menu.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -11,10 +12,6 @@ namespace {
 
 GameStatics& S() { return gameStatics(); }
 
-constexpr int32_t PAUSE_STATE = 10;
-constexpr int32_t PLAY_STATE = 13;
-constexpr int32_t SCROLLING_TEXT_STATE = 14;
-constexpr int32_t MODE_CHOICE_STATE = 22;
 constexpr int32_t LOADING_LEVEL = 1;
 constexpr int32_t LOADING_LEAVE_LEVEL = 2;
 constexpr int32_t KEY_LEFT_SOFT = 18;
@@ -63,7 +60,7 @@ void checkPause() {
   if (!cGame::isKeyReleased(KEY_LEFT_SOFT) && !resumed) return;
   cGame::playMenuEffect(CONFIRM_EFFECT);
   S().cGame_playSuspended = 1;
-  cGame::setState(PAUSE_STATE);
+  cGame::setState(GameState::PAUSE_MENU);
 }
 
 }  // namespace
@@ -89,13 +86,13 @@ void cGame::finishLevel() {
   if (next >= FIRST_BONUS_LEVEL) {
     s.cGame_level = 0;
     s.cGame_gameCompleted = 1;
-    loadThen(LOADING_LEAVE_LEVEL, SCROLLING_TEXT_STATE);
+    loadThen(LOADING_LEAVE_LEVEL, GameState::SCROLLING_TEXT);
   } else if (s.cGame_highestLevel > 5 || next == 4 || next == 5) {
-    loadThen(LOADING_LEAVE_LEVEL, MODE_CHOICE_STATE);
+    loadThen(LOADING_LEAVE_LEVEL, GameState::MODE_CHOICE);
   } else {
-    if (s.cGame_state == PLAY_STATE) releaseLevelSprites();
+    if (s.cGame_state == GameState::PLAY) releaseLevelSprites();
     S().cGame_alternateMode = next == 3 ? 1 : 0;
-    loadThen(LOADING_LEVEL, PLAY_STATE);
+    loadThen(LOADING_LEVEL, GameState::PLAY);
   }
 }
 

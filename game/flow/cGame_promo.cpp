@@ -1,6 +1,7 @@
 // cGame: the screens of the promotion module. States 25 (its pages) and 26 (its direct link) hand the
 // frame to the module; 27 and 24 are one-page texts shown before and after it once the story is done.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
@@ -106,7 +107,7 @@ void cGame::statePromoReturn(cGame*, int32_t message) {
       Plinq::openLinkDirect();
       break;
     case MSG_UPDATE:
-      if (updateModule()) setState(7);
+      if (updateModule()) setState(GameState::MAIN_MENU);
       break;
     case MSG_PAINT: Plinq::paint(S().cGame_graphics); break;
     case MSG_SHOW: Plinq::pause(false); break;
@@ -121,7 +122,7 @@ void cGame::statePromoIntro(cGame*, int32_t message) {
   switch (message) {
     case MSG_ENTER: enterTextPage(); break;
     case MSG_UPDATE:
-      if (isKeyReleased(18)) setState(25);
+      if (isKeyReleased(18)) setState(GameState::PROMO);
       break;
     case MSG_PAINT: paintTextPage(TEXT_PROMO_INTRO); break;
     case MSG_LEAVE: S().cGame_gameCompleted = 0; break;
@@ -135,7 +136,7 @@ void cGame::statePromoExit(cGame*, int32_t message) {
   switch (message) {
     case MSG_ENTER: enterTextPage(); break;
     case MSG_UPDATE:
-      if (isKeyReleased(18)) setState(7);
+      if (isKeyReleased(18)) setState(GameState::MAIN_MENU);
       break;
     case MSG_PAINT: paintTextPage(TEXT_PROMO_EXIT); break;
     case MSG_LEAVE: S().cGame_showPromoExit = 0; break;

@@ -3,6 +3,7 @@
 // the module has something to offer.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
@@ -54,7 +55,7 @@ void scrollLeave() {
     if (offered > 0) {
       cGame::stopMusicAndEffects();
       if (Application::checkPending(0)) return;
-      cGame::setState(27);
+      cGame::setState(GameState::PROMO_INTRO);
       return;
     }
   }

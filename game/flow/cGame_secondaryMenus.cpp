@@ -4,6 +4,7 @@
 // have handlers in the state table although nothing requests them.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASpriteEx.h"
@@ -383,19 +384,19 @@ void retryUpdate() {
       s.cGame_level = 0;
       cGame::playMenuEffect(BACK_SOUND);
       if (Application::checkPending(0)) return;
-      cGame::setState(7);
+      cGame::setState(GameState::MAIN_MENU);
     } else {
       cGame::clearCheckpoint();
       if (Application::checkPending(0)) return;
       GameStatics& r = S();
       r.cGame_stateAfterLoading = 13;
       r.cGame_loadingType = 1;
-      cGame::setState(5);
+      cGame::setState(GameState::LOADING);
     }
   } else if (key == 19) {
     cGame::playMenuEffect(BACK_SOUND);
     if (Application::checkPending(0)) return;
-    cGame::setState(19);
+    cGame::setState(GameState::LEVEL_END);
   }
 }
 

@@ -164,8 +164,6 @@ BraeLibPlayer::SoundPort BraeLibPlayer::silentSoundPort() {
 
 void BraeLibPlayer::setSoundPort(const SoundPort& port) { g_port = port; }
 
-const BraeLibPlayer::SoundPort& BraeLibPlayer::soundPort() { return g_port; }
-
 // ---- start-up and loading ----
 
 void BraeLibPlayer::staticInit() {

@@ -1,5 +1,6 @@
 // cGame: the state machine. A state change is only requested here; the tick carries it out at its
 // start (leave, then enter), so the current state always finishes its tick.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "runtime/Application.h"
@@ -37,32 +38,32 @@ cGame::StateHandler cGame::stateHandler(int32_t state) {
   if (state < 1 || state > STATE_COUNT) return nullptr;
   if (s_testHandlers[state]) return s_testHandlers[state];
   switch (state) {
-    case 1: return stateBoot;
-    case 2: return stateSplash;
-    case 4: return stateSoundQuestion;
-    case 5: return stateLoading;
-    case 6: return stateTitle;
-    case 7: return stateMainMenu;
-    case 8: return stateOptionsMenu;
-    case 9: return stateSoundMenu;
-    case 10: return statePauseMenu;
-    case 11: return statePauseOptionsMenu;
-    case 12: return statePauseSoundMenu;
-    case 13: return statePlay;
-    case 14: return stateScrollingText;
-    case 15: return stateLevelSelect;
-    case 16: return stateMenu1;
-    case 17: return stateMenu2;
-    case 18: return statePageViewer;
-    case 19: return stateLevelEnd;
-    case 20: return stateRetryMenu;
-    case 21: return stateTextPages;
-    case 22: return stateModeChoice;
-    case 23: return stateBonusLevelSelect;
-    case 24: return statePromoExit;
-    case 25: return statePromo;
-    case 26: return statePromoReturn;
-    case 27: return statePromoIntro;
+    case GameState::BOOT: return stateBoot;
+    case GameState::SPLASH: return stateSplash;
+    case GameState::SOUND_QUESTION: return stateSoundQuestion;
+    case GameState::LOADING: return stateLoading;
+    case GameState::TITLE: return stateTitle;
+    case GameState::MAIN_MENU: return stateMainMenu;
+    case GameState::OPTIONS: return stateOptionsMenu;
+    case GameState::SOUND_MENU: return stateSoundMenu;
+    case GameState::PAUSE_MENU: return statePauseMenu;
+    case GameState::PAUSE_OPTIONS: return statePauseOptionsMenu;
+    case GameState::PAUSE_SOUND_MENU: return statePauseSoundMenu;
+    case GameState::PLAY: return statePlay;
+    case GameState::SCROLLING_TEXT: return stateScrollingText;
+    case GameState::LEVEL_SELECT: return stateLevelSelect;
+    case GameState::MENU1: return stateMenu1;
+    case GameState::MENU2: return stateMenu2;
+    case GameState::PAGE_VIEWER: return statePageViewer;
+    case GameState::LEVEL_END: return stateLevelEnd;
+    case GameState::RETRY_MENU: return stateRetryMenu;
+    case GameState::TEXT_PAGES: return stateTextPages;
+    case GameState::MODE_CHOICE: return stateModeChoice;
+    case GameState::BONUS_LEVEL_SELECT: return stateBonusLevelSelect;
+    case GameState::PROMO_EXIT: return statePromoExit;
+    case GameState::PROMO: return statePromo;
+    case GameState::PROMO_RETURN: return statePromoReturn;
+    case GameState::PROMO_INTRO: return statePromoIntro;
     default: return nullptr;  // state 3 has no screen
   }
 }

@@ -1,6 +1,7 @@
 // cGame: the touch pass. Once per painted frame it picks the zone table of the current screen,
 // adapts it to the menu or dialog on screen (the IDefines tables are written in place), lets a touch
 // move the cursor, and turns touches on zones into virtual key events, so the screens see game keys.
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
@@ -225,7 +226,8 @@ void cGame::layoutTabTouchZones() {
 void cGame::mapPointerToSoftKeys() {
   GameStatics& s = S();
   const int32_t state = s.cGame_state;
-  if (state == 13 && playControlsShown() && getPlayerState() != 79 && getPlayerState() != 80) {
+  if (state == GameState::PLAY && playControlsShown() && getPlayerState() != PlayerState::LONG_FALL &&
+      getPlayerState() != PlayerState::HANG) {
     IntArray* pause = S().IDefines_TOUCH_PAUSE_BUTTON;
     if (zoneCount(pause) >= 2) {
       const int32_t* z = pause->data() + 5;
@@ -290,7 +292,7 @@ void cGame::feedPromoPointer() {
     std::copy(g_promoEvents, g_promoEvents + count, taken);
     g_promoEventCount = 0;
   }
-  if (S().cGame_state != 25) return;
+  if (S().cGame_state != GameState::PROMO) return;
   for (int i = 0; i < count; ++i) {
     const PromoEvent& e = taken[i];
     if (e.kind == PROMO_PRESS)
@@ -423,7 +425,7 @@ void cGame::selectTouchZones() {
   table = S().cGame_touchZones;
   if (!table) return;
 
-  const bool play = S().cGame_state == 13;
+  const bool play = S().cGame_state == GameState::PLAY;
   for (int32_t i = 0; i < zoneCount(table); ++i) {
     GameStatics& r = S();
     const int32_t* z = table->data() + i * 5;

@@ -4,6 +4,7 @@
 // info box fit whatever language is loaded.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/sprite/ASpriteEx.h"
@@ -213,7 +214,7 @@ void levelEndUpdate(cGame* game) {
     if (r.cGame_level <= LAST_QUITTABLE_LEVEL) {
       r.cGame_loadingType = 2;
       r.cGame_stateAfterLoading = r.cGame_showPromoExit ? 24 : 7;
-      cGame::setState(5);
+      cGame::setState(GameState::LOADING);
       S().cGame_repaint = 1;
     }
   } else if ((key == 3 || key == 10) && known) {

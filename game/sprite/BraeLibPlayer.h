@@ -83,7 +83,6 @@ class BraeLibPlayer : public Object, public java_lang_Runnable {
   // No players: the game is silent.
   static SoundPort silentSoundPort();
   static void setSoundPort(const SoundPort& port);
-  static const SoundPort& soundPort();
 
   // The sound-queue statics, set at the eighth step of the class start-up.
   static void staticInit();

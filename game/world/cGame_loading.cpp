@@ -4,6 +4,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Display.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
@@ -26,7 +27,6 @@ constexpr int32_t STRING_TABLE_FILE = cGame::STRING_TABLE_TEXT;
 constexpr int32_t SOUND_PACK = cGame::SOUND_PACK_TEXT;
 constexpr int32_t PROMO_IMAGE_PACK = cGame::PROMO_IMAGE_PACK_TEXT;
 constexpr int32_t SOUND_COUNT = PackTables::SOUND_COUNT;
-constexpr int32_t MAIN_MENU_STATE = 7;
 // Steps of a level load.
 constexpr int32_t FIRST_SHARED_STEP = 21;
 constexpr int32_t LAST_SHARED_STEP = FIRST_SHARED_STEP + cGame::SHARED_SPRITE_COUNT - 1;
@@ -133,7 +133,7 @@ void refuseLevel() {
   cGame::resetPackStream();
   cGame::clearWorld();
   GameStatics& s = S();
-  s.cGame_stateAfterLoading = MAIN_MENU_STATE;
+  s.cGame_stateAfterLoading = GameState::MAIN_MENU;
   s.cGame_loadingDone = 1;
 }
 

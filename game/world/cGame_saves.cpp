@@ -17,6 +17,7 @@
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
 #include "classlib/util/java_util_Vector.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -40,7 +41,6 @@ constexpr int32_t SCORES_SIZE = 6;
 constexpr int32_t SCORED_LEVELS = 3;
 constexpr int32_t FIRST_SCORED_LEVEL = 6;
 constexpr int32_t SAVED_UPGRADES = 6;
-constexpr int32_t PLAYING_STATE = 13;
 constexpr int32_t MAX_VOLUME = 100;
 
 // The lock bit of a store of the game's, 0 for any other store.
@@ -345,7 +345,7 @@ void cGame::updateBestScore() {
 void cGame::saveProgress() {
   S().cGame_checkpointLevel = static_cast<int8_t>(S().cGame_level);
   S().cGame_freshGame = 0;
-  const bool withCheckpoint = S().cGame_state == PLAYING_STATE && !S().cGame_levelComplete;
+  const bool withCheckpoint = S().cGame_state == GameState::PLAY && !S().cGame_levelComplete;
   ByteArray* snapshot = withCheckpoint ? S().cGame_checkpointSnapshot : nullptr;
   const int32_t length = PROGRESS_SIZE + (snapshot ? snapshot->m_length : 0);
   ByteArray* data = newArray<ByteArray>(length);

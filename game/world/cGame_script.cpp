@@ -6,6 +6,7 @@
 // runs (enough operands, level objects, scripts and events that exist): what does not fit is logged
 // and passed over whole, as are instructions whose actor or table entry is missing.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -29,7 +30,6 @@ constexpr int32_t OBJECT_INACTIVE = 1;
 constexpr int32_t ZONE_FIRED = 0x400;
 constexpr int32_t ZONE_TIMER_RUNNING = 0x800;
 constexpr int32_t SPAWN_PARAMS = 4;
-constexpr int32_t PAGE_STATE = 18;
 
 // The prompt's follow-up scripts: 1 stands for none.
 int32_t promptScript(int32_t v) { return v == 1 ? -1 : v; }
@@ -389,7 +389,7 @@ void showPage(const Operands& a) {
   // A page the queue refuses (full, or a picture that does not exist) is logged there and left out.
   if (!cGame::queuePage(a[0], a[2])) return;
   S().cGame_playSuspended = 1;
-  cGame::setState(PAGE_STATE);
+  cGame::setState(GameState::PAGE_VIEWER);
 }
 
 void cameraToObject(const Operands& a) {
@@ -586,6 +586,6 @@ void cGame::failLevel() {
   s.cGame_loadingType = 2;
   s.cGame_stateAfterLoading = 7;
   s.cGame_levelFailed = 0;
-  setState(5);
+  setState(GameState::LOADING);
   clearCheckpoint();
 }

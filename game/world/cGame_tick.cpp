@@ -2,6 +2,7 @@
 // each ends the tick; otherwise the world advances, and a skipped cut-scene runs to its end within the
 // tick, silently.
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -15,10 +16,6 @@ GameStatics& S() { return gameStatics(); }
 
 constexpr int32_t KEY_LEFT_SOFT = 18;
 constexpr int32_t KEY_RIGHT_SOFT = 19;
-constexpr int32_t PLAY_STATE = 13;
-constexpr int32_t LOADING_STATE = 5;
-constexpr int32_t MAIN_MENU_STATE = 7;
-constexpr int32_t LEVEL_END_STATE = 19;
 constexpr int32_t LOADING_LEAVE_LEVEL = 2;
 constexpr int32_t CONFIRM_EFFECT = 9;
 constexpr int32_t SKIP_EFFECT = 10;
@@ -99,7 +96,7 @@ void tickComplete() {
   t.cGame_checkpointId = -1;
   cGame::saveProgress();
   if (!S().cGame_alternateMode)
-    cGame::loadThen(LOADING_LEAVE_LEVEL, LEVEL_END_STATE);
+    cGame::loadThen(LOADING_LEAVE_LEVEL, GameState::LEVEL_END);
   else
     cGame::finishLevel();
   S().cGame_levelComplete = 0;
@@ -214,7 +211,7 @@ void updateWorld() {
 bool repeatSkippedUpdate() {
   GameStatics& s = S();
   return !s.cGame_levelFailed && !s.cGame_levelComplete && !s.cGame_stateChangePending &&
-         s.cGame_scriptedEventRunning && s.cGame_skippingCutscene && s.cGame_state == PLAY_STATE;
+         s.cGame_scriptedEventRunning && s.cGame_skippingCutscene && s.cGame_state == GameState::PLAY;
 }
 
 void tickWorld() {
@@ -250,7 +247,7 @@ void cGame::loadThen(int32_t type, int32_t state) {
   GameStatics& s = S();
   s.cGame_loadingType = type;
   s.cGame_stateAfterLoading = state;
-  setState(LOADING_STATE);
+  setState(GameState::LOADING);
 }
 
 void cGame::quitLevel() {
@@ -258,7 +255,7 @@ void cGame::quitLevel() {
   updateBestScore();
   saveLevelCounters();
   playMenuEffect(CONFIRM_EFFECT);
-  loadThen(LOADING_LEAVE_LEVEL, MAIN_MENU_STATE);
+  loadThen(LOADING_LEAVE_LEVEL, GameState::MAIN_MENU);
 }
 
 bool cGame::reloadLevel(bool restoring) {

@@ -3,6 +3,9 @@
 
 #include "tests/datakit/support/DatakitTestSupport.h"
 
+#include <functional>
+#include <string>
+
 using namespace datakit;
 
 TEST(LevelWriterTest, BytesOfATinyPair) {
@@ -76,4 +79,38 @@ TEST(LevelWriterTest, StrictRefusesAWallTheCheckWarnsAbout) {
   EXPECT_NO_THROW(writeLevelPair(sampleLevel(), g, WriteMode::Raw));
   g.sets[0].records.back() = GeometryRecord::triangle(1, 0, {50, 0, 0, 50, 200, 40, 50, 100, 20});
   EXPECT_NO_THROW(writeLevelPair(sampleLevel(), g));
+}
+
+// The builder hands back the index each entry lands at; an entry named before it is added must land
+// at that index, or nothing is added and the level is refused.
+TEST(LevelWriterTest, TheBuilderHandsBackIndicesAndRefusesAnEntryAtAnotherIndexThanItsName) {
+  LevelModel l;
+  EXPECT_EQ(l.add({3, 0xFF, -1, 0, 100, 0, 0, 0, 0, {20}, {}}), 0);
+  EXPECT_EQ(l.add(1, {6, 0xFF, -1, 0, 200, 0, 0, 0, 0, {}, {0}}), 1);
+  EXPECT_EQ(l.addScript({{24, {}}}), 0);
+  EXPECT_EQ(l.addScript(1, {{0, {1}}}), 1);
+  EXPECT_EQ(l.addEvent(0, LevelEvent{}), 0);
+  EXPECT_EQ(l.addEvent(LevelEvent{}), 1);
+
+  const struct {
+    const char* what;
+    std::function<void(LevelModel&)> add;
+  } misnamed[] = {
+      {"an object named 5 that lands at 2", [](LevelModel& m) { m.add(5, LevelObjectSpec{}); }},
+      {"an object named 1 that lands at 2", [](LevelModel& m) { m.add(1, LevelObjectSpec{}); }},
+      {"a script named 3 that lands at 2", [](LevelModel& m) { m.addScript(3, {}); }},
+      {"an event named 0 that lands at 2", [](LevelModel& m) { m.addEvent(0, LevelEvent{}); }},
+  };
+  for (const auto& c : misnamed) {
+    LevelModel m = l;
+    try {
+      c.add(m);
+      ADD_FAILURE() << c.what << " was added";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(" would be "), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(m.objects.size(), 2u) << c.what;
+    EXPECT_EQ(m.scripts.size(), 2u) << c.what;
+    EXPECT_EQ(m.events.size(), 2u) << c.what;
+  }
 }

@@ -114,6 +114,35 @@ std::vector<uint8_t> writeLevel(const LevelModel& model, WriteMode mode) {
   return std::move(o.data());
 }
 
+namespace {
+
+template <typename T>
+int32_t append(std::vector<T>& list, T entry, const char* what, int32_t named = -1) {
+  const auto index = static_cast<int32_t>(list.size());
+  if (named >= 0 && named != index)
+    throw DataError(std::string("the level names ") + what + " " + std::to_string(named) + ", but it would be " +
+                    what + " " + std::to_string(index));
+  list.push_back(std::move(entry));
+  return index;
+}
+
+}  // namespace
+
+int32_t LevelModel::add(LevelObjectSpec object) { return append(objects, std::move(object), "object"); }
+int32_t LevelModel::add(int32_t named, LevelObjectSpec object) {
+  return append(objects, std::move(object), "object", named);
+}
+int32_t LevelModel::addScript(std::vector<ScriptInstruction> script) {
+  return append(scripts, std::move(script), "script");
+}
+int32_t LevelModel::addScript(int32_t named, std::vector<ScriptInstruction> script) {
+  return append(scripts, std::move(script), "script", named);
+}
+int32_t LevelModel::addEvent(LevelEvent event) { return append(events, std::move(event), "event"); }
+int32_t LevelModel::addEvent(int32_t named, LevelEvent event) {
+  return append(events, std::move(event), "event", named);
+}
+
 LevelPair writeLevelPair(const LevelModel& level, const GeometryModel& geometry, WriteMode mode) {
   LevelPair pair{writeLevel(level, mode), writeGeometry(geometry, mode)};
   if (mode == WriteMode::Strict) {

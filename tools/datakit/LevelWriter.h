@@ -86,6 +86,17 @@ struct LevelModel {
   std::vector<std::vector<ScriptInstruction>> scripts;
   std::vector<LevelEvent> events;
   std::optional<int32_t> objectCount, scriptCount, eventCount;  // raw: written in place of O, S, E
+
+  // Appends an object, script or event and hands back its index: the number that scripts, events,
+  // links and routes name it by. The forms with `named` are for an entry named before it is added (a
+  // zone names its script, a link a later object): they refuse (DataError) to add it at any index but
+  // the one it is named by.
+  int32_t add(LevelObjectSpec object);
+  int32_t add(int32_t named, LevelObjectSpec object);
+  int32_t addScript(std::vector<ScriptInstruction> script);
+  int32_t addScript(int32_t named, std::vector<ScriptInstruction> script);
+  int32_t addEvent(LevelEvent event);
+  int32_t addEvent(int32_t named, LevelEvent event);
 };
 
 struct LevelPair {

@@ -20,13 +20,15 @@ namespace {
 
 using namespace samplelevel;
 
-// Level object indices the scripts, the event and the route name.
+// Level object indices the scripts, the event and the route name; each object is added at its name.
 enum : int32_t {
   BILLBOARD = 8,
   RIDER_ON = 9,
   RIDER_FOLLOWING = 10,
   STANDING_RIDER = 11,
   HALT_NODE = 13,
+  WALK_NODE = 14,
+  EXIT_NODE = 15,
   STANDING_HOLDER = 16,
   CHECKPOINT_SPOT = 17,
   START_ZONE = 18,
@@ -50,6 +52,8 @@ enum : int32_t {
   RIDER_ZONE_SCRIPT,
   RIDER_SCRIPT,
 };
+
+enum : int32_t { CUT_SCENE };
 
 // Level-script opcodes only this level uses: an actor script handed to the actors of an object, the
 // player set down in form 20 at an object.
@@ -104,93 +108,89 @@ SampleLevelSource sampleLevel4() {
   SampleLevelSource source;
   LevelModel &m = source.model;
   m.sets = {8, 9};
-  m.objects = {
-      playerStart(20, 0, 100),                            // 0: on foot
-      prop(0, 1200, 1000, 2400, 1000),                    // 1: the ground, x -1200..3600
-      prop(0x08, 400, 500, 200, 100),                     // 2: a flat floor
-      prop(0x10, -300, 900, 60, 60, 40),                  // 3: a box 40 units high
-      prop(0x20, 1200, 1600, 1200, 20, 30),               // 4: a strip across the far ground
-      prop(0x03, 1600, 500, 100, 100),                    // 5: a textured floor
-      prop(0x01, 2200, 1200, 200, 10),                    // 6: a near strip
-      shapedProp(8, ROCK_X, ROCK_Y),                      // 7: the rock (set 8)
-      {1, NO_SCRIPT, 9, BOARD_X, BOARD_Y, 0, 0, 0, 0, {}, {}},  // 8: the billboard (set 9)
-      // The riders come before their holders: a holder builds from the rows read so far.
-      spawned(CHILD | RIDES, 600, 700, {111}),            // 9: rides on the walking holder
-      spawned(CHILD | RIDES | FOLLOWS, 600, 700, {111}),  // 10: follows it, one unit nearer
-      spawned(CHILD | RIDES, 1700, 1000, {111}),          // 11: the standing holder's rider
-      // 12: the walking holder, on its first node; its walk: 13 (halts), 14, 15 (exit).
-      actor(127, 600, 700, 0, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}),
-      spawned(HALTS, 1000, 700, {4}, {14}),                                 // 13
-      spawned(0, 1500, 700, {4}, {15}),                                     // 14
-      spawned(EXIT, 2600, 700, {4}),                                        // 15
-      actor(121, 1700, 1000, 0, {STANDING_RIDER}),                          // 16: the standing holder
-      node(800, 100),                                                       // 17: where the checkpoint puts the player
-      zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}),                 // 18: at once
-      zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 800, 100, 40, 400, {0, 0, 0}),    // 19
-      zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}),               // 20: left the start
-      zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}),         // 21: riders on the walk
-      zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}),  // 22: the flier passes
-      zone(ZONE_ENTER, LAND_SCRIPT, 1500, 100, 40, 400, {0, 0, 0}),         // 23: the flight's end
-      node(1550, 100),                                                      // 24: set down here
-      // 25: before the rider, across the field.
-      zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, WALK_Y, 40, ZONE_HALF_DEPTH, {0, 0, 0}),
-      // 26: the end, everything right of x 2000, opened by the rider's script.
-      zone(ZONE_ENTER | INACTIVE, END_SCRIPT, (2000 + FIELD_RIGHT) / 2, WALK_Y, (FIELD_RIGHT - 2000) / 2,
-           ZONE_HALF_DEPTH, {0, 0, 0}),
-      // 27-30: the walls round the field, far, near, left and right.
-      levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_FAR + WALL_HALF, (FIELD_RIGHT - FIELD_LEFT) / 2 + 2 * WALL_HALF,
-                WALL_HALF),
-      levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_NEAR - WALL_HALF, (FIELD_RIGHT - FIELD_LEFT) / 2 + 2 * WALL_HALF,
-                WALL_HALF),
-      levelWall(FIELD_LEFT - WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH),
-      levelWall(FIELD_RIGHT + WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH),
-  };
+  // On foot, the ground x -1200..3600 and 2000 deep, and a prop of each painter flag.
+  StartAndProps layout;
+  layout.groundX = 1200;
+  layout.groundHalfX = 2400;
+  layout.props = {{{400, 500}, {-300, 900}, {1200, 1600, 1200}, {1600, 500}, {2200, 1200}}};
+  m.objects = startAndProps(layout);
+  m.add(shapedProp(8, ROCK_X, ROCK_Y));  // the rock (set 8)
+  m.add(BILLBOARD, {1, NO_SCRIPT, 9, BOARD_X, BOARD_Y, 0, 0, 0, 0, {}, {}});  // the billboard (set 9)
+  // The riders come before their holders: a holder builds from the rows read so far.
+  m.add(RIDER_ON, spawned(CHILD | RIDES, 600, 700, {111}));  // rides on the walking holder
+  m.add(RIDER_FOLLOWING, spawned(CHILD | RIDES | FOLLOWS, 600, 700, {111}));  // follows it, 1 unit nearer
+  m.add(STANDING_RIDER, spawned(CHILD | RIDES, 1700, 1000, {111}));  // the standing holder's rider
+  // The walking holder, on its first node, and its walk: it halts, walks on and leaves at the exit.
+  m.add(actor(127, 600, 700, 0, {HALT_NODE, RIDER_ON, RIDER_FOLLOWING}));
+  m.add(HALT_NODE, spawned(HALTS, 1000, 700, {4}, {WALK_NODE}));
+  m.add(WALK_NODE, spawned(0, 1500, 700, {4}, {EXIT_NODE}));
+  m.add(EXIT_NODE, spawned(EXIT, 2600, 700, {4}));
+  m.add(STANDING_HOLDER, actor(121, 1700, 1000, 0, {STANDING_RIDER}));  // the standing holder
+  m.add(CHECKPOINT_SPOT, node(800, 100));  // where the checkpoint puts the player
+  m.add(START_ZONE, zone(ZONE_TIMER, START_SCRIPT, 0, 0, 10, 10, {1, 0}));  // at once
+  m.add(CHECKPOINT_ZONE, zone(ZONE_ENTER, CHECKPOINT_SCRIPT, 800, 100, 40, 400, {0, 0, 0}));
+  m.add(LEAVE_ZONE, zone(ZONE_OUTSIDE, EVENT_SCRIPT, 0, 100, 150, 400, {}));  // left the start
+  m.add(zone(ZONE_COUNTS, NO_SCRIPT, 1400, 700, 1400, 200, {0, 111}));  // riders on the walk
+  m.add(FLIER_ZONE, zone(ZONE_TYPE_INSIDE, PAGE_SCRIPT, 1300, 100, 40, 400, {0, 25, 0}));  // the flier
+  m.add(LAND_ZONE, zone(ZONE_ENTER, LAND_SCRIPT, 1500, 100, 40, 400, {0, 0, 0}));  // the flight's end
+  m.add(LANDING_SPOT, node(1550, 100));  // set down here
+  // Before the rider, across the field.
+  m.add(RIDER_ZONE, zone(ZONE_ENTER, RIDER_ZONE_SCRIPT, 1650, WALK_Y, 40, ZONE_HALF_DEPTH, {0, 0, 0}));
+  // The end, everything right of x 2000, opened by the rider's script.
+  m.add(END_ZONE, zone(ZONE_ENTER | INACTIVE, END_SCRIPT, (2000 + FIELD_RIGHT) / 2, WALK_Y, (FIELD_RIGHT - 2000) / 2,
+                       ZONE_HALF_DEPTH, {0, 0, 0}));
+  // The walls round the field, far, near, left and right.
+  constexpr int32_t ACROSS = (FIELD_RIGHT - FIELD_LEFT) / 2 + 2 * WALL_HALF;
+  m.add(levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_FAR + WALL_HALF, ACROSS, WALL_HALF));
+  m.add(levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_NEAR - WALL_HALF, ACROSS, WALL_HALF));
+  m.add(levelWall(FIELD_LEFT - WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH));
+  m.add(levelWall(FIELD_RIGHT + WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH));
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
-  m.scripts = {
-      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},  // level complete
-      // The flying form drifting 8 units a frame, the camera preset of flight, the level's name; the
-      // enemies' fire at half its damage, so that the riders' guns cannot stop the flight.
-      {{OP_DISABLE, {START_ZONE}},
-       {OP_PLAY_MODE, {25}},
-       {OP_FORM_SPEED, {8}},
-       {OP_CAMERA_PRESET, {0}},
-       {OP_MESSAGE, {60, 40}},
-       {OP_SCALE_ENEMIES, {0, 50}}},
-      // The checkpoint, and half the health back.
-      {{OP_DISABLE, {CHECKPOINT_ZONE}}, {OP_CHECKPOINT, {1, CHECKPOINT_SPOT}}, {OP_HEAL, {50}}},
-      {{OP_DISABLE, {LEAVE_ZONE}}, {OP_EVENT, {0, 1}}},  // the cut-scene, skippable
-      // The form's page, a shake, and the camera's glide to the standing holder and back.
-      {{OP_DISABLE, {FLIER_ZONE}},
-       {OP_PAGE, {14, 0, 1}},
-       {OP_SHAKE, {8}},
-       {OP_CAMERA_TO, {STANDING_HOLDER, 12, 10, 0, 0, 0}}},
-      // The flight is over: on foot at the landing spot.
-      {{OP_DISABLE, {LAND_ZONE}}, {OP_FORM_RESET_AT, {LANDING_SPOT}}},
-      {{OP_DISABLE, {RIDER_ZONE}}, {OP_START_ACTOR_SCRIPT, {STANDING_RIDER, RIDER_SCRIPT}}},
-      // Run by the rider: held on an animation for four counts of its ends, then a big blast at the
-      // billboard with a shake, the billboard gone, the end zone on, and the rider's own end.
-      {{ACT_WAIT_ANIMATION, {0, 4}},
-       {OP_BLAST, {BILLBOARD, 1024}},
-       {OP_SHAKE, {12}},
-       {OP_DISABLE, {BILLBOARD}},
-       {OP_ENABLE, {END_ZONE}},
-       {ACT_BLAST_HERE, {0, 0}},
-       {ACT_REMOVE, {}}},
-  };
+  m.addScript(END_SCRIPT, {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}});  // level complete
+  // The flying form drifting 8 units a frame, the camera preset of flight, the level's name; the
+  // enemies' fire at half its damage, so that the riders' guns cannot stop the flight.
+  m.addScript(START_SCRIPT, {{OP_DISABLE, {START_ZONE}},
+                             {OP_PLAY_MODE, {25}},
+                             {OP_FORM_SPEED, {8}},
+                             {OP_CAMERA_PRESET, {0}},
+                             {OP_MESSAGE, {60, 40}},
+                             {OP_SCALE_ENEMIES, {0, 50}}});
+  // The checkpoint, and half the health back.
+  m.addScript(CHECKPOINT_SCRIPT,
+              {{OP_DISABLE, {CHECKPOINT_ZONE}}, {OP_CHECKPOINT, {1, CHECKPOINT_SPOT}}, {OP_HEAL, {50}}});
+  m.addScript(EVENT_SCRIPT, {{OP_DISABLE, {LEAVE_ZONE}}, {OP_EVENT, {CUT_SCENE, 1}}});  // skippable
+  // The form's page, a shake, and the camera's glide to the standing holder and back.
+  m.addScript(PAGE_SCRIPT, {{OP_DISABLE, {FLIER_ZONE}},
+                            {OP_PAGE, {14, 0, 1}},
+                            {OP_SHAKE, {8}},
+                            {OP_CAMERA_TO, {STANDING_HOLDER, 12, 10, 0, 0, 0}}});
+  // The flight is over: on foot at the landing spot.
+  m.addScript(LAND_SCRIPT, {{OP_DISABLE, {LAND_ZONE}}, {OP_FORM_RESET_AT, {LANDING_SPOT}}});
+  m.addScript(RIDER_ZONE_SCRIPT,
+              {{OP_DISABLE, {RIDER_ZONE}}, {OP_START_ACTOR_SCRIPT, {STANDING_RIDER, RIDER_SCRIPT}}});
+  // Run by the rider: held on an animation for four counts of its ends, then a big blast at the
+  // billboard with a shake, the billboard gone, the end zone on, and the rider's own end.
+  m.addScript(RIDER_SCRIPT, {{ACT_WAIT_ANIMATION, {0, 4}},
+                             {OP_BLAST, {BILLBOARD, 1024}},
+                             {OP_SHAKE, {12}},
+                             {OP_DISABLE, {BILLBOARD}},
+                             {OP_ENABLE, {END_ZONE}},
+                             {ACT_BLAST_HERE, {0, 0}},
+                             {ACT_REMOVE, {}}});
   // The cut-scene: a message while the camera glides to the walking holder's halt node; then a shake,
   // a blast there and a wait; closing, the camera back on the player.
   LevelEvent e;
   e.casts = {{0, 0, -1}};  // the player
   e.conditions = {
-      {{1, 0, -1, 20}, {14}},              // 0: text 14 for 20 ticks
-      {{2, 0, -1, 12}, {HALT_NODE, -1, 0, 0, 40}},  // 1: the camera to the halt node over 12 steps
-      {{3, 0, 1, 0}, {8}},                 // 2: a shake, after 1
-      {{4, 0, 1, 0}, {HALT_NODE, 0, 0, 0}},  // 3: an explosion at the halt node, after 1
-      {{7, 0, 1, 15}, {}},                 // 4: a wait, after 1
+      step(STEP_MESSAGE, 20, {14}),                      // 0: text 14 for 20 ticks
+      step(STEP_CAMERA, 12, {HALT_NODE, -1, 0, 0, 40}),  // 1: the camera to the halt node over 12 steps
+      step(STEP_SHAKE, 0, {8}, 1),                       // 2: a shake, after 1
+      step(STEP_EXPLOSION, 0, {HALT_NODE, 0, 0, 0}, 1),  // 3: an explosion at the halt node, after 1
+      step(STEP_WAIT, 15, {}, 1),                        // 4: a wait, after 1
   };
-  e.actions = {{{2, 0, -1, 5}, {-1, 0, 0, 0, 0}}};  // the camera back to the player
-  m.events = {e};
+  e.actions = {step(STEP_CAMERA, 5, {-1, 0, 0, 0, 0})};  // the camera back to the player
+  m.addEvent(CUT_SCENE, e);
   source.route = {{CHECKPOINT_ZONE, RouteAction::Walk}, {FLIER_ZONE, RouteAction::Walk},
                   {LAND_ZONE, RouteAction::Walk},       {RIDER_ZONE, RouteAction::Walk},
                   {END_ZONE, RouteAction::Wait},        {END_ZONE, RouteAction::Walk}};

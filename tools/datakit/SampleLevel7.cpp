@@ -23,81 +23,78 @@ enum Object : int32_t {
 
 enum Script : int32_t { END, BEGIN, SPAWN, LEFT_START, DRONE_SEEN, KEY, EMPTY, PROMPT, PROMPT_DONE, TIME_UP };
 
+enum Event : int32_t { AREA_EVENT };
+
 }  // namespace
 
 SampleLevelSource sampleLevel7() {
   SampleLevelSource source;
   LevelModel& m = source.model;
   m.sets = {14, 15};
-  m.objects = {
-      playerStart(24, 0, 100),       // START, form 24
-      prop(0, 0, 1900, 3000, 1900),  // GROUND, depth 0..3800
-      // The other props stand more than 1000 units to the side: the flight keeps to the nearest
-      // ground within that reach, and that is to be the ground itself.
-      prop(0x08, -1200, 500, 150, 100),
-      prop(0x10, 1200, 1200, 60, 60, 40),
-      prop(0x20, 0, 2900, 900, 20, 30),
-      prop(0x03, 1200, 600, 100, 100),
-      prop(0x01, -1300, 1700, 200, 10),
-      shapedProp(14, 1400, 2000),   // YARD: the yard model (set 14) placed here
-      shapedProp(15, -1300, 1000),  // POST: the post model (set 15) placed here
-      enemySpawner(250, 1500, 300, 300, 4),
-      item(350, 1000),                      // INDICATOR of the key zone
-      hazard(-1000, 1400, {8}, 0, 40, 40),  // COLUMN: a tall trap
-      hazard(1000, 1400, {1, 60, 1, 20}),   // SPIKES
-      timer(BEGIN, 1),
-      timer(SPAWN, 1),
-      zone(ZONE_OUTSIDE, LEFT_START, 0, 250, 600, 250),
-      zone(ZONE_TYPE_INSIDE, DRONE_SEEN, 250, 1500, 300, 300, {0, 102, 0}),
-      zone(ZONE_KEY_INSIDE, KEY, 0, 1000, 600, 250, {0, 0, 0}, {INDICATOR}),
-      zone(ZONE_CLEARED | INACTIVE, EMPTY, 250, 1500, 300, 300),
-      zone(ZONE_ENTER, PROMPT, 0, 1900, 600, 100),
-      zone(ZONE_ENTER, END, 0, 3500, 600, 100),
-      timer(TIME_UP, 3000),
-  };
-  m.scripts = {
-      // END: disable the zone, level complete.
-      {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}},
-      // BEGIN: tougher drones that hurt less, the clock, the camera, a tone and the opening message.
-      {{OP_DISABLE, {BEGIN_ZONE}},
-       {OP_SCALE_ENEMIES, {150, 80}},
-       {OP_SCRIPT_TIME, {60, 0}},
-       {OP_CAMERA_PRESET, {0}},
-       {OP_SOUND, {3, 0, 1}},
-       {OP_MESSAGE, {10, 40}}},
-      // SPAWN: runs every tick once its timer fired; the budget and the gap pace the drones.
-      {{OP_SPAWN, {102, SPAWNER, 20, 0, 120}}},
-      // LEFT_START: the camera shows the spawner for a moment.
-      {{OP_DISABLE, {OUTSIDE_ZONE}}, {OP_CAMERA_TO, {SPAWNER, 8, 6, 0, 0, 0}}},
-      // DRONE_SEEN: a drone is in the spawner's area.
-      {{OP_DISABLE, {DRONE_ZONE}}, {OP_MESSAGE, {11, 20}}},
-      // KEY: the fire key in the key zone clears the area (scores), two more drones, the checkpoint.
-      {{OP_DISABLE, {KEY_ZONE}},
-       {OP_KILL_IN_AREA, {SPAWNER}},
-       {OP_SPAWN_BUDGET, {SPAWNER, 2}},
-       {OP_ENABLE, {EMPTY_ZONE}},
-       {OP_CHECKPOINT, {1, KEY_ZONE}}},
-      // EMPTY: nothing left to hit in the area: the event.
-      {{OP_DISABLE, {EMPTY_ZONE}}, {OP_EVENT, {0, 1}}},
-      // PROMPT: mash fire; the prompt gives up after 20 ticks, before the flight reaches the end zone.
-      {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {PROMPT_DONE, 1, 10, 20}}},
-      // PROMPT_DONE: a little health back.
-      {{OP_HEAL, {10}}},
-      // TIME_UP: the run is over; the failed prompt shows the score.
-      {{OP_DISABLE, {TIME_ZONE}}, {OP_FAILED, {}}},
-  };
+  // START in form 24, GROUND 0..3800 deep, and a prop of each painter flag. The other props stand
+  // more than 1000 units to the side: the flight keeps to the nearest ground within that reach, and
+  // that is to be the ground itself.
+  StartAndProps layout;
+  layout.playerType = 24;
+  layout.depth = 3800;
+  layout.props = {{{-1200, 500, 150}, {1200, 1200}, {0, 2900, 900}, {1200, 600}, {-1300, 1700}}};
+  m.objects = startAndProps(layout);
+  m.add(YARD, shapedProp(14, 1400, 2000));  // the yard model (set 14) placed here
+  m.add(POST, shapedProp(15, -1300, 1000));  // the post model (set 15) placed here
+  m.add(SPAWNER, enemySpawner(250, 1500, 300, 300, 4));
+  m.add(INDICATOR, item(350, 1000));  // of the key zone
+  m.add(COLUMN, hazard(-1000, 1400, {8}, 0, 40, 40));  // a tall trap
+  m.add(SPIKES, hazard(1000, 1400, {1, 60, 1, 20}));
+  m.add(BEGIN_ZONE, timer(BEGIN, 1));
+  m.add(SPAWN_ZONE, timer(SPAWN, 1));
+  m.add(OUTSIDE_ZONE, zone(ZONE_OUTSIDE, LEFT_START, 0, 250, 600, 250));
+  m.add(DRONE_ZONE, zone(ZONE_TYPE_INSIDE, DRONE_SEEN, 250, 1500, 300, 300, {0, 102, 0}));
+  m.add(KEY_ZONE, zone(ZONE_KEY_INSIDE, KEY, 0, 1000, 600, 250, {0, 0, 0}, {INDICATOR}));
+  m.add(EMPTY_ZONE, zone(ZONE_CLEARED | INACTIVE, EMPTY, 250, 1500, 300, 300));
+  m.add(PROMPT_ZONE, zone(ZONE_ENTER, PROMPT, 0, 1900, 600, 100));
+  m.add(END_ZONE, zone(ZONE_ENTER, END, 0, 3500, 600, 100));
+  m.add(TIME_ZONE, timer(TIME_UP, 3000));
+  // END: disable the zone, level complete.
+  m.addScript(END, {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}});
+  // BEGIN: tougher drones that hurt less, the clock, the camera, a tone and the opening message.
+  m.addScript(BEGIN, {{OP_DISABLE, {BEGIN_ZONE}},
+                      {OP_SCALE_ENEMIES, {150, 80}},
+                      {OP_SCRIPT_TIME, {60, 0}},
+                      {OP_CAMERA_PRESET, {0}},
+                      {OP_SOUND, {3, 0, 1}},
+                      {OP_MESSAGE, {10, 40}}});
+  // SPAWN: runs every tick once its timer fired; the budget and the gap pace the drones.
+  m.addScript(SPAWN, {{OP_SPAWN, {102, SPAWNER, 20, 0, 120}}});
+  // LEFT_START: the camera shows the spawner for a moment.
+  m.addScript(LEFT_START, {{OP_DISABLE, {OUTSIDE_ZONE}}, {OP_CAMERA_TO, {SPAWNER, 8, 6, 0, 0, 0}}});
+  // DRONE_SEEN: a drone is in the spawner's area.
+  m.addScript(DRONE_SEEN, {{OP_DISABLE, {DRONE_ZONE}}, {OP_MESSAGE, {11, 20}}});
+  // KEY: the fire key in the key zone clears the area (scores), two more drones, the checkpoint.
+  m.addScript(KEY, {{OP_DISABLE, {KEY_ZONE}},
+                    {OP_KILL_IN_AREA, {SPAWNER}},
+                    {OP_SPAWN_BUDGET, {SPAWNER, 2}},
+                    {OP_ENABLE, {EMPTY_ZONE}},
+                    {OP_CHECKPOINT, {1, KEY_ZONE}}});
+  // EMPTY: nothing left to hit in the area: the event.
+  m.addScript(EMPTY, {{OP_DISABLE, {EMPTY_ZONE}}, {OP_EVENT, {AREA_EVENT, 1}}});
+  // PROMPT: mash fire; the prompt gives up after 20 ticks, before the flight reaches the end zone.
+  m.addScript(PROMPT, {{OP_DISABLE, {PROMPT_ZONE}}, {OP_PROMPT, {PROMPT_DONE, 1, 10, 20}}});
+  // PROMPT_DONE: a little health back.
+  m.addScript(PROMPT_DONE, {{OP_HEAL, {10}}});
+  // TIME_UP: the run is over; the failed prompt shows the score.
+  m.addScript(TIME_UP, {{OP_DISABLE, {TIME_ZONE}}, {OP_FAILED, {}}});
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, INDICATOR}};  // the player, the key zone's indicator
   e.conditions = {
-      {{1, 0, -1, 15}, {12}},                 // 0: show text 12 for 15 ticks
-      {{8, 0, -1, 0}, {SPIKES}},              // 1: the spikes off
-      {{9, 0, 1, 0}, {SPIKES}},               // 2: and on again
-      {{6, 0, -1, 0}, {1}},                   // 3: the indicator taken away
-      {{13, 0, -1, 0}, {PROMPT_DONE, 1, 10, 20}},  // 4: a prompt the player cannot answer in the event
-      {{7, 0, 0, 10}, {}},                    // 5: a wait after the message
+      step(STEP_MESSAGE, 15, {12}),                       // 0: show text 12 for 15 ticks
+      step(STEP_DISABLE, 0, {SPIKES}),                    // 1: the spikes off
+      step(STEP_ENABLE, 0, {SPIKES}, 1),                  // 2: and on again
+      step(STEP_REMOVE, 0, {1}),                          // 3: the indicator taken away
+      step(STEP_FLIGHT_PROMPT, 0, {PROMPT_DONE, 1, 10, 20}),  // 4: a prompt the player cannot answer in the event
+      step(STEP_WAIT, 10, {}, 0),                         // 5: a wait after the message
   };
-  e.actions = {{{10, 0, -1, 0}, {PROMPT_DONE}}};  // closing: some health back
-  m.events = {e};
+  e.actions = {step(STEP_SCRIPT, 0, {PROMPT_DONE})};  // closing: some health back
+  m.addEvent(AREA_EVENT, e);
   source.route = {{OUTSIDE_ZONE, RouteAction::Walk},
                   {KEY_ZONE, RouteAction::Prompt},
                   {PROMPT_ZONE, RouteAction::Prompt},

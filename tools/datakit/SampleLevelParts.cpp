@@ -8,21 +8,41 @@ int32_t sharedImage(int32_t image) {
   return datakit::SampleGameData::SHARED_IMAGES[image];
 }
 
+datakit::EventStep step(int32_t type, int32_t ticks,
+                        std::vector<int32_t> operands, int32_t after) {
+  return {{type, 0, after, ticks}, std::move(operands)};
+}
+
 LevelObjectSpec playerStart(int32_t type, int32_t x, int32_t y) {
   return {3, NO_SCRIPT, -1, x, y, 0, 0, 0, 0, {type}, {}};
 }
 
+std::vector<LevelObjectSpec> startAndProps(const StartAndProps &layout) {
+  const auto &p = layout.props;
+  auto sized = [](int32_t flags, const Spot &at, int32_t halfX, int32_t halfY,
+                  int32_t height) {
+    return prop(flags, at.x, at.y, at.halfX ? at.halfX : halfX,
+                at.halfY ? at.halfY : halfY, height);
+  };
+  return {
+      playerStart(layout.playerType, layout.start.x, layout.start.y),
+      prop(0, layout.groundX, layout.depth / 2, layout.groundHalfX,
+           layout.depth / 2),
+      sized(0x08, p[0], 200, 100, 0),
+      sized(0x10, p[1], 60, 60, 40),
+      sized(0x20, p[2], 800, 20, 30),
+      sized(0x03, p[3], 100, 100, 0),
+      sized(0x01, p[4], 200, 10, 0),
+  };
+}
+
 std::vector<LevelObjectSpec> startAndProps(int32_t playerType, int32_t depth,
                                            const std::array<Spot, 5> &spots) {
-  return {
-      playerStart(playerType, 0, 100),
-      prop(0, 0, depth / 2, 3000, depth / 2),
-      prop(0x08, spots[0].x, spots[0].y, 200, 100),
-      prop(0x10, spots[1].x, spots[1].y, 60, 60, 40),
-      prop(0x20, spots[2].x, spots[2].y, 800, 20, 30),
-      prop(0x03, spots[3].x, spots[3].y, 100, 100),
-      prop(0x01, spots[4].x, spots[4].y, 200, 10),
-  };
+  StartAndProps layout;
+  layout.playerType = playerType;
+  layout.depth = depth;
+  layout.props = spots;
+  return startAndProps(layout);
 }
 
 LevelObjectSpec prop(int32_t flags, int32_t x, int32_t y, int32_t halfX,

@@ -53,15 +53,39 @@ constexpr int32_t OP_DISABLE = 0, OP_ENABLE = 1, OP_SPAWN = 2,
                   OP_COUNTDOWN = 72, OP_JUMP_TO = 73, OP_PAGE = 74,
                   OP_CAMERA_TO = 75, OP_SCALE_ENEMIES = 76;
 
+// Event step types.
+constexpr int32_t STEP_MESSAGE = 1, STEP_CAMERA = 2, STEP_SHAKE = 3,
+                  STEP_EXPLOSION = 4, STEP_PLACE = 5, STEP_REMOVE = 6,
+                  STEP_WAIT = 7, STEP_DISABLE = 8, STEP_ENABLE = 9,
+                  STEP_SCRIPT = 10, STEP_WALK = 11, STEP_WALK_AT_SPEED = 12,
+                  STEP_FLIGHT_PROMPT = 13, STEP_FLY_TO = 14,
+                  STEP_COMPLETE = 15, STEP_FAILED = 16;
+// A step of an event: its type, how many ticks it lasts (a parameter of some
+// types), its operands and the step it waits for (-1: none).
+datakit::EventStep step(int32_t type, int32_t ticks,
+                        std::vector<int32_t> operands = {}, int32_t after = -1);
+
+// A place on the ground; for a prop also its half width and half depth, 0
+// for its kind's usual size.
 struct Spot {
   int32_t x, y;
+  int32_t halfX = 0, halfY = 0;
 };
 
-// Objects 0-6 of a laid-out level: the player's start at (0, 100) in form
-// `playerType`, the ground reaching `depth` units into the screen, and a prop
-// of each kind the world painter tells apart at the spots given: a flat floor
-// (0x08), a box (0x10), a strip (0x20), a textured floor (0x03) and a near
-// strip (0x01).
+// Objects 0-6 of a laid-out level: the player's start in form `playerType`,
+// the ground reaching `depth` units into the screen, and a prop of each kind
+// the world painter tells apart at the spots given: a flat floor (0x08, 200 x
+// 100 by default), a box (0x10, 60 x 60, 40 high), a strip (0x20, 800 x 20, 30
+// high), a textured floor (0x03, 100 x 100) and a near strip (0x01, 200 x 10).
+struct StartAndProps {
+  int32_t playerType = 20;
+  Spot start{0, 100};
+  int32_t depth = 2000;
+  int32_t groundX = 0, groundHalfX = 3000;  // the ground's centre and half width
+  std::array<Spot, 5> props;
+};
+std::vector<LevelObjectSpec> startAndProps(const StartAndProps &layout);
+// The same with the start at (0, 100) and the ground 6000 wide around x 0.
 std::vector<LevelObjectSpec> startAndProps(int32_t playerType, int32_t depth,
                                            const std::array<Spot, 5> &spots);
 // The player's start, of the given form.

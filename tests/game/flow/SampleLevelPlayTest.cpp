@@ -3,6 +3,7 @@
 // shows and ends, the second completes the level, a tap leaves it only from the 24th completed tick, and
 // the level-end screen opens with its first-visit pages, tapped through back to it. A failed level is
 // retried at its checkpoint with the left soft key and left for the main menu with the right one.
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "tests/game/support/GoldenFrames.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -17,7 +18,6 @@ namespace {
 
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
 
 class SampleLevelPlayTest : public StartedGameTest {
@@ -26,30 +26,30 @@ class SampleLevelPlayTest : public StartedGameTest {
   // The main menu's first entry ("continue" at level 0 on a fresh save: the new game) chosen once the
   // rows have settled; the frames until play, recording the loading types seen on the way.
   void newGame(std::set<int32_t>& loadingTypes) {
-    ASSERT_EQ(state(), MAIN_MENU);
+    ASSERT_EQ(state(), GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
     s().cGame_menuCursor = 0;
     tapKey(SELECT);
     ASSERT_TRUE(stepUntil(
         [&] {
-          if (state() == LOADING) loadingTypes.insert(s().cGame_loadingType);
-          return state() == LOADING && s().cGame_loadingDone;
+          if (state() == GameState::LOADING) loadingTypes.insert(s().cGame_loadingType);
+          return state() == GameState::LOADING && s().cGame_loadingDone;
         },
         3000));
     // The loaded level waits on its screen for a tap.
     step(3);
-    ASSERT_EQ(state(), LOADING);
+    ASSERT_EQ(state(), GameState::LOADING);
     tap(400, 240);
-    ASSERT_TRUE(stepUntilState(PLAY, 5));
+    ASSERT_TRUE(stepUntilState(GameState::PLAY, 5));
   }
   // Play frames until the condition holds, at most n.
   template <class F>
   bool playUntil(F done, int n) {
-    for (int i = 0; i < n && !done() && state() == PLAY; ++i) {
+    for (int i = 0; i < n && !done() && state() == GameState::PLAY; ++i) {
       step();
       ++m_ticks;
     }
-    return done() && state() == PLAY;
+    return done() && state() == GameState::PLAY;
   }
   int m_ticks = 1;  // play's first frame ticks once
 };
@@ -57,7 +57,7 @@ class SampleLevelPlayTest : public StartedGameTest {
 TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAndItsPages) {
   std::set<int32_t> loadingTypes;
   newGame(loadingTypes);
-  ASSERT_EQ(state(), PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   EXPECT_EQ(loadingTypes, (std::set<int32_t>{1})) << "the level's own loading";
   EXPECT_EQ(s().cGame_level, 0);
   ASSERT_NE(s().cActor_player, nullptr);
@@ -128,11 +128,11 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
   // Taps during the first 23 completed ticks are dropped; the one after leaves the level.
   while (s().cGame_levelCompleteFrames < cGame::COMPLETE_TAP_FRAMES - 1) {
     tap(400, 240);
-    ASSERT_EQ(state(), PLAY) << "tick " << s().cGame_levelCompleteFrames;
+    ASSERT_EQ(state(), GameState::PLAY) << "tick " << s().cGame_levelCompleteFrames;
     ASSERT_FALSE(s().cGame_stateChangePending) << "tick " << s().cGame_levelCompleteFrames;
   }
   tap(400, 240);
-  ASSERT_TRUE(s().cGame_stateChangePending || state() != PLAY);
+  ASSERT_TRUE(s().cGame_stateChangePending || state() != GameState::PLAY);
   EXPECT_EQ(s().cGame_level, 1);
   EXPECT_EQ(s().cGame_highestLevel, 1);
 
@@ -140,16 +140,16 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
   loadingTypes.clear();
   ASSERT_TRUE(stepUntil(
       [&] {
-        if (state() == LOADING) loadingTypes.insert(s().cGame_loadingType);
-        return state() == PAGES && !s().cGame_stateChangePending;
+        if (state() == GameState::LOADING) loadingTypes.insert(s().cGame_loadingType);
+        return state() == GameState::PAGE_VIEWER && !s().cGame_stateChangePending;
       },
       3000));
   EXPECT_EQ(loadingTypes, (std::set<int32_t>{2}));
-  EXPECT_EQ(s().cGame_prevState, LEVEL_END);
+  EXPECT_EQ(s().cGame_prevState, GameState::LEVEL_END);
   ASSERT_EQ(s().cGame_pageCount, 4);
   step(6);
   for (int i = 0; i < 4; ++i) tap(400, 240);
-  ASSERT_TRUE(stepUntilState(LEVEL_END));
+  ASSERT_TRUE(stepUntilState(GameState::LEVEL_END));
   EXPECT_EQ(s().cGame_pageQueue, nullptr);
   EXPECT_EQ(s().cGame_upgradeHelpShown, 1);
 }
@@ -157,7 +157,7 @@ TEST_F(SampleLevelPlayTest, FromTheMainMenuThroughLevelZeroToTheLevelEndScreenAn
 TEST_F(SampleLevelPlayTest, AFailedLevelRetriesAtItsCheckpointThenQuitsToTheMainMenu) {
   std::set<int32_t> loadingTypes;
   newGame(loadingTypes);
-  ASSERT_EQ(state(), PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   step(3);
   ASSERT_EQ(s().cGame_checkpointId, 0) << "the level's start is its first checkpoint";
   const int32_t startX = s().cActor_player->m_x;
@@ -167,12 +167,12 @@ TEST_F(SampleLevelPlayTest, AFailedLevelRetriesAtItsCheckpointThenQuitsToTheMain
   s().cGame_levelFailed = 1;
   step();
   tapKey(-6);
-  ASSERT_EQ(state(), PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   EXPECT_EQ(s().cGame_levelFailed, 0);
   ASSERT_NE(s().cActor_player, nullptr);
   EXPECT_EQ(s().cActor_player->m_x, startX);
   step(2);
-  EXPECT_EQ(state(), PLAY);
+  EXPECT_EQ(state(), GameState::PLAY);
 
   // Failed again: the right soft key leaves through the leaving loading for the main menu.
   s().cGame_levelFailed = 1;
@@ -181,8 +181,8 @@ TEST_F(SampleLevelPlayTest, AFailedLevelRetriesAtItsCheckpointThenQuitsToTheMain
   loadingTypes.clear();
   ASSERT_TRUE(stepUntil(
       [&] {
-        if (state() == LOADING) loadingTypes.insert(s().cGame_loadingType);
-        return state() == MAIN_MENU && !s().cGame_stateChangePending;
+        if (state() == GameState::LOADING) loadingTypes.insert(s().cGame_loadingType);
+        return state() == GameState::MAIN_MENU && !s().cGame_stateChangePending;
       },
       3000));
   EXPECT_EQ(loadingTypes, (std::set<int32_t>{2}));

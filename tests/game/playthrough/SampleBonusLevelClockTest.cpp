@@ -1,5 +1,6 @@
 // A bonus level of the sample data loaded from the sample device as the game loads a level and played
 // by the autopilot until its run scores, then left to its clock.
+#include "game/GameStates.h"
 #include "tests/game/support/SampleLevelRunSupport.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace {
 
 using leveltest::SampleLevelRunTest;
 
-constexpr int32_t MAIN_MENU = 7;
 constexpr int32_t LEFT_SOFT = -6, RIGHT_SOFT = -7;
 constexpr int32_t ZONE_KIND = 2, ZONE_TIMER = 0x20;
 
@@ -52,7 +52,7 @@ TEST_F(SampleBonusLevelClockTest, ABonusRunEndsWhenItsClockRunsOutShowingItsScor
   EXPECT_TRUE(s().cGame_levelFailed) << "no retry on a bonus level";
   ASSERT_EQ(state(), leveltest::PLAY);
   tapKey(RIGHT_SOFT);
-  ASSERT_TRUE(stepUntilState(MAIN_MENU, 3000));
+  ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 3000));
   EXPECT_EQ(s().cGame_bestScores->data()[0], score);
 }
 

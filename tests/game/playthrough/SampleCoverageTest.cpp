@@ -2,9 +2,10 @@
 // played to its end and the level-end screen with its pages. Every distinct request goes to
 // <build>/sample-usage-level0.txt (the playthrough writes the whole game's to sample-usage.txt); the
 // test fails naming each request the data cannot meet (a missing item, an index out of range, an empty
-// text, a sound not loaded), and lists apart the sprite-table slots a painter asked for that the loader
-// never fills. A number the code names that the data lacks fails here: the fix is a constant or a
+// text, a sound not loaded), passing over the sprite-table slots a painter asked for that no loader
+// fills (no data could fill them). A number the code names that the data lacks fails here: the fix is a constant or a
 // table that the sample data follows.
+#include "game/GameStates.h"
 #include "game/actor/ActorPaintSupport.h"
 #include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,13 +23,7 @@ namespace {
 
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5;
-
-// Requests today's sample data does not meet yet, each as its line in sample-usage-level0.txt: the
-// sample sprites are being remade, and this list empties as they land. A line here that the run meets, or
-// no longer makes, is only reported.
-const std::set<std::string> KNOWN_GAPS = {};
 
 class SampleCoverageTest : public StartedGameTest {
  protected:
@@ -45,31 +39,35 @@ class SampleCoverageTest : public StartedGameTest {
   }
 
   void newGameThroughLoading() {
-    ASSERT_EQ(state(), MAIN_MENU);
+    ASSERT_EQ(state(), GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
     statics().cGame_menuCursor = 0;
     tapKey(SELECT);
-    ASSERT_TRUE(stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING && statics().cGame_loadingDone; }, 3000));
     tap(400, 240);
-    ASSERT_TRUE(stepUntilState(PLAY, 5));
+    ASSERT_TRUE(stepUntilState(GameState::PLAY, 5));
   }
   // Play until the level is complete, then the taps that leave it, the leaving loading, the level-end
   // screen's first-visit pages tapped through.
   void playLevelToItsEndScreen() {
-    ASSERT_TRUE(stepUntil([] { return state() != PLAY || statics().cGame_levelComplete != 0; }, 2000));
-    ASSERT_EQ(state(), PLAY);
+    ASSERT_TRUE(stepUntil([] { return state() != GameState::PLAY || statics().cGame_levelComplete != 0; }, 2000));
+    ASSERT_EQ(state(), GameState::PLAY);
     ASSERT_TRUE(stepUntil(
         [&] {
-          if (state() == PLAY && !statics().cGame_stateChangePending) tap(400, 240);
-          return state() != PLAY;
+          if (state() == GameState::PLAY && !statics().cGame_stateChangePending) tap(400, 240);
+          return state() != GameState::PLAY;
         },
         200));
     ASSERT_TRUE(stepUntil(
-        [] { return (state() == PAGES || state() == LEVEL_END) && !statics().cGame_stateChangePending; }, 3000));
+        [] {
+          return (state() == GameState::PAGE_VIEWER || state() == GameState::LEVEL_END) &&
+                 !statics().cGame_stateChangePending;
+        },
+        3000));
     ASSERT_TRUE(stepUntil(
         [&] {
-          if (state() == PAGES) tap(400, 240);
-          return state() == LEVEL_END && !statics().cGame_stateChangePending;
+          if (state() == GameState::PAGE_VIEWER) tap(400, 240);
+          return state() == GameState::LEVEL_END && !statics().cGame_stateChangePending;
         },
         400));
   }
@@ -95,17 +93,14 @@ TEST_F(SampleCoverageTest, TheSampleDataMeetsEveryRequestOfLevelZeroFromBootToTh
         << "no request of kind " << kind;
   }
 
-  const usagetest::Verdict verdict = usagetest::judge(m_usage, KNOWN_GAPS);
-  for (int32_t id : verdict.neverLoaded) std::cout << "never loaded by the code: sprite-table slot " << id << '\n';
-  for (const std::string& gap : KNOWN_GAPS)
-    if (!verdict.gapsSeen.count(gap)) std::cout << "known gap now met or no longer asked: " << gap << '\n';
+  const usagetest::Verdict verdict = usagetest::judge(m_usage, {});
   for (const std::string& f : verdict.unmet) ADD_FAILURE() << "the sample data cannot meet: " << f;
 }
 
 // Each kind of request the data can fail is heard as unmet, beside one it meets, so that the run
 // above can trust a clean log.
 TEST_F(SampleCoverageTest, EachKindOfRequestIsHeardWithWhetherTheDataMeetsIt) {
-  ASSERT_EQ(state(), MAIN_MENU);
+  ASSERT_EQ(state(), GameState::MAIN_MENU);
   auto menuSprite = [] { return static_cast<ASpriteEx*>(statics().cGame_spriteTable->data()[59]); };
   ASSERT_NE(menuSprite(), nullptr);
   // The menu font, entry 2 of the menus' sprites, made from an item of the font pack.

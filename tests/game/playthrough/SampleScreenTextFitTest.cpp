@@ -2,6 +2,7 @@
 // corner button reads the key it stands for, and each text stays inside the panel drawn for it (the
 // panel's border whole, no text ink outside it) or, on a screen that draws no panel for it, inside the
 // area the screen lays it out in.
+#include "game/GameStates.h"
 #include "game/promo/Plinq.h"
 #include "tests/game/support/PanelProbe.h"
 #include "tests/game/support/ScreenPanels.h"
@@ -18,7 +19,6 @@ using panelprobe::Rect;
 using platform::headless::Frame;
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, OPTIONS = 8, PAUSE = 10, PLAY = 13, PAGES = 18, LEVEL_END = 19;
 constexpr int32_t SELECT = -5, LEFT_SOFT = -6, RIGHT_SOFT = -7;
 
 using screenpanels::SELECTED;
@@ -51,7 +51,8 @@ class SampleScreenTextFitTest : public StartedGameTest {
   std::optional<Frame> loadLevelZero() {
     s().cGame_menuCursor = 0;
     tapKey(SELECT);
-    if (!stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000)) return std::nullopt;
+    if (!stepUntil([] { return state() == GameState::LOADING && statics().cGame_loadingDone; }, 3000))
+      return std::nullopt;
     // The invitation blinks: painted in a frame whose state frame count (before its tick) ends in 6-9.
     std::optional<Frame> shown;
     for (int i = 0; i < 20 && !shown; ++i) {
@@ -61,20 +62,20 @@ class SampleScreenTextFitTest : public StartedGameTest {
       if (blinkOn) shown = lastFrame();
     }
     tap(400, 240);
-    if (!stepUntilState(PLAY, 5)) return std::nullopt;
+    if (!stepUntilState(GameState::PLAY, 5)) return std::nullopt;
     return shown;
   }
   // The level-end screen on its first visit: its pages, then (skipped with the right soft key) itself.
   std::optional<Frame> firstVisitPages() {
     s().cGame_upgradeHelpShown = 0;
-    enter(LEVEL_END);
-    if (!stepUntilState(PAGES, 10)) return std::nullopt;
+    enter(GameState::LEVEL_END);
+    if (!stepUntilState(GameState::PAGE_VIEWER, 10)) return std::nullopt;
     step(8);
     return lastFrame();
   }
   std::optional<Frame> pagesSkipped() {
     tapKey(RIGHT_SOFT);
-    if (!stepUntilState(LEVEL_END, 10)) return std::nullopt;
+    if (!stepUntilState(GameState::LEVEL_END, 10)) return std::nullopt;
     step(8);
     return lastFrame();
   }
@@ -86,7 +87,7 @@ TEST_F(SampleScreenTextFitTest, SoftKeysAndCornerButtonsShowTheKeysTheyStandFor)
   EXPECT_EQ(keyLabel(*menu, LEFT_CORNER, WHITE), "7");
   EXPECT_EQ(keyLabel(*menu, RIGHT_CORNER, WHITE), "9");
 
-  enter(OPTIONS);
+  enter(GameState::OPTIONS);
   step(20);
   std::optional<Frame> options = lastFrame();
   ASSERT_TRUE(options);
@@ -150,7 +151,7 @@ TEST_F(SampleScreenTextFitTest, LevelScreensKeepTheirTextsInTheirPanels) {
   EXPECT_EQ(keyLabel(*play, {720, 50, 80, 30}, YELLOW), "F1");
 
   tapKey(LEFT_SOFT);
-  ASSERT_TRUE(stepUntilState(PAUSE, 20));
+  ASSERT_TRUE(stepUntilState(GameState::PAUSE_MENU, 20));
   step(10);
   std::optional<Frame> pause = lastFrame();
   ASSERT_TRUE(pause);

@@ -2,6 +2,7 @@
 // lines stand clear of the bars around them, the mode choice's header strip is not left empty, the
 // level-end pages' invitation to tap keeps off the screen's edge, and each story level's loading screen
 // names, in its hint, the place its caption names.
+#include "game/GameStates.h"
 #include "tests/game/support/PanelProbe.h"
 #include "tests/game/support/ScreenPanels.h"
 #include "tests/game/support/StartedGameSupport.h"
@@ -17,8 +18,6 @@ using panelprobe::Rect;
 using platform::headless::Frame;
 using startedtest::StartedGameTest;
 
-constexpr int32_t LOADING = 5, MAIN_MENU = 7, PLAY = 13, PAGES = 18, LEVEL_END = 19, MODE_CHOICE = 22,
-                  BONUS_LEVELS = 23;
 constexpr int32_t LEVEL_LOADING = 1;
 
 // The sample art's colours: the bars' border, the score lines' and the invitation's yellow (menu font
@@ -91,7 +90,7 @@ class SampleScreensLookTest : public StartedGameTest {
 
 // Rows at 170, 260 and 350 (bars 20 above to 19 below each), a score line centred 50 below each row.
 TEST_F(SampleScreensLookTest, TheBonusLevelsScoreLinesStandClearOfTheBars) {
-  std::optional<Frame> frame = settled(BONUS_LEVELS);
+  std::optional<Frame> frame = settled(GameState::BONUS_LEVEL_SELECT);
   ASSERT_TRUE(frame);
   constexpr int GAP = 6;  // clear rows wanted between a score line and a bar
   for (int i = 0; i < 3; ++i) {
@@ -111,10 +110,10 @@ TEST_F(SampleScreensLookTest, TheBonusLevelsScoreLinesStandClearOfTheBars) {
 TEST_F(SampleScreensLookTest, TheHeaderStripShowsTheGamesNameBesideAnyTitle) {
   const Rect nameArea{3, 3, 200, 78};
   s().cGame_level = 4;
-  std::optional<Frame> modes = settled(MODE_CHOICE);
+  std::optional<Frame> modes = settled(GameState::MODE_CHOICE);
   ASSERT_TRUE(modes);
   EXPECT_EQ(smallText(*modes, nameArea, NAME_GOLD), "SKARNFELL");
-  for (int32_t state : {MAIN_MENU, BONUS_LEVELS}) {
+  for (int32_t state : {GameState::MAIN_MENU, GameState::BONUS_LEVEL_SELECT}) {
     SCOPED_TRACE("state " + std::to_string(state));
     std::optional<Frame> menu = settled(state);
     ASSERT_TRUE(menu);
@@ -127,8 +126,8 @@ TEST_F(SampleScreensLookTest, TheHeaderStripShowsTheGamesNameBesideAnyTitle) {
 // edge (bottom-left at (0, 478)): its ink keeps inside the screen's margin.
 TEST_F(SampleScreensLookTest, TheLevelEndPagesInvitationToTapKeepsOffTheScreensEdge) {
   s().cGame_upgradeHelpShown = 0;
-  enter(LEVEL_END);
-  ASSERT_TRUE(stepUntilState(PAGES, 10));
+  enter(GameState::LEVEL_END);
+  ASSERT_TRUE(stepUntilState(GameState::PAGE_VIEWER, 10));
   step(8);
   std::optional<Frame> pages = lastFrame();
   ASSERT_TRUE(pages);
@@ -145,8 +144,8 @@ TEST_F(SampleScreensLookTest, EachStoryLevelsLoadingScreenNamesItsOwnPlaceInItsH
     s().cGame_level = level;
     s().cGame_checkpointId = -1;
     s().cGame_levelComplete = 0;
-    cGame::loadThen(LEVEL_LOADING, PLAY);
-    ASSERT_TRUE(stepUntil([] { return state() == LOADING && statics().cGame_loadingDone; }, 3000));
+    cGame::loadThen(LEVEL_LOADING, GameState::PLAY);
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING && statics().cGame_loadingDone; }, 3000));
     s().cGame_repaint = 1;
     step();
     std::optional<Frame> frame = lastFrame();
@@ -156,7 +155,7 @@ TEST_F(SampleScreensLookTest, EachStoryLevelsLoadingScreenNamesItsOwnPlaceInItsH
     ASSERT_EQ(caption.rfind("THE ", 0), 0u) << "caption " << caption << ", hint " << hint;
     EXPECT_NE(hint.find(caption.substr(4)), std::string::npos) << "caption " << caption << ", hint " << hint;
     tap(400, 240);
-    ASSERT_TRUE(stepUntilState(PLAY, 10));
+    ASSERT_TRUE(stepUntilState(GameState::PLAY, 10));
   }
 }
 

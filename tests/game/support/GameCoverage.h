@@ -8,6 +8,7 @@
 //   "script opcode 61 never performed", "event step 4 never performed"
 #pragma once
 
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/world/ScriptSupport.h"
@@ -118,7 +119,7 @@ class CoverageWatch {
  public:
   void frame() {
     GameStatics& s = gameStatics();
-    if (s.cGame_state != PLAY) return;
+    if (s.cGame_state != GameState::PLAY) return;
     if (cActor* p = s.cActor_player) {
       const int32_t type = p->m_type;
       if (type >= FIRST_PLAY_MODE && type <= LAST_PLAY_MODE)
@@ -136,7 +137,6 @@ class CoverageWatch {
   const std::set<int32_t>& zones() const { return m_zones; }
 
  private:
-  static constexpr int32_t PLAY = 13;
   std::set<int32_t> m_modes;
   std::set<int32_t> m_zones;
 };

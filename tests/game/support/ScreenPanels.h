@@ -20,6 +20,7 @@
 // ScreenFitWatch probes, once per kind of screen, the first settled frame of each screen a run shows.
 #pragma once
 
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/flow/cGame.h"
 #include "game/promo/Plinq.h"
@@ -252,9 +253,6 @@ class ScreenFitWatch {
 
   // The sample game's screens by their state (see the game's state table) and what shows them settled.
   static std::vector<Screen> standardScreens() {
-    constexpr int32_t SPLASH = 2, LOADING = 5, MAIN_MENU = 7, PAUSE = 10, PAGES = 18, LEVEL_END = 19;
-    constexpr int32_t BONUS_LEVELS = 23, SOUND_QUESTION = 4, TITLE = 6, ENDING_TEXT = 14, MODE_CHOICE = 22;
-    constexpr int32_t PROMO_EXIT = 24, PROMO = 25, PROMO_INTRO = 27;
     auto in = [](int32_t st) {
       const GameStatics& s = gameStatics();
       return s.cGame_state == st && !s.cGame_stateChangePending && !s.cGame_dialogOpen;
@@ -264,33 +262,39 @@ class ScreenFitWatch {
       return s.cGame_menuCursorMoved == 1 && s.cGame_menuTransition == 0;
     };
     return {
-        {"splash", [in] { return in(SPLASH) && gameStatics().cGame_stateTime >= 7000; }, 1, splashFits},
+        {"splash", [in] { return in(GameState::SPLASH) && gameStatics().cGame_stateTime >= 7000; }, 1, splashFits},
         {"level loading",
-         [in] { return in(LOADING) && gameStatics().cGame_loadingType == 1 && gameStatics().cGame_loadingDone; }, 0,
+         [in] {
+           return in(GameState::LOADING) && gameStatics().cGame_loadingType == 1 && gameStatics().cGame_loadingDone;
+         },
+         0,
          [](const Frame& f) { return loadingFits(f, gameStatics().cGame_level); }},
-        {"main menu", [in, menuStill] { return in(MAIN_MENU) && menuStill(); }, 1, menuHeaderFits},
-        {"bonus levels", [in, menuStill] { return in(BONUS_LEVELS) && menuStill(); }, 1, menuHeaderFits},
-        {"pause menu", [in, menuStill] { return in(PAUSE) && menuStill(); }, 1, pauseFits},
-        {"level-end pages", [in] { return in(PAGES) && gameStatics().cGame_stateFrames >= 6; }, 0,
+        {"main menu", [in, menuStill] { return in(GameState::MAIN_MENU) && menuStill(); }, 1, menuHeaderFits},
+        {"bonus levels", [in, menuStill] { return in(GameState::BONUS_LEVEL_SELECT) && menuStill(); }, 1,
+         menuHeaderFits},
+        {"pause menu", [in, menuStill] { return in(GameState::PAUSE_MENU) && menuStill(); }, 1, pauseFits},
+        {"level-end pages", [in] { return in(GameState::PAGE_VIEWER) && gameStatics().cGame_stateFrames >= 6; }, 0,
          [](const Frame& f) { return pagesFit(f, LEVEL_END_PAGES_OFFSET); }},
-        {"level end", [in] { return in(LEVEL_END) && gameStatics().cGame_upgradeInfoWidth > 0; }, 1,
+        {"level end", [in] { return in(GameState::LEVEL_END) && gameStatics().cGame_upgradeInfoWidth > 0; }, 1,
          upgradeInfoFits},
-        {"title", [in] { return in(TITLE) && gameStatics().cGame_stateFrames >= 2; }, 0, titleFits},
+        {"title", [in] { return in(GameState::TITLE) && gameStatics().cGame_stateFrames >= 2; }, 0, titleFits},
         {"sound question",
          [] {
            const GameStatics& s = gameStatics();
-           return s.cGame_state == SOUND_QUESTION && !s.cGame_stateChangePending && s.cGame_dialogOpen &&
+           return s.cGame_state == GameState::SOUND_QUESTION && !s.cGame_stateChangePending && s.cGame_dialogOpen &&
                   s.cGame_menuTransition == 0;
          },
          0, questionFits},
-        {"mode choice", [in] { return in(MODE_CHOICE) && gameStatics().cGame_menuTransition == 0; }, 0,
+        {"mode choice", [in] { return in(GameState::MODE_CHOICE) && gameStatics().cGame_menuTransition == 0; }, 0,
          modeChoiceFits},
-        {"ending text", [in] { return in(ENDING_TEXT) && gameStatics().cGame_stateFrames >= 2; }, 0, endingTextFits},
-        {"promotion intro", [in] { return in(PROMO_INTRO) && gameStatics().cGame_stateFrames >= 2; }, 0,
+        {"ending text", [in] { return in(GameState::SCROLLING_TEXT) && gameStatics().cGame_stateFrames >= 2; }, 0,
+         endingTextFits},
+        {"promotion intro", [in] { return in(GameState::PROMO_INTRO) && gameStatics().cGame_stateFrames >= 2; }, 0,
          [](const Frame& f) { return textPageFits(f, 241); }},
-        {"promotion exit", [in] { return in(PROMO_EXIT) && gameStatics().cGame_stateFrames >= 2; }, 0,
+        {"promotion exit", [in] { return in(GameState::PROMO_EXIT) && gameStatics().cGame_stateFrames >= 2; }, 0,
          [](const Frame& f) { return textPageFits(f, 223); }},
-        {"promotion pages", [in] { return in(PROMO) && gameStatics().Plinq_pageState == Plinq::PAGE_SHOWN; }, 2,
+        {"promotion pages",
+         [in] { return in(GameState::PROMO) && gameStatics().Plinq_pageState == Plinq::PAGE_SHOWN; }, 2,
          promoPageFits},
     };
   }
