@@ -10,6 +10,7 @@
 #include "tools/datakit/SampleGameData.h"
 #include "tools/datakit/SamplePromoData.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ std::vector<uint8_t> amrFile(int32_t frames) {
 
 // A sound_load_fuzz input: the content type, the play byte, the sound.
 std::vector<uint8_t> soundSeed(uint8_t type, uint8_t play, const std::vector<uint8_t>& sound) {
-  std::vector<uint8_t> out = {type, play};
-  out.insert(out.end(), sound.begin(), sound.end());
+  std::vector<uint8_t> out(2 + sound.size());
+  out[0] = type;
+  out[1] = play;
+  std::copy(sound.begin(), sound.end(), out.begin() + 2);
   return out;
 }
 
