@@ -434,9 +434,10 @@ TEST_F(RuntimeThreadTest, ACollectionWaitsForLateThreadsAndAThreadStartedMeanwhi
       const HangGuard guard("the collection");
       collect();
     }
-    EXPECT_EQ(om()->collections(), before + 1);
-    EXPECT_EQ(parkerSaw.load(), before) << "the collection ran before the thread reached its safe point";
-    EXPECT_EQ(enderSaw.load(), before) << "the collection ran before the thread ended";
+    // Under collection stress any allocation may collect as well: the counts only order the events.
+    EXPECT_GE(om()->collections(), before + 1);
+    EXPECT_LE(parkerSaw.load(), before) << "the collection ran before the thread reached its safe point";
+    EXPECT_LE(enderSaw.load(), before) << "the collection ran before the thread ended";
     {
       std::lock_guard<std::mutex> hold(overMutex);
       over = true;
@@ -444,7 +445,7 @@ TEST_F(RuntimeThreadTest, ACollectionWaitsForLateThreadsAndAThreadStartedMeanwhi
     overChanged.notify_all();
     if (c.enderStarts) {
       waitFor([&] { return startedSaw.load() != 0; });
-      EXPECT_EQ(startedSaw.load(), before + 1) << "the thread started during the stop ran before the resumption";
+      EXPECT_GE(startedSaw.load(), before + 1) << "the thread started during the stop ran before the resumption";
     }
     waitFor([&] { return java_lang_Thread::activeCount() == 2; });
     EXPECT_FALSE(java_lang_Thread::isAlive(enderThread));
