@@ -67,10 +67,11 @@ const LevelRun LEVELS[] = {
      .painted = {T::NODE_MODEL, T::CYCLING_MODEL, T::SINKING_STRUCTURE, T::NEAR_FAR_MODEL, T::PLAYER,
                  T::MODEL_VEHICLE, T::HEAVY_ENEMY, T::JUNCTION_WALKER, T::ARTILLERY},
      .moving = {T::PLAYER, T::ITEM, T::MODEL_VEHICLE, T::HEAVY_ENEMY}},
-    // Flown past the holders and their riders, then walked to the end.
+    // Flown past the holders and their riders, then walked to the end, a gunner on the way shot down.
     {.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
      .painted = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
-     .moving = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER}},
+     .moving = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
+     .dropsPickups = true},
     // Walked past both bosses.
     {.level = 5, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
      .painted = {T::PLAYER, T::LARGE_ENEMY, T::TWO_PART_BOSS, T::MINION, T::LARGE_ENEMY_PART},
