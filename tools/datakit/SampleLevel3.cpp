@@ -15,8 +15,9 @@ namespace datakit {
 // player on and begins an event that walks it further and takes a crate away;
 // a zone beyond throws it in an arc jump; a pad just past its landing begins
 // an event that throws the player up and drops it into the key zone, which
-// answers fire; the end zone, 1600 units ahead, also begins a closing event
-// that completes the level.
+// answers fire; two gunners stand in its way, by the jump and by the end
+// zone; the end zone, 1600 units ahead, also begins a closing event that
+// completes the level.
 
 namespace {
 
@@ -115,6 +116,10 @@ SampleLevelSource sampleLevel3() {
   const int32_t throwPad = m.add(zone(ZONE_ENTER, THROW_SCRIPT, 0, 1410, 80, 50));
   m.add(prop(0x08, 0, 1410, 80, 50));
   const int32_t throwTop = m.add(node(0, 1480));
+  // Two gunners in the player's way: one beside the jump, one beside the end
+  // zone, each outside the zones the player must not enter before its time.
+  const int32_t jumpGunner = m.add(actor(126, -400, 1050));
+  const int32_t endGunner = m.add(actor(126, 600, 1800));
   LevelEvent e;
   e.casts = {{0, 0, -1}, {0, 0, crate}};
   e.conditions = {
@@ -185,10 +190,12 @@ SampleLevelSource sampleLevel3() {
               {{OP_DISABLE, {throwPad}}, {OP_EVENT, {throwEvent, 0}}});
   source.route = {
       {liftPad, RouteAction::Walk},   {liftTop, RouteAction::Wait},
-      {eventZone, RouteAction::Walk}, {jumpZone, RouteAction::Walk},
+      {eventZone, RouteAction::Walk}, {jumpGunner, RouteAction::Fire},
+      {jumpZone, RouteAction::Walk},
       {jumpPost, RouteAction::Jump},  {throwPad, RouteAction::Walk},
       {throwTop, RouteAction::Wait},  {keyZone, RouteAction::Walk},
-      {keyZone, RouteAction::Prompt}, {endZone, RouteAction::Walk}};
+      {keyZone, RouteAction::Prompt}, {endGunner, RouteAction::Fire},
+      {endZone, RouteAction::Walk}};
   source.sets = {platform(-1300, 2200, 300, 200, 40),
                  boxShape(40, -80, 30, 40)};
   return source;

@@ -8,13 +8,13 @@ namespace datakit {
 // field: a walking one carrying two riders (one on it, one following it) along three nodes to an
 // exit, and a standing one with a rider. On the way: the checkpoint, a short cut-scene once the
 // player leaves the start, a page when it passes the middle, a glide of the camera to the standing
-// holder. The flight ends in a zone that sets the player down on foot at a landing spot; walking on,
-// it passes a zone that hands the standing rider a script of its own: the rider stops firing, waits
-// out an animation, blows up the billboard, opens the end zone (switched off until then) and goes up
-// in a blast itself. Four walls (level boxes) keep the player on the ground, whose far edge ends the
-// world drawn (a player past it sees only sky), and the zones met on foot reach across the whole field
-// between them, so that a player who held a key on the way still finds the end. Whole units: x across,
-// y depth, z height.
+// holder. The flight ends in a zone that sets the player down on foot at a landing spot, where it
+// shoots down a gunner ahead; walking on, it passes a zone that hands the standing rider a script of
+// its own: the rider stops firing, waits out an animation, blows up the billboard, opens the end zone
+// (switched off until then) and goes up in a blast itself. Four walls (level boxes) keep the player on
+// the ground, whose far edge ends the world drawn (a player past it sees only sky), and the zones met
+// on foot reach across the whole field between them, so that a player who held a key on the way still
+// finds the end. Whole units: x across, y depth, z height.
 
 namespace {
 
@@ -39,6 +39,7 @@ enum : int32_t {
   LANDING_SPOT = 24,
   RIDER_ZONE = 25,
   END_ZONE = 26,
+  GUNNER = 31,
 };
 
 // Scripts; the last is the standing rider's own.
@@ -145,6 +146,9 @@ SampleLevelSource sampleLevel4() {
   m.add(levelWall((FIELD_LEFT + FIELD_RIGHT) / 2, FIELD_NEAR - WALL_HALF, ACROSS, WALL_HALF));
   m.add(levelWall(FIELD_LEFT - WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH));
   m.add(levelWall(FIELD_RIGHT + WALL_HALF, FIELD_Y, WALL_HALF, FIELD_HALF_DEPTH));
+  // A gunner ahead of the landing spot, shot down before the rider's zone (whose rider drops pickups of
+  // its own as it goes up).
+  m.add(GUNNER, actor(126, 1575, 450));
   // A fired zone runs its script on every tick until it is disabled: each script disables its zone
   // first.
   m.addScript(END_SCRIPT, {{OP_DISABLE, {END_ZONE}}, {OP_COMPLETE, {}}});  // level complete
@@ -192,8 +196,9 @@ SampleLevelSource sampleLevel4() {
   e.actions = {step(STEP_CAMERA, 5, {-1, 0, 0, 0, 0})};  // the camera back to the player
   m.addEvent(CUT_SCENE, e);
   source.route = {{CHECKPOINT_ZONE, RouteAction::Walk}, {FLIER_ZONE, RouteAction::Walk},
-                  {LAND_ZONE, RouteAction::Walk},       {RIDER_ZONE, RouteAction::Walk},
-                  {END_ZONE, RouteAction::Wait},        {END_ZONE, RouteAction::Walk}};
+                  {LAND_ZONE, RouteAction::Walk},       {GUNNER, RouteAction::Fire},
+                  {RIDER_ZONE, RouteAction::Walk},      {END_ZONE, RouteAction::Wait},
+                  {END_ZONE, RouteAction::Walk}};
   source.sets = sets();
   return source;
 }

@@ -46,7 +46,9 @@ TEST_P(SampleLevelRouteTest, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
 }
 
 // `painted`: the types that stand in view on the way (on a bonus level, those its scripts spawn; the
-// form level 8 starts in is switched at once); `moving`: the types whose behaviour must move them on.
+// form level 8 starts in is switched at once); `moving`: the types whose behaviour must move them on;
+// `dropsPickups`: the enemies shot down on the route drop pickups (in the standard mode only: level 3,
+// played in the alternate mode, drops none).
 const LevelRun LEVELS[] = {
     {.level = 0, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 1500, .checkpoint = 0,
      .painted = {T::PLAYER}, .moving = {T::ITEM}},
@@ -55,7 +57,8 @@ const LevelRun LEVELS[] = {
                  T::AMBUSHER, T::ENEMY_125, T::ENEMY_126, T::ENEMY_129, T::LIFTABLE_152, T::LIFTABLE_154,
                  T::LIFTABLE_160},
      .moving = {T::PLAYER, T::ITEM, T::ENEMY_106, T::ENEMY_110, T::ENEMY_123, T::ENEMY_126, T::ENEMY_129,
-                T::LIFTABLE_154}},
+                T::LIFTABLE_154},
+     .dropsPickups = true},
     {.level = 2, .startForm = T::PLAYER, .endForm = T::PLAYER_FLIGHT, .frameCap = 1500,
      .painted = {T::ITEM, T::PLAYER, T::PLAYER_FLIGHT, T::STREAKS, T::DRONE, T::FAST_VEHICLE, T::TWIN_GUN, T::TURNING_GUN,
                  T::SEGMENT_CLUSTER},
@@ -64,10 +67,11 @@ const LevelRun LEVELS[] = {
      .painted = {T::NODE_MODEL, T::CYCLING_MODEL, T::SINKING_STRUCTURE, T::NEAR_FAR_MODEL, T::PLAYER,
                  T::MODEL_VEHICLE, T::HEAVY_ENEMY, T::JUNCTION_WALKER, T::ARTILLERY},
      .moving = {T::PLAYER, T::ITEM, T::MODEL_VEHICLE, T::HEAVY_ENEMY}},
-    // Flown past the holders and their riders, then walked to the end.
+    // Flown past the holders and their riders, then walked to the end, a gunner on the way shot down.
     {.level = 4, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
      .painted = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
-     .moving = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER}},
+     .moving = {T::PLAYER, T::PLAYER_SIDE_FLIGHT, T::WALKING_HOLDER, T::RIDER},
+     .dropsPickups = true},
     // Walked past both bosses.
     {.level = 5, .startForm = T::PLAYER, .endForm = T::PLAYER, .frameCap = 3000,
      .painted = {T::PLAYER, T::LARGE_ENEMY, T::TWO_PART_BOSS, T::MINION, T::LARGE_ENEMY_PART},

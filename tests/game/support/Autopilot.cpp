@@ -479,7 +479,13 @@ void Autopilot::followLeg() {
       break;
     }
     case datakit::RouteAction::Fire: {
-      if (m_legFrames == 1) {
+      if (!m_fightOpen) {
+        // Pickups of earlier deaths still afloat are collected first (on the way to the stand), so that
+        // the pickups counted for the fight are its target's.
+        if (pickupsAfloat() > 0) {
+          if (steer(x, y - FIRE_STANDOFF, FIRE_REACH)) hold({});
+          break;
+        }
         Fight f;
         f.level = m_playLevel;
         f.leg = m_leg;

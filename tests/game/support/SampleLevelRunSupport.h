@@ -67,6 +67,7 @@ struct LevelRun {
   int32_t checkpoint = 1;          // the checkpoint the level holds at its end
   std::set<int32_t> painted;       // types painted on the way
   std::vector<int32_t> moving{};   // types whose actors leave their first state
+  bool dropsPickups = false;       // an enemy the player shoots down drops pickups
 };
 
 inline void PrintTo(const LevelRun& r, std::ostream* os) { *os << "level " << r.level; }
@@ -146,9 +147,11 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
     expectClean();
     for (const std::string& leg : m_pilot.legsFailed()) ADD_FAILURE() << leg;
     for (const playtest::Retry& retry : m_pilot.retries()) ADD_FAILURE() << "level " << retry.level << " " << retry.cause;
-    // Each fire leg's enemy was locked on and shot down by the player, its pickups counted.
+    // Each fire leg's enemy was locked on and shot down by the player, its pickups dropped where the
+    // game drops them and counted.
     for (const playtest::Fight& f : m_pilot.fights()) {
       for (const std::string& fault : playtest::fightFaults(f)) ADD_FAILURE() << fault;
+      EXPECT_EQ(f.pickupsDropped > 0, r.dropsPickups) << "fire leg " << f.leg << ": " << f.pickupsDropped << " pickups";
       std::printf("level %d fire leg %d: object %d type %d, %d frames shot at, %d struck, %d pickups\n", f.level, f.leg,
                   f.object, f.type, f.shotsAt, f.struck, f.pickupsDropped);
     }
