@@ -8,9 +8,6 @@
 
 namespace {
 
-using leveltest::PAGES;
-using leveltest::PLAY;
-
 constexpr int32_t LEVEL = 1;
 constexpr int32_t IN_COVER = 7;
 constexpr int32_t U = 256;
@@ -68,8 +65,8 @@ TEST_P(SampleCoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
   load(LEVEL);
   ASSERT_FALSE(HasFatalFailure());
   // The opening shows a page, which the autopilot taps away.
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() == PAGES; }, 200, "the opening page"));
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() == PLAY && !s().cGame_stateChangePending; }, 200, "play again"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() == GameState::PAGE_VIEWER; }, 200, "the opening page"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() == GameState::PLAY && !s().cGame_stateChangePending; }, 200, "play again"));
 
   IntArray* box = coverBox();
   ASSERT_NE(box, nullptr) << "level " << LEVEL << " has a cover block";

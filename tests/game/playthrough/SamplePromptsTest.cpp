@@ -103,7 +103,7 @@ TEST_P(SamplePromptsTest, TheHeroLeavesThePromptAndTheLevelGoesOnOrFails) {
   }
   // Failed: the retry prompt, or without a checkpoint the loading back to the menu.
   const bool ended = m_pilot.runUntil(
-      [] { return s().cGame_levelComplete || s().cGame_levelFailed || state() == leveltest::LOADING; }, LEVEL_CAP,
+      [] { return s().cGame_levelComplete || s().cGame_levelFailed || state() == GameState::LOADING; }, LEVEL_CAP,
       "the end of the level");
   EXPECT_TRUE(ended) << "the level neither ended nor failed within " << LEVEL_CAP << " frames";
   if (ended) {
