@@ -1,5 +1,6 @@
 // Saved settings, best scores and progress: the records as laid down by datakit, what each fault in
 // the stores leaves on disk and in the game, saves cut short, and the checkpoint snapshot.
+#include "game/GameStates.h"
 #include "tests/world/support/GameDataTestSupport.h"
 
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
@@ -151,7 +152,7 @@ TEST_F(SaveTest, ProgressWithCheckpointLoadsAndSavesBackTheSameBytes) {
   EXPECT_EQ(record("settings"), str(datakit::settingsRecord(false, false, 70)));
 
   // Saved from a menu: 30 bytes without the checkpoint, which the next load clears.
-  statics().cGame_state = 5;
+  statics().cGame_state = GameState::LOADING;
   cGame::saveProgress();
   std::vector<uint8_t> menu(saved.begin(), saved.begin() + 30);
   menu[19] = 0xFF;

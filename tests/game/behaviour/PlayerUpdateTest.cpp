@@ -1,6 +1,7 @@
 // The main form's frame: hazard contact, the end of the death animation, the state sequences, the
 // scripted sub-modes and the walk to a goal. The player's sprite gives every animation twelve frames of
 // one tick each, so an animation ends on its twelfth frame whichever state set it.
+#include "game/GameStates.h"
 #include "tests/game/behaviour/support/PlayerTestSupport.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
     EXPECT_EQ(s.cGame_levelFailed, c.retry ? 1 : 0) << what;
     if (c.retry) continue;
     EXPECT_EQ(s.cGame_stateChangePending, 1) << what;
-    EXPECT_EQ(s.cGame_nextState, 5) << what;
+    EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << what;
     EXPECT_EQ(s.cGame_loadingType, 2) << what;
     EXPECT_EQ(s.cGame_stateAfterLoading, 7) << what;
     EXPECT_EQ(s.cGame_checkpointId, -1) << what;
@@ -474,7 +475,7 @@ TEST_F(PlayerUpdateTest, WalksCoversTakesAHazardAndDies) {
   s.cGame_stateChangePending = 0;
   for (int32_t n = 0; n < 2 * FRAMES && !s.cGame_stateChangePending; ++n) step();
   EXPECT_EQ(s.cGame_stateChangePending, 1) << "the death animation ended";
-  EXPECT_EQ(s.cGame_nextState, 5) << "back to the menu through the loading state";
+  EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << "back to the menu through the loading state";
   EXPECT_EQ(s.cGame_stateAfterLoading, 7);
   EXPECT_EQ(s.cGame_levelFailed, 0);
 }

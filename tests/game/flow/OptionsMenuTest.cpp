@@ -1,6 +1,7 @@
 // The options menu and the on/off list through the loop: the reset entry and its question, the
 // switches with what they play and what the settings record holds after each, and the back keys. The
 // sound manager runs on the fake port; the saves are the real record stores.
+#include "game/GameStates.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <string>
@@ -56,7 +57,7 @@ TEST_F(OptionsMenuTest, TheResetEntryIsOfferedOnceProgressIsSaved) {
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     EXPECT_EQ(statics().cGame_softKeyLeft, -1);
     EXPECT_EQ(rowYs(), c.ys);
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -119,9 +120,9 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
       EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83, 79}));
       EXPECT_EQ(statics().cGame_alternateMode, 1);
     }
-    EXPECT_EQ(state(), 8);
+    EXPECT_EQ(state(), GameState::OPTIONS);
     statics().cGame_dialogOpen = 0;
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -157,7 +158,7 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
       for (auto [channel, sound] : {std::pair{1, 9}, {2, 12}}) playing(channel, sound);
     enter(8);
     ASSERT_TRUE(choose(c.optionsRow));
-    ASSERT_TRUE(stepUntil([] { return state() == 9; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::SOUND_MENU; }));
     EXPECT_EQ(statics().cGame_menuParam, c.optionsRow == 0 ? 1 : 4);
     // The cursor shows the current setting.
     EXPECT_EQ(statics().cGame_menuCursor, c.wasOn ? 0 : 1);
@@ -168,8 +169,8 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     EXPECT_EQ(played(), c.wantPlayed);
     EXPECT_EQ(storeRecord("settings"), c.wantSettings);
     EXPECT_EQ(effects(), c.wantEffects);
-    ASSERT_TRUE(stepUntil([] { return state() == 8; }));
-    cGame::setState(6);
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::OPTIONS; }));
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -190,7 +191,7 @@ TEST_F(OptionsMenuTest, BackLeadsUpOneScreen) {
     ASSERT_TRUE(stepUntil([&] { return state() == c.to; }));
     // Back changes no setting.
     EXPECT_EQ(storeRecord("settings"), settings(true, false, 70));
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }

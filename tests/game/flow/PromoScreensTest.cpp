@@ -1,6 +1,7 @@
 // The promotion screens: keys turned into the module's actions, where a finished module leads, the
 // direct link, pausing the module on hide and resuming it on show, and the one-page texts before and
 // after it. The module runs on the sample device's promotion file (or one written for the test).
+#include "game/GameStates.h"
 #include "game/promo/Plinq.h"
 #include "platform/Shell.h"
 #include "tests/game/support/GameHarness.h"
@@ -205,7 +206,7 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
     EXPECT_EQ(statics().cGame_state, c.after);
     EXPECT_EQ(statics().cGame_gameCompleted, c.state == 27 ? 0 : 1);
     EXPECT_EQ(statics().cGame_showPromoExit, c.state == 24 ? 0 : 1);
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     step();
   }
 }

@@ -1,5 +1,6 @@
 // The scrolling text through the loop: where the body stands after each tick with keys held, where
 // it starts again, and where the right soft key leads.
+#include "game/GameStates.h"
 #include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -51,7 +52,7 @@ TEST_F(ScrollingTextTest, HeldKeysSetTheSpeed) {
       // Let go: 2 at once.
       EXPECT_EQ(statics().cGame_scrollSpeed, 2);
     }
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -111,7 +112,7 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     step();
     EXPECT_EQ(state(), c.want);
     game()->keyReleased(-7);
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }

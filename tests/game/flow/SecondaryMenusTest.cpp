@@ -1,6 +1,7 @@
 // The level select, the bonus-level select and the mode choice through the loop: which levels are
 // offered for the progress made, where each choice leads (straight into loading, or the mode
 // choice), what is saved, and where back goes.
+#include "game/GameStates.h"
 #include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -29,7 +30,7 @@ class SecondaryMenusTest : public ScreenTest {
   }
   // Back to a neutral screen between cases.
   void leave() {
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
   // A progress record of the test's own; saved() once the store holds another.
@@ -109,7 +110,7 @@ TEST_F(SecondaryMenusTest, TheBonusLevelsAreOfferedWhateverTheProgress) {
   EXPECT_EQ(entries(), (std::vector<int32_t>{202, 203, 204}));
   step(6);
   ASSERT_TRUE(choose(1));
-  ASSERT_TRUE(stepUntil([] { return state() == 22; }));
+  ASSERT_TRUE(stepUntil([] { return state() == GameState::MODE_CHOICE; }));
   EXPECT_EQ(statics().cGame_level, 7);
   EXPECT_EQ(statics().cGame_checkpointId, -1);
 }
@@ -130,7 +131,7 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
     tapKey(-5);
     // Saved at once, before the transition has run.
     EXPECT_EQ(saved(), c.save);
-    ASSERT_TRUE(stepUntil([] { return state() == 5; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING; }));
     EXPECT_EQ(statics().cGame_alternateMode, c.row);
     EXPECT_EQ(statics().cGame_loadingType, 1);
     EXPECT_EQ(statics().cGame_stateAfterLoading, 13);

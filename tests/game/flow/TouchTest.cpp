@@ -1,6 +1,7 @@
 // The touch pass: the zone table of each screen, zones turned into game keys (strict edges, slides,
 // one held zone in play, keys let go off the zones), touched rows moving the cursor, the soft-key
 // corners and the pause button, and the layouts the pass writes into the tables.
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "game/GameArrays.h"
 #include "game/promo/Plinq.h"
@@ -301,7 +302,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   ASpriteEx* prompt = menutest::fixtureSprite(std::vector<std::pair<int32_t, int32_t>>(12, {64, 48}));
   ASpriteEx* bars = menutest::fixtureSprite({{4, 4}, {420, 60}, {400, 56}});
   menutest::installSprites({}, {{73, prompt}, {60, bars}});
-  s.cGame_state = 13;
+  s.cGame_state = GameState::PLAY;
   s.cGame_promptActive = 1;
   s.cGame_promptKind = 1;
   s.cGame_promptX = 380;
@@ -319,7 +320,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   EXPECT_EQ(zone(play, 11), (std::vector<int32_t>{0, 0, 0, 0, -1}));
 
   // Two columns of the level list: 6 entries, 8 rows, columns at 150 and 450.
-  s.cGame_state = 15;
+  s.cGame_state = GameState::LEVEL_SELECT;
   cGame::initMenu(-1, ints({1, 2, 3, 4, 5, 6}), 8);
   s.cGame_menuColumnX = 250;
   s.cGame_menuColumnSpacing = 300;
@@ -335,7 +336,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   }
 
   // The upgrade screen's tabs: the cursor's tab shows its rows, the others one tab zone each.
-  s.cGame_state = 19;
+  s.cGame_state = GameState::LEVEL_END;
   cGame::initMenu(-1, ints({1, 2, 3, 4, 5, 6}), 6);
   s.cGame_menuCursor = 1;
   s.cGame_upgradeListTop = 50;
@@ -395,10 +396,10 @@ TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGame
   EXPECT_EQ(s.Plinq_pointerAction, 0);
 
   // Events that arrive while another screen is current are dropped, not fed to the module later.
-  s.cGame_state = 7;
+  s.cGame_state = GameState::MAIN_MENU;
   cGame::recordPromoPointer(cGame::PROMO_RELEASE, x, y);
   step();
-  s.cGame_state = 25;
+  s.cGame_state = GameState::PROMO;
   step();
   EXPECT_EQ(s.Plinq_currentItem, 1);
 }

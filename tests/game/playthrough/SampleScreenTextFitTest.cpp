@@ -203,7 +203,7 @@ TEST_F(SampleScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) 
     frame->pixels[static_cast<size_t>(sc.y) * frame->width + sc.x] = sc.ink;
     EXPECT_FALSE(sc.fits(*frame)) << "ink at " << panelprobe::point(sc.x, sc.y);
     enter(7);
-    ASSERT_TRUE(stepUntilState(7, 10));
+    ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 10));
   }
 }
 
@@ -258,13 +258,13 @@ TEST_F(SampleScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
 class SampleSplashTextFitTest : public gametest::GameHarness {};
 
 TEST_F(SampleSplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
-  for (int i = 0; i < 10 && statics().cGame_state != 2; ++i) step();
-  ASSERT_EQ(statics().cGame_state, 2);
+  for (int i = 0; i < 10 && statics().cGame_state != GameState::SPLASH; ++i) step();
+  ASSERT_EQ(statics().cGame_state, GameState::SPLASH);
   statics().cGame_stateTime = cGame::SPLASH_LOAD_MS;
   step();
   statics().cGame_stateTime = 7000;
   step(2);
-  ASSERT_EQ(statics().cGame_state, 2);
+  ASSERT_EQ(statics().cGame_state, GameState::SPLASH);
   std::optional<Frame> frame = lastFrame();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(screenpanels::splashFits(*frame));
