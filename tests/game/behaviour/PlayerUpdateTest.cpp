@@ -120,7 +120,7 @@ TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrows
                                  ", difficulty " + std::to_string(difficulty) + (flash ? ", during the flash" : "");
         EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
         EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
-        EXPECT_EQ(p->m_state, 26) << what;
+        EXPECT_EQ(p->m_state, PlayerState::HIT_BY_HAZARD) << what;
       }
 }
 
@@ -177,7 +177,7 @@ TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
       {0, true, 2560},  // the animation ends: flight (28), its own animation at its first frame
   };
   std::vector<Row> seen;
-  for (int32_t n = 0; n < FRAMES && p->m_state == 27; ++n) {
+  for (int32_t n = 0; n < FRAMES && p->m_state == PlayerState::TAKE_OFF; ++n) {
     step();
     seen.push_back({p->m_frame, (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0, p->m_vz});
   }
@@ -187,7 +187,7 @@ TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
     EXPECT_EQ(seen[k].lifted, expected[k].lifted) << "step " << k;
     EXPECT_EQ(seen[k].vz, expected[k].vz) << "step " << k;
   }
-  EXPECT_EQ(p->m_state, 28);
+  EXPECT_EQ(p->m_state, PlayerState::AIRBORNE);
 }
 
 TEST_F(PlayerUpdateTest, FinishingMovesGoOnByFireReleases) {
@@ -221,7 +221,7 @@ TEST_F(PlayerUpdateTest, TheLastFinishingMoveShootsTheHeldEnemyOnceAndPutsTheWea
   statics().cGame_weaponIndex = 1;
   enter(91);
   EXPECT_GT(stepWhileIn(91), 0);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   ASSERT_EQ(shots(), 1);
   EXPECT_EQ(lastShot()->m_target, held);
   EXPECT_EQ(lastShot()->m_startZ, p->m_z + 6656);
@@ -237,7 +237,7 @@ TEST_F(PlayerUpdateTest, TheStepDownMovesExactly5119AFrameWhileBlocked) {
     step();
     ASSERT_NE(statics().cActor_probeResult & ProbeResult::BLOCKED, 0);
     EXPECT_EQ(p->m_y, 100 * U - n * 5119);
-    EXPECT_EQ(p->m_state, 13);
+    EXPECT_EQ(p->m_state, PlayerState::STEP_DOWN);
   }
 }
 
@@ -253,19 +253,19 @@ TEST_F(PlayerUpdateTest, RiseHangFallAndLand) {
   }
   step();
   EXPECT_EQ(p->m_subMode, -1);
-  EXPECT_EQ(p->m_state, 80);
+  EXPECT_EQ(p->m_state, PlayerState::HANG);
   EXPECT_EQ(p->m_x, 300 * U);
   EXPECT_EQ(p->m_y, 400 * U);
   p->m_timer = 3;
   EXPECT_EQ(stepWhileIn(80), 3) << "hangs for its timer";
-  EXPECT_EQ(p->m_state, 79);
+  EXPECT_EQ(p->m_state, PlayerState::LONG_FALL);
   step();
-  EXPECT_EQ(p->m_state, 79) << "still above the ground";
+  EXPECT_EQ(p->m_state, PlayerState::LONG_FALL) << "still above the ground";
   EXPECT_EQ(p->m_vz, -12800);
   p->m_z = -256;  // the fall the input's vertical step applies
   statics().cActor_probeResult |= ProbeResult::AIRBORNE | ProbeResult::FALLING;
   step();
-  EXPECT_EQ(p->m_state, 32);
+  EXPECT_EQ(p->m_state, PlayerState::LANDING);
   EXPECT_EQ(p->m_z, 0);
   EXPECT_EQ(p->m_vz, 0);
   EXPECT_EQ(statics().cActor_probeResult & (ProbeResult::AIRBORNE | ProbeResult::FALLING), 0);
@@ -285,7 +285,7 @@ TEST_F(PlayerUpdateTest, WalkToAGoalArrivesOnTheGroundPlane) {
     statics().cGame_playerGoalObject = 0;
     enter(67);
     EXPECT_EQ(stepWhileIn(67, 10), c.frames) << c.what;
-    EXPECT_EQ(p->m_state, 0) << c.what;
+    EXPECT_EQ(p->m_state, PlayerState::STANDING) << c.what;
     EXPECT_EQ(p->m_x, 100 * U + c.dx * U) << c.what;
   }
 }
@@ -314,7 +314,7 @@ TEST_F(PlayerUpdateTest, SubModesArriveOnATimerAtOrBelowZeroAndEndInPlaceOutside
     p->m_targetObject = 7;  // past the level's objects
     step();
     EXPECT_EQ(p->m_subMode, -1) << mode;
-    EXPECT_EQ(p->m_state, 0) << mode;
+    EXPECT_EQ(p->m_state, PlayerState::STANDING) << mode;
     EXPECT_EQ(p->m_x, 100 * U) << mode;
   }
 }
@@ -329,7 +329,7 @@ TEST_F(PlayerUpdateTest, AJumpWithoutATotalLengthStillLands) {
   p->m_targetObject = 0;
   for (int32_t n = 0; n < 4; ++n) step();
   EXPECT_EQ(p->m_subMode, -1);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   EXPECT_EQ(std::vector<int32_t>({p->m_x, p->m_y, p->m_z, p->m_halfDepth}),
             std::vector<int32_t>({160 * U, 100 * U, 30 * U, 0}));
 }
@@ -346,19 +346,19 @@ TEST_F(PlayerUpdateTest, StatesWithoutTheirObjectRunThePlayersPartAlone) {
   p->m_frame = 6;
   p->m_frameTime = 0;
   EXPECT_EQ(stepWhileIn(51), FRAMES - 7);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
   enter(70);
   endingNext();
   step();
   EXPECT_EQ(shots(), 0) << "no holder to shoot back at";
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
   enter(92);
   step();
-  EXPECT_EQ(p->m_state, 0) << "no liftable to walk to";
+  EXPECT_EQ(p->m_state, PlayerState::STANDING) << "no liftable to walk to";
 }
 
 // In flight a direction can turn the player (37 left, 39 right) and key 0 starts the stomp (30): a fire
@@ -459,16 +459,16 @@ TEST_F(PlayerUpdateTest, WalksCoversTakesAHazardAndDies) {
   EXPECT_EQ(stepWhileIn(67), 9) << "200 units at 25 a frame, then the arrival";
   EXPECT_EQ(p->m_y, 300 * U);
   step();
-  EXPECT_EQ(p->m_state, 5) << "standing in the zone takes cover";
+  EXPECT_EQ(p->m_state, PlayerState::TAKING_COVER) << "standing in the zone takes cover";
   stepWhileIn(5);
-  EXPECT_EQ(p->m_state, 7);
+  EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE);
   step();
-  EXPECT_EQ(p->m_state, 7) << "stays in cover";
+  EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE) << "stays in cover";
 
   s.cGame_playerGoalObject = 2;
   enter(67);
   EXPECT_EQ(stepWhileIn(67), 8) << "the hazard 200 units on stops the walk";
-  EXPECT_EQ(p->m_state, 26);
+  EXPECT_EQ(p->m_state, PlayerState::HIT_BY_HAZARD);
   EXPECT_EQ(p->m_health, 0);
 
   enter(15);  // what the input does once the health is gone
