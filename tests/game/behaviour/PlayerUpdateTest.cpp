@@ -146,7 +146,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
     s.cGame_level = c.level;
     s.cGame_checkpointId = static_cast<int8_t>(c.checkpoint);
     s.cGame_stateChangePending = 0;
-    enter(15);
+    enter(PlayerState::DEAD);
     step();
     EXPECT_EQ(s.cGame_stateChangePending, 0) << "the death animation still runs";
     endingNext();
@@ -163,7 +163,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
 }
 
 TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
-  enter(27);
+  enter(PlayerState::TAKE_OFF);
   // Frame by frame: the frame shown, whether the player is off the ground, the vertical speed. Frame 6
   // lifts at 7680; off the ground the speed then dies away by 1024 a frame, with no gravity.
   struct Row {
@@ -219,7 +219,7 @@ TEST_F(PlayerUpdateTest, TheLastFinishingMoveShootsTheHeldEnemyOnceAndPutsTheWea
   cActor* held = listed(ActorType::ENEMY_106, p->m_x, p->m_y + 30 * U, 0);
   statics().cActor_grabbedEnemy = held;
   statics().cGame_weaponIndex = 1;
-  enter(91);
+  enter(PlayerState::FINISH_4);
   EXPECT_GT(stepWhileIn(91), 0);
   EXPECT_EQ(p->m_state, PlayerState::STANDING);
   ASSERT_EQ(shots(), 1);
@@ -231,7 +231,7 @@ TEST_F(PlayerUpdateTest, TheLastFinishingMoveShootsTheHeldEnemyOnceAndPutsTheWea
 TEST_F(PlayerUpdateTest, TheStepDownMovesExactly5119AFrameWhileBlocked) {
   cActor* wall = slotAroundPlayer(ActorType::ENEMY_106, 0);
   wall->setBoxSlotExtents(0, 0, 0, 200 * U, 200 * U, 50 * U);
-  enter(13, 60);
+  enter(PlayerState::STEP_DOWN, 60);
   statics().cActor_probeResult = ProbeResult::BLOCKED;  // as the last probe left it
   for (int32_t n = 1; n <= 3; ++n) {
     step();
@@ -283,7 +283,7 @@ TEST_F(PlayerUpdateTest, WalkToAGoalArrivesOnTheGroundPlane) {
     fresh();
     setLevelObjects({{.kind = 4, .x = p->m_x + c.dx * U, .y = p->m_y, .z = c.dz * U}});
     statics().cGame_playerGoalObject = 0;
-    enter(67);
+    enter(PlayerState::WALK_TO_OBJECT);
     EXPECT_EQ(stepWhileIn(67, 10), c.frames) << c.what;
     EXPECT_EQ(p->m_state, PlayerState::STANDING) << c.what;
     EXPECT_EQ(p->m_x, 100 * U + c.dx * U) << c.what;
@@ -300,7 +300,7 @@ TEST_F(PlayerUpdateTest, SubModesArriveOnATimerAtOrBelowZeroAndEndInPlaceOutside
     p->m_targetObject = 0;
     step();
     EXPECT_EQ(p->m_subMode, -1) << mode;
-    EXPECT_EQ(p->m_state, mode == 12 ? 80 : 0) << mode;
+    EXPECT_EQ(p->m_state, mode == 12 ? PlayerState::HANG : PlayerState::STANDING) << mode;
     // The glide moves only on its way; the rise and the jump end on the object.
     EXPECT_EQ(p->m_x, mode == 11 ? 100 * U : 300 * U) << mode;
     if (mode == 12) continue;
@@ -337,26 +337,26 @@ TEST_F(PlayerUpdateTest, AJumpWithoutATotalLengthStillLands) {
 TEST_F(PlayerUpdateTest, StatesWithoutTheirObjectRunThePlayersPartAlone) {
   statics().cGame_promptActive = 0;
   statics().cGame_promptSucceeded = 0;
-  enter(50);
+  enter(PlayerState::DUEL_PROMPT);
   step();
   EXPECT_EQ(p->m_health, 0) << "a lost prompt costs the whole health";
 
   fresh();
-  enter(51);
+  enter(PlayerState::DUEL_BLOW);
   p->m_frame = 6;
   p->m_frameTime = 0;
   EXPECT_EQ(stepWhileIn(51), FRAMES - 7);
   EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
-  enter(70);
+  enter(PlayerState::DODGE_FIRE);
   endingNext();
   step();
   EXPECT_EQ(shots(), 0) << "no holder to shoot back at";
   EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
-  enter(92);
+  enter(PlayerState::STEP_TO_LIFTABLE);
   step();
   EXPECT_EQ(p->m_state, PlayerState::STANDING) << "no liftable to walk to";
 }
@@ -378,7 +378,7 @@ TEST_F(PlayerUpdateTest, AShotInTheFrameOfAnAirTurnOrAStompLeaves) {
     statics().cGame_tickCount = 0;  // a moving player's shot leaves on even frames
     statics().cActor_probeResult = ProbeResult::AIRBORNE;
     p->m_z = 50 * U;
-    enter(28, 87);
+    enter(PlayerState::AIRBORNE, 87);
     key(c.key, 2);
     key(5, 1);
     step();
@@ -418,7 +418,7 @@ TEST_F(PlayerUpdateTest, AShotAtTheCursorWithoutAFocalLengthGoesStraightAheadOfT
   for (int32_t focal : {0, -5}) {
     s.cGame_focalLength = focal;
     s.cGame_secondaryActorCount = 0;
-    enter(29);
+    enter(PlayerState::AIMED_FIRE);
     p->m_frame = FRAMES - 1;  // the aimed shot leaves on frame 0, the next one shown
     step();
     ASSERT_EQ(shots(), 1) << focal;
@@ -455,7 +455,7 @@ TEST_F(PlayerUpdateTest, WalksCoversTakesAHazardAndDies) {
   s.cActor_slotFlags->data()[hazard->m_boxSlot] = BoxSlotFlags::HAZARD_B | BoxSlotFlags::ARMED;
 
   s.cGame_playerGoalObject = 1;
-  enter(67);
+  enter(PlayerState::WALK_TO_OBJECT);
   EXPECT_EQ(stepWhileIn(67), 9) << "200 units at 25 a frame, then the arrival";
   EXPECT_EQ(p->m_y, 300 * U);
   step();
@@ -466,12 +466,12 @@ TEST_F(PlayerUpdateTest, WalksCoversTakesAHazardAndDies) {
   EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE) << "stays in cover";
 
   s.cGame_playerGoalObject = 2;
-  enter(67);
+  enter(PlayerState::WALK_TO_OBJECT);
   EXPECT_EQ(stepWhileIn(67), 8) << "the hazard 200 units on stops the walk";
   EXPECT_EQ(p->m_state, PlayerState::HIT_BY_HAZARD);
   EXPECT_EQ(p->m_health, 0);
 
-  enter(15);  // what the input does once the health is gone
+  enter(PlayerState::DEAD);  // what the input does once the health is gone
   s.cGame_stateChangePending = 0;
   for (int32_t n = 0; n < 2 * FRAMES && !s.cGame_stateChangePending; ++n) step();
   EXPECT_EQ(s.cGame_stateChangePending, 1) << "the death animation ended";
