@@ -17,7 +17,6 @@ using namespace gamedatatest;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
 constexpr int32_t U = 256;
 
 class PlayTickTest : public GameDataTest {
@@ -29,7 +28,7 @@ class PlayTickTest : public GameDataTest {
     GameStatics& s = statics();
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
-    s.cGame_state = PLAYING;
+    s.cGame_state = GameState::PLAY;
     s_effects.clear();
     cGame::s_testEffectRecorder = [](int32_t sound) { s_effects.push_back(sound); };
   }

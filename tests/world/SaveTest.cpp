@@ -16,7 +16,6 @@ using datakit::ProgressRecord;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
 
 std::vector<uint8_t> freshProgress() {
   std::vector<uint8_t> r(30, 0);
@@ -145,7 +144,7 @@ TEST_F(SaveTest, ProgressWithCheckpointLoadsAndSavesBackTheSameBytes) {
   EXPECT_EQ(statics().BraeLibPlayer_masterVolume, 70);
 
   // Saved back in play: the same record, but for the language.
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_language = 3;
   cGame::saveProgress();
   EXPECT_EQ(record("progress"), str(saved));
@@ -162,7 +161,7 @@ TEST_F(SaveTest, ProgressWithCheckpointLoadsAndSavesBackTheSameBytes) {
   EXPECT_EQ(statics().cGame_checkpointId, -1);
 
   // Completing the level keeps no checkpoint either.
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_checkpointId = 1;
   statics().cGame_levelComplete = 1;
   cGame::saveProgress();
@@ -469,7 +468,7 @@ TEST_F(SaveTest, SnapshotHoldsThePlayerFirstAndTheSavedActors) {
 }
 
 TEST_F(SaveTest, CheckpointWithoutPlayerSavesNone) {
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_checkpointId = 3;
   cGame::saveCheckpoint();
   EXPECT_EQ(statics().cGame_checkpointId, -1);

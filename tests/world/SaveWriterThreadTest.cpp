@@ -23,8 +23,6 @@ using Store = javax_microedition_rms_RecordStore;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
-
 ProgressRecord progressAt(int32_t level, int32_t points) {
   ProgressRecord p;
   p.level = level;

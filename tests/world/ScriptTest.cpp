@@ -175,7 +175,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(statics().cGame_promptSuccessScript, -1);
          EXPECT_EQ(statics().cGame_promptFailScript, 4);
          // The player enters the prompt sequence: the camera drops 50 units and leans.
-         EXPECT_EQ(statics().cActor_player->m_state, 64);
+         EXPECT_EQ(statics().cActor_player->m_state, PlayerState::SEQUENCE_START);
          EXPECT_EQ(statics().cGame_cameraShiftY, -50 * 256);
          EXPECT_EQ(statics().cGame_cameraLeanTarget, -10 * 256);
        }},
