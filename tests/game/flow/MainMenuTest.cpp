@@ -65,7 +65,7 @@ class MainMenuTest : public ScreenTest {
   }
   // The main menu entered and its rows settled.
   void settle() {
-    enter(7);
+    enter(GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
   }
 };
@@ -93,7 +93,7 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setProgress(c.progress);
-    enter(7);
+    enter(GameState::MAIN_MENU);
     EXPECT_EQ(entries(), c.want);
     EXPECT_EQ(statics().cGame_level, c.wantLevel);
     EXPECT_EQ(statics().cGame_checkpointId, c.wantCheckpoint);
@@ -115,7 +115,7 @@ TEST_F(MainMenuTest, DebugModeOpensTheBonusLevelsAtTheNextEntry) {
   // Not a first start, which would begin a new game and so leave debug mode.
   setProgress({});
   statics().cGame_debugMode = 1;
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(entries()[2], 176 | L);
   EXPECT_EQ(game()->unlockAll, 1);
   EXPECT_EQ(statics().cGame_highestLevel, 6);
@@ -124,12 +124,12 @@ TEST_F(MainMenuTest, DebugModeOpensTheBonusLevelsAtTheNextEntry) {
   statics().cGame_highestLevel = 0;
   cGame::setState(GameState::TITLE);
   step();
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(entries()[2], 176);
 }
 
 TEST_F(MainMenuTest, SelectWhileSlidingSettlesThenTheChosenRowBlinksBeforeItsAction) {
-  enter(7);
+  enter(GameState::MAIN_MENU);
   statics().cGame_alternateMode = 1;
   ASSERT_EQ(statics().cGame_menuCursorMoved, 0);
   tapKey(-5);
@@ -283,7 +283,7 @@ TEST_F(MainMenuTest, MenuMusicStartsOnceChannelZeroIsSilentWhateverCameBefore) {
         loadSounds();
         // Busy: another screen's music still plays on channel 0.
         if (busy) playing(0, 1);
-        enter(7);
+        enter(GameState::MAIN_MENU);
         ASSERT_EQ(statics().cGame_prevState, previous);
         step(2);
         const bool plays = musicOn && !busy;
@@ -304,7 +304,7 @@ TEST_F(MainMenuTest, MenuMusicStartsOnceChannelZeroIsSilentWhateverCameBefore) {
 TEST_F(MainMenuTest, RowsSlideInOneAfterAnotherThenSettle) {
   menutest::drawn().clear();
   cGame::s_testPaintRecorder = menutest::recordPaint;
-  enter(7);
+  enter(GameState::MAIN_MENU);
   // Row i's label centre by painted frame: +40 a frame from 200, row i + 1 once row i passes 100.
   std::vector<std::vector<int32_t>> xs;
   while (statics().cGame_menuCursorMoved == 0 && xs.size() < 40) {

@@ -218,7 +218,7 @@ TEST_F(MenuTransitionTest, AnActionChosenWhileOpeningWaitsThenClosesAsLongAsItOp
   g_chooseAtUpdate = 1;
   g_chosenAction = cGame::ACTION_AFTER_LOADING;
   statics().cGame_stateAfterLoading = 8;
-  enter(7, {100, 101}, 0);
+  enter(GameState::MAIN_MENU, {100, 101}, 0);
   step(14);
   ASSERT_EQ(statics().cGame_frameTime, 66);
   // Opening: 66 ms a frame until past 300, then idle at 300 (that call reports it).
@@ -256,7 +256,7 @@ TEST_F(MenuTransitionTest, TheOffEntryOfASoundListPlaysNoSelectSound) {
     g_effects.clear();
     g_chooseAtUpdate = 0;
     g_chosenAction = cGame::ACTION_LOADING;
-    enter(7, {100, c.entry}, 1);
+    enter(GameState::MAIN_MENU, {100, c.entry}, 1);
     step(30);
     EXPECT_EQ(statics().cGame_state, GameState::LOADING);
     EXPECT_EQ(g_effects, c.effects);
@@ -264,7 +264,7 @@ TEST_F(MenuTransitionTest, TheOffEntryOfASoundListPlaysNoSelectSound) {
 }
 
 TEST_F(MenuTransitionTest, ActionsTwoAndThreeOpenAndCloseTheDialog) {
-  enter(7, {100, 101}, 0);
+  enter(GameState::MAIN_MENU, {100, 101}, 0);
   step(10);
   cGame::setSoftKeys(23, 25);
   cGame::showConfirmDialog(43, 0, false);

@@ -51,7 +51,7 @@ TEST_F(OptionsMenuTest, TheResetEntryIsOfferedOnceProgressIsSaved) {
     // The remembered cursor is not used: the menu opens at its first entry.
     cGame::ensureMenuRecord();
     statics().cGame_menuCursors->data()[3] = 1;
-    enter(8);
+    enter(GameState::OPTIONS);
     EXPECT_EQ(entries(), c.want);
     EXPECT_EQ(statics().cGame_menuCursor, 0);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
@@ -88,7 +88,7 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
     statics().cGame_freshGame = 0;
     statics().cGame_level = 3;
     statics().cGame_alternateMode = 1;
-    enter(8);
+    enter(GameState::OPTIONS);
     step(6);
     statics().cGame_menuCursor = 2;
     tapKey(-5);
@@ -156,7 +156,7 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     if (c.optionsRow == 0 && c.wasOn) playing(0, 0);
     if (c.choice == 1 && c.optionsRow == 0)
       for (auto [channel, sound] : {std::pair{1, 9}, {2, 12}}) playing(channel, sound);
-    enter(8);
+    enter(GameState::OPTIONS);
     ASSERT_TRUE(choose(c.optionsRow));
     ASSERT_TRUE(stepUntil([] { return state() == GameState::SOUND_MENU; }));
     EXPECT_EQ(statics().cGame_menuParam, c.optionsRow == 0 ? 1 : 4);

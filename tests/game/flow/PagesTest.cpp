@@ -26,7 +26,7 @@ class PagesTest : public StartedGameTest {
   }
   // Pages queued by the play screen, the viewer entered.
   void showPages(int32_t n) {
-    enter(13);
+    enter(GameState::PLAY);
     for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(cGame::queuePage(213 + i, i));
     cGame::setState(GameState::PAGE_VIEWER);
     ASSERT_TRUE(stepUntilState(GameState::PAGE_VIEWER, 3));
@@ -128,7 +128,7 @@ TEST_F(PagesTest, HelpPagesWrapAroundAndGoBackWhereTheyCameFrom) {
   };
   for (const auto& c : cases) {
     statics().cGame_menuParam = c.menuParam;
-    enter(21);
+    enter(GameState::TEXT_PAGES);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     EXPECT_EQ(statics().cGame_softKeyLeft, -1);
     for (size_t i = 0; i < c.keys.size(); ++i) {
@@ -146,7 +146,7 @@ TEST_F(PagesTest, HelpPagesWrapAroundAndGoBackWhereTheyCameFrom) {
 }
 
 TEST_F(PagesTest, TheHelpTextColumnIsCentredOnItsWrappedLines) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   std::vector<int32_t> ys;
   std::vector<std::string> texts;
   for (const Drawn& d : paintedFrame())
@@ -168,7 +168,7 @@ TEST_F(PagesTest, TheHelpTextColumnIsCentredOnItsWrappedLines) {
 }
 
 TEST_F(PagesTest, TheHelpPagesCounterShowsThePageOfFour) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   for (const char* counter : {"1/4", "2/4"}) {
     SCOPED_TRACE(counter);
     std::vector<Drawn> frame = paintedFrame();

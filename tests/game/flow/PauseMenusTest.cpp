@@ -62,7 +62,7 @@ TEST_F(PauseMenusTest, EnteringStopsTheMusicAndStartsAtTheFirstEntry) {
     port().clear();
     cGame::ensureMenuRecord();
     statics().cGame_menuCursors->data()[4] = 3;
-    enter(10);
+    enter(GameState::PAUSE_MENU);
     EXPECT_EQ(entries(), (std::vector<int32_t>{93, 94, 69, 70, 65, 74}));
     EXPECT_EQ(statics().cGame_menuCursor, 0);
     EXPECT_EQ(statics().cGame_menuHighlightHidden, 0);
@@ -92,7 +92,7 @@ TEST_F(PauseMenusTest, TheQuestionsAndTheirAnswers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     statics().cGame_loadingType = 17;
-    enter(10);
+    enter(GameState::PAUSE_MENU);
     step(6);
     statics().cGame_menuCursor = c.row;
     tapKey(-5);
@@ -130,7 +130,7 @@ TEST_F(PauseMenusTest, TheQuestionsAndTheirAnswers) {
 }
 
 TEST_F(PauseMenusTest, NoPanelWhileARestartIsPending) {
-  enter(10);
+  enter(GameState::PAUSE_MENU);
   const std::vector<int32_t> shown = panelFrames();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 11);
@@ -157,7 +157,7 @@ TEST_F(PauseMenusTest, TheSwitchesStopPlaySampleAndSave) {
     s.cGame_musicOn = 1;
     s.cGame_effectsOn = 1;
     s.cGame_freshGame = 0;
-    enter(11);
+    enter(GameState::PAUSE_OPTIONS);
     // Never the reset entry inside a level.
     EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83}));
     ASSERT_TRUE(choose(c.optionsRow));

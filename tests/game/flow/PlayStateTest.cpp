@@ -62,7 +62,7 @@ class PlayStateTest : public ScreenTest {
     // Music on, so that the level's music reaches channel 0.
     s.cGame_musicOn = 1;
     port().clear();
-    enter(13);
+    enter(GameState::PLAY);
   }
   static bool pauseRequested() {
     return state() == GameState::PAUSE_MENU ||
@@ -240,7 +240,7 @@ TEST_F(PlayStateTest, AContinuedLevelWithACheckpointComesBackFromItsSnapshot) {
   s.cGame_checkpointViewMode = 1;
   s.cGame_levelRestarted = 0;
   s.cGame_continueFromCheckpoint = 1;
-  enter(13);
+  enter(GameState::PLAY);
   ASSERT_EQ(state(), GameState::PLAY);
   EXPECT_EQ(s.cGame_continueFromCheckpoint, 0);
   ASSERT_NE(s.cActor_player, nullptr) << "the player is rebuilt from the snapshot";

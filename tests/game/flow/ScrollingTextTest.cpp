@@ -41,7 +41,7 @@ TEST_F(ScrollingTextTest, HeldKeysSetTheSpeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    enter(14);
+    enter(GameState::SCROLLING_TEXT);
     // With no key held the body starts at 448 and stands at 446 after the first update.
     ASSERT_EQ(statics().cGame_loadingStep, 446);
     if (c.code) game()->keyPressed(c.code);
@@ -58,7 +58,7 @@ TEST_F(ScrollingTextTest, HeldKeysSetTheSpeed) {
 }
 
 TEST_F(ScrollingTextTest, TheBodyStartsAgainFromTheBottomEdge) {
-  enter(14);
+  enter(GameState::SCROLLING_TEXT);
   // Run back below the bottom: put back to 480 and moved on in the same tick, so it stays at 482.
   statics().cGame_loadingStep = 478;
   game()->keyPressed(-1);
@@ -99,7 +99,7 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     s.cGame_musicOn = 1;
     loadSounds();
     playing(0, 0);
-    enter(14);
+    enter(GameState::SCROLLING_TEXT);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     port().clear();
     effects().clear();

@@ -58,7 +58,7 @@ TEST_F(SecondaryMenusTest, TheLevelSelectOffersTheStoryLevelsReached) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.highest);
     statics().cGame_highestLevel = static_cast<int8_t>(c.highest);
-    enter(15);
+    enter(GameState::LEVEL_SELECT);
     EXPECT_EQ(entries(), c.entries);
     EXPECT_EQ(statics().cGame_highestLevel, c.storedHighest);
     // The columns are centred on x 400.
@@ -86,7 +86,7 @@ TEST_F(SecondaryMenusTest, APickedLevelLoadsOrAsksForTheMode) {
     s.cGame_checkpointId = 3;
     s.cGame_checkpointValueA = 5;
     s.cGame_levelComplete = 1;
-    enter(15);
+    enter(GameState::LEVEL_SELECT);
     step(6);
     ASSERT_TRUE(choose(c.row));
     ASSERT_TRUE(stepUntil([&] { return state() == c.wantState; }));
@@ -106,7 +106,7 @@ TEST_F(SecondaryMenusTest, APickedLevelLoadsOrAsksForTheMode) {
 
 TEST_F(SecondaryMenusTest, TheBonusLevelsAreOfferedWhateverTheProgress) {
   statics().cGame_highestLevel = 0;
-  enter(23);
+  enter(GameState::BONUS_LEVEL_SELECT);
   EXPECT_EQ(entries(), (std::vector<int32_t>{202, 203, 204}));
   step(6);
   ASSERT_TRUE(choose(1));
@@ -123,7 +123,7 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     statics().cGame_level = c.level;
-    enter(22);
+    enter(GameState::MODE_CHOICE);
     EXPECT_EQ(entries(), (std::vector<int32_t>{169, 171}));
     step(6);
     markProgress();
@@ -136,7 +136,7 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
     EXPECT_EQ(statics().cGame_loadingType, 1);
     EXPECT_EQ(statics().cGame_stateAfterLoading, 13);
     // It reopens on the mode chosen last.
-    enter(22);
+    enter(GameState::MODE_CHOICE);
     EXPECT_EQ(statics().cGame_menuCursor, c.row);
     leave();
   }

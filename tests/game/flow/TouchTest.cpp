@@ -59,7 +59,7 @@ class TouchTest : public GameHarness {
 };
 
 TEST_F(TouchTest, ZonesAreHitOnlyStrictlyInside) {
-  enter(21);  // the two halves of the screen: left -> 3, right -> 4, both 380 high
+  enter(GameState::TEXT_PAGES);  // the two halves of the screen: left -> 3, right -> 4, both 380 high
   const struct {
     int32_t x, y, key;
   } cases[] = {{0, 100, -1},   {1, 100, 3},   {399, 100, 3}, {400, 100, -1}, {401, 100, 4},
@@ -127,7 +127,7 @@ TEST_F(TouchTest, EachScreenHasItsTable) {
 }
 
 TEST_F(TouchTest, PlayHoldsOneZoneAndSlidesLetGo) {
-  enter(13);
+  enter(GameState::PLAY);
   // Up (105, 185, 95 x 95) held: a press on right (205, 282) is ignored while it is held.
   press(150, 230);
   EXPECT_GT(frame(1), 0);
@@ -156,7 +156,7 @@ TEST_F(TouchTest, PlayHoldsOneZoneAndSlidesLetGo) {
 }
 
 TEST_F(TouchTest, ASlideBetweenButtonsLetsGoOfTheFirstAndPressesTheNextInOneFrame) {
-  enter(19);  // the upgrade screen's arrows: (460, 180) -> 4 and (460, 260) -> 3, 50 x 50
+  enter(GameState::LEVEL_END);  // the upgrade screen's arrows: (460, 180) -> 4 and (460, 260) -> 3, 50 x 50
   press(480, 200);
   EXPECT_GT(frame(4), 0);
   drag(480, 280);
@@ -201,7 +201,7 @@ TEST_F(TouchTest, TouchedRowsMoveTheCursorTheSelectedRowSelects) {
     EXPECT_EQ(g_effects, c.effects);
   }
   // Exactly the selected row carries the select key, grown.
-  enter(8);
+  enter(GameState::OPTIONS);
   cGame::initMenu(-1, ints({100, 101, 102}), 7);
   statics().cGame_menuCursor = 1;
   step();
@@ -211,7 +211,7 @@ TEST_F(TouchTest, TouchedRowsMoveTheCursorTheSelectedRowSelects) {
 }
 
 TEST_F(TouchTest, TheFirstFrameAfterAResumeProcessesNothing) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   focusAway();
   step();
   focusBack();
@@ -225,7 +225,7 @@ TEST_F(TouchTest, TheFirstFrameAfterAResumeProcessesNothing) {
 }
 
 TEST_F(TouchTest, ThePauseButtonActsOnRelease) {
-  enter(13);
+  enter(GameState::PLAY);
   press(750, 40);
   EXPECT_EQ(cGame::getHeldKey(), -1);
   EXPECT_EQ(statics().cGame_softKeyTouched, 1);
@@ -249,7 +249,7 @@ TEST_F(TouchTest, NoPauseButtonWhileThePlayerFalls) {
   p->initFields();
   p->m_type = ActorType::PLAYER;
   statics().cActor_player = p;
-  enter(13);
+  enter(GameState::PLAY);
   for (int32_t state : {79, 80, 0}) {
     p->m_state = state;
     press(750, 40);
@@ -369,7 +369,7 @@ TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGame
   installHandler(25, nullptr);
   promotest::reload(m_device, promotest::sampleFile(), promotest::sampleProperties());
   GameStatics& s = statics();
-  enter(25);
+  enter(GameState::PROMO);
   for (int i = 0; i < 40 && s.Plinq_pageState != Plinq::PAGE_SHOWN; ++i) step();
   ASSERT_EQ(s.Plinq_pageState, Plinq::PAGE_SHOWN);
   step();

@@ -27,7 +27,7 @@ class UpgradeScreenTest : public StartedGameTest {
     s.cGame_upgradeHelpShown = helpShown;
     cGame::ensureMenuRecord();
     s.cGame_menuCursors->data()[cGame::UPGRADE_MENU_ID] = cursor;
-    enter(19);
+    enter(GameState::LEVEL_END);
     // The opening transition.
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuTransition == 0 || state() != GameState::LEVEL_END; }));
   }
@@ -118,7 +118,7 @@ TEST_F(UpgradeScreenTest, TheQuestionSavesAndFinishesOnYesAndRestoresTheScreenOn
       EXPECT_EQ(statics().cGame_softKeyLeft, 25);
       EXPECT_EQ(statics().cGame_softKeyRight, 22);
       EXPECT_EQ(levels(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0})) << "the screen as it was";
-      enter(7);
+      enter(GameState::MAIN_MENU);
     }
   }
 }
@@ -168,7 +168,7 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
   statics().cGame_menuCursors->data()[cGame::UPGRADE_MENU_ID] = 2;
   statics().cGame_loadingType = 2;
   statics().cGame_stateAfterLoading = 19;
-  enter(5);
+  enter(GameState::LOADING);
   ASSERT_TRUE(stepUntilState(GameState::PAGE_VIEWER, 100));
   EXPECT_EQ(statics().cGame_prevState, 19);
   EXPECT_EQ(statics().cGame_upgradeHelpShown, 1);
@@ -201,9 +201,9 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
   tapKey(-1);
   tapKey(SELECT);
   ASSERT_TRUE(stepUntil([] { return statics().cGame_dialogOpen == 0 && statics().cGame_dialogAnswered == 0; }));
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(statics().cGame_upgradeHelpShown, 1);
-  enter(19);
+  enter(GameState::LEVEL_END);
   step(3);
   EXPECT_EQ(state(), GameState::LEVEL_END);
   EXPECT_EQ(statics().cGame_pageCount, 0);

@@ -202,7 +202,7 @@ TEST_F(SampleScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) 
     EXPECT_TRUE(sc.fits(*frame));
     frame->pixels[static_cast<size_t>(sc.y) * frame->width + sc.x] = sc.ink;
     EXPECT_FALSE(sc.fits(*frame)) << "ink at " << panelprobe::point(sc.x, sc.y);
-    enter(7);
+    enter(GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 10));
   }
 }
@@ -235,7 +235,7 @@ TEST_F(SampleScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastTheP
 
 // Every page of the promotion, and one with a spot drawn on the screen's left edge.
 TEST_F(SampleScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
-  enter(25);
+  enter(GameState::PROMO);
   ASSERT_TRUE(stepUntil([] { return statics().Plinq_pageState == Plinq::PAGE_SHOWN; }));
   const int32_t pages = s().Plinq_itemCount;
   ASSERT_GT(pages, 1);
