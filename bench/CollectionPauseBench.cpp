@@ -114,10 +114,10 @@ class LevelRun final : public gametest::GameHarness {
     SetUp();
     if (!game()) return fail("the game did not start");
     statics().cGame_random->setSeed(0);
-    if (!m_pilot.runUntil([] { return settledIn(MAIN_MENU); }, SCREENS_CAP, "the main menu"))
+    if (!m_pilot.runUntil([] { return settledIn(GameState::MAIN_MENU); }, SCREENS_CAP, "the main menu"))
       return fail("the main menu was not reached");
     gamebench::loadLevelAsTheStoryDoes(level);
-    if (!m_pilot.runUntil([level] { return settledIn(PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
+    if (!m_pilot.runUntil([level] { return settledIn(GameState::PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
                           "play of the level"))
       return fail("play of the level was not entered");
     return true;

@@ -63,7 +63,7 @@ class AutopilotRun final : public gametest::GameHarness {
     gametest::FakeSoundPort::instance().install();
     if (!game()) return fail("the game did not start");
     statics().cGame_random->setSeed(0);
-    return m_pilot.runUntil([] { return settledIn(MAIN_MENU); }, SCREENS_CAP, "the main menu") ||
+    return m_pilot.runUntil([] { return settledIn(GameState::MAIN_MENU); }, SCREENS_CAP, "the main menu") ||
            fail("the main menu was not reached");
   }
   void close() {
@@ -77,7 +77,7 @@ class AutopilotRun final : public gametest::GameHarness {
   // frame, input log and player state saved) when it does not start or complete within the caps.
   bool play(int32_t level, PlayFrames& out) {
     gamebench::loadLevelAsTheStoryDoes(level);
-    if (!m_pilot.runUntil([level] { return settledIn(PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
+    if (!m_pilot.runUntil([level] { return settledIn(GameState::PLAY) && statics().cGame_level == level; }, SCREENS_CAP,
                           "play of the level"))
       return failed(level, "play of the level was not entered");
     m_timed = level;
@@ -87,7 +87,7 @@ class AutopilotRun final : public gametest::GameHarness {
     const bool ended = m_pilot.runUntil(
         [&completed] {
           completed = completed || statics().cGame_levelComplete;
-          return statics().cGame_state == LOADING;
+          return statics().cGame_state == GameState::LOADING;
         },
         LEVEL_CAP, "the end of the level");
     m_timed = -1;
@@ -111,7 +111,7 @@ class AutopilotRun final : public gametest::GameHarness {
 
   // A pass of the loop; timed when it starts in settled play of the level being measured and ticks.
   void frame() {
-    const bool inPlay = m_frames && settledIn(PLAY) && statics().cGame_level == m_timed;
+    const bool inPlay = m_frames && settledIn(GameState::PLAY) && statics().cGame_level == m_timed;
     const uint64_t stores = storesWritten();
     const long waitsBefore = voluntarySwitches();
     const gamebench::PassStages::Times t = gamebench::PassStages::time([this] { step(); });

@@ -912,8 +912,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable 
   static constexpr int32_t COVER_SKY_SPRITE = 18;
   // The far layer used with the alternate sky.
   static constexpr int32_t ALTERNATE_FAR_LAYER = 3;
-  // The player state that turns the sky over to the alternate one.
-  static constexpr int32_t SKY_CHANGE_STATE = 79;
   // Sideways reach of the surface painters either side of the camera (3000 units, 24.8).
   static constexpr int32_t SURFACE_SIDE_REACH = 768000;
   static constexpr int32_t FLAT_FLOOR_COLOR = static_cast<int32_t>(0xFF7173A0u);

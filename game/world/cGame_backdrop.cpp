@@ -4,6 +4,7 @@
 // Everything is driven by per-level tables; nothing here allocates while painting.
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/GameStatics.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
@@ -215,7 +216,8 @@ bool cGame::paintSky(Graphics* g) {
     Graphics::fillRect(g, 0, 0, W, groundTop);
   } else {
     if (level >= 0 && level < LEVEL_COUNT) {
-      const bool changing = player && player->m_state == SKY_CHANGE_STATE;
+      // The long fall turns the sky over to the alternate one.
+      const bool changing = player && player->m_state == PlayerState::LONG_FALL;
       const int32_t gradient = s.cGame_alternateSky && level == 2 ? 3 : level;
       IntArray* colours = rowOf(s.cGame_LEVEL_SKY_GRADIENT_COLORS, gradient);
       paintSkyGradient(g, colours, rowOf(s.cGame_LEVEL_SKY_GRADIENT_STOPS, gradient), skyHeight, groundTop);

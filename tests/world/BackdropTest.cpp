@@ -2,6 +2,8 @@
 // the sky image by support, the far layer and the ground bands, probed on an 800 x 480 screen.
 #include "tests/world/support/BackdropSupport.h"
 
+#include "game/GameStates.h"
+
 #include <cstring>
 #include <climits>
 
@@ -207,7 +209,7 @@ TEST_F(BackdropPaintTest, AlternateSkyAndTheChangeBand) {
   EXPECT_EQ(at(0, 0), screenColour(level3Top));
   EXPECT_EQ(at(0, 479), screenColour(level3Top));
   // Changing with timer 38: n = 380 rows of band over level 2's top colour.
-  p->m_state = cGame::SKY_CHANGE_STATE;
+  p->m_state = PlayerState::LONG_FALL;
   p->m_timer = 38;
   ASSERT_TRUE(cGame::paintSky(g));
   EXPECT_EQ(at(0, 479), screenColour(level3Top));

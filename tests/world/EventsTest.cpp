@@ -1,5 +1,6 @@
 // Level events: when a timeline ends and its closing steps run, what starting an event sets up, and
 // what each step type does on its first tick.
+#include "game/GameStates.h"
 #include "tests/world/support/ScriptTestSupport.h"
 
 #include <functional>
@@ -277,7 +278,7 @@ TEST_F(EventsTest, StepTypesOnTheirFirstTick) {
        true},
       {"level failed without a checkpoint", step(16, -1, 0),
        [] { statics().cGame_checkpointId = -1; },
-       [] { EXPECT_EQ(statics().cGame_nextState, 5); }, false},
+       [] { EXPECT_EQ(statics().cGame_nextState, GameState::LOADING); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // reload, and the tick's failed, restart, completion, form-return and skip branches over the sample
 // level in the archive; over a level of actors, an enemy's blast hurting the player and a retried
 // level coming back as its checkpoint left it.
+#include "game/GameStates.h"
 #include "tests/world/support/GameDataTestSupport.h"
 #include "tests/world/support/LevelObjectSupport.h"
 
@@ -16,7 +17,6 @@ using namespace gamedatatest;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
 constexpr int32_t U = 256;
 
 class PlayTickTest : public GameDataTest {
@@ -28,7 +28,7 @@ class PlayTickTest : public GameDataTest {
     GameStatics& s = statics();
     s.cGame_keyStates = newArray<ByteArray>(cGame::GAME_KEYS);
     s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
-    s.cGame_state = PLAYING;
+    s.cGame_state = GameState::PLAY;
     s_effects.clear();
     cGame::s_testEffectRecorder = [](int32_t sound) { s_effects.push_back(sound); };
   }
@@ -86,7 +86,7 @@ class PlayTickTest : public GameDataTest {
   static void expectLeaving(int32_t after, const char* what) {
     GameStatics& s = statics();
     EXPECT_EQ(s.cGame_stateChangePending, 1) << what;
-    EXPECT_EQ(s.cGame_nextState, 5) << what;
+    EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << what;
     EXPECT_EQ(s.cGame_loadingType, 2) << what;
     EXPECT_EQ(s.cGame_stateAfterLoading, after) << what;
   }

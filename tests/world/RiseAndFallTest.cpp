@@ -1,6 +1,7 @@
 // The scripted rise over a level the loader builds: WAIT_AT_OBJECT, or an event's step of the same kind,
 // throws the player standing on a floor 100 units a frame for 100 frames, puts it over the target object,
 // lets it hang and fall, and it lands on the ground there, as the play tick runs it.
+#include "game/GameStates.h"
 #include "tests/world/support/ScriptTestSupport.h"
 
 #include <vector>
@@ -51,7 +52,7 @@ TEST_F(RiseAndFallTest, ThePlayerRisesFromTheFloorAndLandsOnTheGroundOverTheTarg
            floorStrip(0, 2600, 0, 300, 20), floorStrip(0, 4500, 40, 1000, 400), object(6, {}, 0, c.x, c.y)},
           {{{byEvent ? 33 : 70, byEvent ? std::vector<int32_t>{0, 0} : std::vector<int32_t>{6}}}},
           {LevelEvent{{}, {EventStep{{14, 0, -1, 0}, {6}}}, {}}});
-      statics().cGame_state = 13;
+      statics().cGame_state = GameState::PLAY;
       tick();
       ASSERT_EQ(player()->m_z, 0) << c.what << ": stands on the floor";
       run(0);

@@ -1,5 +1,6 @@
 // Saved settings, best scores and progress: the records as laid down by datakit, what each fault in
 // the stores leaves on disk and in the game, saves cut short, and the checkpoint snapshot.
+#include "game/GameStates.h"
 #include "tests/world/support/GameDataTestSupport.h"
 
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
@@ -15,7 +16,6 @@ using datakit::ProgressRecord;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
 
 std::vector<uint8_t> freshProgress() {
   std::vector<uint8_t> r(30, 0);
@@ -144,14 +144,14 @@ TEST_F(SaveTest, ProgressWithCheckpointLoadsAndSavesBackTheSameBytes) {
   EXPECT_EQ(statics().BraeLibPlayer_masterVolume, 70);
 
   // Saved back in play: the same record, but for the language.
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_language = 3;
   cGame::saveProgress();
   EXPECT_EQ(record("progress"), str(saved));
   EXPECT_EQ(record("settings"), str(datakit::settingsRecord(false, false, 70)));
 
   // Saved from a menu: 30 bytes without the checkpoint, which the next load clears.
-  statics().cGame_state = 5;
+  statics().cGame_state = GameState::LOADING;
   cGame::saveProgress();
   std::vector<uint8_t> menu(saved.begin(), saved.begin() + 30);
   menu[19] = 0xFF;
@@ -161,7 +161,7 @@ TEST_F(SaveTest, ProgressWithCheckpointLoadsAndSavesBackTheSameBytes) {
   EXPECT_EQ(statics().cGame_checkpointId, -1);
 
   // Completing the level keeps no checkpoint either.
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_checkpointId = 1;
   statics().cGame_levelComplete = 1;
   cGame::saveProgress();
@@ -468,7 +468,7 @@ TEST_F(SaveTest, SnapshotHoldsThePlayerFirstAndTheSavedActors) {
 }
 
 TEST_F(SaveTest, CheckpointWithoutPlayerSavesNone) {
-  statics().cGame_state = PLAYING;
+  statics().cGame_state = GameState::PLAY;
   statics().cGame_checkpointId = 3;
   cGame::saveCheckpoint();
   EXPECT_EQ(statics().cGame_checkpointId, -1);

@@ -5,6 +5,7 @@
 // The writer is held at a chosen step of its file replacements by the stores' step hook, which runs on
 // the thread that replaces the file: a hook that finds itself on the saving thread says so at once
 // (the save then did wait for the disk), so these tests fail rather than hang when that comes back.
+#include "game/GameStates.h"
 #include "tests/world/support/GameDataTestSupport.h"
 
 #include "classlib/rms/javax_microedition_rms_RecordStore.h"
@@ -22,8 +23,6 @@ using Store = javax_microedition_rms_RecordStore;
 
 namespace {
 
-constexpr int32_t PLAYING = 13;
-
 ProgressRecord progressAt(int32_t level, int32_t points) {
   ProgressRecord p;
   p.level = level;
@@ -39,7 +38,7 @@ class SaveWriterThreadTest : public GameDataTest {
     writeStore(u"progress", {datakit::progressRecord(progressAt(3, 111))});
     writeStore(u"settings", {datakit::settingsRecord(true, true, 70)});
     cGame::loadProgress();
-    statics().cGame_state = 5;  // a menu: the record holds no checkpoint
+    statics().cGame_state = GameState::LOADING;  // not in play: the record holds no checkpoint
   }
   void TearDown() override {
     Store::s_replaceStepHook = nullptr;

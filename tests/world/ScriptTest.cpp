@@ -1,6 +1,7 @@
 // The level script: opcodes over levels the loader builds, what they do to the tables, the actors and
 // the statics, and what the stand-ins of the actor calls are asked; scripts that do not run, nested
 // calls, spawners over 16-bit ticks, and instructions whose operands do not fit.
+#include "game/GameStates.h"
 #include "tests/world/support/ScriptTestSupport.h"
 
 #include "game/sprite/BraeLibPlayer.h"
@@ -174,7 +175,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(statics().cGame_promptSuccessScript, -1);
          EXPECT_EQ(statics().cGame_promptFailScript, 4);
          // The player enters the prompt sequence: the camera drops 50 units and leans.
-         EXPECT_EQ(statics().cActor_player->m_state, 64);
+         EXPECT_EQ(statics().cActor_player->m_state, PlayerState::SEQUENCE_START);
          EXPECT_EQ(statics().cGame_cameraShiftY, -50 * 256);
          EXPECT_EQ(statics().cGame_cameraLeanTarget, -10 * 256);
        }},
@@ -263,7 +264,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(spritetest::ints(static_cast<IntArray*>(ObjectArray::get(statics().cGame_pageQueue, 0))),
                    (std::vector<int32_t>{300, 3}));
          EXPECT_EQ(statics().cGame_playSuspended, 1);
-         EXPECT_EQ(statics().cGame_nextState, 18);
+         EXPECT_EQ(statics().cGame_nextState, GameState::PAGE_VIEWER);
        }},
       {"a 21st page is left out",
        {},
@@ -285,7 +286,7 @@ TEST_F(ScriptTest, OpcodeTable) {
          EXPECT_EQ(s.cGame_levelFailed, 0);
          EXPECT_EQ(s.cGame_loadingType, 2);
          EXPECT_EQ(s.cGame_stateAfterLoading, 7);
-         EXPECT_EQ(s.cGame_nextState, 5);
+         EXPECT_EQ(s.cGame_nextState, GameState::LOADING);
          EXPECT_EQ(s.cGame_checkpointValueA, 0);
        }},
       {"LEVEL_FAILED with a checkpoint asks for the retry",

@@ -1,5 +1,6 @@
 // Shapes painted through the drawing road: faces, walls, flat triangles and billboards of a shape
 // around an actor, and the painters of cycled and near/far scenery.
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorPaintFixture.h"
 #include "tests/game/actor/support/ActorDrawSupport.h"
 
@@ -189,7 +190,7 @@ TEST_F(ActorShapesPaintTest, WholeShapeCulls) {
 TEST_F(ActorShapesPaintTest, CycledShapeRestartsAtANegativeEntry) {
   shapes({{triangle(1, {0, 0, 0, 10, 0, 0, 0, 0, 10})}, {triangle(2, {0, 0, 0, 10, 0, 0, 0, 0, 10})},
           {triangle(3, {0, 0, 0, 10, 0, 0, 0, 0, 10})}});
-  statics().cGame_state = 13;
+  statics().cGame_state = GameState::PLAY;
   seenShapes().clear();
   cActor::s_testPainterRecorder = [](const char* painter, cActor*, int32_t shape, int32_t) {
     if (std::string(painter) == "paintProjectedModel") seenShapes().push_back(shape);
@@ -212,7 +213,7 @@ TEST_F(ActorShapesPaintTest, CycledShapeRestartsAtANegativeEntry) {
   EXPECT_EQ(seenShapes(), (std::vector<int32_t>{0, -1}));
   // Outside play the cycle only counts.
   seenShapes().clear();
-  statics().cGame_state = 12;
+  statics().cGame_state = GameState::PAUSE_SOUND_MENU;
   a->m_params = params({1, 2});
   cActor::paintType11(a, m_g);
   EXPECT_EQ(seenShapes(), (std::vector<int32_t>{0}));

@@ -2,6 +2,7 @@
 // project()), the list nearest first and capped at its 50 entries, the choice following its actor, and
 // the cursor idling ahead of the player, sliding onto its choice, locking, letting go and stepping
 // through the targets with the star key; last, the playing tick driving the cursor over a loaded level.
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include "runtime/Application.h"
@@ -322,7 +323,7 @@ TEST_F(LockOnTest, ThePlayingTickLocksTheCursorOntoAnEnemyOfALoadedLevel) {
   ASSERT_NE(enemy, nullptr);
   s.cGame_targetCursor = actor(-1, 0, 0, 0);
   s.cGame_pendingKeyStates = newArray<ByteArray>(cGame::GAME_KEYS);
-  s.cGame_state = 13;
+  s.cGame_state = GameState::PLAY;
   std::vector<int32_t> states;
   for (int32_t t = 0; t < 6; ++t) {
     enemy->project();

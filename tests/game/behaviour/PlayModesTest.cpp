@@ -1,5 +1,6 @@
 // The play modes: the player's form, first state and speed, camera offset and projection, and the
 // fresh target cursor each mode leaves.
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include <array>
@@ -73,7 +74,7 @@ TEST_F(PlayModesTest, EachModeSetsTheFormTheCameraAndTheCursor) {
     s.cGame_cameraOffsetX = 1, s.cGame_cameraOffsetY = 2, s.cGame_cameraOffsetZ = 3;
     cActor* p = player(0, 0, 0);
     p->m_type = ActorType::PLAYER;
-    p->m_state = 7;
+    p->m_state = PlayerState::COVER_IDLE;
     p->m_spriteId = 5;
     cActor::setPlayMode(p, c.mode);
     EXPECT_EQ(p->m_type, c.type) << c.what;
@@ -137,10 +138,10 @@ TEST_F(PlayModesTest, AModeOutsideThePlayersFormsChangesNothing) {
   for (int32_t mode : {19, 26, 102, -1}) {
     cActor* p = player();
     p->m_type = ActorType::PLAYER;
-    p->m_state = 7;
+    p->m_state = PlayerState::COVER_IDLE;
     cActor::setPlayMode(p, mode);
     EXPECT_EQ(p->m_type, ActorType::PLAYER) << mode;
-    EXPECT_EQ(p->m_state, 7) << mode;
+    EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE) << mode;
     EXPECT_EQ(cursor->m_state, 2) << mode;
   }
 }

@@ -1,6 +1,7 @@
 // The flying form's frame: fire and the charge, the special volley, hazards, obstacles and rammed
 // enemies, death, the height limits, the scripted glide and the roll. The fire keys' hold counts
 // advance before each frame, as the world tick does.
+#include "game/GameStates.h"
 #include "tests/game/behaviour/support/PlayerTestSupport.h"
 
 #include <string>
@@ -230,7 +231,7 @@ TEST_F(PlayerForm24Test, DeathEndsInTheRetryPromptWithACheckpointElseInTheMenu) 
     EXPECT_EQ(s.cGame_levelFailed, c.retry ? 1 : 0) << what;
     EXPECT_EQ(s.cGame_stateChangePending, c.retry ? 0 : 1) << what;
     if (c.retry) continue;
-    EXPECT_EQ(s.cGame_nextState, 5) << what;
+    EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << what;
     EXPECT_EQ(s.cGame_loadingType, 2) << what;
     EXPECT_EQ(s.cGame_stateAfterLoading, 7) << what;
     EXPECT_EQ(s.cGame_checkpointId, -1) << what;

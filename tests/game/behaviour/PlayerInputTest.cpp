@@ -1,6 +1,7 @@
 // The main form's input: keys injected as the window thread would, one frame at a time in the world
 // tick's order (frame states, fire hold counts, the input, then the tap gaps), on a player placed by hand
 // in an empty world.
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include <set>
@@ -69,21 +70,21 @@ TEST_F(PlayerInputTest, StandingFireShootsOnThePressThenCharges) {
   // Nine held frames after the press start the charge.
   EXPECT_EQ(states, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 33}));
   frame({5});
-  EXPECT_EQ(p->m_state, 33);
+  EXPECT_EQ(p->m_state, PlayerState::GROUND_CHARGE);
   frame();
   EXPECT_EQ(statics().cActor_charge, 0);
-  EXPECT_EQ(p->m_state, 35);
+  EXPECT_EQ(p->m_state, PlayerState::GROUND_RELEASE);
 }
 
 TEST_F(PlayerInputTest, WalkingFireShootsEveryFrameButNotWhileDucking) {
-  p->m_state = 1;
+  p->m_state = PlayerState::MOVING_IN_DEPTH;
   for (int i = 0; i < 4; ++i) {
     frame({5, 4});
     EXPECT_TRUE(fired()) << "frame " << i;
   }
   frame();
   EXPECT_FALSE(fired());
-  p->m_state = 0;
+  p->m_state = PlayerState::STANDING;
   frame({2});
   frame({2, 11});
   EXPECT_FALSE(fired());
@@ -99,11 +100,11 @@ TEST_F(PlayerInputTest, AutoFireNeitherFiresNorChargesButTheSpecialWorks) {
     EXPECT_FALSE(fired());
     EXPECT_EQ(statics().cActor_charge, 0);
   }
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   frame({5, 17});
-  EXPECT_EQ(p->m_state, 36);
+  EXPECT_EQ(p->m_state, PlayerState::GROUND_SPECIAL);
   // With a target, slow enough and no event running, it fires by itself.
-  p->m_state = 0;
+  p->m_state = PlayerState::STANDING;
   cActor* enemy = listed(ActorType::ENEMY_106, 0, 100 * U, 0);
   lockOn(enemy);
   frame();
@@ -128,7 +129,7 @@ TEST_F(PlayerInputTest, TheSpecialNeedsAGaugeUnitAndAState) {
 }
 
 TEST_F(PlayerInputTest, ReversalStopsBothSpeedsForOneFrame) {
-  p->m_state = 1;
+  p->m_state = PlayerState::MOVING_IN_DEPTH;
   p->m_vx = 20000;
   p->m_vy = 3000;
   // Both stopped by the left key; then up steps from 0.
@@ -138,7 +139,7 @@ TEST_F(PlayerInputTest, ReversalStopsBothSpeedsForOneFrame) {
   frame({3, 1});
   EXPECT_EQ(p->m_vx, -768);
   EXPECT_EQ(p->m_vy, 1024);
-  p->m_state = 0;
+  p->m_state = PlayerState::STANDING;
   frame({4, 2});
   EXPECT_EQ(p->m_vx, 0);
   EXPECT_EQ(p->m_vy, -4096);
@@ -148,7 +149,7 @@ TEST_F(PlayerInputTest, ReversalStopsBothSpeedsForOneFrame) {
 }
 
 TEST_F(PlayerInputTest, GroundSpeedsStepUpToTheirLimits) {
-  p->m_state = 1;
+  p->m_state = PlayerState::MOVING_IN_DEPTH;
   std::vector<int32_t> vx, vy;
   for (int i = 0; i < 40; ++i) {
     frame({4, 2});
@@ -172,7 +173,7 @@ TEST_F(PlayerInputTest, GroundSpeedsStepUpToTheirLimits) {
 TEST_F(PlayerInputTest, OverTheLargeEnemyUpRisesAndDownLands) {
   statics().cActor_bossActive = 1;
   frame({1});
-  EXPECT_EQ(p->m_state, 28);
+  EXPECT_EQ(p->m_state, PlayerState::AIRBORNE);
   std::vector<int32_t> heights;
   for (int i = 0; i < 4; ++i) {
     frame({1});
@@ -186,7 +187,7 @@ TEST_F(PlayerInputTest, OverTheLargeEnemyUpRisesAndDownLands) {
     heights.push_back(p->m_z);
   }
   EXPECT_EQ(heights, (std::vector<int32_t>{7680, 0}));
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   EXPECT_EQ(p->m_vz, 0);
 }
 
@@ -235,7 +236,7 @@ TEST_F(PlayerInputTest, LiftGrabAndFinishReach) {
   };
   for (const Case& c : cases) {
     GameStatics& s = statics();
-    p->m_state = 0;
+    p->m_state = PlayerState::STANDING;
     p->m_timer = 5;
     s.cActor_liftCandidate = c.liftType ? actor(c.liftType, c.liftDx, c.liftDy, 0) : nullptr;
     if (s.cActor_liftCandidate) s.cActor_liftCandidate->m_state = c.liftState;
@@ -257,7 +258,7 @@ TEST_F(PlayerInputTest, GrabbingTheAmbusherPutsItInFront) {
   e->m_state = 3;
   statics().cActor_grabCandidate = e;
   frame({11});
-  EXPECT_EQ(p->m_state, 78);
+  EXPECT_EQ(p->m_state, PlayerState::GRAB);
   EXPECT_EQ(e->m_x, 1256);
   EXPECT_EQ(e->m_y, 2256);
   EXPECT_EQ(e->m_animation, 118);
@@ -296,21 +297,21 @@ TEST_F(PlayerInputTest, SoundsOfDeathAndOfTheChargeRelease) {
   statics().cGame_effectsOn = 1;
   // The charge let go stops its sound on channel 2.
   frame({5});
-  p->m_state = 33;
+  p->m_state = PlayerState::GROUND_CHARGE;
   frame({5});
-  EXPECT_EQ(p->m_state, 33);
+  EXPECT_EQ(p->m_state, PlayerState::GROUND_CHARGE);
   EXPECT_EQ(queuedSounds(), (std::vector<std::string>{}));
   frame();
-  EXPECT_EQ(p->m_state, 35);
+  EXPECT_EQ(p->m_state, PlayerState::GROUND_RELEASE);
   // The release itself sounds on channel 1.
   EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"play 14@1", "stop@2"}));
   // Death plays sound 5 once, on the music channel and only with music on.
   p->m_health = 0;
   frame();
-  EXPECT_EQ(p->m_state, 15);
+  EXPECT_EQ(p->m_state, PlayerState::DEAD);
   EXPECT_EQ(queuedSounds(), (std::vector<std::string>{}));
   statics().cGame_musicOn = 1;
-  p->m_state = 0;
+  p->m_state = PlayerState::STANDING;
   frame();
   frame();
   EXPECT_EQ(queuedSounds(), (std::vector<std::string>{"play 5@0"}));
@@ -355,7 +356,7 @@ TEST_F(PlayerInputTest, StandingOnTheGroundOrDriftingOffIt) {
   // Riding: the support's speed carries the player.
   ramp->m_vx = 300;
   ramp->m_vy = -200;
-  p->m_state = 28;
+  p->m_state = PlayerState::AIRBORNE;
   p->m_x = 0;
   p->m_y = 150 * U;
   p->m_z = 40 * U;
@@ -383,7 +384,7 @@ TEST_F(PlayerInputTest, TheMaskFromTheKeys) {
       {"left in side view", {10}, true, 0, 4},
   };
   for (const Case& c : cases) {
-    p->m_state = 92;  // no movement, no dash
+    p->m_state = PlayerState::STEP_TO_LIFTABLE;  // no movement, no dash
     statics().cActor_viewMode = c.sideView;
     statics().cActor_probeResult = c.probe;
     frame(c.keys);

@@ -1,6 +1,7 @@
 // The end of a lost prompt sequence (state 65): the failure script runs once, and the hero stands
 // again unless that script has moved him on itself: to another state, or into a scripted move whose
 // timer standing would cut short.
+#include "game/GameStates.h"
 #include "tests/game/behaviour/support/PlayerTestSupport.h"
 #include "tests/game/behaviour/support/ScriptTableSupport.h"
 
@@ -42,7 +43,7 @@ class PlayerPromptSequenceTest : public PlayerTest {
     p->m_health = 100;
     p->m_maxHealth = 200;
     p->m_currentObject = -1;
-    p->m_state = 65;
+    p->m_state = PlayerState::SEQUENCE_PROMPT;
     p->m_animation = 64;
     behaviourtest::installScripts({failure});
     s.cGame_promptKind = -1;
@@ -81,7 +82,7 @@ TEST_F(PlayerPromptSequenceTest, ALostSequenceRunsItsFailureScriptOnceAndTheHero
   lostWith({{OP_JUMP_TO_OBJECT, {0, JUMP_TICKS, 40}}});
   for (int i = 0; i <= JUMP_TICKS; ++i) step();
   EXPECT_EQ(p->m_subMode, -1);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   EXPECT_EQ(p->m_x, 300 * U);
 }
 

@@ -1,5 +1,6 @@
 // The main form's state setter (animations, entry effects, the state stored last), its sub-mode setter,
 // the move animation by facing, and the player's state as the game reads it.
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include <functional>
@@ -100,10 +101,10 @@ TEST_F(PlayerStatesTest, EachStateShowsItsAnimation) {
 }
 
 TEST_F(PlayerStatesTest, TheSameAnimationRunsOnAndReenteredAttacksRunOn) {
-  cActor* p = playerIn(0);
-  cActor::setPlayerState(p, 5);
+  cActor* p = playerIn(PlayerState::STANDING);
+  cActor::setPlayerState(p, PlayerState::TAKING_COVER);
   p->m_frame = 4;
-  cActor::setPlayerState(p, 5);
+  cActor::setPlayerState(p, PlayerState::TAKING_COVER);
   EXPECT_EQ(p->m_frame, 4);
   for (int32_t state : {29, 36, 99}) {
     cActor::setPlayerState(p, state);
@@ -129,7 +130,7 @@ TEST_F(PlayerStatesTest, CameraRows) {
                {66, false, 0, 0}};
   for (const Case& c : cases) {
     GameStatics& s = statics();
-    cActor* p = playerIn(7);
+    cActor* p = playerIn(PlayerState::COVER_IDLE);
     cActor* elsewhere = actor(ActorType::ENEMY_106, 0, 0, 0);
     cGame::setCameraFollow(elsewhere, 0, 0, 9, 0);
     s.cGame_cameraLeanTarget = 7;
@@ -156,7 +157,7 @@ TEST_F(PlayerStatesTest, PromptRows) {
     GameStatics& s = statics();
     cGame::resetButtonPrompt();
     s.cGame_promptKey = -7;
-    cActor* p = playerIn(0);
+    cActor* p = playerIn(PlayerState::STANDING);
     cActor::setPlayerState(p, c.state);
     EXPECT_TRUE(cGame::isButtonPromptActive()) << c.state;
     EXPECT_EQ(s.cGame_promptKind, c.kind) << c.state;
@@ -205,9 +206,9 @@ TEST_F(PlayerStatesTest, SoundsAndCharge) {
     EXPECT_EQ(s.cGame_playerFlashPalette, c.flash) << c.to;
   }
   // The release rates the charge before it lets go of it.
-  cActor* p = playerIn(33);
+  cActor* p = playerIn(PlayerState::GROUND_CHARGE);
   p->m_timer = 20;
-  cActor::setPlayerState(p, 35);
+  cActor::setPlayerState(p, PlayerState::GROUND_RELEASE);
   EXPECT_EQ(s.cActor_gaugeLevel, 80);
   EXPECT_EQ(p->m_side, -1);
   EXPECT_EQ(p->m_timer, 0);
@@ -215,36 +216,36 @@ TEST_F(PlayerStatesTest, SoundsAndCharge) {
 
 TEST_F(PlayerStatesTest, FlagsTrailsAndLandings) {
   GameStatics& s = statics();
-  cActor* p = playerIn(0);
+  cActor* p = playerIn(PlayerState::STANDING);
   s.cActor_dodgeAirborne = s.cActor_hitAirborne = 1;
-  cActor::setPlayerState(p, 0);
+  cActor::setPlayerState(p, PlayerState::STANDING);
   EXPECT_EQ(s.cActor_dodgeAirborne + s.cActor_hitAirborne, 0);
-  p = playerIn(28);
-  cActor::setPlayerState(p, 26);
+  p = playerIn(PlayerState::AIRBORNE);
+  cActor::setPlayerState(p, PlayerState::HIT_BY_HAZARD);
   EXPECT_EQ(s.cActor_hitAirborne, 1);
   s.cActor_probeResult = 0;
-  cActor::setPlayerState(playerIn(0), 30);
+  cActor::setPlayerState(playerIn(PlayerState::STANDING), PlayerState::GROUND_STOMP);
   EXPECT_EQ(s.cActor_probeResult, ProbeResult::FALLING);
-  p = playerIn(80);
+  p = playerIn(PlayerState::HANG);
   p->m_timer2 = 5;
-  cActor::setPlayerState(p, 79);
+  cActor::setPlayerState(p, PlayerState::LONG_FALL);
   EXPECT_EQ(p->m_timer2, 0);
   EXPECT_EQ(s.cGame_alternateSky + s.cGame_groundAlternate, 2);
   s.cActor_probeResult = 0;
-  cActor::setPlayerState(p = playerIn(0), 80);
+  cActor::setPlayerState(p = playerIn(PlayerState::STANDING), PlayerState::HANG);
   EXPECT_EQ(p->m_timer, 20);
   EXPECT_EQ(s.cActor_probeResult, ProbeResult::AIRBORNE);
-  cActor::setPlayerState(playerIn(0), 15);
+  cActor::setPlayerState(playerIn(PlayerState::STANDING), PlayerState::DEAD);
   EXPECT_NE(s.cActor_probeResult & ProbeResult::DYING, 0);
   for (int32_t from : {28, 0}) {
     s.cActor_landingState = 5;
-    cActor::setPlayerState(playerIn(from), 94);
+    cActor::setPlayerState(playerIn(from), PlayerState::KNOCKED_DOWN);
     EXPECT_EQ(s.cActor_landingState, from == 28 ? 28 : 0);
   }
   // Every dash starts a fresh trail of 20 positions.
   for (int32_t dash : {72, 73, 95, 96}) {
     IntArray* before = s.cActor_trailX;
-    cActor::setPlayerState(playerIn(0), dash);
+    cActor::setPlayerState(playerIn(PlayerState::STANDING), dash);
     ASSERT_NE(s.cActor_trailX, nullptr);
     EXPECT_NE(s.cActor_trailX, before) << dash;
     EXPECT_EQ(s.cActor_trailX->m_length, 20) << dash;
@@ -269,13 +270,13 @@ TEST_F(PlayerStatesTest, LiftingNeedsALiftableCandidate) {
     cActor* object = c.type ? listed(c.type, 0, 10 * U, 2 * U) : nullptr;
     if (object) object->m_animation = 9;
     statics().cActor_liftCandidate = object;
-    cActor* p = playerIn(92);
-    cActor::setPlayerState(p, 74);
+    cActor* p = playerIn(PlayerState::STEP_TO_LIFTABLE);
+    cActor::setPlayerState(p, PlayerState::LIFTING);
     EXPECT_EQ(p->m_animation, c.playerAnimation == 200 ? 200 : 69) << c.what;
     EXPECT_EQ(queuedSounds(), c.playerAnimation == 200 ? std::vector<std::string>{} : std::vector<std::string>{"play 16@1"})
         << c.what;
-    cActor::setPlayerState(p, 75);
-    EXPECT_EQ(p->m_state, 75) << c.what;
+    cActor::setPlayerState(p, PlayerState::HOLDING);
+    EXPECT_EQ(p->m_state, PlayerState::HOLDING) << c.what;
     EXPECT_EQ(p->m_animation, c.playerAnimation) << c.what;
     if (!object) continue;
     const bool lifted = c.playerAnimation == 70;
@@ -289,10 +290,10 @@ TEST_F(PlayerStatesTest, FinishingMovesMoveTheHeldEnemy) {
   cActor* enemy = listed(ActorType::AMBUSHER);
   for (cActor* held : {enemy, static_cast<cActor*>(nullptr)}) {
     statics().cActor_grabbedEnemy = held;
-    cActor* p = playerIn(78);
+    cActor* p = playerIn(PlayerState::GRAB);
     for (int32_t k = 0; k < 4; ++k) {
       p->m_timer = 9;
-      cActor::setPlayerState(p, 88 + k);
+      cActor::setPlayerState(p, PlayerState::FINISH_1 + k);
       EXPECT_EQ(p->m_animation, 133 + k);
       EXPECT_EQ(p->m_timer, 0);
       EXPECT_EQ(statics().cGame_weaponIndex, k == 3 ? 1 : 0);
@@ -317,7 +318,7 @@ TEST_F(PlayerStatesTest, SubModes) {
       {5, 0, 0, 200, 9, 7, 0},
   };
   for (const Case& c : cases) {
-    cActor* p = playerIn(0);
+    cActor* p = playerIn(PlayerState::STANDING);
     p->m_facing = 9;
     p->m_vz = 7;
     p->m_jitterZ = 3;
@@ -364,14 +365,14 @@ TEST_F(PlayerStatesTest, MoveAnimationByFacing) {
     EXPECT_EQ(p->m_frame, c.endFrame) << c.state << "/" << c.facing;
   }
   // Already turning back: nothing changes. The same animation keeps its frame within its length.
-  cActor* p = playerIn(1);
+  cActor* p = playerIn(PlayerState::MOVING_IN_DEPTH);
   p->m_spriteId = 0;
   p->m_animation = 10;
   p->m_facing = 6;
   p->choosePlayerMoveAnimation();
-  EXPECT_EQ(p->m_state, 1);
+  EXPECT_EQ(p->m_state, PlayerState::MOVING_IN_DEPTH);
   for (int32_t frame : {1, 2, 5}) {
-    p = playerIn(0);
+    p = playerIn(PlayerState::STANDING);
     p->m_spriteId = 0;
     p->m_animation = 100;
     p->m_facing = 6;
@@ -383,7 +384,7 @@ TEST_F(PlayerStatesTest, MoveAnimationByFacing) {
 
 TEST_F(PlayerStatesTest, TheGameReadsThePlayersState) {
   EXPECT_EQ(cGame::getPlayerState(), -1);
-  cActor::setPlayerState(playerIn(0), 80);
+  cActor::setPlayerState(playerIn(PlayerState::STANDING), PlayerState::HANG);
   EXPECT_EQ(cGame::getPlayerState(), 80);
 }
 

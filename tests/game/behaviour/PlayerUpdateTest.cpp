@@ -1,6 +1,7 @@
 // The main form's frame: hazard contact, the end of the death animation, the state sequences, the
 // scripted sub-modes and the walk to a goal. The player's sprite gives every animation twelve frames of
 // one tick each, so an animation ends on its twelfth frame whichever state set it.
+#include "game/GameStates.h"
 #include "tests/game/behaviour/support/PlayerTestSupport.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ TEST_F(PlayerUpdateTest, HazardsCostByKindAndDifficultyAndOnlyTheFirstKindThrows
                                  ", difficulty " + std::to_string(difficulty) + (flash ? ", during the flash" : "");
         EXPECT_EQ(200 - p->m_health, c.costs[difficulty]) << what;
         EXPECT_EQ(y - p->m_y, c.pushed ? 25600 : 0) << what;
-        EXPECT_EQ(p->m_state, 26) << what;
+        EXPECT_EQ(p->m_state, PlayerState::HIT_BY_HAZARD) << what;
       }
 }
 
@@ -145,7 +146,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
     s.cGame_level = c.level;
     s.cGame_checkpointId = static_cast<int8_t>(c.checkpoint);
     s.cGame_stateChangePending = 0;
-    enter(15);
+    enter(PlayerState::DEAD);
     step();
     EXPECT_EQ(s.cGame_stateChangePending, 0) << "the death animation still runs";
     endingNext();
@@ -154,7 +155,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
     EXPECT_EQ(s.cGame_levelFailed, c.retry ? 1 : 0) << what;
     if (c.retry) continue;
     EXPECT_EQ(s.cGame_stateChangePending, 1) << what;
-    EXPECT_EQ(s.cGame_nextState, 5) << what;
+    EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << what;
     EXPECT_EQ(s.cGame_loadingType, 2) << what;
     EXPECT_EQ(s.cGame_stateAfterLoading, 7) << what;
     EXPECT_EQ(s.cGame_checkpointId, -1) << what;
@@ -162,7 +163,7 @@ TEST_F(PlayerUpdateTest, DeathEndsInTheMenuWithoutACheckpointElseInTheRetryPromp
 }
 
 TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
-  enter(27);
+  enter(PlayerState::TAKE_OFF);
   // Frame by frame: the frame shown, whether the player is off the ground, the vertical speed. Frame 6
   // lifts at 7680; off the ground the speed then dies away by 1024 a frame, with no gravity.
   struct Row {
@@ -176,7 +177,7 @@ TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
       {0, true, 2560},  // the animation ends: flight (28), its own animation at its first frame
   };
   std::vector<Row> seen;
-  for (int32_t n = 0; n < FRAMES && p->m_state == 27; ++n) {
+  for (int32_t n = 0; n < FRAMES && p->m_state == PlayerState::TAKE_OFF; ++n) {
     step();
     seen.push_back({p->m_frame, (statics().cActor_probeResult & ProbeResult::AIRBORNE) != 0, p->m_vz});
   }
@@ -186,7 +187,7 @@ TEST_F(PlayerUpdateTest, TakeOffLiftsThePlayerFromFrameSixThenFlies) {
     EXPECT_EQ(seen[k].lifted, expected[k].lifted) << "step " << k;
     EXPECT_EQ(seen[k].vz, expected[k].vz) << "step " << k;
   }
-  EXPECT_EQ(p->m_state, 28);
+  EXPECT_EQ(p->m_state, PlayerState::AIRBORNE);
 }
 
 TEST_F(PlayerUpdateTest, FinishingMovesGoOnByFireReleases) {
@@ -218,9 +219,9 @@ TEST_F(PlayerUpdateTest, TheLastFinishingMoveShootsTheHeldEnemyOnceAndPutsTheWea
   cActor* held = listed(ActorType::ENEMY_106, p->m_x, p->m_y + 30 * U, 0);
   statics().cActor_grabbedEnemy = held;
   statics().cGame_weaponIndex = 1;
-  enter(91);
+  enter(PlayerState::FINISH_4);
   EXPECT_GT(stepWhileIn(91), 0);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   ASSERT_EQ(shots(), 1);
   EXPECT_EQ(lastShot()->m_target, held);
   EXPECT_EQ(lastShot()->m_startZ, p->m_z + 6656);
@@ -230,13 +231,13 @@ TEST_F(PlayerUpdateTest, TheLastFinishingMoveShootsTheHeldEnemyOnceAndPutsTheWea
 TEST_F(PlayerUpdateTest, TheStepDownMovesExactly5119AFrameWhileBlocked) {
   cActor* wall = slotAroundPlayer(ActorType::ENEMY_106, 0);
   wall->setBoxSlotExtents(0, 0, 0, 200 * U, 200 * U, 50 * U);
-  enter(13, 60);
+  enter(PlayerState::STEP_DOWN, 60);
   statics().cActor_probeResult = ProbeResult::BLOCKED;  // as the last probe left it
   for (int32_t n = 1; n <= 3; ++n) {
     step();
     ASSERT_NE(statics().cActor_probeResult & ProbeResult::BLOCKED, 0);
     EXPECT_EQ(p->m_y, 100 * U - n * 5119);
-    EXPECT_EQ(p->m_state, 13);
+    EXPECT_EQ(p->m_state, PlayerState::STEP_DOWN);
   }
 }
 
@@ -252,19 +253,19 @@ TEST_F(PlayerUpdateTest, RiseHangFallAndLand) {
   }
   step();
   EXPECT_EQ(p->m_subMode, -1);
-  EXPECT_EQ(p->m_state, 80);
+  EXPECT_EQ(p->m_state, PlayerState::HANG);
   EXPECT_EQ(p->m_x, 300 * U);
   EXPECT_EQ(p->m_y, 400 * U);
   p->m_timer = 3;
   EXPECT_EQ(stepWhileIn(80), 3) << "hangs for its timer";
-  EXPECT_EQ(p->m_state, 79);
+  EXPECT_EQ(p->m_state, PlayerState::LONG_FALL);
   step();
-  EXPECT_EQ(p->m_state, 79) << "still above the ground";
+  EXPECT_EQ(p->m_state, PlayerState::LONG_FALL) << "still above the ground";
   EXPECT_EQ(p->m_vz, -12800);
   p->m_z = -256;  // the fall the input's vertical step applies
   statics().cActor_probeResult |= ProbeResult::AIRBORNE | ProbeResult::FALLING;
   step();
-  EXPECT_EQ(p->m_state, 32);
+  EXPECT_EQ(p->m_state, PlayerState::LANDING);
   EXPECT_EQ(p->m_z, 0);
   EXPECT_EQ(p->m_vz, 0);
   EXPECT_EQ(statics().cActor_probeResult & (ProbeResult::AIRBORNE | ProbeResult::FALLING), 0);
@@ -282,9 +283,9 @@ TEST_F(PlayerUpdateTest, WalkToAGoalArrivesOnTheGroundPlane) {
     fresh();
     setLevelObjects({{.kind = 4, .x = p->m_x + c.dx * U, .y = p->m_y, .z = c.dz * U}});
     statics().cGame_playerGoalObject = 0;
-    enter(67);
+    enter(PlayerState::WALK_TO_OBJECT);
     EXPECT_EQ(stepWhileIn(67, 10), c.frames) << c.what;
-    EXPECT_EQ(p->m_state, 0) << c.what;
+    EXPECT_EQ(p->m_state, PlayerState::STANDING) << c.what;
     EXPECT_EQ(p->m_x, 100 * U + c.dx * U) << c.what;
   }
 }
@@ -299,7 +300,7 @@ TEST_F(PlayerUpdateTest, SubModesArriveOnATimerAtOrBelowZeroAndEndInPlaceOutside
     p->m_targetObject = 0;
     step();
     EXPECT_EQ(p->m_subMode, -1) << mode;
-    EXPECT_EQ(p->m_state, mode == 12 ? 80 : 0) << mode;
+    EXPECT_EQ(p->m_state, mode == 12 ? PlayerState::HANG : PlayerState::STANDING) << mode;
     // The glide moves only on its way; the rise and the jump end on the object.
     EXPECT_EQ(p->m_x, mode == 11 ? 100 * U : 300 * U) << mode;
     if (mode == 12) continue;
@@ -313,7 +314,7 @@ TEST_F(PlayerUpdateTest, SubModesArriveOnATimerAtOrBelowZeroAndEndInPlaceOutside
     p->m_targetObject = 7;  // past the level's objects
     step();
     EXPECT_EQ(p->m_subMode, -1) << mode;
-    EXPECT_EQ(p->m_state, 0) << mode;
+    EXPECT_EQ(p->m_state, PlayerState::STANDING) << mode;
     EXPECT_EQ(p->m_x, 100 * U) << mode;
   }
 }
@@ -328,7 +329,7 @@ TEST_F(PlayerUpdateTest, AJumpWithoutATotalLengthStillLands) {
   p->m_targetObject = 0;
   for (int32_t n = 0; n < 4; ++n) step();
   EXPECT_EQ(p->m_subMode, -1);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
   EXPECT_EQ(std::vector<int32_t>({p->m_x, p->m_y, p->m_z, p->m_halfDepth}),
             std::vector<int32_t>({160 * U, 100 * U, 30 * U, 0}));
 }
@@ -336,28 +337,28 @@ TEST_F(PlayerUpdateTest, AJumpWithoutATotalLengthStillLands) {
 TEST_F(PlayerUpdateTest, StatesWithoutTheirObjectRunThePlayersPartAlone) {
   statics().cGame_promptActive = 0;
   statics().cGame_promptSucceeded = 0;
-  enter(50);
+  enter(PlayerState::DUEL_PROMPT);
   step();
   EXPECT_EQ(p->m_health, 0) << "a lost prompt costs the whole health";
 
   fresh();
-  enter(51);
+  enter(PlayerState::DUEL_BLOW);
   p->m_frame = 6;
   p->m_frameTime = 0;
   EXPECT_EQ(stepWhileIn(51), FRAMES - 7);
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
-  enter(70);
+  enter(PlayerState::DODGE_FIRE);
   endingNext();
   step();
   EXPECT_EQ(shots(), 0) << "no holder to shoot back at";
-  EXPECT_EQ(p->m_state, 0);
+  EXPECT_EQ(p->m_state, PlayerState::STANDING);
 
   fresh();
-  enter(92);
+  enter(PlayerState::STEP_TO_LIFTABLE);
   step();
-  EXPECT_EQ(p->m_state, 0) << "no liftable to walk to";
+  EXPECT_EQ(p->m_state, PlayerState::STANDING) << "no liftable to walk to";
 }
 
 // In flight a direction can turn the player (37 left, 39 right) and key 0 starts the stomp (30): a fire
@@ -377,7 +378,7 @@ TEST_F(PlayerUpdateTest, AShotInTheFrameOfAnAirTurnOrAStompLeaves) {
     statics().cGame_tickCount = 0;  // a moving player's shot leaves on even frames
     statics().cActor_probeResult = ProbeResult::AIRBORNE;
     p->m_z = 50 * U;
-    enter(28, 87);
+    enter(PlayerState::AIRBORNE, 87);
     key(c.key, 2);
     key(5, 1);
     step();
@@ -417,7 +418,7 @@ TEST_F(PlayerUpdateTest, AShotAtTheCursorWithoutAFocalLengthGoesStraightAheadOfT
   for (int32_t focal : {0, -5}) {
     s.cGame_focalLength = focal;
     s.cGame_secondaryActorCount = 0;
-    enter(29);
+    enter(PlayerState::AIMED_FIRE);
     p->m_frame = FRAMES - 1;  // the aimed shot leaves on frame 0, the next one shown
     step();
     ASSERT_EQ(shots(), 1) << focal;
@@ -454,27 +455,27 @@ TEST_F(PlayerUpdateTest, WalksCoversTakesAHazardAndDies) {
   s.cActor_slotFlags->data()[hazard->m_boxSlot] = BoxSlotFlags::HAZARD_B | BoxSlotFlags::ARMED;
 
   s.cGame_playerGoalObject = 1;
-  enter(67);
+  enter(PlayerState::WALK_TO_OBJECT);
   EXPECT_EQ(stepWhileIn(67), 9) << "200 units at 25 a frame, then the arrival";
   EXPECT_EQ(p->m_y, 300 * U);
   step();
-  EXPECT_EQ(p->m_state, 5) << "standing in the zone takes cover";
+  EXPECT_EQ(p->m_state, PlayerState::TAKING_COVER) << "standing in the zone takes cover";
   stepWhileIn(5);
-  EXPECT_EQ(p->m_state, 7);
+  EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE);
   step();
-  EXPECT_EQ(p->m_state, 7) << "stays in cover";
+  EXPECT_EQ(p->m_state, PlayerState::COVER_IDLE) << "stays in cover";
 
   s.cGame_playerGoalObject = 2;
-  enter(67);
+  enter(PlayerState::WALK_TO_OBJECT);
   EXPECT_EQ(stepWhileIn(67), 8) << "the hazard 200 units on stops the walk";
-  EXPECT_EQ(p->m_state, 26);
+  EXPECT_EQ(p->m_state, PlayerState::HIT_BY_HAZARD);
   EXPECT_EQ(p->m_health, 0);
 
-  enter(15);  // what the input does once the health is gone
+  enter(PlayerState::DEAD);  // what the input does once the health is gone
   s.cGame_stateChangePending = 0;
   for (int32_t n = 0; n < 2 * FRAMES && !s.cGame_stateChangePending; ++n) step();
   EXPECT_EQ(s.cGame_stateChangePending, 1) << "the death animation ended";
-  EXPECT_EQ(s.cGame_nextState, 5) << "back to the menu through the loading state";
+  EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << "back to the menu through the loading state";
   EXPECT_EQ(s.cGame_stateAfterLoading, 7);
   EXPECT_EQ(s.cGame_levelFailed, 0);
 }

@@ -3,6 +3,7 @@
 // the player's dodge, cover, the beam's reach, the critical hit, and projectiles behind the camera.
 // Random draws are scripted: without an answer a draw gives its minimum (the advance then takes 75 % of
 // a frame's travel and every hit roll rolls 0).
+#include "game/GameStates.h"
 #include "tests/game/actor/support/ActorCoreSupport.h"
 
 #include <functional>
@@ -407,14 +408,14 @@ TEST_F(ProjectilesTest, TheMissileDodge) {
     cActor* shot = cActor::spawnProjectile(0, 100 * U, 0, 0, 400 * U, 0, p, 15, 30, 256, false);
     shot->updateProjectile();
     EXPECT_EQ(statics().cActor_dodgeAirborne, c.airborne) << c.what;
-    EXPECT_EQ(p->m_state, c.dodges ? 68 : c.state) << c.what;
+    EXPECT_EQ(p->m_state, c.dodges ? PlayerState::DODGE : c.state) << c.what;
     EXPECT_EQ(statics().cActor_dodgeProjectile == shot, c.dodges) << c.what;
     EXPECT_EQ(statics().cGame_promptSucceeded, c.dodges ? 0 : 1) << c.what;
     // The dodge runs its timed press; while it runs the missile starts no second dodge.
     EXPECT_EQ(statics().cGame_promptKind, c.dodges ? 1 : -1) << c.what;
-    p->m_state = 0;
+    p->m_state = PlayerState::STANDING;
     shot->updateProjectile();
-    EXPECT_EQ(p->m_state, 0) << c.what;
+    EXPECT_EQ(p->m_state, PlayerState::STANDING) << c.what;
     EXPECT_EQ(shot->m_struck, c.dodges ? 0 : 1) << c.what;
   }
 }

@@ -1,6 +1,7 @@
 // The start-up screens on the sample data set: boot, splash, start-up loading, sound question and
 // title in their order and timing, the loading screen's texts, and start-up data that is missing.
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "game/sprite/ASpriteEx.h"
 #include "runtime/JavaArray.h"
@@ -120,7 +121,7 @@ class BootScreensTest : public GameHarness {
 TEST_F(BootScreensTest, StartUpRunsBootSplashLoadingQuestionTitleAndMenuOnTheSampleData) {
   // Taps and keys during the splash change nothing.
   g_afterTick = [this] {
-    if (statics().cGame_state == 2 && g_ticks.size() % 7 == 0) {
+    if (statics().cGame_state == GameState::SPLASH && g_ticks.size() % 7 == 0) {
       pointer(platform::PointerAction::Down, 400, 240);
       pointer(platform::PointerAction::Up, 400, 240);
       keyPress(VK_RETURN);
@@ -295,7 +296,7 @@ TEST_F(BootScreensTest, TheSoundAnswerSetsMusicAndEffectsTogether) {
 TEST_F(BootScreensTest, ATapOf5BetweenTwoFramesLeavesTheTitle) {
   answerSoundQuestion(false);
   step(2);
-  ASSERT_EQ(statics().cGame_state, 6);
+  ASSERT_EQ(statics().cGame_state, GameState::TITLE);
   key('5', true);
   key('5', false);
   ASSERT_TRUE(stepUntil(7, 5));
@@ -329,7 +330,7 @@ TEST_F(BootScreensTest, TheSoundAnswerIsSavedAndTheTitlePlaysTheMenuMusicOnlyWit
   } cases[] = {{false, {0, 0, 100, 0, 0}}, {true, {1, 1, 100, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.yes ? "yes" : "no");
-    if (statics().cGame_state == 6) cGame::setState(4);
+    if (statics().cGame_state == GameState::TITLE) cGame::setState(GameState::SOUND_QUESTION);
     port.clear();
     answerSoundQuestion(c.yes);
     EXPECT_EQ(storeRecord("settings"), c.settings);
@@ -345,7 +346,7 @@ TEST_F(BootScreensTest, TheSoundAnswerIsSavedAndTheTitlePlaysTheMenuMusicOnlyWit
 TEST_F(BootScreensTest, AStallDuringTheSplashShortensItByAtMostOneSecond) {
   bool stalled = false;
   g_afterTick = [&] {
-    if (!stalled && statics().cGame_state == 2 && statics().cGame_spriteTable) {
+    if (!stalled && statics().cGame_state == GameState::SPLASH && statics().cGame_spriteTable) {
       stalled = true;
       platform::headless::advanceClock(5000);
     }
@@ -380,9 +381,9 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     statics().cGame_loadingHint = -1;
     statics().cGame_loadingType = h.type;
     statics().cGame_level = h.level;
-    cGame::setState(5);
+    cGame::setState(GameState::LOADING);
     step();
-    ASSERT_EQ(statics().cGame_state, 5);
+    ASSERT_EQ(statics().cGame_state, GameState::LOADING);
     const int32_t hint = statics().cGame_loadingHint;
     if (h.hint == -2) {
       EXPECT_GE(hint, 8);
@@ -390,7 +391,7 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
     } else {
       EXPECT_EQ(hint, h.hint);
     }
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     step();
   }
 
@@ -398,7 +399,7 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   cGame::s_testLoadingStepBudget = 1;
   statics().cGame_loadingType = 2;
   statics().cGame_stateAfterLoading = 7;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
   step();
   g_texts.clear();
   step(3);
@@ -420,7 +421,7 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   statics().cGame_level = 0;
   statics().cGame_stateAfterLoading = 13;
   cGame::s_testLoadingStepBudget = 100;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
   g_texts.clear();
   step(3);
   std::vector<std::string> percentages;
@@ -438,7 +439,7 @@ TEST_F(BootScreensTest, LoadingScreenHintsEllipsisAndProgress) {
   }
   ASSERT_NE(cGame::getText(42), nullptr) << "the sample data has the invitation to tap";
   EXPECT_EQ(blinks, 4) << "shown while the state's frame count mod 10 is above 5";
-  EXPECT_EQ(statics().cGame_state, 5) << "a level waits for a tap";
+  EXPECT_EQ(statics().cGame_state, GameState::LOADING) << "a level waits for a tap";
 }
 
 // The rows of the frame between x 300 and 500 that show the grey of the sample icons, as runs
@@ -486,16 +487,16 @@ TEST_F(BootScreensTest, TheLoadingHintShowsItsIconsWithTheSpacingOfItsLevel) {
     statics().cGame_loadingType = 1;
     statics().cGame_level = c.level;
     statics().cGame_stateAfterLoading = 13;
-    cGame::setState(5);
+    cGame::setState(GameState::LOADING);
     step();
     // A random hint comes out as one with a picture within a few entries.
     for (int i = 0; i < 200 && c.hint == PICTURE && (statics().cGame_loadingHint < 12 || statics().cGame_loadingHint > 14); ++i) {
-      cGame::setState(7);
+      cGame::setState(GameState::MAIN_MENU);
       step();
-      cGame::setState(5);
+      cGame::setState(GameState::LOADING);
       step();
     }
-    ASSERT_EQ(statics().cGame_state, 5);
+    ASSERT_EQ(statics().cGame_state, GameState::LOADING);
     if (c.hint != PICTURE) statics().cGame_loadingHint = c.hint;
     const int32_t hint = statics().cGame_loadingHint;
     ASSERT_TRUE(c.hint != PICTURE || (hint >= 12 && hint <= 14)) << hint;
@@ -517,7 +518,7 @@ TEST_F(BootScreensTest, TheLoadingHintShowsItsIconsWithTheSpacingOfItsLevel) {
       ASSERT_NE(pictures, nullptr);
       EXPECT_EQ(rows[0].first, 100 + pictures->getFrameHeight(10) * 4 / 3 - 4);
     }
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     step();
   }
 }
@@ -530,7 +531,7 @@ TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
   statics().cGame_loadingType = 1;
   statics().cGame_level = 0;
   statics().cGame_stateAfterLoading = 13;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
   step(3);
   ASSERT_EQ(statics().cGame_loadingDone, 1);
   EXPECT_EQ(statics().cGame_loadingStep, 357);
@@ -544,7 +545,7 @@ TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
 
   statics().cGame_loadingType = 2;
   statics().cGame_stateAfterLoading = 7;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
   ASSERT_TRUE(stepUntil(7, 10));
   EXPECT_EQ(statics().cActor_player, nullptr);
   EXPECT_EQ(statics().cGame_spriteTable->data()[17], nullptr);
@@ -552,7 +553,7 @@ TEST_F(BootScreensTest, ALevelIsLoadedEnteredLeftAndTextsAndSoundsReloaded) {
   statics().cGame_stringTable = nullptr;
   statics().cGame_loadingType = 18;
   statics().cGame_stateAfterLoading = 7;
-  cGame::setState(5);
+  cGame::setState(GameState::LOADING);
   ASSERT_TRUE(stepUntil(7, 10));
   EXPECT_NE(statics().cGame_stringTable, nullptr);
   EXPECT_EQ(statics().BraeLibPlayer_soundInitialized, 1);
@@ -573,14 +574,14 @@ TEST_F(BootScreensTest, InDebugModeSelectRunsTheLoaderToItsEnd) {
     statics().cGame_loadingType = 1;
     statics().cGame_level = 0;
     statics().cGame_stateAfterLoading = 13;
-    cGame::setState(5);
+    cGame::setState(GameState::LOADING);
     step(2);
     key(VK_RETURN, true);
     step();
     EXPECT_EQ(statics().cGame_loadingDone, c.done ? 1 : 0);
     EXPECT_EQ(statics().cGame_loadingStep, c.done ? 357 : 3);
     key(VK_RETURN, false);
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     step();
   }
 }
@@ -600,7 +601,7 @@ TEST_F(BootScreensTest, ATapBeforeTheLevelIsLoadedDoesNotEndTheLoadingScreen) {
     statics().cGame_loadingType = 1;
     statics().cGame_level = 0;
     statics().cGame_stateAfterLoading = 13;
-    cGame::setState(5);
+    cGame::setState(GameState::LOADING);
     ASSERT_TRUE(stepUntil(5, 3));
     while (statics().cGame_loadingStep < c.stepsBefore) step();
     ASSERT_EQ(statics().cGame_loadingStep, c.stepsBefore);
@@ -610,12 +611,12 @@ TEST_F(BootScreensTest, ATapBeforeTheLevelIsLoadedDoesNotEndTheLoadingScreen) {
     for (int i = 0; i < 6 && !statics().cGame_loadingDone; ++i) step();
     ASSERT_EQ(statics().cGame_loadingDone, 1);
     step(10);
-    EXPECT_EQ(statics().cGame_state, 5) << "the early tap is not taken";
+    EXPECT_EQ(statics().cGame_state, GameState::LOADING) << "the early tap is not taken";
     EXPECT_EQ(statics().cGame_stateChangePending, 0);
     pointer(platform::PointerAction::Down, 400, 240);
     pointer(platform::PointerAction::Up, 400, 240);
     EXPECT_TRUE(stepUntil(13, 3)) << "a new tap starts the level";
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil(7, 3));
   }
   cGame::s_testLoadingStepBudget = 0;
@@ -685,7 +686,7 @@ TEST_P(BootFailureTest, TheMissingPieceIsNamedAndTheGameEnds) {
   EXPECT_TRUE(exited());
   EXPECT_EQ(g_Running.load(), 0) << "notifyDestroyed";
   EXPECT_TRUE(m_log.contains(std::string("start-up data missing or bad: ") + GetParam().reason));
-  EXPECT_LT(statics().cGame_state, 5) << "never reached the loading screen";
+  EXPECT_LT(statics().cGame_state, GameState::LOADING) << "never reached the loading screen";
   // Standard error says why, and the program is to end with a failure.
   EXPECT_EQ(err, std::string("skarnfell: the game cannot start: its start-up data in the data archive is missing or "
                              "damaged (") + GetParam().reason + ")\n");
@@ -706,8 +707,8 @@ class BadPromoImageTest : public GameHarness {
 };
 
 TEST_F(BadPromoImageTest, TheStartUpLoadGoesOn) {
-  for (int i = 0; i < 400 && statics().cGame_state != 4; ++i) step();
-  EXPECT_EQ(statics().cGame_state, 4);
+  for (int i = 0; i < 400 && statics().cGame_state != GameState::SOUND_QUESTION; ++i) step();
+  EXPECT_EQ(statics().cGame_state, GameState::SOUND_QUESTION);
   EXPECT_TRUE(m_log.contains("PNG header refused"));
   EXPECT_EQ(statics().Plinq_screenWidth, 800) << "the module was still prepared";
 }

@@ -1,6 +1,7 @@
 // The developer mode through the loop: the key sequence that switches it (a wrong key restarts it),
 // the cheat keys (star held with another key, once per press) and the overlays that list the options
 // and the profile slots.
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "platform/headless/Headless.h"
 #include "runtime/StaticClass.h"
@@ -35,7 +36,7 @@ class DebugModeTest : public ScreenTest {
     IntArray* keys = cGame::debugSequence();
     std::copy(std::begin(SEQUENCE), std::end(SEQUENCE), keys->data());
     installHandler(13, debugPlay);
-    enter(13);
+    enter(GameState::PLAY);
   }
   // The game key pressed and released, a frame each.
   void tap(int32_t key) {

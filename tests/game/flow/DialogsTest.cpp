@@ -1,5 +1,6 @@
 // The dialog through the loop: answers by keys and by taps, back on the one cancellable question, the
 // default answer after a resume, the exit question, and what the dialog and soft keys paint.
+#include "game/GameStates.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/MenuTestSupport.h"
 
@@ -262,7 +263,7 @@ TEST_F(DialogPaintTest, QuestionLayoutsByState) {
 }
 
 TEST_F(DialogPaintTest, AMessageShowsItsOwnSoftKeyAndRestoresTheScreens) {
-  statics().cGame_state = 8;
+  statics().cGame_state = GameState::OPTIONS;
   cGame::setSoftKeys(23, -1);
   cGame::showMessageDialog(nullptr);
   paintOnce();

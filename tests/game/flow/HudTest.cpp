@@ -6,6 +6,7 @@
 #include "classlib/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/GameArrays.h"
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "game/flow/cGame.h"
 #include "runtime/Application.h"
@@ -69,7 +70,7 @@ class HudTest : public gametest::GameTest {
     Graphics* g = image->getGraphics();
     s.cGame_screenGraphics = g;
     s.cGame_graphics = g;
-    s.cGame_state = 13;
+    s.cGame_state = GameState::PLAY;
     // Sprite 68: base, health bar (120 x 4 red), gauge (10 x 40 green), digits. 63: ticker and panel
     // (80 x 40 blue). 73: the buttons. Interface 26: the skip button (frame 8 is 30 x 20).
     std::vector<FrameSpec> hud = blankFrames(13);

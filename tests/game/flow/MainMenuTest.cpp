@@ -4,6 +4,7 @@
 // the module prepared on promotion data written for the case, the music from the sound manager on the
 // fake port.
 #include "classlib/lcdui/javax_microedition_lcdui_Image.h"
+#include "game/GameStates.h"
 #include "game/promo/Plinq.h"
 #include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
@@ -64,7 +65,7 @@ class MainMenuTest : public ScreenTest {
   }
   // The main menu entered and its rows settled.
   void settle() {
-    enter(7);
+    enter(GameState::MAIN_MENU);
     ASSERT_TRUE(stepUntil([] { return statics().cGame_menuCursorMoved == 1; }));
   }
 };
@@ -92,7 +93,7 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setProgress(c.progress);
-    enter(7);
+    enter(GameState::MAIN_MENU);
     EXPECT_EQ(entries(), c.want);
     EXPECT_EQ(statics().cGame_level, c.wantLevel);
     EXPECT_EQ(statics().cGame_checkpointId, c.wantCheckpoint);
@@ -105,7 +106,7 @@ TEST_F(MainMenuTest, TheListFollowsProgressUnlocksAndThePromotionModule) {
       EXPECT_EQ(cGame::getTouchZoneField(zones, z, 1), i < n ? (10 - n) * 30 - 48 + 60 * i : 0) << i;
       EXPECT_EQ(cGame::getTouchZoneField(zones, z, 2), i < n ? 403 : 0) << i;
     }
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -114,21 +115,21 @@ TEST_F(MainMenuTest, DebugModeOpensTheBonusLevelsAtTheNextEntry) {
   // Not a first start, which would begin a new game and so leave debug mode.
   setProgress({});
   statics().cGame_debugMode = 1;
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(entries()[2], 176 | L);
   EXPECT_EQ(game()->unlockAll, 1);
   EXPECT_EQ(statics().cGame_highestLevel, 6);
   // Still open once debug mode is off again: the unlock stays with the canvas.
   statics().cGame_debugMode = 0;
   statics().cGame_highestLevel = 0;
-  cGame::setState(6);
+  cGame::setState(GameState::TITLE);
   step();
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(entries()[2], 176);
 }
 
 TEST_F(MainMenuTest, SelectWhileSlidingSettlesThenTheChosenRowBlinksBeforeItsAction) {
-  enter(7);
+  enter(GameState::MAIN_MENU);
   statics().cGame_alternateMode = 1;
   ASSERT_EQ(statics().cGame_menuCursorMoved, 0);
   tapKey(-5);
@@ -154,7 +155,7 @@ TEST_F(MainMenuTest, SelectWhileSlidingSettlesThenTheChosenRowBlinksBeforeItsAct
   EXPECT_EQ(shown, 4);  // timer 0, 3, 6, 9
   // Then the action, after the closing transition.
   EXPECT_EQ(statics().cGame_menuAction, cGame::ACTION_LOADING);
-  ASSERT_TRUE(stepUntil([] { return state() == 5; }));
+  ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING; }));
   EXPECT_EQ(statics().cGame_level, 0);
   EXPECT_EQ(statics().cGame_loadingType, 1);
   EXPECT_EQ(statics().cGame_stateAfterLoading, 13);
@@ -194,7 +195,7 @@ TEST_F(MainMenuTest, EachEntryCarriesOutItsAction) {
     statics().cGame_menuCursor = c.row;
     port().clear();
     tapKey(-5);
-    ASSERT_TRUE(stepUntil([] { return state() != 7; }));
+    ASSERT_TRUE(stepUntil([] { return state() != GameState::MAIN_MENU; }));
     EXPECT_EQ(state(), c.wantState);
     if (c.wantState == 5) {
       EXPECT_EQ(statics().cGame_level, c.wantLevel);
@@ -219,7 +220,7 @@ TEST_F(MainMenuTest, CornerKeysOpenTheScrollingTextAndTheOptions) {
     SCOPED_TRACE(c.want);
     settle();
     tapKey(c.code);
-    ASSERT_TRUE(stepUntil([] { return state() != 7; }));
+    ASSERT_TRUE(stepUntil([] { return state() != GameState::MAIN_MENU; }));
     EXPECT_EQ(state(), c.want);
   }
   // By touch: the left button shows pressed while held and acts on release.
@@ -231,15 +232,15 @@ TEST_F(MainMenuTest, CornerKeysOpenTheScrollingTextAndTheOptions) {
   cGame::s_testPaintRecorder = nullptr;
   const std::vector<Drawn> frames = menutest::drawnOf(0);
   EXPECT_NE(std::find(frames.begin(), frames.end(), Drawn{0, 1026, 3, 10, 390, 0, "-"}), frames.end());
-  EXPECT_EQ(state(), 7);
+  EXPECT_EQ(state(), GameState::MAIN_MENU);
   game()->pointerReleased(50, 430);
-  ASSERT_TRUE(stepUntil([] { return state() != 7; }));
-  EXPECT_EQ(state(), 14);
+  ASSERT_TRUE(stepUntil([] { return state() != GameState::MAIN_MENU; }));
+  EXPECT_EQ(state(), GameState::SCROLLING_TEXT);
   // The cursor is remembered when the menu is left, though the next entry starts at the top.
   settle();
   statics().cGame_menuCursor = 3;
   tapKey('9');
-  ASSERT_TRUE(stepUntil([] { return state() == 8; }));
+  ASSERT_TRUE(stepUntil([] { return state() == GameState::OPTIONS; }));
   EXPECT_EQ(statics().cGame_menuCursors->data()[0], 3);
 }
 
@@ -255,7 +256,7 @@ TEST_F(MainMenuTest, ExitAnsweredYesEndsTheGameAfterTheFrame) {
   tapKey(-1);
   tapKey(-5);
   EXPECT_LT(statics().cGame_runState.load(), 0);
-  EXPECT_EQ(state(), 7);
+  EXPECT_EQ(state(), GameState::MAIN_MENU);
   step();
   EXPECT_TRUE(exited());
 }
@@ -282,7 +283,7 @@ TEST_F(MainMenuTest, MenuMusicStartsOnceChannelZeroIsSilentWhateverCameBefore) {
         loadSounds();
         // Busy: another screen's music still plays on channel 0.
         if (busy) playing(0, 1);
-        enter(7);
+        enter(GameState::MAIN_MENU);
         ASSERT_EQ(statics().cGame_prevState, previous);
         step(2);
         const bool plays = musicOn && !busy;
@@ -303,7 +304,7 @@ TEST_F(MainMenuTest, MenuMusicStartsOnceChannelZeroIsSilentWhateverCameBefore) {
 TEST_F(MainMenuTest, RowsSlideInOneAfterAnotherThenSettle) {
   menutest::drawn().clear();
   cGame::s_testPaintRecorder = menutest::recordPaint;
-  enter(7);
+  enter(GameState::MAIN_MENU);
   // Row i's label centre by painted frame: +40 a frame from 200, row i + 1 once row i passes 100.
   std::vector<std::vector<int32_t>> xs;
   while (statics().cGame_menuCursorMoved == 0 && xs.size() < 40) {

@@ -1,5 +1,6 @@
 // The menu record: opening a menu, the cursor's moves and wraps over locked entries, hiding and
 // removing entries, and the 300 ms transition that delays every action, run on the harness's clock.
+#include "game/GameStates.h"
 #include "tests/game/support/GameHarness.h"
 
 #include <string>
@@ -217,7 +218,7 @@ TEST_F(MenuTransitionTest, AnActionChosenWhileOpeningWaitsThenClosesAsLongAsItOp
   g_chooseAtUpdate = 1;
   g_chosenAction = cGame::ACTION_AFTER_LOADING;
   statics().cGame_stateAfterLoading = 8;
-  enter(7, {100, 101}, 0);
+  enter(GameState::MAIN_MENU, {100, 101}, 0);
   step(14);
   ASSERT_EQ(statics().cGame_frameTime, 66);
   // Opening: 66 ms a frame until past 300, then idle at 300 (that call reports it).
@@ -239,7 +240,7 @@ TEST_F(MenuTransitionTest, AnActionChosenWhileOpeningWaitsThenClosesAsLongAsItOp
   EXPECT_TRUE(g_updates[i].done);
   EXPECT_EQ(g_updates[i].time, 0);
   EXPECT_EQ(i + 1, g_updates.size());
-  EXPECT_EQ(statics().cGame_state, 8);
+  EXPECT_EQ(statics().cGame_state, GameState::OPTIONS);
   EXPECT_EQ(statics().cGame_menuAction, 0);
   EXPECT_EQ(g_effects, std::vector<int32_t>{9});
 }
@@ -255,15 +256,15 @@ TEST_F(MenuTransitionTest, TheOffEntryOfASoundListPlaysNoSelectSound) {
     g_effects.clear();
     g_chooseAtUpdate = 0;
     g_chosenAction = cGame::ACTION_LOADING;
-    enter(7, {100, c.entry}, 1);
+    enter(GameState::MAIN_MENU, {100, c.entry}, 1);
     step(30);
-    EXPECT_EQ(statics().cGame_state, 5);
+    EXPECT_EQ(statics().cGame_state, GameState::LOADING);
     EXPECT_EQ(g_effects, c.effects);
   }
 }
 
 TEST_F(MenuTransitionTest, ActionsTwoAndThreeOpenAndCloseTheDialog) {
-  enter(7, {100, 101}, 0);
+  enter(GameState::MAIN_MENU, {100, 101}, 0);
   step(10);
   cGame::setSoftKeys(23, 25);
   cGame::showConfirmDialog(43, 0, false);

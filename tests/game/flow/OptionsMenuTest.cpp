@@ -1,6 +1,7 @@
 // The options menu and the on/off list through the loop: the reset entry and its question, the
 // switches with what they play and what the settings record holds after each, and the back keys. The
 // sound manager runs on the fake port; the saves are the real record stores.
+#include "game/GameStates.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
 #include <string>
@@ -50,13 +51,13 @@ TEST_F(OptionsMenuTest, TheResetEntryIsOfferedOnceProgressIsSaved) {
     // The remembered cursor is not used: the menu opens at its first entry.
     cGame::ensureMenuRecord();
     statics().cGame_menuCursors->data()[3] = 1;
-    enter(8);
+    enter(GameState::OPTIONS);
     EXPECT_EQ(entries(), c.want);
     EXPECT_EQ(statics().cGame_menuCursor, 0);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     EXPECT_EQ(statics().cGame_softKeyLeft, -1);
     EXPECT_EQ(rowYs(), c.ys);
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -87,7 +88,7 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
     statics().cGame_freshGame = 0;
     statics().cGame_level = 3;
     statics().cGame_alternateMode = 1;
-    enter(8);
+    enter(GameState::OPTIONS);
     step(6);
     statics().cGame_menuCursor = 2;
     tapKey(-5);
@@ -119,9 +120,9 @@ TEST_F(OptionsMenuTest, AConfirmedResetStartsANewGameAndDropsTheEntry) {
       EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83, 79}));
       EXPECT_EQ(statics().cGame_alternateMode, 1);
     }
-    EXPECT_EQ(state(), 8);
+    EXPECT_EQ(state(), GameState::OPTIONS);
     statics().cGame_dialogOpen = 0;
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -155,9 +156,9 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     if (c.optionsRow == 0 && c.wasOn) playing(0, 0);
     if (c.choice == 1 && c.optionsRow == 0)
       for (auto [channel, sound] : {std::pair{1, 9}, {2, 12}}) playing(channel, sound);
-    enter(8);
+    enter(GameState::OPTIONS);
     ASSERT_TRUE(choose(c.optionsRow));
-    ASSERT_TRUE(stepUntil([] { return state() == 9; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::SOUND_MENU; }));
     EXPECT_EQ(statics().cGame_menuParam, c.optionsRow == 0 ? 1 : 4);
     // The cursor shows the current setting.
     EXPECT_EQ(statics().cGame_menuCursor, c.wasOn ? 0 : 1);
@@ -168,8 +169,8 @@ TEST_F(OptionsMenuTest, TheSwitchesPlayAndSaveAtOnce) {
     EXPECT_EQ(played(), c.wantPlayed);
     EXPECT_EQ(storeRecord("settings"), c.wantSettings);
     EXPECT_EQ(effects(), c.wantEffects);
-    ASSERT_TRUE(stepUntil([] { return state() == 8; }));
-    cGame::setState(6);
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::OPTIONS; }));
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
@@ -190,7 +191,7 @@ TEST_F(OptionsMenuTest, BackLeadsUpOneScreen) {
     ASSERT_TRUE(stepUntil([&] { return state() == c.to; }));
     // Back changes no setting.
     EXPECT_EQ(storeRecord("settings"), settings(true, false, 70));
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }

@@ -1,6 +1,7 @@
 // The page viewer over the game (taps counted from the seventh update, strictly inside the screen,
 // the right soft key dropping every page), the page queue's bounds, the help pages and their
 // wrapped text column, and the message ticker's duration.
+#include "game/GameStates.h"
 #include "game/sprite/ASpriteEx.h"
 #include "tests/game/support/StartedGameSupport.h"
 
@@ -25,10 +26,10 @@ class PagesTest : public StartedGameTest {
   }
   // Pages queued by the play screen, the viewer entered.
   void showPages(int32_t n) {
-    enter(13);
+    enter(GameState::PLAY);
     for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(cGame::queuePage(213 + i, i));
-    cGame::setState(18);
-    ASSERT_TRUE(stepUntilState(18, 3));
+    cGame::setState(GameState::PAGE_VIEWER);
+    ASSERT_TRUE(stepUntilState(GameState::PAGE_VIEWER, 3));
   }
 };
 
@@ -60,7 +61,7 @@ TEST_F(PagesTest, TapsTurnPagesFromTheSeventhUpdateAndOnlyStrictlyInsideTheScree
   tap(400, 240);
   EXPECT_EQ(statics().cGame_pageQueue, nullptr);
   EXPECT_EQ(statics().cGame_pageCount, 0);
-  ASSERT_TRUE(stepUntilState(13, 30));
+  ASSERT_TRUE(stepUntilState(GameState::PLAY, 30));
 }
 
 TEST_F(PagesTest, TheRightSoftKeyDropsEveryPage) {
@@ -76,7 +77,7 @@ TEST_F(PagesTest, TheRightSoftKeyDropsEveryPage) {
     EXPECT_EQ(statics().cGame_pageQueue, nullptr);
     EXPECT_EQ(statics().cGame_pageCount, 0);
     EXPECT_EQ(statics().cGame_pageIndex, 0);
-    ASSERT_TRUE(stepUntilState(fromUpgrades ? 19 : 13, 30));
+    ASSERT_TRUE(stepUntilState(fromUpgrades ? GameState::LEVEL_END : GameState::PLAY, 30));
   }
 }
 
@@ -127,7 +128,7 @@ TEST_F(PagesTest, HelpPagesWrapAroundAndGoBackWhereTheyCameFrom) {
   };
   for (const auto& c : cases) {
     statics().cGame_menuParam = c.menuParam;
-    enter(21);
+    enter(GameState::TEXT_PAGES);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     EXPECT_EQ(statics().cGame_softKeyLeft, -1);
     for (size_t i = 0; i < c.keys.size(); ++i) {
@@ -139,13 +140,13 @@ TEST_F(PagesTest, HelpPagesWrapAroundAndGoBackWhereTheyCameFrom) {
     installHandler(10, idle);
     tapKey(-7);
     ASSERT_TRUE(stepUntilState(c.back, 3));
-    cGame::setState(7);
-    ASSERT_TRUE(stepUntilState(7, 3));
+    cGame::setState(GameState::MAIN_MENU);
+    ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 3));
   }
 }
 
 TEST_F(PagesTest, TheHelpTextColumnIsCentredOnItsWrappedLines) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   std::vector<int32_t> ys;
   std::vector<std::string> texts;
   for (const Drawn& d : paintedFrame())
@@ -167,7 +168,7 @@ TEST_F(PagesTest, TheHelpTextColumnIsCentredOnItsWrappedLines) {
 }
 
 TEST_F(PagesTest, TheHelpPagesCounterShowsThePageOfFour) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   for (const char* counter : {"1/4", "2/4"}) {
     SCOPED_TRACE(counter);
     std::vector<Drawn> frame = paintedFrame();

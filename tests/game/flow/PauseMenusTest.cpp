@@ -2,6 +2,7 @@
 // three questions and their answers, the switches with what they stop, play and save (the sound
 // manager on the fake port, the settings read back from their store), and where back goes; on the
 // sample data, the panel and buttons they show.
+#include "game/GameStates.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
@@ -34,7 +35,7 @@ class PauseMenusTest : public ScreenTest {
   void leave() {
     statics().cGame_dialogOpen = 0;
     statics().cGame_restartRequested = 0;
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
   // The frames of sprite 63 painted in the next frame.
@@ -61,7 +62,7 @@ TEST_F(PauseMenusTest, EnteringStopsTheMusicAndStartsAtTheFirstEntry) {
     port().clear();
     cGame::ensureMenuRecord();
     statics().cGame_menuCursors->data()[4] = 3;
-    enter(10);
+    enter(GameState::PAUSE_MENU);
     EXPECT_EQ(entries(), (std::vector<int32_t>{93, 94, 69, 70, 65, 74}));
     EXPECT_EQ(statics().cGame_menuCursor, 0);
     EXPECT_EQ(statics().cGame_menuHighlightHidden, 0);
@@ -91,7 +92,7 @@ TEST_F(PauseMenusTest, TheQuestionsAndTheirAnswers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     statics().cGame_loadingType = 17;
-    enter(10);
+    enter(GameState::PAUSE_MENU);
     step(6);
     statics().cGame_menuCursor = c.row;
     tapKey(-5);
@@ -109,15 +110,15 @@ TEST_F(PauseMenusTest, TheQuestionsAndTheirAnswers) {
     step();
     GameStatics& s = statics();
     if (!c.yes) {
-      EXPECT_EQ(state(), 10);
+      EXPECT_EQ(state(), GameState::PAUSE_MENU);
       EXPECT_EQ(s.cGame_menuTransition, 1) << "the opening transition runs again";
       EXPECT_EQ(s.cGame_restartRequested, 0);
     } else if (c.question == 242) {
-      EXPECT_EQ(state(), 13);
+      EXPECT_EQ(state(), GameState::PLAY);
       EXPECT_EQ(s.cGame_restartRequested, 1);
       EXPECT_EQ(s.cGame_softKeyRight, -1);
     } else if (c.question == 95) {
-      EXPECT_EQ(state(), 5);
+      EXPECT_EQ(state(), GameState::LOADING);
       EXPECT_EQ(s.cGame_loadingType, 2);
       EXPECT_EQ(s.cGame_stateAfterLoading, 7);
     } else {
@@ -129,7 +130,7 @@ TEST_F(PauseMenusTest, TheQuestionsAndTheirAnswers) {
 }
 
 TEST_F(PauseMenusTest, NoPanelWhileARestartIsPending) {
-  enter(10);
+  enter(GameState::PAUSE_MENU);
   const std::vector<int32_t> shown = panelFrames();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 11);
@@ -156,11 +157,11 @@ TEST_F(PauseMenusTest, TheSwitchesStopPlaySampleAndSave) {
     s.cGame_musicOn = 1;
     s.cGame_effectsOn = 1;
     s.cGame_freshGame = 0;
-    enter(11);
+    enter(GameState::PAUSE_OPTIONS);
     // Never the reset entry inside a level.
     EXPECT_EQ(entries(), (std::vector<int32_t>{82, 83}));
     ASSERT_TRUE(choose(c.optionsRow));
-    ASSERT_TRUE(stepUntil([] { return state() == 12; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::PAUSE_SOUND_MENU; }));
     EXPECT_EQ(s.cGame_menuParam, c.optionsRow == 0 ? 1 : 4);
     EXPECT_EQ(s.cGame_menuCursor, 0) << "the cursor shows the setting";
     if (c.choice == 0) {
@@ -178,7 +179,7 @@ TEST_F(PauseMenusTest, TheSwitchesStopPlaySampleAndSave) {
     tapKey(-5);
     EXPECT_EQ(storeRecord("settings"), c.wantSettings);
     EXPECT_EQ(played(), c.wantPort);
-    ASSERT_TRUE(stepUntil([] { return state() == 11; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::PAUSE_OPTIONS; }));
     leave();
   }
 }

@@ -2,6 +2,7 @@
 // continued on entry, the pause key and a resume opening the pause menu only after nine ticks, and a
 // level the pack refuses taking the player back to the main menu. Then what follows a finished level
 // and the progress table.
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "game/GameArrays.h"
 #include "runtime/JavaArray.h"
@@ -61,10 +62,11 @@ class PlayStateTest : public ScreenTest {
     // Music on, so that the level's music reaches channel 0.
     s.cGame_musicOn = 1;
     port().clear();
-    enter(13);
+    enter(GameState::PLAY);
   }
   static bool pauseRequested() {
-    return state() == 10 || (statics().cGame_stateChangePending && statics().cGame_nextState == 10);
+    return state() == GameState::PAUSE_MENU ||
+           (statics().cGame_stateChangePending && statics().cGame_nextState == GameState::PAUSE_MENU);
   }
   void resume() {
     focusAway();
@@ -77,7 +79,7 @@ TEST_F(PlayStateTest, TheLevelIsContinuedOnEntryWithItsMusic) {
   statics().cGame_playSuspended = 1;
   enterLevel(0);
   GameStatics& s = statics();
-  ASSERT_EQ(state(), 13);
+  ASSERT_EQ(state(), GameState::PLAY);
   EXPECT_EQ(s.cGame_continueFromCheckpoint, 0);
   ASSERT_NE(s.cActor_player, nullptr);
   EXPECT_EQ(s.cActor_player->m_health, s.cActor_player->m_maxHealth);
@@ -94,7 +96,7 @@ TEST_F(PlayStateTest, TheLevelIsContinuedOnEntryWithItsMusic) {
 
 TEST_F(PlayStateTest, ThePauseKeyOpensThePauseMenuOnlyAfterNineTicks) {
   enterLevel(0);
-  ASSERT_EQ(state(), 13);
+  ASSERT_EQ(state(), GameState::PLAY);
   while (statics().cGame_levelFrames < 9) {
     tapKey(LEFT_SOFT_KEY);
     ASSERT_FALSE(pauseRequested()) << "tick " << statics().cGame_levelFrames;
@@ -106,12 +108,12 @@ TEST_F(PlayStateTest, ThePauseKeyOpensThePauseMenuOnlyAfterNineTicks) {
   EXPECT_EQ(statics().cGame_playSuspended, 1);
   EXPECT_EQ(effects(), (std::vector<int32_t>{9}));
   step();
-  EXPECT_EQ(state(), 10);
+  EXPECT_EQ(state(), GameState::PAUSE_MENU);
 }
 
 TEST_F(PlayStateTest, AResumeOpensThePauseMenuOnceTheLevelRunsOutsideCutScenes) {
   enterLevel(0);
-  ASSERT_EQ(state(), 13);
+  ASSERT_EQ(state(), GameState::PLAY);
   step(3);
   resume();
   EXPECT_FALSE(pauseRequested()) << "in the first ticks";
@@ -134,7 +136,7 @@ TEST_F(PlayStateTest, ALevelThePackRefusesLeavesForTheMainMenu) {
   GameStatics& s = statics();
   EXPECT_EQ(s.cGame_continueFromCheckpoint, 0);
   ASSERT_EQ(s.cGame_stateChangePending, 1);
-  EXPECT_EQ(s.cGame_nextState, 5);
+  EXPECT_EQ(s.cGame_nextState, GameState::LOADING);
   EXPECT_EQ(s.cGame_loadingType, 2);
   EXPECT_EQ(s.cGame_stateAfterLoading, 7);
   EXPECT_EQ(effects(), (std::vector<int32_t>{9}));
@@ -173,7 +175,7 @@ TEST_F(FinishLevelTest, TheNextLevelTheModeChoiceOrTheEnding) {
     s.cGame_quadSpanTableA = newArray<IntArray>(1);
     cGame::finishLevel();
     EXPECT_EQ(s.cGame_stateChangePending, 1) << c.what;
-    EXPECT_EQ(s.cGame_nextState, 5) << c.what;
+    EXPECT_EQ(s.cGame_nextState, GameState::LOADING) << c.what;
     EXPECT_EQ(s.cGame_loadingType, c.loadingType) << c.what;
     EXPECT_EQ(s.cGame_stateAfterLoading, c.after) << c.what;
     EXPECT_EQ(s.cGame_alternateMode, c.alternate) << c.what;
@@ -205,7 +207,7 @@ namespace {
 TEST_F(PlayStateTest, AResumeInTheTickOfTheLevelEndKeepsTheLevelEnd) {
   enterLevel(0);
   step(12);
-  ASSERT_EQ(state(), 13);
+  ASSERT_EQ(state(), GameState::PLAY);
   GameStatics& s = statics();
   s.cGame_levelComplete = 1;
   s.cGame_levelCompleteFrames = 30;
@@ -217,7 +219,7 @@ TEST_F(PlayStateTest, AResumeInTheTickOfTheLevelEndKeepsTheLevelEnd) {
   step();
   EXPECT_EQ(s.cGame_levelComplete, 0) << "the tap was taken";
   ASSERT_EQ(s.cGame_stateChangePending, 1);
-  EXPECT_EQ(s.cGame_nextState, 5);
+  EXPECT_EQ(s.cGame_nextState, GameState::LOADING);
   EXPECT_EQ(s.cGame_stateAfterLoading, 19);
   EXPECT_EQ(s.cGame_playSuspended, 0);
 }
@@ -238,8 +240,8 @@ TEST_F(PlayStateTest, AContinuedLevelWithACheckpointComesBackFromItsSnapshot) {
   s.cGame_checkpointViewMode = 1;
   s.cGame_levelRestarted = 0;
   s.cGame_continueFromCheckpoint = 1;
-  enter(13);
-  ASSERT_EQ(state(), 13);
+  enter(GameState::PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   EXPECT_EQ(s.cGame_continueFromCheckpoint, 0);
   ASSERT_NE(s.cActor_player, nullptr) << "the player is rebuilt from the snapshot";
   EXPECT_EQ(s.cActor_player->m_health, s.cActor_player->m_maxHealth);

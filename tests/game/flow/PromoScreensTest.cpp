@@ -1,6 +1,7 @@
 // The promotion screens: keys turned into the module's actions, where a finished module leads, the
 // direct link, pausing the module on hide and resuming it on show, and the one-page texts before and
 // after it. The module runs on the sample device's promotion file (or one written for the test).
+#include "game/GameStates.h"
 #include "game/promo/Plinq.h"
 #include "platform/Shell.h"
 #include "tests/game/support/GameHarness.h"
@@ -60,7 +61,7 @@ class PromoListChoiceTest : public PromoScreensTest {
     });
     headless::clearMessageBoxes();
     headless::scriptMessageBoxAnswer(IDYES);
-    enter(25);
+    enter(GameState::PROMO);
     ASSERT_TRUE(loaded());
     for (int i = 0; i < 10 && !statics().Plinq_listMode; ++i) tap(VK_RIGHT);
     ASSERT_EQ(statics().Plinq_listMode, 1);
@@ -115,7 +116,7 @@ TEST_F(PromoScreensTest, ThePagesTurnByKeysAndTheBackKeyLeadsOnByTheExitFlag) {
                                   {61, menutest::fixtureSprite({{4, 4}})},
                                   {71, menutest::fixtureSprite({{4, 4}})}});
     statics().cGame_showPromoExit = c.showPromoExit;
-    enter(25);
+    enter(GameState::PROMO);
     for (int32_t id : {59, 60, 71}) EXPECT_EQ(statics().cGame_spriteTable->data()[id], nullptr) << id;
     EXPECT_NE(statics().cGame_spriteTable->data()[61], nullptr);
     EXPECT_EQ(statics().Plinq_shown, 1);
@@ -138,7 +139,7 @@ TEST_F(PromoScreensTest, ThePagesTurnByKeysAndTheBackKeyLeadsOnByTheExitFlag) {
 }
 
 TEST_F(PromoScreensTest, WithoutADirectLinkTheReturnScreenLeadsStraightToTheMainMenu) {
-  enter(26);
+  enter(GameState::PROMO_RETURN);
   EXPECT_EQ(statics().Plinq_directMode, 1);
   EXPECT_EQ(statics().Plinq_pendingUrl, nullptr);
   EXPECT_EQ(requested(), 7) << "the first update answers finished";
@@ -147,7 +148,7 @@ TEST_F(PromoScreensTest, WithoutADirectLinkTheReturnScreenLeadsStraightToTheMain
 TEST_F(PromoScreensTest, ADirectLinkIsPendingAtOnceWhenOneIsFound) {
   promotest::reload(m_device, promotest::fileWithLanguages({u"en", u"zz"}),
                     promotest::with(promotest::sampleProperties(), {{u"Plinq-Direct", u"http://example.com/direct"}}));
-  enter(26);
+  enter(GameState::PROMO_RETURN);
   ASSERT_NE(statics().Plinq_pendingUrl, nullptr);
   EXPECT_EQ(statics().Plinq_pendingUrl->toStdUtf8(), "http://example.com/direct");
   EXPECT_EQ(statics().Plinq_pageState, Plinq::PAGE_DIRECT_LINK);
@@ -155,7 +156,7 @@ TEST_F(PromoScreensTest, ADirectLinkIsPendingAtOnceWhenOneIsFound) {
 }
 
 TEST_F(PromoScreensTest, HidingPausesALoadingScreenAndDropsTheActionOfAShownPage) {
-  enter(25);
+  enter(GameState::PROMO);
   step(2);
   ASSERT_EQ(statics().Plinq_pageState, Plinq::PAGE_LOADING);
   focusAway();
@@ -205,7 +206,7 @@ TEST_F(PromoScreensTest, IntroAndExitTextsLeadOnWithTheLeftSoftKeyAndAreShownOnc
     EXPECT_EQ(statics().cGame_state, c.after);
     EXPECT_EQ(statics().cGame_gameCompleted, c.state == 27 ? 0 : 1);
     EXPECT_EQ(statics().cGame_showPromoExit, c.state == 24 ? 0 : 1);
-    cGame::setState(7);
+    cGame::setState(GameState::MAIN_MENU);
     step();
   }
 }

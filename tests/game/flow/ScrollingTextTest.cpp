@@ -1,5 +1,6 @@
 // The scrolling text through the loop: where the body stands after each tick with keys held, where
 // it starts again, and where the right soft key leads.
+#include "game/GameStates.h"
 #include "tests/game/support/PromoDeviceSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -40,7 +41,7 @@ TEST_F(ScrollingTextTest, HeldKeysSetTheSpeed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    enter(14);
+    enter(GameState::SCROLLING_TEXT);
     // With no key held the body starts at 448 and stands at 446 after the first update.
     ASSERT_EQ(statics().cGame_loadingStep, 446);
     if (c.code) game()->keyPressed(c.code);
@@ -51,13 +52,13 @@ TEST_F(ScrollingTextTest, HeldKeysSetTheSpeed) {
       // Let go: 2 at once.
       EXPECT_EQ(statics().cGame_scrollSpeed, 2);
     }
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }
 
 TEST_F(ScrollingTextTest, TheBodyStartsAgainFromTheBottomEdge) {
-  enter(14);
+  enter(GameState::SCROLLING_TEXT);
   // Run back below the bottom: put back to 480 and moved on in the same tick, so it stays at 482.
   statics().cGame_loadingStep = 478;
   game()->keyPressed(-1);
@@ -98,7 +99,7 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     s.cGame_musicOn = 1;
     loadSounds();
     playing(0, 0);
-    enter(14);
+    enter(GameState::SCROLLING_TEXT);
     EXPECT_EQ(statics().cGame_softKeyRight, 23);
     port().clear();
     effects().clear();
@@ -111,7 +112,7 @@ TEST_F(ScrollingTextTest, TheRightSoftKeyLeavesOnItsPress) {
     step();
     EXPECT_EQ(state(), c.want);
     game()->keyReleased(-7);
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
 }

@@ -1,6 +1,7 @@
 // The level select, the bonus-level select and the mode choice through the loop: which levels are
 // offered for the progress made, where each choice leads (straight into loading, or the mode
 // choice), what is saved, and where back goes.
+#include "game/GameStates.h"
 #include "tests/game/support/SampleScreensSupport.h"
 #include "tests/game/support/ScreenTestSupport.h"
 
@@ -29,7 +30,7 @@ class SecondaryMenusTest : public ScreenTest {
   }
   // Back to a neutral screen between cases.
   void leave() {
-    cGame::setState(6);
+    cGame::setState(GameState::TITLE);
     step();
   }
   // A progress record of the test's own; saved() once the store holds another.
@@ -57,7 +58,7 @@ TEST_F(SecondaryMenusTest, TheLevelSelectOffersTheStoryLevelsReached) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.highest);
     statics().cGame_highestLevel = static_cast<int8_t>(c.highest);
-    enter(15);
+    enter(GameState::LEVEL_SELECT);
     EXPECT_EQ(entries(), c.entries);
     EXPECT_EQ(statics().cGame_highestLevel, c.storedHighest);
     // The columns are centred on x 400.
@@ -85,7 +86,7 @@ TEST_F(SecondaryMenusTest, APickedLevelLoadsOrAsksForTheMode) {
     s.cGame_checkpointId = 3;
     s.cGame_checkpointValueA = 5;
     s.cGame_levelComplete = 1;
-    enter(15);
+    enter(GameState::LEVEL_SELECT);
     step(6);
     ASSERT_TRUE(choose(c.row));
     ASSERT_TRUE(stepUntil([&] { return state() == c.wantState; }));
@@ -105,11 +106,11 @@ TEST_F(SecondaryMenusTest, APickedLevelLoadsOrAsksForTheMode) {
 
 TEST_F(SecondaryMenusTest, TheBonusLevelsAreOfferedWhateverTheProgress) {
   statics().cGame_highestLevel = 0;
-  enter(23);
+  enter(GameState::BONUS_LEVEL_SELECT);
   EXPECT_EQ(entries(), (std::vector<int32_t>{202, 203, 204}));
   step(6);
   ASSERT_TRUE(choose(1));
-  ASSERT_TRUE(stepUntil([] { return state() == 22; }));
+  ASSERT_TRUE(stepUntil([] { return state() == GameState::MODE_CHOICE; }));
   EXPECT_EQ(statics().cGame_level, 7);
   EXPECT_EQ(statics().cGame_checkpointId, -1);
 }
@@ -122,7 +123,7 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     statics().cGame_level = c.level;
-    enter(22);
+    enter(GameState::MODE_CHOICE);
     EXPECT_EQ(entries(), (std::vector<int32_t>{169, 171}));
     step(6);
     markProgress();
@@ -130,12 +131,12 @@ TEST_F(SecondaryMenusTest, TheModeChoiceSavesStoryLevelsAndKeepsItsCursor) {
     tapKey(-5);
     // Saved at once, before the transition has run.
     EXPECT_EQ(saved(), c.save);
-    ASSERT_TRUE(stepUntil([] { return state() == 5; }));
+    ASSERT_TRUE(stepUntil([] { return state() == GameState::LOADING; }));
     EXPECT_EQ(statics().cGame_alternateMode, c.row);
     EXPECT_EQ(statics().cGame_loadingType, 1);
     EXPECT_EQ(statics().cGame_stateAfterLoading, 13);
     // It reopens on the mode chosen last.
-    enter(22);
+    enter(GameState::MODE_CHOICE);
     EXPECT_EQ(statics().cGame_menuCursor, c.row);
     leave();
   }

@@ -1,6 +1,7 @@
 // The touch pass: the zone table of each screen, zones turned into game keys (strict edges, slides,
 // one held zone in play, keys let go off the zones), touched rows moving the cursor, the soft-key
 // corners and the pause button, and the layouts the pass writes into the tables.
+#include "game/GameStates.h"
 #include "game/actor/cActor.h"
 #include "game/GameArrays.h"
 #include "game/promo/Plinq.h"
@@ -58,7 +59,7 @@ class TouchTest : public GameHarness {
 };
 
 TEST_F(TouchTest, ZonesAreHitOnlyStrictlyInside) {
-  enter(21);  // the two halves of the screen: left -> 3, right -> 4, both 380 high
+  enter(GameState::TEXT_PAGES);  // the two halves of the screen: left -> 3, right -> 4, both 380 high
   const struct {
     int32_t x, y, key;
   } cases[] = {{0, 100, -1},   {1, 100, 3},   {399, 100, 3}, {400, 100, -1}, {401, 100, 4},
@@ -126,7 +127,7 @@ TEST_F(TouchTest, EachScreenHasItsTable) {
 }
 
 TEST_F(TouchTest, PlayHoldsOneZoneAndSlidesLetGo) {
-  enter(13);
+  enter(GameState::PLAY);
   // Up (105, 185, 95 x 95) held: a press on right (205, 282) is ignored while it is held.
   press(150, 230);
   EXPECT_GT(frame(1), 0);
@@ -155,7 +156,7 @@ TEST_F(TouchTest, PlayHoldsOneZoneAndSlidesLetGo) {
 }
 
 TEST_F(TouchTest, ASlideBetweenButtonsLetsGoOfTheFirstAndPressesTheNextInOneFrame) {
-  enter(19);  // the upgrade screen's arrows: (460, 180) -> 4 and (460, 260) -> 3, 50 x 50
+  enter(GameState::LEVEL_END);  // the upgrade screen's arrows: (460, 180) -> 4 and (460, 260) -> 3, 50 x 50
   press(480, 200);
   EXPECT_GT(frame(4), 0);
   drag(480, 280);
@@ -200,7 +201,7 @@ TEST_F(TouchTest, TouchedRowsMoveTheCursorTheSelectedRowSelects) {
     EXPECT_EQ(g_effects, c.effects);
   }
   // Exactly the selected row carries the select key, grown.
-  enter(8);
+  enter(GameState::OPTIONS);
   cGame::initMenu(-1, ints({100, 101, 102}), 7);
   statics().cGame_menuCursor = 1;
   step();
@@ -210,7 +211,7 @@ TEST_F(TouchTest, TouchedRowsMoveTheCursorTheSelectedRowSelects) {
 }
 
 TEST_F(TouchTest, TheFirstFrameAfterAResumeProcessesNothing) {
-  enter(21);
+  enter(GameState::TEXT_PAGES);
   focusAway();
   step();
   focusBack();
@@ -224,7 +225,7 @@ TEST_F(TouchTest, TheFirstFrameAfterAResumeProcessesNothing) {
 }
 
 TEST_F(TouchTest, ThePauseButtonActsOnRelease) {
-  enter(13);
+  enter(GameState::PLAY);
   press(750, 40);
   EXPECT_EQ(cGame::getHeldKey(), -1);
   EXPECT_EQ(statics().cGame_softKeyTouched, 1);
@@ -248,7 +249,7 @@ TEST_F(TouchTest, NoPauseButtonWhileThePlayerFalls) {
   p->initFields();
   p->m_type = ActorType::PLAYER;
   statics().cActor_player = p;
-  enter(13);
+  enter(GameState::PLAY);
   for (int32_t state : {79, 80, 0}) {
     p->m_state = state;
     press(750, 40);
@@ -301,7 +302,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   ASpriteEx* prompt = menutest::fixtureSprite(std::vector<std::pair<int32_t, int32_t>>(12, {64, 48}));
   ASpriteEx* bars = menutest::fixtureSprite({{4, 4}, {420, 60}, {400, 56}});
   menutest::installSprites({}, {{73, prompt}, {60, bars}});
-  s.cGame_state = 13;
+  s.cGame_state = GameState::PLAY;
   s.cGame_promptActive = 1;
   s.cGame_promptKind = 1;
   s.cGame_promptX = 380;
@@ -319,7 +320,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   EXPECT_EQ(zone(play, 11), (std::vector<int32_t>{0, 0, 0, 0, -1}));
 
   // Two columns of the level list: 6 entries, 8 rows, columns at 150 and 450.
-  s.cGame_state = 15;
+  s.cGame_state = GameState::LEVEL_SELECT;
   cGame::initMenu(-1, ints({1, 2, 3, 4, 5, 6}), 8);
   s.cGame_menuColumnX = 250;
   s.cGame_menuColumnSpacing = 300;
@@ -335,7 +336,7 @@ TEST_F(TouchTest, LayoutsWrittenIntoTheTables) {
   }
 
   // The upgrade screen's tabs: the cursor's tab shows its rows, the others one tab zone each.
-  s.cGame_state = 19;
+  s.cGame_state = GameState::LEVEL_END;
   cGame::initMenu(-1, ints({1, 2, 3, 4, 5, 6}), 6);
   s.cGame_menuCursor = 1;
   s.cGame_upgradeListTop = 50;
@@ -368,7 +369,7 @@ TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGame
   installHandler(25, nullptr);
   promotest::reload(m_device, promotest::sampleFile(), promotest::sampleProperties());
   GameStatics& s = statics();
-  enter(25);
+  enter(GameState::PROMO);
   for (int i = 0; i < 40 && s.Plinq_pageState != Plinq::PAGE_SHOWN; ++i) step();
   ASSERT_EQ(s.Plinq_pageState, Plinq::PAGE_SHOWN);
   step();
@@ -395,10 +396,10 @@ TEST_F(TouchTest, ThePromotionScreensPointerEventsReachTheModuleInOrderOnTheGame
   EXPECT_EQ(s.Plinq_pointerAction, 0);
 
   // Events that arrive while another screen is current are dropped, not fed to the module later.
-  s.cGame_state = 7;
+  s.cGame_state = GameState::MAIN_MENU;
   cGame::recordPromoPointer(cGame::PROMO_RELEASE, x, y);
   step();
-  s.cGame_state = 25;
+  s.cGame_state = GameState::PROMO;
   step();
   EXPECT_EQ(s.Plinq_currentItem, 1);
 }

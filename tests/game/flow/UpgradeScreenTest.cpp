@@ -1,6 +1,7 @@
 // The level-end screen on the sample data: buying and selling above the levels owned on entry, the
 // info texts that follow, the confirmation question, the right soft key by level, the explanation
 // pages of the first visit, and the tiled tab panel.
+#include "game/GameStates.h"
 #include "tests/game/support/StartedGameSupport.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ class UpgradeScreenTest : public StartedGameTest {
     s.cGame_upgradeHelpShown = helpShown;
     cGame::ensureMenuRecord();
     s.cGame_menuCursors->data()[cGame::UPGRADE_MENU_ID] = cursor;
-    enter(19);
+    enter(GameState::LEVEL_END);
     // The opening transition.
-    ASSERT_TRUE(stepUntil([] { return statics().cGame_menuTransition == 0 || state() != 19; }));
+    ASSERT_TRUE(stepUntil([] { return statics().cGame_menuTransition == 0 || state() != GameState::LEVEL_END; }));
   }
   static std::vector<int32_t> levels() {
     IntArray* l = statics().cGame_upgradeLevels;
@@ -48,7 +49,7 @@ class UpgradeScreenTest : public StartedGameTest {
 
 TEST_F(UpgradeScreenTest, BuysAndSellsOnlyAboveTheLevelsOwnedOnEntry) {
   openScreen({1, 0, 0, 3, 0, 0}, 2, 1);
-  ASSERT_EQ(state(), 19);
+  ASSERT_EQ(state(), GameState::LEVEL_END);
   EXPECT_EQ(categoryText(1), "POWER\nGAUGE 25\nDMG 200");
   EXPECT_EQ(pips(), (std::vector<int32_t>{32, 32, 32, 32, 32, 32})) << "items 1 and 2 of the open tab";
   const struct {
@@ -77,7 +78,7 @@ TEST_F(UpgradeScreenTest, BuysAndSellsOnlyAboveTheLevelsOwnedOnEntry) {
     EXPECT_EQ(statics().cGame_upgradePoints, c.points);
     EXPECT_EQ(effects(), c.sound ? std::vector<int32_t>{9} : std::vector<int32_t>{});
   }
-  EXPECT_EQ(state(), 19);
+  EXPECT_EQ(state(), GameState::LEVEL_END);
   EXPECT_EQ(cGame::getTotalUpgradePoints(), 1 + 1 + 3 + 1);
   // The info box shows the bought values; the pips tell owned (30), bought (31) and open (32) levels.
   EXPECT_EQ(categoryText(0), "HEALTH\n800");
@@ -113,11 +114,11 @@ TEST_F(UpgradeScreenTest, TheQuestionSavesAndFinishesOnYesAndRestoresTheScreenOn
       EXPECT_EQ(statics().cGame_upgradePoints, 2);
       EXPECT_EQ(levels(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0}));
     } else {
-      EXPECT_EQ(state(), 19);
+      EXPECT_EQ(state(), GameState::LEVEL_END);
       EXPECT_EQ(statics().cGame_softKeyLeft, 25);
       EXPECT_EQ(statics().cGame_softKeyRight, 22);
       EXPECT_EQ(levels(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0})) << "the screen as it was";
-      enter(7);
+      enter(GameState::MAIN_MENU);
     }
   }
 }
@@ -142,11 +143,11 @@ TEST_F(UpgradeScreenTest, TheRightSoftKeyLeavesForTheMenuUpToLevelFive) {
     EXPECT_EQ(statics().cGame_softKeyLeft, 25);
     game()->keyPressed(RIGHT_SOFT);
     game()->keyReleased(RIGHT_SOFT);
-    const bool requested =
-        stepUntil([] { return statics().cGame_stateChangePending && statics().cGame_nextState == 5; }, 3);
+    const bool requested = stepUntil(
+        [] { return statics().cGame_stateChangePending && statics().cGame_nextState == GameState::LOADING; }, 3);
     if (c.after < 0) {
       EXPECT_FALSE(requested);
-      EXPECT_EQ(state(), 19);
+      EXPECT_EQ(state(), GameState::LEVEL_END);
     } else {
       ASSERT_TRUE(requested);
       EXPECT_EQ(statics().cGame_loadingType, 2);
@@ -155,8 +156,8 @@ TEST_F(UpgradeScreenTest, TheRightSoftKeyLeavesForTheMenuUpToLevelFive) {
       EXPECT_EQ(statics().cGame_upgradeScreenOpen, 0) << "the layout is dropped on leaving";
       EXPECT_EQ(statics().cGame_upgradeCategoryTexts, nullptr);
     }
-    cGame::setState(7);
-    ASSERT_TRUE(stepUntilState(7));
+    cGame::setState(GameState::MAIN_MENU);
+    ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU));
   }
 }
 
@@ -167,8 +168,8 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
   statics().cGame_menuCursors->data()[cGame::UPGRADE_MENU_ID] = 2;
   statics().cGame_loadingType = 2;
   statics().cGame_stateAfterLoading = 19;
-  enter(5);
-  ASSERT_TRUE(stepUntilState(18, 100));
+  enter(GameState::LOADING);
+  ASSERT_TRUE(stepUntilState(GameState::PAGE_VIEWER, 100));
   EXPECT_EQ(statics().cGame_prevState, 19);
   EXPECT_EQ(statics().cGame_upgradeHelpShown, 1);
   EXPECT_EQ(statics().cGame_upgradeScreenOpen, 1);
@@ -190,7 +191,7 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
             frame.end());
   step(6);
   for (int i = 0; i < 4; ++i) tap(400, 240);
-  ASSERT_TRUE(stepUntilState(19));
+  ASSERT_TRUE(stepUntilState(GameState::LEVEL_END));
   EXPECT_EQ(statics().cGame_pageQueue, nullptr);
   EXPECT_EQ(statics().cGame_menuCursor, 2);
   // Confirmed, the flag is saved with the progress: after the main menu has loaded that again, the
@@ -200,11 +201,11 @@ TEST_F(UpgradeScreenTest, AfterALevelTheFirstVisitShowsTheFourExplanationPagesOn
   tapKey(-1);
   tapKey(SELECT);
   ASSERT_TRUE(stepUntil([] { return statics().cGame_dialogOpen == 0 && statics().cGame_dialogAnswered == 0; }));
-  enter(7);
+  enter(GameState::MAIN_MENU);
   EXPECT_EQ(statics().cGame_upgradeHelpShown, 1);
-  enter(19);
+  enter(GameState::LEVEL_END);
   step(3);
-  EXPECT_EQ(state(), 19);
+  EXPECT_EQ(state(), GameState::LEVEL_END);
   EXPECT_EQ(statics().cGame_pageCount, 0);
 }
 

@@ -81,7 +81,7 @@ class PlaythroughTest : public gametest::GameHarness {
   // In play of the level, past its first ticks.
   bool playing(int32_t level, int cap = SCREENS_CAP) {
     return m_pilot.runUntil(
-        [level] { return settledIn(PLAY) && s().cGame_level == level && s().cGame_levelFrames > 10; }, cap,
+        [level] { return settledIn(GameState::PLAY) && s().cGame_level == level && s().cGame_levelFrames > 10; }, cap,
         "play of level " + std::to_string(level));
   }
   // Since the last call no leg of the route met its object absent or switched off, no level failed, and
@@ -107,7 +107,7 @@ class PlaythroughTest : public gametest::GameHarness {
     m_coverage.frame();
     m_screenFit.frame();
     if (m_trail.empty() || m_trail.back() != state()) m_trail.push_back(state());
-    if (state() == PROMO && s().Plinq_pageState == Plinq::PAGE_SHOWN) {
+    if (state() == GameState::PROMO && s().Plinq_pageState == Plinq::PAGE_SHOWN) {
       m_promoPages.insert(s().Plinq_currentItem);
       m_promoPageCount = s().Plinq_itemCount;
     }
@@ -153,8 +153,9 @@ std::string show(const std::vector<int32_t>& trail) {
 
 TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBonusLevels) {
   // Start-up: the splash's load, the question answered yes, the title tapped.
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
-  EXPECT_TRUE(visitsInOrder(trail(), {SPLASH, LOADING, SOUND_QUESTION, TITLE, MAIN_MENU}));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu"));
+  EXPECT_TRUE(visitsInOrder(trail(), {GameState::SPLASH, GameState::LOADING, GameState::SOUND_QUESTION,
+                                      GameState::TITLE, GameState::MAIN_MENU}));
   EXPECT_EQ(s().cGame_musicOn, 1);
   EXPECT_EQ(s().cGame_effectsOn, 1);
 
@@ -169,14 +170,15 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     if (level >= 4) m_pilot.chooseMode(level == 4 ? ENTRY_ALTERNATE_MODE : ENTRY_STANDARD_MODE);
     ASSERT_TRUE(playing(level, LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> before = trail();
-    std::vector<int32_t> way = {LOADING, PLAY};
-    if (level >= 4) way.insert(way.begin(), {LOADING, MODE_CHOICE});
-    if (level == 0) way.insert(way.begin(), MAIN_MENU);
-    if (level > 0 && !alternate) way.insert(way.begin(), {LOADING, LEVEL_END});
+    std::vector<int32_t> way = {GameState::LOADING, GameState::PLAY};
+    if (level >= 4) way.insert(way.begin(), {GameState::LOADING, GameState::MODE_CHOICE});
+    if (level == 0) way.insert(way.begin(), GameState::MAIN_MENU);
+    if (level > 0 && !alternate) way.insert(way.begin(), {GameState::LOADING, GameState::LEVEL_END});
     EXPECT_TRUE(visitsInOrder(before, way)) << show(before);
-    EXPECT_EQ(visitsInOrder(before, {LEVEL_END}), level > 0 && !alternate) << show(before);
-    EXPECT_EQ(visitsInOrder(before, {MODE_CHOICE}), level >= 4) << show(before);
-    EXPECT_EQ(visitsInOrder(before, {LEVEL_END, PAGE_VIEWER}), level == 1) << "the explanation pages, once";
+    EXPECT_EQ(visitsInOrder(before, {GameState::LEVEL_END}), level > 0 && !alternate) << show(before);
+    EXPECT_EQ(visitsInOrder(before, {GameState::MODE_CHOICE}), level >= 4) << show(before);
+    EXPECT_EQ(visitsInOrder(before, {GameState::LEVEL_END, GameState::PAGE_VIEWER}), level == 1)
+        << "the explanation pages, once";
     alternate = s().cGame_alternateMode != 0;
     EXPECT_EQ(alternate, level == 3 || level == 4);
     const size_t legs = datakit::SampleLevels::level(level).route.size();
@@ -188,9 +190,11 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     EXPECT_EQ(s().cGame_highestLevel, level + 1);
   }
   // The last level leads to the ending text, then the promotion's intro, its pages and its exit.
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu after the ending"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu after the ending"));
   const std::vector<int32_t> ending = trail();
-  EXPECT_TRUE(visitsInOrder(ending, {LEVEL_END, LOADING, SCROLLING_TEXT, PROMO_INTRO, PROMO, PROMO_EXIT, MAIN_MENU}))
+  EXPECT_TRUE(
+      visitsInOrder(ending, {GameState::LEVEL_END, GameState::LOADING, GameState::SCROLLING_TEXT,
+                             GameState::PROMO_INTRO, GameState::PROMO, GameState::PROMO_EXIT, GameState::MAIN_MENU}))
       << show(ending);
   EXPECT_EQ(s().cGame_highestLevel, STORY_LEVELS);
   EXPECT_EQ(s().cGame_level, 0);
@@ -209,11 +213,16 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
     m_pilot.chooseBonusLevel(level);
     ASSERT_TRUE(playing(level));
     const std::vector<int32_t> before = trail();
-    EXPECT_TRUE(visitsInOrder(before, {MAIN_MENU, BONUS_LEVEL_SELECT, MODE_CHOICE, LOADING, PLAY})) << show(before);
-    ASSERT_TRUE(reach(MAIN_MENU, "the main menu after the bonus level", LEVEL_CAP + SCREENS_CAP));
+    EXPECT_TRUE(visitsInOrder(before, {GameState::MAIN_MENU, GameState::BONUS_LEVEL_SELECT, GameState::MODE_CHOICE,
+                                       GameState::LOADING, GameState::PLAY}))
+        << show(before);
+    ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu after the bonus level", LEVEL_CAP + SCREENS_CAP));
     const std::vector<int32_t> after = trail();
-    EXPECT_TRUE(visitsInOrder(after, {PLAY, LOADING, LEVEL_END, LOADING, SCROLLING_TEXT})) << show(after);
-    EXPECT_FALSE(visitsInOrder(after, {LEVEL_END, PAGE_VIEWER})) << "the explanation pages came once: " << show(after);
+    EXPECT_TRUE(visitsInOrder(after, {GameState::PLAY, GameState::LOADING, GameState::LEVEL_END, GameState::LOADING,
+                                      GameState::SCROLLING_TEXT}))
+        << show(after);
+    EXPECT_FALSE(visitsInOrder(after, {GameState::LEVEL_END, GameState::PAGE_VIEWER}))
+        << "the explanation pages came once: " << show(after);
     expectNoFailedLegsOrRetries();
     expectAliveAtTheEnd(level);
   }
@@ -255,7 +264,7 @@ TEST_F(PlaythroughTest, FromTheBootThroughTheStoryTheEndingThePromotionAndTheBon
 }
 
 TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevelContinuesFromTheMenu) {
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu"));
   m_pilot.chooseEntry(ENTRY_NEW_GAME);
   ASSERT_TRUE(playing(0));
   ASSERT_EQ(s().cGame_checkpointId, 0) << "the level's start is its checkpoint";
@@ -264,9 +273,9 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   focusAway();
   m_pilot.frame();
   focusBack();
-  ASSERT_TRUE(reach(PAUSE_MENU, "the pause menu after a resume", 20));
+  ASSERT_TRUE(reach(GameState::PAUSE_MENU, "the pause menu after a resume", 20));
   m_pilot.choosePauseEntry(ENTRY_RESUME);
-  ASSERT_TRUE(reach(PLAY, "play resumed", 200));
+  ASSERT_TRUE(reach(GameState::PLAY, "play resumed", 200));
   EXPECT_TRUE(m_screenFit.probed().count("pause menu")) << "the pause menu's texts were probed";
   EXPECT_EQ(s().cGame_level, 0);
 
@@ -283,7 +292,7 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   EXPECT_NE(m_pilot.retries()[0].cause.find("retried from its checkpoint: the player's health ran out (health 0"),
             std::string::npos)
       << m_pilot.retries()[0].cause;
-  ASSERT_EQ(state(), PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   ASSERT_NE(s().cActor_player, nullptr);
   EXPECT_EQ(s().cActor_player->m_x, startX) << "back at the checkpoint";
   EXPECT_GT(s().cActor_player->m_health, 0);
@@ -296,23 +305,23 @@ TEST_F(PlaythroughTest, OnTheWayADeathIsRetriedPlayPausesAndResumesAndAQuitLevel
   key(VK_F1, true);
   m_pilot.frame();
   key(VK_F1, false);
-  ASSERT_TRUE(reach(PAUSE_MENU, "the pause menu", 20));
+  ASSERT_TRUE(reach(GameState::PAUSE_MENU, "the pause menu", 20));
   m_pilot.choosePauseEntry(ENTRY_MAIN_MENU);
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu after quitting"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu after quitting"));
   const std::vector<int32_t> quit = trail();
-  EXPECT_TRUE(visitsInOrder(quit, {PAUSE_MENU, LOADING, MAIN_MENU})) << show(quit);
+  EXPECT_TRUE(visitsInOrder(quit, {GameState::PAUSE_MENU, GameState::LOADING, GameState::MAIN_MENU})) << show(quit);
 
   // The main menu now offers to continue, which loads the level that was quit.
   m_pilot.chooseEntry(ENTRY_CONTINUE);
   ASSERT_TRUE(playing(1));
   const std::vector<int32_t> continued = trail();
-  EXPECT_TRUE(visitsInOrder(continued, {MAIN_MENU, LOADING, PLAY})) << show(continued);
-  ASSERT_TRUE(reach(LEVEL_END, "the level end", LEVEL_CAP + SCREENS_CAP));
+  EXPECT_TRUE(visitsInOrder(continued, {GameState::MAIN_MENU, GameState::LOADING, GameState::PLAY})) << show(continued);
+  ASSERT_TRUE(reach(GameState::LEVEL_END, "the level end", LEVEL_CAP + SCREENS_CAP));
   EXPECT_EQ(s().cGame_highestLevel, 2);
 }
 
 TEST_F(PlaythroughTest, TheLevelEndsPointsAreSpentOnUpgradesBeforeTheNextLevel) {
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu"));
   m_pilot.chooseEntry(ENTRY_NEW_GAME);
   ASSERT_TRUE(playing(0));
   // Points as if earned on the level: one more than the first upgrade can take.
@@ -338,7 +347,7 @@ TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
   ASSERT_EQ(route.size(), 2u);
   route.insert(route.end(), level0.route.begin(), level0.route.end());
   m_pilot.useRoute(0, route);
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu"));
   m_pilot.chooseEntry(ENTRY_NEW_GAME);
   ASSERT_TRUE(playing(0));
   for (int leg = 0; leg < 2; ++leg) {
@@ -352,7 +361,7 @@ TEST_F(PlaythroughTest, TheAutopilotWalksFromObjectToObjectOfARoute) {
     EXPECT_LE(std::abs(px - ox), 60) << px << " to " << ox;
     EXPECT_LE(std::abs(py - oy), 60) << py << " to " << oy;
   }
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() != GameState::PLAY; }, LEVEL_CAP, "the end of the level"));
   EXPECT_EQ(static_cast<size_t>(m_pilot.legsDone()), route.size());
 }
 
@@ -366,10 +375,10 @@ TEST_F(PlaythroughTest, ARouteLegWhoseObjectIsAbsentOrSwitchedOffFailsNamingTheL
                        {ITEM, datakit::RouteAction::Walk},
                        {OPENING_TIMER, datakit::RouteAction::Walk},
                        {END_TIMER, datakit::RouteAction::Wait}});
-  ASSERT_TRUE(reach(MAIN_MENU, "the main menu"));
+  ASSERT_TRUE(reach(GameState::MAIN_MENU, "the main menu"));
   m_pilot.chooseEntry(ENTRY_NEW_GAME);
   ASSERT_TRUE(playing(0));
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() != PLAY; }, LEVEL_CAP, "the end of the level"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() != GameState::PLAY; }, LEVEL_CAP, "the end of the level"));
   EXPECT_EQ(m_pilot.legsFailed(),
             (std::vector<std::string>{
                 "level 0 leg 0 (walk object 99): the object is not in the level as the leg begins",

@@ -50,7 +50,7 @@ TEST_F(SampleBonusLevelClockTest, ABonusRunEndsWhenItsClockRunsOutShowingItsScor
       << shown;
   tapKey(LEFT_SOFT);
   EXPECT_TRUE(s().cGame_levelFailed) << "no retry on a bonus level";
-  ASSERT_EQ(state(), leveltest::PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   tapKey(RIGHT_SOFT);
   ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 3000));
   EXPECT_EQ(s().cGame_bestScores->data()[0], score);

@@ -8,11 +8,7 @@
 
 namespace {
 
-using leveltest::PAGES;
-using leveltest::PLAY;
-
 constexpr int32_t LEVEL = 1;
-constexpr int32_t IN_COVER = 7;
 constexpr int32_t U = 256;
 
 struct Exit {
@@ -25,8 +21,8 @@ struct Exit {
 };
 
 const Exit EXITS[] = {
-    {"ClimbOver", VK_UP, false, 12, 0, VK_RIGHT},
-    {"StepOutSideways", VK_LEFT, true, 8, 1, VK_LEFT},
+    {"ClimbOver", VK_UP, false, PlayerState::STEP_UP, PlayerState::STANDING, VK_RIGHT},
+    {"StepOutSideways", VK_LEFT, true, PlayerState::COVER_MOVING, PlayerState::MOVING_IN_DEPTH, VK_LEFT},
 };
 
 void PrintTo(const Exit& e, std::ostream* os) { *os << e.name; }
@@ -68,8 +64,8 @@ TEST_P(SampleCoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
   load(LEVEL);
   ASSERT_FALSE(HasFatalFailure());
   // The opening shows a page, which the autopilot taps away.
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() == PAGES; }, 200, "the opening page"));
-  ASSERT_TRUE(m_pilot.runUntil([] { return state() == PLAY && !s().cGame_stateChangePending; }, 200, "play again"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() == GameState::PAGE_VIEWER; }, 200, "the opening page"));
+  ASSERT_TRUE(m_pilot.runUntil([] { return state() == GameState::PLAY && !s().cGame_stateChangePending; }, 200, "play again"));
 
   IntArray* box = coverBox();
   ASSERT_NE(box, nullptr) << "level " << LEVEL << " has a cover block";
@@ -85,7 +81,7 @@ TEST_P(SampleCoverCameraTest, TheCameraFollowsThePlayerAfterItLeavesCover) {
   EXPECT_TRUE(cameraOnPlayer()) << "before the cover";
 
   key(VK_UP, true);
-  ASSERT_TRUE(play([p] { return p->m_state == IN_COVER; }, 60)) << "in cover; state " << p->m_state;
+  ASSERT_TRUE(play([p] { return p->m_state == PlayerState::COVER_IDLE; }, 60)) << "in cover; state " << p->m_state;
   key(VK_UP, false);
   step();
 

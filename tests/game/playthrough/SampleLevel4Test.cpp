@@ -77,8 +77,6 @@ TEST_F(SampleLevel4Test, TheFlightEndsOnFootAtTheLandingSpotAndTheRidersOwnScrip
 // sky down to, stays well above the bottom row). Then right, held, reaches the zones that open and
 // end the level.
 TEST_F(SampleLevel4Test, APlayerHoldingUpSeesTheGroundThroughoutAndFinishesTheLevelByHand) {
-  using leveltest::PAGES;
-  using leveltest::PLAY;
   constexpr int32_t GAME_KEY_UP = 1, GAME_KEY_RIGHT = 4;
   constexpr int32_t GROUND_LINE_LIMIT = 400;  // at least 80 rows of ground
   constexpr uint32_t GROUND_COLOUR = 0xBE6D36;  // the ground's base colour on level 4
@@ -90,7 +88,7 @@ TEST_F(SampleLevel4Test, APlayerHoldingUpSeesTheGroundThroughoutAndFinishesTheLe
   auto holdOnly = [&](UINT vk, int32_t gameKey) {
     for (UINT other : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT})
       if (other != vk) key(other, false);
-    if (state() == PAGES) {
+    if (state() == GameState::PAGE_VIEWER) {
       key(vk, false);
       tap(400, 240);
       return;
@@ -101,7 +99,7 @@ TEST_F(SampleLevel4Test, APlayerHoldingUpSeesTheGroundThroughoutAndFinishesTheLe
     }
     step();
     ++frames;
-    if (state() == PLAY) worstGroundLine = std::max(worstGroundLine, s().cGame_groundTopY);
+    if (state() == GameState::PLAY) worstGroundLine = std::max(worstGroundLine, s().cGame_groundTopY);
   };
   bool flew = false;
   int32_t highest = 0;  // the flight's height in its window (smaller is higher, -25600 the top)

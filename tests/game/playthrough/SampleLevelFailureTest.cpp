@@ -15,8 +15,6 @@ namespace {
 using datakit::LevelModel;
 using datakit::RouteAction;
 using datakit::ScriptInstruction;
-using leveltest::LOADING;
-using leveltest::PLAY;
 
 constexpr int32_t LEVEL = 1;
 // The player's start is level object 0.
@@ -111,7 +109,7 @@ TEST_P(SampleLevelFailureTest, PastTheCheckpointThePromptShowsAndARetryPutsThePl
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed != 0; }, WALK_CAP, "the failure prompt"));
   EXPECT_EQ(m_pilot.legsDone(), 3) << "failed in the trap, not on the way";
   EXPECT_GT(s().cGame_checkpointId, 0) << "the checkpoint on the way was passed";
-  EXPECT_EQ(state(), PLAY);
+  EXPECT_EQ(state(), GameState::PLAY);
   expectHeardTheTrap();
 
   const std::string prompt = startedtest::ascii(cGame::getText(FAILED_TEXT));
@@ -121,7 +119,7 @@ TEST_P(SampleLevelFailureTest, PastTheCheckpointThePromptShowsAndARetryPutsThePl
 
   // The autopilot answers the prompt with the retry key.
   ASSERT_TRUE(m_pilot.runUntil([] { return s().cGame_levelFailed == 0; }, 100, "the retry"));
-  ASSERT_EQ(state(), PLAY);
+  ASSERT_EQ(state(), GameState::PLAY);
   ASSERT_NE(s().cActor_player, nullptr);
   int32_t px = 0, py = 0, cx = 0, cy = 0;
   ASSERT_TRUE(playtest::Autopilot::playerAt(px, py));
@@ -146,8 +144,8 @@ TEST_P(SampleLevelFailureTest, WithoutACheckpointTheGameGoesThroughLoadingToTheM
   int32_t loadingType = -1;
   ASSERT_TRUE(m_pilot.runUntil(
       [&loadingType] {
-        if (state() == LOADING) loadingType = s().cGame_loadingType;
-        return state() == playtest::MAIN_MENU && !s().cGame_stateChangePending;
+        if (state() == GameState::LOADING) loadingType = s().cGame_loadingType;
+        return state() == GameState::MAIN_MENU && !s().cGame_stateChangePending;
       },
       WALK_CAP, "the main menu"));
   EXPECT_EQ(loadingType, BACK_TO_MENU_LOADING);

@@ -1,5 +1,6 @@
 // Fire makes its sound in the first sample level, with sound switched on at the sound question: the
 // press fires a shot and sound 13 plays on an effect channel (1, else 2) in the same frame.
+#include "game/GameStates.h"
 #include "game/sprite/BraeLibPlayer.h"
 #include "tests/game/support/SampleLevelRunSupport.h"
 
@@ -17,7 +18,7 @@ TEST_F(SampleLevelFireSoundTest, AFirePressShootsAndPlaysTheFireSound) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(s().cGame_effectsOn);
   step(5);
-  ASSERT_EQ(s().cActor_player->m_state, 0) << "standing";
+  ASSERT_EQ(s().cActor_player->m_state, PlayerState::STANDING) << "standing";
   key(VK_RETURN, true);
   step();
   key(VK_RETURN, false);

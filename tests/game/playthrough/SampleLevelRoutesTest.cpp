@@ -41,7 +41,7 @@ TEST_P(SampleLevelRouteTest, BuildsItsActorsAndIsPlayedToItsEndAlongItsRoute) {
   EXPECT_GE(s().cGame_levelCompleteFrames, cGame::COMPLETE_TAP_FRAMES - 1);
   EXPECT_EQ(s().cGame_level, r.level + 1);
   ASSERT_TRUE(m_pilot.runUntil(
-      [] { return (state() == leveltest::PAGES || state() == leveltest::LEVEL_END) && !statics().cGame_stateChangePending; },
+      [] { return (state() == GameState::PAGE_VIEWER || state() == GameState::LEVEL_END) && !statics().cGame_stateChangePending; },
       3000, "the level end"));
 }
 

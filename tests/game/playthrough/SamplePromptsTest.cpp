@@ -2,6 +2,7 @@
 // lost (the asked key pressed too seldom) and left alone. Each level that starts one is played from
 // its loading along its route; whatever the answer, the hero leaves the prompt's state when the
 // prompt is over, and the level goes on to its end, or fails where losing the prompt kills him.
+#include "game/GameStates.h"
 #include "tests/game/support/SampleLevelRunSupport.h"
 
 #include <algorithm>
@@ -87,8 +88,9 @@ class SamplePromptsTest : public leveltest::SampleLevelRunTest, public ::testing
     cActor* boss = cActor::findActorByLevelIndex(LARGE_ENEMY_OBJECT);
     ASSERT_NE(boss, nullptr);
     ASSERT_EQ(boss->m_type, T::LARGE_ENEMY);
-    ASSERT_TRUE(m_pilot.runUntil([] { return s().cActor_player->m_state == 0 && s().cActor_player->m_z == 0; }, 100,
-                                 "the hero standing"));
+    ASSERT_TRUE(m_pilot.runUntil(
+        [] { return s().cActor_player->m_state == PlayerState::STANDING && s().cActor_player->m_z == 0; }, 100,
+        "the hero standing"));
     cActor::setStateType118(boss, GROUND_SWEEP);
   }
 };
@@ -103,7 +105,7 @@ TEST_P(SamplePromptsTest, TheHeroLeavesThePromptAndTheLevelGoesOnOrFails) {
   }
   // Failed: the retry prompt, or without a checkpoint the loading back to the menu.
   const bool ended = m_pilot.runUntil(
-      [] { return s().cGame_levelComplete || s().cGame_levelFailed || state() == leveltest::LOADING; }, LEVEL_CAP,
+      [] { return s().cGame_levelComplete || s().cGame_levelFailed || state() == GameState::LOADING; }, LEVEL_CAP,
       "the end of the level");
   EXPECT_TRUE(ended) << "the level neither ended nor failed within " << LEVEL_CAP << " frames";
   if (ended) {

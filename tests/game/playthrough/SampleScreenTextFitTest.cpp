@@ -202,8 +202,8 @@ TEST_F(SampleScreenTextFitTest, ScreensWithoutPanelsKeepTheirTextsInTheirAreas) 
     EXPECT_TRUE(sc.fits(*frame));
     frame->pixels[static_cast<size_t>(sc.y) * frame->width + sc.x] = sc.ink;
     EXPECT_FALSE(sc.fits(*frame)) << "ink at " << panelprobe::point(sc.x, sc.y);
-    enter(7);
-    ASSERT_TRUE(stepUntilState(7, 10));
+    enter(GameState::MAIN_MENU);
+    ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 10));
   }
 }
 
@@ -235,7 +235,7 @@ TEST_F(SampleScreenTextFitTest, MeasuredLinesSeeAWordPastTheWrapAndLinesPastTheP
 
 // Every page of the promotion, and one with a spot drawn on the screen's left edge.
 TEST_F(SampleScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
-  enter(25);
+  enter(GameState::PROMO);
   ASSERT_TRUE(stepUntil([] { return statics().Plinq_pageState == Plinq::PAGE_SHOWN; }));
   const int32_t pages = s().Plinq_itemCount;
   ASSERT_GT(pages, 1);
@@ -258,13 +258,13 @@ TEST_F(SampleScreenTextFitTest, NothingOfThePromotionsPagesRunsOffTheScreen) {
 class SampleSplashTextFitTest : public gametest::GameHarness {};
 
 TEST_F(SampleSplashTextFitTest, TheCaptionStaysInsideThePicturesFrame) {
-  for (int i = 0; i < 10 && statics().cGame_state != 2; ++i) step();
-  ASSERT_EQ(statics().cGame_state, 2);
+  for (int i = 0; i < 10 && statics().cGame_state != GameState::SPLASH; ++i) step();
+  ASSERT_EQ(statics().cGame_state, GameState::SPLASH);
   statics().cGame_stateTime = cGame::SPLASH_LOAD_MS;
   step();
   statics().cGame_stateTime = 7000;
   step(2);
-  ASSERT_EQ(statics().cGame_state, 2);
+  ASSERT_EQ(statics().cGame_state, GameState::SPLASH);
   std::optional<Frame> frame = lastFrame();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(screenpanels::splashFits(*frame));

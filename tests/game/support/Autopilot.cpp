@@ -131,26 +131,26 @@ struct ScreenTable {
     return nullptr;
   }
   static constexpr Row ROWS[] = {
-      {SOUND_QUESTION, "sound question: yes", 1, 3, [](Autopilot& a) { a.dialogYes(); }},
-      {LOADING, "level loaded: tap", 0, 3,
+      {GameState::SOUND_QUESTION, "sound question: yes", 1, 3, [](Autopilot& a) { a.dialogYes(); }},
+      {GameState::LOADING, "level loaded: tap", 0, 3,
        [](Autopilot& a) {
          if (S().cGame_loadingDone && S().cGame_loadingType == 1) a.tap(400, 240);
        }},
-      {TITLE, "title: tap", 2, 5, [](Autopilot& a) { a.tap(400, 240); }},
-      {MAIN_MENU, "main menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_menuEntry); }},
-      {PAUSE_MENU, "pause menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_pauseEntry); }},
-      {PLAY, "play: the route", 0, 0, [](Autopilot& a) { a.play(); }},
-      {SCROLLING_TEXT, "ending text: right soft key", 20, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
-      {PAGE_VIEWER, "pages: tap each", 6, 3, [](Autopilot& a) { a.tap(400, 240); }},
-      {LEVEL_END, "level end: points spent, select, then yes", 2, 4, [](Autopilot& a) { a.levelEnd(); }},
-      {TEXT_PAGES, "help pages: right soft key", 6, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
-      {MODE_CHOICE, "mode choice: the chosen mode, else the remembered one", 2, 8,
+      {GameState::TITLE, "title: tap", 2, 5, [](Autopilot& a) { a.tap(400, 240); }},
+      {GameState::MAIN_MENU, "main menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_menuEntry); }},
+      {GameState::PAUSE_MENU, "pause menu: the chosen entry", 1, 3, [](Autopilot& a) { a.menu(a.m_pauseEntry); }},
+      {GameState::PLAY, "play: the route", 0, 0, [](Autopilot& a) { a.play(); }},
+      {GameState::SCROLLING_TEXT, "ending text: right soft key", 20, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
+      {GameState::PAGE_VIEWER, "pages: tap each", 6, 3, [](Autopilot& a) { a.tap(400, 240); }},
+      {GameState::LEVEL_END, "level end: points spent, select, then yes", 2, 4, [](Autopilot& a) { a.levelEnd(); }},
+      {GameState::TEXT_PAGES, "help pages: right soft key", 6, 5, [](Autopilot& a) { a.press(RIGHT_SOFT); }},
+      {GameState::MODE_CHOICE, "mode choice: the chosen mode, else the remembered one", 2, 8,
        [](Autopilot& a) { a.m_modeEntry < 0 ? a.press(SELECT) : a.menu(a.m_modeEntry); }},
-      {BONUS_LEVEL_SELECT, "bonus levels: the chosen level", 1, 3,
+      {GameState::BONUS_LEVEL_SELECT, "bonus levels: the chosen level", 1, 3,
        [](Autopilot& a) { a.menu(LEVEL_ENTRY_BASE + a.m_bonusLevel); }},
-      {PROMO_EXIT, "promotion exit: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
-      {PROMO, "promotion: each page, then back", 0, 3, [](Autopilot& a) { a.promo(); }},
-      {PROMO_INTRO, "promotion intro: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
+      {GameState::PROMO_EXIT, "promotion exit: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
+      {GameState::PROMO, "promotion: each page, then back", 0, 3, [](Autopilot& a) { a.promo(); }},
+      {GameState::PROMO_INTRO, "promotion intro: left soft key", 4, 5, [](Autopilot& a) { a.press(LEFT_SOFT); }},
   };
 };
 
@@ -263,11 +263,12 @@ void Autopilot::noticeScreen() {
   const int32_t state = S().cGame_state;
   if (state == m_lastState) return;
   // Play left for a loading before the level's end (a failure without a checkpoint, a quit).
-  if (m_lastState == PLAY && state == LOADING && !m_levelEnded && !S().cGame_levelComplete)
+  if (m_lastState == GameState::PLAY && state == GameState::LOADING && !m_levelEnded && !S().cGame_levelComplete)
     m_leftUnfinished = failureCause();
-  if (m_lastState == PAUSE_MENU && state == LOADING && !m_levelEnded) m_leftUnfinished = "quit from the pause menu";
+  if (m_lastState == GameState::PAUSE_MENU && state == GameState::LOADING && !m_levelEnded)
+    m_leftUnfinished = "quit from the pause menu";
   // A level entered from its loading starts its route again.
-  if (state == PLAY && m_lastState == LOADING) {
+  if (state == GameState::PLAY && m_lastState == GameState::LOADING) {
     if (S().cGame_level == m_playLevel && !m_levelEnded && !m_leftUnfinished.empty())
       noteRetry("begun again from its loading after it was left unfinished: " + m_leftUnfinished);
     m_leftUnfinished.clear();
@@ -279,7 +280,7 @@ void Autopilot::noticeScreen() {
     m_promptShown = m_zoneSeenOn = false;
     m_zoneOffFrames = m_promptsEnded = 0;
   }
-  if (state != PLAY) hold({});
+  if (state != GameState::PLAY) hold({});
   note("screen " + std::to_string(state));
   m_lastState = state;
 }

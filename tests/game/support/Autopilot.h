@@ -8,6 +8,7 @@
 // that log and the player's state (saveFailure).
 #pragma once
 
+#include "game/GameStates.h"
 #include "platform/Backend.h"
 #include "tools/datakit/SampleLevels.h"
 
@@ -24,26 +25,6 @@ struct Controls {
   std::function<void()> frame;            // one pass of the loop
   std::function<void(UINT, bool)> key;    // a key down or up through the backend
   std::function<void(int, int)> tap;      // a stylus down and up at a screen point
-};
-
-// Game states the autopilot answers.
-enum Screen : int32_t {
-  SPLASH = 2,
-  SOUND_QUESTION = 4,
-  LOADING = 5,
-  TITLE = 6,
-  MAIN_MENU = 7,
-  PAUSE_MENU = 10,
-  PLAY = 13,
-  SCROLLING_TEXT = 14,
-  PAGE_VIEWER = 18,
-  LEVEL_END = 19,
-  TEXT_PAGES = 21,
-  MODE_CHOICE = 22,
-  BONUS_LEVEL_SELECT = 23,
-  PROMO_EXIT = 24,
-  PROMO = 25,
-  PROMO_INTRO = 27,
 };
 
 // How the autopilot meets a button prompt: as a player who wins it (the asked key pressed every other

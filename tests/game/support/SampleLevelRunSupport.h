@@ -24,8 +24,6 @@
 
 namespace leveltest {
 
-constexpr int32_t LOADING = playtest::LOADING, PLAY = playtest::PLAY, PAGES = playtest::PAGE_VIEWER,
-                  LEVEL_END = playtest::LEVEL_END;
 constexpr int32_t LEVEL_LOADING = 1;  // the loading type that builds a level, then plays it
 
 // What the level loader builds of each kind of level object; kinds not listed (trigger zones, level
@@ -113,8 +111,8 @@ class SampleLevelRunTest : public startedtest::StartedGameTest {
     s().cGame_alternateMode = alternate ? 1 : 0;
     s().cGame_checkpointId = -1;
     s().cGame_levelComplete = 0;
-    cGame::loadThen(LEVEL_LOADING, PLAY);
-    ASSERT_TRUE(m_pilot.runUntil([] { return state() == PLAY && !s().cGame_stateChangePending; }, 3000,
+    cGame::loadThen(LEVEL_LOADING, GameState::PLAY);
+    ASSERT_TRUE(m_pilot.runUntil([] { return state() == GameState::PLAY && !s().cGame_stateChangePending; }, 3000,
                                  "play of level " + std::to_string(n)));
     ASSERT_NE(s().cActor_player, nullptr);
   }

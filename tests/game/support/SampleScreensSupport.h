@@ -2,6 +2,7 @@
 // and the title to the main menu, from where a test enters the screen it looks at.
 #pragma once
 
+#include "game/GameStates.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/MenuTestSupport.h"
 
@@ -34,14 +35,14 @@ class SampleScreensTest : public gametest::GameHarness {
   }
   // Start-up to the main menu: no sound, then the title.
   bool toMainMenu() {
-    if (!stepUntilState(4, 600)) return false;
+    if (!stepUntilState(GameState::SOUND_QUESTION, 600)) return false;
     step();
     keyPress(VK_RETURN);
-    if (!stepUntilState(6, 40)) return false;
+    if (!stepUntilState(GameState::TITLE, 40)) return false;
     key('5', true);
     step();
     key('5', false);
-    return stepUntilState(7, 10);
+    return stepUntilState(GameState::MAIN_MENU, 10);
   }
   // The state entered, and its frame once the opening transition has run; what that frame painted is
   // in menutest::drawn().

@@ -3,6 +3,7 @@
 // waits are skipped by moving its state time on.
 #pragma once
 
+#include "game/GameStates.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/MenuTestSupport.h"
 
@@ -51,11 +52,11 @@ class StartedGameTest : public gametest::GameHarness {
     return stepUntil([s] { return state() == s && !statics().cGame_stateChangePending; }, n);
   }
   void startUp() {
-    ASSERT_TRUE(stepUntilState(2, 10));
+    ASSERT_TRUE(stepUntilState(GameState::SPLASH, 10));
     statics().cGame_stateTime = cGame::SPLASH_LOAD_MS;
     step();
     statics().cGame_stateTime = cGame::SPLASH_END_MS + 1;
-    ASSERT_TRUE(stepUntilState(4, 200));
+    ASSERT_TRUE(stepUntilState(GameState::SOUND_QUESTION, 200));
     step();
     if (m_soundOn) {
       // Yes lies one row above the preselected no.
@@ -63,11 +64,11 @@ class StartedGameTest : public gametest::GameHarness {
       step(2);
     }
     keyPress(VK_RETURN);
-    ASSERT_TRUE(stepUntilState(6, 40));
+    ASSERT_TRUE(stepUntilState(GameState::TITLE, 40));
     key('5', true);
     step();
     key('5', false);
-    ASSERT_TRUE(stepUntilState(7, 20));
+    ASSERT_TRUE(stepUntilState(GameState::MAIN_MENU, 20));
   }
   // The state entered (its enter and first update run in this frame).
   void enter(int32_t s) {
